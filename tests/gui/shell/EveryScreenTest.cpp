@@ -24,6 +24,7 @@
 #include "gui/screens/voice-editor/VoiceEditor.h"
 #include "gui/widgets/LineGraph.h"
 #include "gui/support/AsMain.h"
+#include "gui/support/MainWindowFixture.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GrabMeasures.h"
 #include "gui/support/GuiSupport.h"
@@ -58,34 +59,9 @@ using GuiTest::MessageAnswers;
 
 std::string lines(const QStringList &faults) { return faults.join(QLatin1Char('\n')).toStdString(); }
 
-class EveryScreen : public ::testing::Test {
+class EveryScreen : public GuiTest::MainWindowFixture {
 protected:
-    EveryScreen()
-    {
-        GuiTest::setUpAsMain();
-        VoiceEditor::resetOneTimeNotes();
-        profile = home.filePath("profile");
-        GuiTest::prepareConsoleHome(home, profile);
-        qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss")));
-    }
-    ~EveryScreen() override
-    {
-        UserAnswers::setFileAnswer(nullptr);
-        UserAnswers::setMessageAnswer(nullptr);
-        window.reset();
-        facade.reset();
-        Screen::progressDisplay().endingProcess();
-        qApp->setStyleSheet(QString());
-    }
-
-    void arvena() const
-    {
-        QSettings settings(QDir(profile).filePath("Instruments.ini"), QSettings::IniFormat);
-        settings.setValue("ARV-1/ID", "ARV-1");
-        settings.setValue("ARV-1/ModelName", "Arvena");
-        settings.setValue("ARV-1/SerialNumber", "S-ARV-1");
-        settings.setValue("ARV-1/VoiceWaveRomSize", 40);
-    }
+    EveryScreen() { VoiceEditor::resetOneTimeNotes(); }
 
     void openWindow()
     {
@@ -181,10 +157,6 @@ protected:
         FAIL() << "no entry " << text.toStdString();
     }
 
-    QTemporaryDir home;
-    QString profile;
-    std::unique_ptr<Application::Facade> facade;
-    std::unique_ptr<MainWindow> window;
 };
 
 // The pixels of the focus frame's blue in the outer `width` pixels of an

@@ -19,6 +19,7 @@
 #include "gui/screens/pack-manager/parts/PackList.h"
 #include "gui/support/GrabMeasures.h"
 #include "gui/support/AsMain.h"
+#include "gui/support/MainWindowFixture.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"
 #include "gui/support/Screenshot.h"
@@ -59,37 +60,8 @@ std::string text(const QRect &r)
     return QStringLiteral("(%1, %2) %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
 }
 
-class MainWindowUse : public ::testing::Test {
+class MainWindowUse : public GuiTest::MainWindowFixture {
 protected:
-    MainWindowUse()
-    {
-        GuiTest::setUpAsMain();
-        profile = home.filePath("profile");
-        GuiTest::prepareConsoleHome(home, profile);
-        // The program's start-up styles the whole application with the base
-        // style sheet before it builds the window.
-        qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss")));
-    }
-    ~MainWindowUse() override
-    {
-        UserAnswers::setFileAnswer(nullptr);
-        UserAnswers::setMessageAnswer(nullptr);
-        window.reset();
-        facade.reset();
-        Screen::progressDisplay().endingProcess();
-        qApp->setStyleSheet(QString());
-    }
-
-    // One Arvena in the profile's store of instruments.
-    void arvena() const
-    {
-        QSettings settings(QDir(profile).filePath("Instruments.ini"), QSettings::IniFormat);
-        settings.setValue("ARV-1/ID", "ARV-1");
-        settings.setValue("ARV-1/ModelName", "Arvena");
-        settings.setValue("ARV-1/SerialNumber", "S-ARV-1");
-        settings.setValue("ARV-1/VoiceWaveRomSize", 40);
-    }
-
     void openWindow()
     {
         facade = GuiTest::startConsoleFacade(home, profile);
@@ -172,10 +144,6 @@ protected:
 
     void picture(const QString &name) const { GuiTest::saveScreenshot(*window, name); }
 
-    QTemporaryDir home;
-    QString profile;
-    std::unique_ptr<Application::Facade> facade;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(MainWindowUse, PacksTheConsoleMadeAreDrawnAsTilesAndCreatePackAddsOne)

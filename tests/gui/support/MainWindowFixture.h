@@ -1,0 +1,64 @@
+#pragma once
+// A fixture that starts the window as the program's start-up does: the
+// application set up as main, a profile made by the console, the base style
+// sheet over the whole application; the facade and the window a test opens
+// are released before the profile goes, and the answers a test gave the
+// dialogs are taken back.
+
+#include "application/facade/Facade.h"
+#include "gui/screens/framework/ProgressDisplay.h"
+#include "gui/screens/framework/Screen.h"
+#include "gui/screens/framework/StyleSheetFileLoader.h"
+#include "gui/screens/framework/UserAnswers.h"
+#include "gui/screens/shell/MainWindow.h"
+#include "gui/support/AsMain.h"
+#include "gui/support/ConsoleBatch.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace GuiTest {
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    MainWindowFixture()
+    {
+        setUpAsMain();
+        profile = home.filePath("profile");
+        prepareConsoleHome(home, profile);
+        // The program's start-up styles the whole application with the base
+        // style sheet before it builds the window.
+        qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss")));
+    }
+    ~MainWindowFixture() override
+    {
+        UserAnswers::setFileAnswer(nullptr);
+        UserAnswers::setMessageAnswer(nullptr);
+        window.reset();
+        facade.reset();
+        Screen::progressDisplay().endingProcess();
+        qApp->setStyleSheet(QString());
+    }
+
+    // One Arvena in the profile's store of instruments.
+    void arvena() const
+    {
+        QSettings settings(QDir(profile).filePath("Instruments.ini"), QSettings::IniFormat);
+        settings.setValue("ARV-1/ID", "ARV-1");
+        settings.setValue("ARV-1/ModelName", "Arvena");
+        settings.setValue("ARV-1/SerialNumber", "S-ARV-1");
+        settings.setValue("ARV-1/VoiceWaveRomSize", 40);
+    }
+
+    QTemporaryDir home;
+    QString profile;
+    std::unique_ptr<Application::Facade> facade;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace GuiTest
