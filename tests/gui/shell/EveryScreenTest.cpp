@@ -63,6 +63,30 @@ class EveryScreen : public GuiTest::MainWindowFixture {
 protected:
     EveryScreen() { VoiceEditor::resetOneTimeNotes(); }
 
+    // Opens the item of that name of the first pack in the voice editor, its
+    // notice answered, and waits until the editor is shown.
+    ::testing::AssertionResult editVoice(const QString &name)
+    {
+        form().packList->setCurrentRow(0);
+        if (!GuiTest::spinUntil([&] { return form().contentsList->count() == 2; }))
+            return ::testing::AssertionFailure() << "the pack's two items are not listed";
+        int item = -1;
+        for (int r = 0; r < form().contentsList->count(); ++r)
+            if (packManager().contentsListSelector().getListItemName(r) == name)
+                item = r;
+        if (item < 0)
+            return ::testing::AssertionFailure() << name.toStdString() << " is not in the pack";
+        {
+            MessageAnswers ok({QMessageBox::Ok});
+            packManager().contentsListSelector().setCurrentIndex(item);
+            packManager().onEditVoiceTriggered();
+        }
+        VoiceEditor &editor = *window->form().voiceEditor;
+        if (!GuiTest::spinUntil([&] { return editor.isOpen() && !editor.isTransiting(); }))
+            return ::testing::AssertionFailure() << "the voice editor did not open on " << name.toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
     void openWindow()
     {
         arvena();
@@ -410,19 +434,7 @@ TEST_F(EveryScreen, TheVoiceEditorIsWholeAndReachedByTabForBothKindsOfVoice)
     VoiceEditor &editor = *window->form().voiceEditor;
     for (const QString &name : {QStringLiteral("Lead"), QStringLiteral("Kit")}) {
         SCOPED_TRACE(name.toStdString());
-        form().packList->setCurrentRow(0);
-        ASSERT_TRUE(GuiTest::spinUntil([&] { return form().contentsList->count() == 2; }));
-        int item = -1;
-        for (int r = 0; r < form().contentsList->count(); ++r)
-            if (packManager().contentsListSelector().getListItemName(r) == name)
-                item = r;
-        ASSERT_GE(item, 0);
-        {
-            MessageAnswers ok({QMessageBox::Ok});
-            packManager().contentsListSelector().setCurrentIndex(item);
-            packManager().onEditVoiceTriggered();
-        }
-        ASSERT_TRUE(GuiTest::spinUntil([&] { return editor.isOpen() && !editor.isTransiting(); }));
+        ASSERT_TRUE(editVoice(name));
         const Ui_VoiceEditor &ui = editor.form();
         const bool normal = name == "Lead";
         EXPECT_EQ(QApplication::focusWidget(), normal ? ui.element1Button->button() : ui.drumVoice_Common->button());
@@ -494,20 +506,8 @@ TEST_F(EveryScreen, TheContentsMenuShowsTheKeysOfItsEntries)
 TEST_F(EveryScreen, TheVoiceEditorsTabsAndGraphsAnswerTheKeyboard)
 {
     openWindow();
-    form().packList->setCurrentRow(0);
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return form().contentsList->count() == 2; }));
-    int item = -1;
-    for (int r = 0; r < form().contentsList->count(); ++r)
-        if (packManager().contentsListSelector().getListItemName(r) == "Lead")
-            item = r;
-    ASSERT_GE(item, 0);
-    {
-        MessageAnswers ok({QMessageBox::Ok});
-        packManager().contentsListSelector().setCurrentIndex(item);
-        packManager().onEditVoiceTriggered();
-    }
+    ASSERT_TRUE(editVoice(QStringLiteral("Lead")));
     VoiceEditor &editor = *window->form().voiceEditor;
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return editor.isOpen() && !editor.isTransiting(); }));
     const Ui_VoiceEditor &ui = editor.form();
     QCursor::setPos(window->mapToGlobal(QPoint(window->width() - 5, window->height() - 5)));
     ASSERT_EQ(QApplication::focusWidget(), ui.element1Button->button());
@@ -558,20 +558,8 @@ TEST_F(EveryScreen, TheVoiceEditorsTabsAndGraphsAnswerTheKeyboard)
 TEST_F(EveryScreen, TheDrumKeysAreChosenByTheArrows)
 {
     openWindow();
-    form().packList->setCurrentRow(0);
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return form().contentsList->count() == 2; }));
-    int item = -1;
-    for (int r = 0; r < form().contentsList->count(); ++r)
-        if (packManager().contentsListSelector().getListItemName(r) == "Kit")
-            item = r;
-    ASSERT_GE(item, 0);
-    {
-        MessageAnswers ok({QMessageBox::Ok});
-        packManager().contentsListSelector().setCurrentIndex(item);
-        packManager().onEditVoiceTriggered();
-    }
+    ASSERT_TRUE(editVoice(QStringLiteral("Kit")));
     VoiceEditor &editor = *window->form().voiceEditor;
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return editor.isOpen() && !editor.isTransiting(); }));
     const Ui_VoiceEditor &ui = editor.form();
     QWidget *keys = ui.scrollArea;
     const QImage plain = GuiTest::grabOf(*keys);
