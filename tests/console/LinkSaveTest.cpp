@@ -47,6 +47,32 @@ protected:
         write(dir.filePath(QStringLiteral("Big.wav")), ConsoleTest::makeWav(700000));
     }
 
+    // Runs the shell text in a private mount namespace (unshare -rm) in the
+    // test's folder, with $PROGRAM the program, $SCRIPT, $OUT and $ERR its
+    // batch file and outputs there, the profile (pinned to loopback) and the
+    // given variables; true when it ended.
+    bool runPrivately(QProcess &program, const QString &shell,
+                      const QList<QPair<QString, QString>> &variables)
+    {
+        if (!TestSupport::unpinnedReason(profile()).isEmpty()) {
+            ADD_FAILURE() << TestSupport::unpinnedReason(profile()).toStdString();
+            return false;
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PROGRAM"), QStringLiteral(OMBREL_EXECUTABLE));
+        environment.insert(QStringLiteral("SCRIPT"), dir.filePath(QStringLiteral("script.txt")));
+        environment.insert(QStringLiteral("OUT"), dir.filePath(QStringLiteral("out.txt")));
+        environment.insert(QStringLiteral("ERR"), dir.filePath(QStringLiteral("err.txt")));
+        environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const auto &variable : variables)
+            environment.insert(variable.first, variable.second);
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(dir.path());
+        program.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), shell});
+        return program.waitForFinished(180000);
+    }
+
     static QByteArray selecting()
     {
         return "target-open ARV-0001\nroot-new-pack Demo\npack-open demo\npack-import-item Kick.wav\n"
@@ -153,24 +179,13 @@ TEST_F(LinkSave, AFullOrReadOnlyDiskFailsWithItsReasonAndKeepsTheOldFile)
         "cp \"$DISKS/full/old.ppi\" \"$KEPT/full.ppi\" && cp \"$DISKS/ro/old.ppi\" \"$KEPT/ro.ppi\" || exit 96\n"
         "ls -A \"$DISKS/full\" \"$DISKS/ro\" > \"$KEPT/names.txt\"\n"
         "exit $status\n");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISKS"), disks);
-    environment.insert(QStringLiteral("KEPT"), kept);
-    environment.insert(QStringLiteral("OLD"), dir.filePath(QStringLiteral("old.bytes")));
-    environment.insert(QStringLiteral("PROGRAM"), QStringLiteral(OMBREL_EXECUTABLE));
-    environment.insert(QStringLiteral("SCRIPT"), dir.filePath(QStringLiteral("script.txt")));
-    environment.insert(QStringLiteral("OUT"), dir.filePath(QStringLiteral("out.txt")));
-    environment.insert(QStringLiteral("ERR"), dir.filePath(QStringLiteral("err.txt")));
-    environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
-    environment.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
-    ASSERT_TRUE(TestSupport::unpinnedReason(profile()).isEmpty()) << TestSupport::unpinnedReason(profile()).toStdString();
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(dir.path());
-    program.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), shell});
-    ASSERT_TRUE(program.waitForFinished(180000));
+    ASSERT_TRUE(runPrivately(program, shell,
+                             {{QStringLiteral("DISKS"), disks},
+                              {QStringLiteral("KEPT"), kept},
+                              {QStringLiteral("OLD"), dir.filePath(QStringLiteral("old.bytes"))},
+                              {QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp"))}}));
     ASSERT_LT(program.exitCode(), 96) << "the small disks could not be set up: "
                                       << program.readAllStandardError().toStdString();
     QFile out(dir.filePath(QStringLiteral("out.txt")));
@@ -215,21 +230,9 @@ TEST_F(LinkSave, ASendWithNoRoomForItsDataSaysSoAndSendsNothing)
         "status=$?\n"
         "ls -A \"$DISK\" > \"$NAMES\"\n"
         "exit $status\n");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISK"), disk);
-    environment.insert(QStringLiteral("PROGRAM"), QStringLiteral(OMBREL_EXECUTABLE));
-    environment.insert(QStringLiteral("SCRIPT"), dir.filePath(QStringLiteral("script.txt")));
-    environment.insert(QStringLiteral("OUT"), dir.filePath(QStringLiteral("out.txt")));
-    environment.insert(QStringLiteral("ERR"), dir.filePath(QStringLiteral("err.txt")));
-    environment.insert(QStringLiteral("NAMES"), dir.filePath(QStringLiteral("names.txt")));
-    environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    ASSERT_TRUE(TestSupport::unpinnedReason(profile()).isEmpty()) << TestSupport::unpinnedReason(profile()).toStdString();
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(dir.path());
-    program.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), shell});
-    ASSERT_TRUE(program.waitForFinished(180000));
+    ASSERT_TRUE(runPrivately(program, shell,
+                             {{QStringLiteral("DISK"), disk}, {QStringLiteral("NAMES"), dir.filePath(QStringLiteral("names.txt"))}}));
     ASSERT_LT(program.exitCode(), 96) << program.readAllStandardError().toStdString();
     QFile out(dir.filePath(QStringLiteral("out.txt")));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
