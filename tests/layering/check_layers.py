@@ -30,7 +30,10 @@ a list of folders relative to the source folder). Then every file of the
 layer stands on the floor of the most specific folder holding it, and an
 include inside the layer stays in its own folder or goes down to a lower
 floor: one to a higher floor, or to another folder of the same floor, fails,
-as does a file of the layer that stands on no floor.
+as does a file of the layer that stands on no floor. A folder nested in a
+floor's folder belongs to it even when it stands lower: an include into it
+from outside that folder fails when the folder holding it stands on the
+includer's floor or above (one screen's parts are no other screen's).
 Exit status: 0 clean, 1 faults found, 2 unusable map or folder.
 """
 import argparse
@@ -117,6 +120,11 @@ class Layers:
 
     def may_use(self, user, used):
         return used in self.reach[user]
+
+    def holders(self, layer, relative):
+        """(folder, floor number) of every floor folder holding a path."""
+        return [(folder, number) for folder, number in self.floors.get(layer, [])
+                if relative.startswith(folder + "/")]
 
     def floor(self, layer, relative):
         """(folder, floor number) of a path in a layer with floors; None
@@ -216,6 +224,18 @@ def _floor_fault(user_floor, used_floor):
     return f"{used_folder}, a floor above it"
 
 
+def _holder_fault(user_relative, user_floor, holders):
+    """Why an include reaches into a folder nested in another folder of the
+    includer's floor or a higher one, or None."""
+    _, user_number = user_floor
+    for folder, number in holders:
+        if number < user_number or user_relative.startswith(folder + "/"):
+            continue
+        where = "on the same floor" if number == user_number else "a floor above it"
+        return f"inside {folder}, {where}"
+    return None
+
+
 def check(layers, src):
     """Every fault of the tree as 'file:line: text', files relative to src."""
     faults = []
@@ -253,7 +273,12 @@ def check(layers, src):
                     faults.append(f'{relative}:{number}: layer {user} includes "{target}" '
                                   f'of layer {used}, which it does not link')
                 elif used == user and user_floor is not None and user_floor[1] >= 0:
-                    fault = _floor_fault(user_floor, layers.floor(user, found))
+                    used_floor = layers.floor(user, found)
+                    fault = _floor_fault(user_floor, used_floor)
+                    if not fault and used_floor[1] >= 0:
+                        inside = _holder_fault(relative, user_floor, layers.holders(user, found)[1:])
+                        if inside:
+                            fault = f"{used_floor[0]}, {inside}"
                     if fault:
                         faults.append(f'{relative}:{number}: {user_floor[0]} includes "{target}" of {fault}')
     return faults

@@ -57,11 +57,13 @@ class CheckLayers(unittest.TestCase):
 
 class CheckFloors(unittest.TestCase):
     """A layer "ui" over "base", its floors lowest first: widgets, framework,
-    the editor's parts, the editor and settings screens (one floor), shell."""
+    the choosers both screens share, the editor's parts, the editor and
+    settings screens (one floor), shell."""
 
     def test_clean_tree_passes(self):
         # Down a floor by full path, beside the file, through "..", into a
-        # nested folder with a floor of its own, and to a lower layer.
+        # nested folder with a floor of its own, from both screens to the
+        # choosers below them, and to a lower layer.
         code, lines, err = run("floors")
         self.assertEqual(0, code, lines + [err])
         self.assertEqual(["layers clean: base, ui"], lines)
@@ -80,6 +82,22 @@ class CheckFloors(unittest.TestCase):
               'of ui/screens/settings, on the same floor',
               'ui/screens/editor/parts/Panel.h:3: ui/screens/editor/parts includes "../Editor.h" '
               'of ui/screens/editor, a floor above it']),
+            # One screen includes the other, either way, and a part of the
+            # other that stands below both screens.
+            ("floors-screens",
+             ['ui/screens/editor/Editor.h:2: ui/screens/editor includes "ui/screens/settings/Settings.h" '
+              'of ui/screens/settings, on the same floor',
+              'ui/screens/settings/Settings.h:2: ui/screens/settings includes "../editor/Editor.h" '
+              'of ui/screens/editor, on the same floor',
+              'ui/screens/settings/Settings.h:3: ui/screens/settings includes "ui/screens/editor/parts/Panel.h" '
+              'of ui/screens/editor/parts, inside ui/screens/editor, on the same floor']),
+            # A chooser under both screens includes a screen and a screen's
+            # part.
+            ("floors-chooser",
+             ['ui/screens/choosers/Chooser.cpp:2: ui/screens/choosers includes "../editor/parts/Panel.h" '
+              'of ui/screens/editor/parts, a floor above it',
+              'ui/screens/choosers/Chooser.h:3: ui/screens/choosers includes "ui/screens/settings/Settings.h" '
+              'of ui/screens/settings, a floor above it']),
         ]
         for tree, expected in table:
             with self.subTest(tree=tree):

@@ -11,7 +11,7 @@
 #include "gui/screens/mapping-popups/MappingEditing.h"
 #include "gui/screens/pack-manager/PackManager.h"
 #include "gui/screens/mapping-popups/ProgramChangeMapping.h"
-#include "gui/screens/pack-manager/parts/PackPropertyDialog.h"
+#include "gui/screens/choosers/PackPropertyDialog.h"
 #include "gui/support/AsMain.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"

@@ -4,7 +4,7 @@
 
 #include "VoiceEditorSupport.h"
 
-#include "gui/screens/pack-manager/VoiceSelection.h"
+#include "gui/screens/choosers/VoiceSelection.h"
 
 #include <QAction>
 #include <QListWidget>

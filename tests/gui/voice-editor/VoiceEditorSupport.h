@@ -46,6 +46,7 @@ protected:
         stack->addWidget(screen.get());
         editor = makeEditor ? makeEditor() : new VoiceEditor();
         editor->setObjectName(QStringLiteral("voiceEditor"));
+        editor->setPackHost(screen.get());
         stack->addWidget(editor);
         popup = new DeviceSetting();
         popup->setObjectName(QStringLiteral("deviceSetting"));

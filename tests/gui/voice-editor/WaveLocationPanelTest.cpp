@@ -6,7 +6,7 @@
 #include "gui/screens/voice-editor/WaveLocationPanel.h"
 
 #include "gui/screens/voice-editor/WaveLocationHost.h"
-#include "gui/screens/pack-manager/WaveSelection.h"
+#include "gui/screens/choosers/WaveSelection.h"
 #include "application/RecordingEngine.h"
 #include "console/Wav.h"
 #include "gui/pack-manager/PackManagerSupport.h"
@@ -32,7 +32,7 @@ using Testing::RecordingEngine;
 enum BankValue { NoteHigh = 0, NoteLow = 1, VelocityHigh = 2, VelocityLow = 3 };
 
 // The editor around the panel: a screen whose services the panel uses, the
-// pack manager as its `screen()`, and the model's element resets answered
+// pack manager as its host, and the model's element resets answered
 // by reconnecting the panel.
 class HostEditor : public Screen, public WaveLocationHost {
 public:
@@ -45,7 +45,7 @@ public:
     }
 
     Screen &hostScreen() override { return *this; }
-    PackManager *screen() const override { return m_manager; }
+    PackHost *packHost() const override { return m_manager; }
     bool usingElementOfPresetOrExpansionVoice(int) const override { return presetWave; }
     int drumVoiceNoteName() const override { return drumNote; }
     void setMinimumHeightElementPageScrollAreaLayout(int height) override { pageHeights.push_back(height); }
@@ -63,7 +63,7 @@ private:
 // chosen, or the dialog is cancelled when it is -1.
 class AnsweredWaveSelection : public WaveSelection {
 public:
-    AnsweredWaveSelection(const QString &id, QWidget *parent, int row) : WaveSelection(id, Select, parent), m_row(row) {}
+    AnsweredWaveSelection(const QString &id, PackHost *host, int row) : WaveSelection(id, Select, host), m_row(row) {}
     int execChoice() override
     {
         if (m_row < 0)
@@ -79,10 +79,10 @@ private:
 class AnsweredPanel : public WaveLocationPanel {
 public:
     using WaveLocationPanel::WaveLocationPanel;
-    WaveSelection *makeWaveSelection(const QString &instrumentID, QWidget *parent) override
+    WaveSelection *makeWaveSelection(const QString &instrumentID, PackHost *host) override
     {
         askedFor << instrumentID;
-        return new AnsweredWaveSelection(instrumentID, parent, chosenRow);
+        return new AnsweredWaveSelection(instrumentID, host, chosenRow);
     }
     int chosenRow = -1;
     QStringList askedFor;

@@ -13,8 +13,8 @@
 #include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/framework/StyleSheetFileLoader.h"
 #include "gui/screens/lists/FlowList.h"
-#include "VoiceSelection.h"
-#include "WaveSelection.h"
+#include "gui/screens/choosers/VoiceSelection.h"
+#include "gui/screens/choosers/WaveSelection.h"
 
 #include "application/facade/Facade.h"
 #include "application/network/NetworkFacade.h"

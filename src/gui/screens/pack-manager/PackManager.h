@@ -10,6 +10,7 @@
 // through one launch routine (`launch`).
 
 #include "gui/screens/framework/EventEater.h"
+#include "gui/screens/framework/PackHost.h"
 #include "gui/screens/framework/PasteCase.h"
 #include "gui/screens/framework/Screen.h"
 #include "gui/screens/pack-manager/parts/PackManagerForm.h"
@@ -62,7 +63,7 @@ namespace Network {
 class InstrumentInformationBuffer;
 }
 
-class PackManager : public Screen {
+class PackManager : public Screen, public PackHost {
     Q_OBJECT
 public:
     // The memory area a gauge shows; no enumerator names (127: none).
@@ -227,7 +228,7 @@ public:
     void deleteKeyOnInstallTargetList(QKeyEvent *event);
     void deleteInstallTarget(const InstallTargetNavigationItem *copy);
     bool modelExistsInInstallationTarget(const QString &modelName) const;
-    QString modelExistsInInstallationTarget(Instrument::ModelSpec::ToneGeneratorLSI lsi) const;
+    QString modelExistsInInstallationTarget(Instrument::ModelSpec::ToneGeneratorLSI lsi) const override;
     QString modelExistsInInstallationTarget(const InstallTargetNavigationItem *row,
                                             Instrument::ModelSpec::ToneGeneratorLSI lsi) const;
     void connectNetworkFacade();
@@ -309,7 +310,7 @@ public:
     void setPasteStatus(PasteCase::PasteStatus status) { m_pasteStatus = status; }
     void setPasteStatusCut() { m_pasteStatus = PasteCase::Cut; }
     void setPasteStatusCopy() { m_pasteStatus = PasteCase::Copy; }
-    void clearPasteStatus(ProcessType type);
+    void clearPasteStatus(ProcessType type) override;
     void setPasteBeforeContentsListItem(ContentsListItem *item) { m_pasteBefore = item; }
     void setPasteSelectionTopRow(int row) { m_pasteSelectionTopRow = row < 0 ? -1 : row; }
     int getPasteSelectionTopRow() const { return m_pasteSelectionTopRow; }
@@ -342,10 +343,10 @@ public:
     int checkPendingUserWaves(WaveSelection &dialog);
     bool alreadyTransferredAllUserWaves();
     QString getSpecificModelsInstrumentID() const;
-    QString getInstrumentIDBeforeLoadVoice() const;
+    QString getInstrumentIDBeforeLoadVoice() const override;
     bool basedOnPresetVoiceOfSpecificModels() const;
     bool canChangeToNewElementWithUserWave() const;
-    bool isForceSoftSynth() const { return m_forceSoftSynth; }
+    bool isForceSoftSynth() const override { return m_forceSoftSynth; }
 
     // Renaming and property editing (bodies in PackManagerEditing.cpp).
     void openingEditPack(ProcessType process);
@@ -371,6 +372,14 @@ public:
     void launch(Application::ICommandFacadeBase &command, const QString &label, int delay,
                 const std::function<void()> &run, bool keepDialog = false,
                 const char *messageSlot = SLOT(messageChanged(const QString &)));
+
+    // The host of the voice editor and the choosers.
+    Screen &hostScreen() override { return *this; }
+    void runCommand(Application::ICommandFacadeBase &command, const QString &label, int delay,
+                    const std::function<void()> &run) override
+    {
+        launch(command, label, delay, run);
+    }
 
 signals:
     void packSelectionChanged();

@@ -14,7 +14,7 @@
 #include "gui/screens/mapping-popups/MappingEditing.h"
 #include "gui/screens/mapping-popups/ProgramChangeMapping.h"
 #include "gui/screens/lists/FlowList.h"
-#include "gui/screens/pack-manager/parts/PackPropertyDialog.h"
+#include "gui/screens/choosers/PackPropertyDialog.h"
 
 #include "application/facade/Facade.h"
 #include "model-specs/ContentFileName.h"

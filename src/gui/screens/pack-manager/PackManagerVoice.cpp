@@ -8,8 +8,8 @@
 #include "gui/screens/framework/Agent.h"
 #include "gui/screens/framework/MessageDialog.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
-#include "VoiceSelection.h"
-#include "WaveSelection.h"
+#include "gui/screens/choosers/VoiceSelection.h"
+#include "gui/screens/choosers/WaveSelection.h"
 
 #include "application/facade/Facade.h"
 #include "application/network/NetworkFacade.h"

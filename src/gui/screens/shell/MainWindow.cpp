@@ -83,6 +83,7 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     ui.setupUi(this);
+    ui.voiceEditor->setPackHost(ui.packManager);
     connect(ui.programChangeMapping, &ProgramChangeMapping::closingPopup, ui.packManager, &PackManager::closeProgramChange);
     connect(ui.bankSelectLSBMapping, &BankSelectLSBMapping::closingPopup, ui.packManager, &PackManager::closeBankSelectLSB);
     QFont font = QApplication::font();

@@ -7,11 +7,11 @@
 #include "gui/screens/framework/Agent.h"
 #include "gui/screens/framework/CommandLauncher.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
-#include "gui/screens/pack-manager/PackManager.h"
-#include "gui/screens/pack-manager/WaveSelection.h"
-#include "gui/screens/pack-manager/WaveSelectionForm.h"
+#include "gui/screens/framework/PackHost.h"
+#include "gui/screens/choosers/WaveSelection.h"
+#include "gui/screens/choosers/WaveSelectionForm.h"
 #include "gui/screens/lists/FlowList.h"
-#include "gui/screens/pack-manager/VoiceSelection.h"
+#include "gui/screens/choosers/VoiceSelection.h"
 
 #include "application/facade/Facade.h"
 #include "application/waves/DataModelWave.h"
@@ -312,7 +312,7 @@ VoiceSelection *VoiceEditor::makeVoiceSelection() { return new VoiceSelection(th
 
 WaveSelection *VoiceEditor::makeWaveSelection(const QString &instrumentId)
 {
-    return new WaveSelection(instrumentId, WaveSelection::Select, screen());
+    return new WaveSelection(instrumentId, WaveSelection::Select, packHost());
 }
 
 void VoiceEditor::changeToOtherVoice(int element, CachedSelection &cache, bool drum)
@@ -406,8 +406,8 @@ void VoiceEditor::onChangeToNewDrumKeyWithUserWaveTriggered()
 
 void VoiceEditor::userElement(int element)
 {
-    const PackManager *manager = screen();
-    const QString id = manager ? manager->getInstrumentIDBeforeLoadVoice() : QString();
+    const PackHost *host = packHost();
+    const QString id = host ? host->getInstrumentIDBeforeLoadVoice() : QString();
     std::unique_ptr<WaveSelection> dialog(makeWaveSelection(id));
     dialog->update();
     if (!dialog->execChoice())

@@ -2,14 +2,14 @@
 
 #include "gui/screens/framework/Agent.h"
 #include "gui/screens/framework/CommandLauncher.h"
+#include "gui/screens/framework/PackHost.h"
 #include "gui/screens/framework/Page.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/framework/StyleSheetFileLoader.h"
-#include "gui/screens/pack-manager/PackManager.h"
 #include "gui/screens/device-setting/DeviceSetting.h"
 #include "GraphBehavior.h"
 #include "IModifiable.h"
-#include "gui/screens/pack-manager/VoiceSelection.h"
+#include "gui/screens/choosers/VoiceSelection.h"
 
 #include "application/facade/Facade.h"
 
@@ -199,11 +199,6 @@ void VoiceEditor::underProgress(bool marquee, const std::function<void()> &run)
     closeProgressDialog();
 }
 
-PackManager *VoiceEditor::screen() const
-{
-    return qobject_cast<PackManager *>(searchGroupScreen(QStringLiteral("packManager")));
-}
-
 bool VoiceEditor::usingElementOfPresetOrExpansionVoice(int element) const
 {
     const Voice *voice = voiceModel();
@@ -289,9 +284,9 @@ void VoiceEditor::alertSoundSourceSpecification()
     const Voice *voice = voiceModel();
     if (s_soundSourceNoteDone || !voice || voice->softSynthTarget() != SoftSynth::SOFT_SYNTH)
         return;
-    const PackManager *manager = screen();
-    if (!manager ||
-        manager->modelExistsInInstallationTarget(Instrument::ModelSpec::ToneGeneratorLSI(1)).isEmpty())
+    const PackHost *host = packHost();
+    if (!host ||
+        host->modelExistsInInstallationTarget(Instrument::ModelSpec::ToneGeneratorLSI(1)).isEmpty())
         return;
     s_soundSourceNoteDone = true;
     openMessageDialogOk(ScreenParts::soundSourceSpecificationWithoutReproduce());
@@ -484,9 +479,9 @@ void VoiceEditor::openDeviceSetting()
     connect(popup, &DeviceSetting::closeDeviceSetting, this, &VoiceEditor::closeDeviceSetting, Qt::UniqueConnection);
     setMaskModified(true);
     const int type = Agent::getContentsType();
-    const PackManager *manager = screen();
-    const bool instrument = (type == Agent::PresetNormalVoice || type == Agent::PresetDrumVoice) && manager &&
-                            !manager->isForceSoftSynth();
+    const PackHost *host = packHost();
+    const bool instrument = (type == Agent::PresetNormalVoice || type == Agent::PresetDrumVoice) && host &&
+                            !host->isForceSoftSynth();
     popup->setVisibleAudioOutput(!instrument);
     popup->setVisibleMidiOutput(instrument);
     popup->setVisibleMidiInput(true);

@@ -31,7 +31,7 @@ class GraphBehavior;
 class IModifiable;
 class QAbstractButton;
 class QAction;
-class PackManager;
+class PackHost;
 class QKeyEvent;
 class VoiceSelection;
 class WaveSelection;
@@ -73,9 +73,13 @@ public:
     // Saves the voice; new baselines only when the model stored it.
     bool saveVoice();
 
+    // The host the editor asks about instruments and hands to the choosers
+    // (not owned; the shell sets the pack manager); none by default.
+    void setPackHost(PackHost *host) { m_packHost = host; }
+
     // The wave location panel's host.
     Screen &hostScreen() override { return *this; }
-    PackManager *screen() const override;
+    PackHost *packHost() const override { return m_packHost; }
     bool usingElementOfPresetOrExpansionVoice(int element) const override;
     int drumVoiceNoteName() const override;
     void setMinimumHeightElementPageScrollAreaLayout(int height) override;
@@ -258,6 +262,7 @@ private:
     Ui_VoiceEditor ui;
     TabComposition m_normalVoiceTabs;
     TabComposition m_drumVoiceTabs;
+    PackHost *m_packHost = nullptr;
     int m_currentElement = NoElement;
     int m_clipboardElement = NoElement;
     int m_clipboardDrumKey = NoDrumKey;

@@ -3,7 +3,7 @@
 // editor implements it; the panel holds it without owning it and, without
 // one, opens no dialog, progress or message box.
 
-class PackManager;
+class PackHost;
 class Screen;
 
 class WaveLocationHost {
@@ -13,9 +13,9 @@ public:
     // The editor itself as a screen: its progress dialog, message boxes and
     // the current process type.
     virtual Screen &hostScreen() = 0;
-    // The pack manager screen: parent of the wave selection dialog and source
-    // of the instrument ID a voice is edited for; null when there is none.
-    virtual PackManager *screen() const = 0;
+    // The editor's host: parent of the wave selection dialog and source of
+    // the instrument ID a voice is edited for; null when there is none.
+    virtual PackHost *packHost() const = 0;
     // True when the element plays a preset wave.
     virtual bool usingElementOfPresetOrExpansionVoice(int element) const = 0;
     // The note of the selected drum key; 255 for normal voices.

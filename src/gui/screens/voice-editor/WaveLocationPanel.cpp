@@ -5,9 +5,9 @@
 #include "gui/screens/framework/Screen.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/framework/UserAnswers.h"
-#include "gui/screens/pack-manager/PackManager.h"
+#include "gui/screens/framework/PackHost.h"
 #include "WaveLocationHost.h"
-#include "gui/screens/pack-manager/WaveSelection.h"
+#include "gui/screens/choosers/WaveSelection.h"
 #include "gui/widgets/WaveBlockLocation.h"
 
 #include "application/facade/Facade.h"
@@ -570,9 +570,9 @@ void WaveLocationPanel::showMessage(const QString &title, const QString &text)
 
 // ---- Adding, assigning and deleting waves ----
 
-WaveSelection *WaveLocationPanel::makeWaveSelection(const QString &instrumentID, QWidget *parent)
+WaveSelection *WaveLocationPanel::makeWaveSelection(const QString &instrumentID, PackHost *host)
 {
-    return new WaveSelection(instrumentID, WaveSelection::Select, parent);
+    return new WaveSelection(instrumentID, WaveSelection::Select, host);
 }
 
 bool WaveLocationPanel::chooseWave(const QString &fileDialogTitle, bool &fromDatabase, QString &path,
@@ -581,9 +581,9 @@ bool WaveLocationPanel::chooseWave(const QString &fileDialogTitle, bool &fromDat
     if (isPresetBasedVoice()) {
         if (m_host->usingElementOfPresetOrExpansionVoice(m_element))
             return false;
-        PackManager *manager = m_host->screen();
-        const QString instrumentID = manager ? manager->getInstrumentIDBeforeLoadVoice() : QString();
-        std::unique_ptr<WaveSelection> dialog(makeWaveSelection(instrumentID, manager));
+        PackHost *host = m_host->packHost();
+        const QString instrumentID = host ? host->getInstrumentIDBeforeLoadVoice() : QString();
+        std::unique_ptr<WaveSelection> dialog(makeWaveSelection(instrumentID, host));
         dialog->update();
         if (dialog->execChoice() != QDialog::Accepted)
             return false;

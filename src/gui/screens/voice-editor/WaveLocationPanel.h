@@ -24,6 +24,7 @@ class QDragEnterEvent;
 class QKeyEvent;
 class WaveBlockLocation;
 class WaveLocationHost;
+class PackHost;
 class WaveSelection;
 
 namespace Application {
@@ -119,7 +120,7 @@ public slots:
 
 protected:
     // The wave selection dialog in its choosing mode; tests answer it.
-    virtual WaveSelection *makeWaveSelection(const QString &instrumentID, QWidget *parent);
+    virtual WaveSelection *makeWaveSelection(const QString &instrumentID, PackHost *host);
 
 private:
     bool isNormalVoice() const;

@@ -17,8 +17,9 @@
 #include <functional>
 #include <memory>
 
-class PackManager;
+class PackHost;
 class QAbstractButton;
+class Screen;
 class QDialogButtonBox;
 class QFontMetrics;
 class QListWidgetItem;
@@ -37,7 +38,9 @@ public:
     // manager's names for them.
     enum ActionType { Select = 0, Manage = 1, Check = Select, Add = Manage };
 
-    WaveSelection(const QString &targetId, ActionType action, QWidget *parent = nullptr);
+    // `host` (not owned; may be null) is the dialog's parent and runs its
+    // commands under its progress dialog.
+    WaveSelection(const QString &targetId, ActionType action, PackHost *host = nullptr);
     ~WaveSelection() override;
 
     // Refreshes the list, selecting nothing.
@@ -99,7 +102,7 @@ private:
     void setupGUI();
     Application::DataModelWave *model() const;
     // Runs `run` (which invokes `command`) under a progress dialog labelled
-    // `label` when the pack manager is the parent, else plainly.
+    // `label` when there is a host, else plainly.
     void runCommand(Application::ICommandFacadeBase &command, const QString &label, int delay,
                     const std::function<void()> &run);
     void setSelectionModeOfAction();
@@ -111,6 +114,7 @@ private:
     std::unique_ptr<WaveListSelector> m_selector;
     QStringList m_importList;
     QPoint m_lastMousePosition;
-    PackManager *m_screen = nullptr;
+    PackHost *m_host = nullptr;
+    Screen *m_screen = nullptr;
     bool m_modified = false;
 };

@@ -2,12 +2,12 @@
 // renamed and deleted through the dialog, the list selecting what each step
 // leaves behind, and the choosing mode's OK, double click and Delete key.
 
-#include "gui/screens/pack-manager/WaveSelection.h"
+#include "gui/screens/choosers/WaveSelection.h"
 
-#include "PackManagerSupport.h"
+#include "gui/pack-manager/PackManagerSupport.h"
 #include "console/Wav.h"
 
-#include "gui/screens/pack-manager/parts/PackPropertyDialog.h"
+#include "gui/screens/choosers/PackPropertyDialog.h"
 
 #include "application/waves/DataModelWave.h"
 

@@ -3,11 +3,11 @@
 // and double clicks choose, when OK may be pressed, the bulk insertions and
 // the window preferences kept on leaving.
 
-#include "gui/screens/pack-manager/VoiceSelection.h"
+#include "gui/screens/choosers/VoiceSelection.h"
 
 #include "gui/screens/framework/Agent.h"
 #include "gui/screens/framework/PreferencesRegistry.h"
-#include "PackManagerSupport.h"
+#include "gui/pack-manager/PackManagerSupport.h"
 #include "gui/support/AsMain.h"
 #include "gui/support/FacadeFixture.h"
 

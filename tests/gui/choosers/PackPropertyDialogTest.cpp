@@ -2,7 +2,7 @@
 // image chooser through the window's file seam, and the icon chooser run from
 // the pack manager (list filled once per model, the content's icon current).
 
-#include "gui/screens/pack-manager/parts/PackPropertyDialog.h"
+#include "gui/screens/choosers/PackPropertyDialog.h"
 
 #include "gui/screens/framework/Agent.h"
 #include "gui/screens/shell/MainWindow.h"
@@ -10,7 +10,7 @@
 #include "gui/screens/framework/ProgressDisplay.h"
 #include "gui/screens/framework/Screen.h"
 #include "gui/screens/lists/FlowList.h"
-#include "gui/screens/pack-manager/parts/IconSelection.h"
+#include "gui/screens/choosers/IconSelection.h"
 #include "gui/support/AsMain.h"
 #include "gui/support/FacadeFixture.h"
 #include "gui/support/GuiSupport.h"

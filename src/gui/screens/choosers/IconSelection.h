@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QModelIndex>
 #include <QPair>
 #include <QPixmap>
 #include <QString>
@@ -23,7 +24,6 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QListWidgetItem;
-class QModelIndex;
 class QMouseEvent;
 class QPushButton;
 class QScrollArea;

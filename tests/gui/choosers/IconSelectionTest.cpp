@@ -2,7 +2,7 @@
 // the picture of each cell looked up through the model's icon table, OK
 // enabled only with a row, and the id handed back.
 
-#include "gui/screens/pack-manager/parts/IconSelection.h"
+#include "gui/screens/choosers/IconSelection.h"
 
 #include "gui/screens/framework/Agent.h"
 #include "gui/screens/lists/FlowList.h"

@@ -40,10 +40,7 @@ PackPropertyDialog::PackPropertyDialog(PackPropertyDialogType type, const UIPack
                                        QWidget *parent)
     : QDialog(parent), m_type(type), m_models(models)
 {
-    if (parent && parent->inherits("PackManager"))
-        m_screen = qobject_cast<Screen *>(parent);
-    if (!m_screen)
-        qWarning("nullptr == _screen");
+    m_screen = qobject_cast<Screen *>(parent);
     build();
     if (m_modelBox)
         for (const QString &model : m_models)

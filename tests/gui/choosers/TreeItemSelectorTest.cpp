@@ -3,7 +3,7 @@
 // before and after the views are set, the views' signals relayed per side,
 // and the voice variant keeping the row it made last.
 
-#include "gui/screens/pack-manager/TreeItemSelector.h"
+#include "gui/screens/choosers/TreeItemSelector.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -7,8 +7,9 @@
 #include "gui/screens/framework/ProcessType.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/framework/UserAnswers.h"
-#include "PackManager.h"
-#include "gui/screens/pack-manager/parts/PackPropertyDialog.h"
+#include "gui/screens/framework/PackHost.h"
+#include "gui/screens/framework/Screen.h"
+#include "gui/screens/choosers/PackPropertyDialog.h"
 
 #include "application/facade/Facade.h"
 #include "application/waves/DataModelWave.h"
@@ -38,11 +39,12 @@ const char *const kSelectedStyle = "QListWidget::item:selected{ background-color
 
 } // namespace
 
-WaveSelection::WaveSelection(const QString &targetId, ActionType action, QWidget *parent)
-    : QDialog(parent), m_targetID(targetId), m_actionType(action), m_screen(qobject_cast<PackManager *>(parent))
+WaveSelection::WaveSelection(const QString &targetId, ActionType action, PackHost *host)
+    : QDialog(host ? &host->hostScreen() : nullptr), m_targetID(targetId), m_actionType(action), m_host(host),
+      m_screen(host ? &host->hostScreen() : nullptr)
 {
-    if (!m_screen)
-        qWarning() << "nullptr == _screen";
+    if (!m_host)
+        qWarning() << "user-wave dialog of" << targetId << "opened without a host: no progress dialog";
     m_ui.setupUi(this);
     setupGUI();
     setEnabledPushButtonOk(false);
@@ -132,11 +134,11 @@ Application::DataModelWave *WaveSelection::model() const
 void WaveSelection::runCommand(Application::ICommandFacadeBase &command, const QString &label, int delay,
                                const std::function<void()> &run)
 {
-    if (m_screen) {
-        m_screen->launch(command, label, delay, run);
+    if (m_host) {
+        m_host->runCommand(command, label, delay, run);
         return;
     }
-    // Without the pack manager there is no progress dialog to show; the
+    // Without a host there is no progress dialog to show; the
     // command still runs so that the dialog lists and edits the waves.
     CommandLauncher::make2(command);
     run();
@@ -199,8 +201,6 @@ void WaveSelection::on_wavesList_itemSelectionChanged()
     FlowListForWave &list = *m_ui.wavesList;
     const QList<QListWidgetItem *> selected = list.selectedItems();
     if (selected.size() <= 1) {
-        if (m_screen)
-            m_screen->careBeforeEventExecution(ProcessType::Nothing);
         list.setStyleSheet(QString::fromLatin1(kSelectedStyle));
         list.repaint();
         if (selected.size() == 1)
@@ -247,10 +247,8 @@ void WaveSelection::onListItemNameTextClicked(int row, const ListItem *)
 void WaveSelection::on_addButton_clicked()
 {
     std::unique_ptr<Screen::BeginProcess> guard;
-    if (m_screen) {
+    if (m_screen)
         guard = std::make_unique<Screen::BeginProcess>(*m_screen, m_screen->getProcessType(), ProcessType::AddWaves);
-        m_screen->careBeforeEventExecution(ProcessType::AddWaves);
-    }
     m_importList.clear();
     UserAnswers::FileQuestion question;
     question.multiple = true;
@@ -311,8 +309,8 @@ void WaveSelection::onRenameUserWaveTriggered()
         openingInplaceEditWaveName();
     else
         openingEditWaveName();
-    if (m_screen)
-        m_screen->clearPasteStatus(ProcessType::Nothing);
+    if (m_host)
+        m_host->clearPasteStatus(ProcessType::Nothing);
 }
 
 void WaveSelection::openingEditWaveName()
@@ -322,10 +320,8 @@ void WaveSelection::openingEditWaveName()
     if (!waves || row < 0 || static_cast<std::uint64_t>(row) >= waves->size())
         return;
     std::unique_ptr<Screen::BeginProcess> guard;
-    if (m_screen) {
+    if (m_screen)
         guard = std::make_unique<Screen::BeginProcess>(*m_screen, ProcessType::WaveSelection, ProcessType::RenameWave);
-        m_screen->careBeforeEventExecution(ProcessType::RenameWave);
-    }
     const QString oldName = waves->query(static_cast<std::uint64_t>(row)).name;
     PackPropertyDialog dialog(PackPropertyDialog::Wave, this);
     dialog.setWindowTitle(tr("User Wave Property"));
@@ -394,7 +390,6 @@ void WaveSelection::unloadWaveData(const QList<QListWidgetItem *> &items)
     if (m_actionType == Select || items.isEmpty() || !waves || !m_screen)
         return;
     Screen::BeginProcess guard(*m_screen, m_screen->getProcessType(), ProcessType::UnloadWaves);
-    m_screen->careBeforeEventExecution(ProcessType::UnloadWaves);
     QString text = tr("Delete the selected data?");
     if (items.size() == 1) {
         const int row = m_ui.wavesList->row(items.first());
@@ -413,7 +408,7 @@ void WaveSelection::unloadWaveData(const QList<QListWidgetItem *> &items)
     m_modified = true;
     m_ui.wavesList->clearSelection();
     m_selector->updateList(ListItemSelector::SelectNothing);
-    m_screen->clearPasteStatus(ProcessType::UnloadWaves);
+    m_host->clearPasteStatus(ProcessType::UnloadWaves);
 }
 
 // ---- Menu, keys, closing ----
