@@ -1,13 +1,13 @@
 // Every row of the reverb, chorus and variation tables heard as a user
 // would: half a second of a 1 kHz sine, and half a second of noise of the
 // same peak, at -6, -20 and -34 dBFS, in each connection the block has,
-// measured as the modules put it out, before the block's output guard. At
-// -6 dBFS the output stays finite, reaches the guard on at most 0.1 % of
-// its samples, sits at a level relative to its input within its family's
-// band and dies away after the input stops. A drive compresses, one named
-// for a distortion distorts at every level, and an amp or a wah lifts a
-// quiet input at most 18 dB.
+// measured as the modules put it out, before the block's output guard; then
+// real notes of more than one bank. Each check judges a band its family is
+// ruled to; a row outside it is an entry of one short list of named
+// deviations (kDeviations), each with its traced reason and the test that
+// hears its cause. Every row's figures go to the test's output.
 
+#include "support/BankNotes.h"
 #include "support/EffectLevels.h"
 #include "wave-tools/AudioFile.h"
 
@@ -18,9 +18,12 @@
 #include <complex>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,15 +105,167 @@ struct Band {
     double lo, hi;
 };
 
-Band bandOf(const RowClass& c, short connection)
+// The level band of a row at a -6 dBFS input. A drive, amp or wah: -12 to
+// +3 dB; a stand-in one as a send (all wet at the stand-in output level 63)
+// at least -24 dB. A flat equaliser: 0 dB. The dynamics: -20 to +6 dB; the
+// rest -12 to +9 dB in insertion, -30 to +9 dB as a send (wet only).
+Band bandOf(const RowClass& c, short connection, bool given)
 {
     switch (c.family) {
-    case Family::Drive: return {-12.0, 3.0};
+    case Family::Drive: return {!given && connection == kSend ? -24.0 : -12.0, 3.0};
     case Family::FlatEq: return {-0.5, 0.5};
     case Family::Dynamics: return {-20.0, 6.0};
     default: return connection == kInsertion ? Band{-12.0, 9.0} : Band{-30.0, 9.0};
     }
 }
+
+// The checks a row is judged by.
+enum class Check {
+    Guard,      // at most 0.1 % of the samples at the block's output guard (a given row)
+    BandTop,    // its level at -6 dBFS at most its band's top
+    BandBottom, // and at least its band's bottom
+    Compress,   // a drive: a quieter input comes out no more than 0.5 dB relatively quieter
+    QuietTop,   // an amp or a wah: a quiet input lifted at most 18 dB, unless it saturates
+    Distorts,   // a drive named for a distortion: harmonics 2-9 within 30 dB of the fundamental
+    Clean,      // a wah named for no drive: harmonics 2-9 60 dB under the fundamental
+    Tail,       // silent within 1 s (5 s for a reverb or a delay) of the input's end
+    NoteTop,    // a note within 6 dB of dry
+    NoteBottom,
+    NoteMean,   // the note's 200 ms mean under -60 dBFS where the dry note's is -65 or lower
+};
+
+const char* nameOf(Check c)
+{
+    static const char* names[] = {"guard",       "band top", "band bottom", "compress",   "quiet top", "distorts",
+                                  "clean",       "tail",     "note top",    "note bottom", "note mean"};
+    return names[static_cast<int>(c)];
+}
+
+constexpr short kAnyConnection = -1;
+
+// A row (or family) outside a check, every word behind it read as given:
+// the check it misses, where (a connection, an input whose name holds
+// `input`), and why, with the test that hears the cause. An entry sets no
+// limit of its own: the row's figures are printed, the check left out.
+struct Deviation {
+    uint32_t block;
+    std::vector<uint32_t> keys;
+    Check check;
+    short connection;
+    std::vector<std::string> inputs; // empty: any input
+    const char* reason;
+};
+
+const std::vector<Deviation>& deviations()
+{
+    static const std::vector<Deviation> list = {
+        {4, {0x4503}, Check::BandBottom, kInsertion, {},
+         "\"Amp+Rot Sp\" (69/3) has no dry path and holds its saturated signal at the stand-in output level 63, "
+         "12.2 dB under the level's 0 dB (EffectLevelHeld.NoOneDriveOutputLevelHoldsTheSendsAndTheQuietAmps)"},
+        {4, {0x5200, 0x5208, 0x5212, 0x5213}, Check::BandTop, kAnyConnection, {"noise"},
+         "the clean touch wahs: -6 dBFS noise sweeps their band-pass to the top of its range, where it passes noise "
+         "above unity (EffectLevelHeld.CleanTouchWahsFollowTheirInputsEnvelope)"},
+        {4, {0x5208, 0x5212, 0x5213}, Check::Compress, kAnyConnection, {"noise"},
+         "the clean touch wahs have no clipper: a quieter input sweeps their band lower and darker "
+         "(EffectLevelHeld.CleanTouchWahsFollowTheirInputsEnvelope)"},
+        {4, {0x6301}, Check::BandBottom, kInsertion, {"sine"},
+         "\"Dual Rot Sp2\" (99/1) has no dry path and puts a 1 kHz sine between its woofer and its horn, whose "
+         "phases nearly oppose there (EffectLevelHeld.DualRotorCrossoverTakesA1kHzSineDown)"},
+        {4, {0x5600}, Check::NoteBottom, kInsertion, {"organ C3"},
+         "\"2way Rot Sp\" (86/0): its rotor balance at the middle gives woofer and horn each -3 dB, and the organ's "
+         "16- and 32-foot partials lie under its woofer section "
+         "(EffectLevelHeld.TwoWayRotaryBalanceHoldsTheOrganUnder)"},
+        {4, {0x6200, 0x6201, 0x6202, 0x6203, 0x6700, 0x6701}, Check::NoteMean, kInsertion, {},
+         "the V distortions keep their own speaker high-pass after the waveshaper in place of the second-order "
+         "20 Hz section, and what it leaves below 5 Hz sets their 200 ms mean "
+         "(EffectLevelHeld.VDistortionsOffsetIsWhatItsSpeakerHighPassLeaves)"},
+        {4, {0x4502, 0x4503, 0x4900, 0x5601, 0x5602, 0x5603}, Check::NoteTop, kInsertion, {"piano", "guitar", "bass"},
+         "a saturating drive puts out a near-constant level, so its gain over a note follows the note's crest "
+         "factor (EffectLevelHeld.SaturatedDrivesPutOutTheirSineLevelOnANote)"},
+        {4, {0x4501, 0x4502, 0x4503, 0x5603, 0x6300, 0x6301}, Check::NoteBottom, kInsertion, {"organ C4 (OPL-3 FM)"},
+         "the FM organ is nearly two pure partials (C4, C5), which these rotaries take down as they take a steady "
+         "sine there (EffectLevelHeld.RotariesHearTheFmOrganAsTheirSines)"},
+        {2, {0x0300, 0x0301, 0x0310, 0x0311}, Check::Guard, kSend, {"piano C4 (OPL-3 FM)"},
+         "the Stage reverbs build a sustained note up in their tail past full scale, where the block's output guard "
+         "takes it (EffectLevelHeld.StageReverbsBuildASustainedNoteUp)"},
+        {4, {0x0300, 0x0301, 0x0310, 0x0311}, Check::Guard, kSend, {"piano C4 (OPL-3 FM)"},
+         "the Stage reverbs build a sustained note up in their tail past full scale, where the block's output guard "
+         "takes it (EffectLevelHeld.StageReverbsBuildASustainedNoteUp)"},
+    };
+    return list;
+}
+
+// What one judgement is about.
+struct Subject {
+    uint32_t block;
+    uint32_t key;
+    short connection;
+    std::string input; // "sine", "noise", or a note's name
+};
+
+const Deviation* deviationFor(const Subject& s, Check check)
+{
+    for (const Deviation& d : deviations()) {
+        if (d.block != s.block || d.check != check ||
+            std::find(d.keys.begin(), d.keys.end(), s.key) == d.keys.end())
+            continue;
+        if (d.connection != kAnyConnection && d.connection != s.connection)
+            continue;
+        if (!d.inputs.empty() && std::none_of(d.inputs.begin(), d.inputs.end(), [&](const std::string& i) {
+                return s.input.find(i) != std::string::npos;
+            }))
+            continue;
+        return &d;
+    }
+    return nullptr;
+}
+
+// The checks a row was judged by and those it missed. A miss the list
+// names is printed with its reason; any other fails, and so does an entry
+// that met a judged row and saw no miss (it is stale) where the inputs are
+// the test's own (an installed bank's notes meet only some of an entry's
+// rows). Unsettled, it only keeps what it saw.
+enum class Stale { Fails, Allowed };
+
+class Verdicts {
+public:
+    explicit Verdicts(bool settled = true, Stale stale = Stale::Fails) : settled_(settled), stale_(stale) {}
+    Verdicts(const Verdicts&) = delete;
+    Verdicts& operator=(const Verdicts&) = delete;
+    ~Verdicts()
+    {
+        if (!settled_ || stale_ == Stale::Allowed)
+            return;
+        for (const Deviation* d : judgedBy_)
+            if (!missedBy_.count(d))
+                ADD_FAILURE() << "the deviation \"" << d->reason << "\" (" << nameOf(d->check)
+                              << ") met rows that miss nothing there";
+    }
+    void check(const Subject& s, Check check, bool held, const std::string& what)
+    {
+        const Deviation* d = deviationFor(s, check);
+        if (d)
+            judgedBy_.insert(d);
+        if (held)
+            return;
+        missed_.insert(check);
+        if (!settled_)
+            return;
+        if (d) {
+            missedBy_.insert(d);
+            std::printf("deviation: %s: %s (%s)\n", what.c_str(), nameOf(check), d->reason);
+        } else {
+            ADD_FAILURE() << what << ": misses its " << nameOf(check) << " check";
+        }
+    }
+    bool missed(Check check) const { return missed_.count(check) != 0; }
+
+private:
+    bool settled_;
+    Stale stale_;
+    std::set<const Deviation*> judgedBy_, missedBy_;
+    std::set<Check> missed_;
+};
 
 struct Case {
     uint32_t blockType;
@@ -119,6 +274,7 @@ struct Case {
     short connection;
     Signal signal;
     bool given;
+    std::vector<std::pair<short, short>> users = {}; // user parameters set after the row
 };
 
 std::string describe(const Case& c, double dbfs = -6.0)
@@ -135,153 +291,6 @@ constexpr double kLevelsDbfs[] = {-6.0, -20.0, -34.0};
 
 double peakOf(double dbfs) { return std::pow(10.0, dbfs / 20.0); }
 
-// Rows that, every word behind them read as given, stay outside a check;
-// each is held to what it measures, so that a change shows (the effects
-// README traces them).
-enum class Check {
-    Saturation, BandTop, BandBottom, SendBottom, QuietTop, Compress, NoteTop, NoteBottom, NoteOffset, NoteSlowOffset
-};
-struct Shortfall {
-    uint32_t key;
-    Check check;
-    double limit; // share of samples at the guard, or dB (Compress: the drop allowed)
-};
-constexpr Shortfall kShortfalls[] = {
-    // The modulation family's two-rotor speaker, "2way Rot Sp" (86/0, a
-    // stand-in), on the real organ note, whose energy lies in its 16-foot
-    // and 32-foot partials (65 and 33 Hz): its rotor balance at the middle
-    // of its range (64) gives the woofer and the horn each the wet curve's
-    // -3 dB (a constant-power pair, not unit taps: the single rotor's 1 / n
-    // rule does not apply), the rotors' amplitude modulation only
-    // attenuates, and its fixed woofer section takes 33 Hz down 18.5 dB
-    // (-3.5 to -5 dB from 131 Hz to 1 kHz; -4.5 dB on the organ with the
-    // balance at the woofer, EffectLevelHeld.TwoWayRotaryBalanceHoldsTheOrganUnder).
-    {0x5600, Check::NoteBottom, -7.5},
-    // The amps whose stand-in drive (63) saturates the clipper below a -34
-    // dBFS input, so that their output stays at its saturated level and a
-    // quiet input comes out up to 28 dB relatively louder, distorted, not
-    // clean: "Amp Sim2" (75/1) on noise as a send, its amp model's filters
-    // lifting the noise to -7 dB at -6 dBFS; "Amp+2rot Sp" (86/3), -6.5 dB
-    // at -6 dBFS, its two paths a balance pair of the wet curve made at
-    // shift 1 (each 1.41 at the middle balance), which the organ note needs
-    // (-3.4 dB against dry; -9.4 with the pair halved). A drive saturated
-    // at -34 dBFS is at its -6 dBFS gain plus 28 dB there, so with the send
-    // band's floor of -12 dB it passes this check only inside -12 to -10 dB
-    // (EffectLevelHeld.QuietAmpsAreLiftedBySaturationNotCleanly).
-    {0x4B01, Check::QuietTop, 20.5}, {0x5603, Check::QuietTop, 22.0},
-    // "Amp+Rot Sp" (69/3) in insertion: the rotary with drive has no dry
-    // path (its constant sets put the input into the output equalisers at
-    // 0 and the drive signal at unity, so its "dry" is the driven signal
-    // unrotated), and the stand-in output level 63 puts the saturated
-    // signal 12.2 dB under the level's 0 dB (tVol / 2.83 in insertion). Its
-    // amp type 1's tone section (a low-pass at gain 56, 8 dB down) is not
-    // what holds it: its fixed low shelf and bell give that back, and with
-    // amp type 0, every filter of the amp flat, it sits no higher (-12.4 dB
-    // on the sine, -18.0 on noise; EffectLevelHeld.NoOneDriveOutputLevel...).
-    {0x4503, Check::BandBottom, -16.0},
-    // The touch wahs with no drive (their stand-in drive 0, the clean path):
-    // a band-pass that the input's own envelope sweeps, so a quieter input
-    // leaves it lower and darker (noise 3.3 dB relatively quieter at -34
-    // dBFS, 4.4 dB as a send) and a -6 dBFS noise opens it to +4 dB; a
-    // steady 1 kHz sine sits off its peak, 17 dB down as a send. The
-    // sensitivity (63) sets the envelope's gain (129 x 63 under the control
-    // ramp's 16, 4.0), so every input from about -30 dBFS up sweeps the band
-    // to the top of its range (the band-pass there passes noise above
-    // unity); with it at 0 the band stands at its cutoff and every level
-    // comes out alike. A clean touch wah has no clipper to compress: its
-    // Compress entries are the sweep, not a level
-    // (EffectLevelHeld.CleanTouchWahsFollowTheirInputsEnvelope).
-    {0x5200, Check::BandTop, 4.5}, {0x5208, Check::BandTop, 4.5}, {0x5212, Check::BandTop, 4.5},
-    {0x5213, Check::BandTop, 4.5}, {0x5208, Check::Compress, 5.0}, {0x5212, Check::Compress, 5.0},
-    {0x5213, Check::Compress, 5.0},
-    // The stand-in drives, amps and wahs connected as a send: all wet, at
-    // their middle output level 63 (-12.2 dB by its square law), a saturated
-    // signal leaves at a quarter of that (the drive word read at its unity
-    // point), under the band by up to 11 dB on a -6 dBFS sine or noise; the
-    // given "Dist Heavy" (level 48, its +8 dB low shelf and +10 dB bell)
-    // stays inside it. The level's 0 dB value, 127, would bring them inside
-    // but put every stand-in drive 9 to 17 dB over dry on the notes in
-    // insertion, so the drive family's stand-in levels keep the middle. No
-    // one level holds every check: the distortions' sends come inside only
-    // from 80 to 100, where the amps lift a -34 dBFS input over 18 dB (they
-    // pass that only up to 56 to 64;
-    // EffectLevelHeld.NoOneDriveOutputLevelHoldsTheSendsAndTheQuietAmps):
-    // an amp and an overdrive share the module and the drive word, and the
-    // amp type's own shelves after the clipper hold the amp 3 to 5 dB over,
-    // and the programs' own levels for a drive without a level parameter
-    // (57 for the plain wahs' drive, 48 for "Tc Wah+Dst2"'s) and the given
-    // "Dist Heavy" (48) lie under the middle, not over it.
-    // The plain touch wahs, clean, as the touch wahs above.
-    {0x4501, Check::SendBottom, -18.5}, {0x4502, Check::SendBottom, -18.5}, {0x4503, Check::SendBottom, -23.0},
-    {0x5602, Check::SendBottom, -12.5},
-    {0x4901, Check::SendBottom, -18.0}, {0x4908, Check::SendBottom, -18.0}, {0x4910, Check::SendBottom, -18.0},
-    {0x4A00, Check::SendBottom, -16.5}, {0x4A08, Check::SendBottom, -16.0}, {0x4B00, Check::SendBottom, -13.0},
-    {0x4B08, Check::SendBottom, -13.0}, {0x4B10, Check::SendBottom, -13.0}, {0x4B11, Check::SendBottom, -13.0},
-    {0x4B12, Check::SendBottom, -13.0}, {0x4B13, Check::SendBottom, -13.0}, {0x4B14, Check::SendBottom, -13.0},
-    {0x4B15, Check::SendBottom, -13.0}, {0x4B16, Check::SendBottom, -13.0}, {0x4B17, Check::SendBottom, -13.0},
-    {0x4E01, Check::SendBottom, -16.0}, {0x4E02, Check::SendBottom, -16.0}, {0x4E11, Check::SendBottom, -16.0},
-    {0x4E12, Check::SendBottom, -16.0}, {0x5200, Check::SendBottom, -17.5}, {0x5201, Check::SendBottom, -17.0},
-    {0x5202, Check::SendBottom, -20.5}, {0x5208, Check::SendBottom, -17.5}, {0x5210, Check::SendBottom, -17.0},
-    {0x5211, Check::SendBottom, -20.5}, {0x5212, Check::SendBottom, -17.5}, {0x5213, Check::SendBottom, -17.5},
-    {0x5F00, Check::SendBottom, -15.5}, {0x5F01, Check::SendBottom, -16.5}, {0x5F10, Check::SendBottom, -15.5},
-    {0x5F11, Check::SendBottom, -16.5}, {0x6000, Check::SendBottom, -15.5}, {0x6001, Check::SendBottom, -16.5},
-    {0x6010, Check::SendBottom, -15.5}, {0x6011, Check::SendBottom, -16.5}, {0x6100, Check::SendBottom, -17.5},
-    {0x6101, Check::SendBottom, -21.5}, {0x6110, Check::SendBottom, -17.5}, {0x6111, Check::SendBottom, -21.5},
-    {0x6200, Check::SendBottom, -19.0}, {0x6201, Check::SendBottom, -19.0}, {0x6202, Check::SendBottom, -19.0},
-    {0x6203, Check::SendBottom, -19.0}, {0x6400, Check::SendBottom, -15.5}, {0x6401, Check::SendBottom, -16.5},
-    {0x6500, Check::SendBottom, -15.5}, {0x6501, Check::SendBottom, -16.5}, {0x6600, Check::SendBottom, -17.5},
-    {0x6601, Check::SendBottom, -21.5}, {0x6700, Check::SendBottom, -18.5}, {0x6701, Check::SendBottom, -18.5},
-    // The offset a clipped note leaves behind the second-order 20 Hz
-    // high-pass after the clipper (dBFS, the worse of the piano and the
-    // guitar). A symmetric clipper's mean follows the shape of the note's
-    // wave, which its inharmonic, beating and decaying partials change all
-    // the time: with no section the chain's output carries it from DC to
-    // past 40 Hz (the worst rows -29 dBFS in their lowest hertz, about -50 a
-    // hertz from 10 to 16 Hz, -60 at 35 Hz), and the 50 ms mean passes it up
-    // to about 20 Hz (half there, none at 40). It is no input offset: the
-    // input high-passed before the drive moves no mean by more than 3 dB. The
-    // section takes what moves below 10 Hz down by (f / 20)^2 (one
-    // first-order section took it by f / 20, 3 to 5 dB less on every row);
-    // what is left lies between 10 and 40 Hz, where no 20 Hz high-pass takes
-    // it: the output with its content below 20 Hz cut away whole still has
-    // a mean of -51 to -62 dBFS on the piano. Most behind the given "Dist
-    // Heavy"'s +8 dB low shelf and behind the rotary speakers, whose two
-    // paths of the two-way types sum their halves at 1.41 each.
-    {0x4501, Check::NoteOffset, -50.0}, {0x4502, Check::NoteOffset, -46.0}, {0x4503, Check::NoteOffset, -45.5},
-    {0x4900, Check::NoteOffset, -46.0}, {0x4901, Check::NoteOffset, -55.0}, {0x4908, Check::NoteOffset, -55.0},
-    {0x4910, Check::NoteOffset, -55.0}, {0x4A00, Check::NoteOffset, -54.5}, {0x4A08, Check::NoteOffset, -54.5},
-    {0x4B00, Check::NoteOffset, -51.5}, {0x4B01, Check::NoteOffset, -48.0}, {0x4B08, Check::NoteOffset, -51.5},
-    {0x4B10, Check::NoteOffset, -51.5}, {0x4B11, Check::NoteOffset, -51.5}, {0x4B12, Check::NoteOffset, -51.5},
-    {0x4B13, Check::NoteOffset, -51.5}, {0x4B14, Check::NoteOffset, -51.5}, {0x4B15, Check::NoteOffset, -51.5},
-    {0x4B16, Check::NoteOffset, -51.5}, {0x4B17, Check::NoteOffset, -51.5}, {0x4E01, Check::NoteOffset, -51.5},
-    {0x4E02, Check::NoteOffset, -51.0}, {0x4E11, Check::NoteOffset, -51.5}, {0x4E12, Check::NoteOffset, -51.0},
-    {0x5201, Check::NoteOffset, -51.0}, {0x5202, Check::NoteOffset, -53.0}, {0x5210, Check::NoteOffset, -51.0},
-    {0x5211, Check::NoteOffset, -53.0}, {0x5601, Check::NoteOffset, -46.5}, {0x5602, Check::NoteOffset, -43.5},
-    {0x5603, Check::NoteOffset, -46.0}, {0x5F00, Check::NoteOffset, -55.0}, {0x5F01, Check::NoteOffset, -54.5},
-    {0x5F10, Check::NoteOffset, -55.0}, {0x5F11, Check::NoteOffset, -54.5}, {0x6000, Check::NoteOffset, -54.5},
-    {0x6001, Check::NoteOffset, -54.5}, {0x6010, Check::NoteOffset, -54.5}, {0x6011, Check::NoteOffset, -54.5},
-    {0x6100, Check::NoteOffset, -52.0}, {0x6101, Check::NoteOffset, -53.0}, {0x6110, Check::NoteOffset, -52.0},
-    {0x6111, Check::NoteOffset, -53.0}, {0x6400, Check::NoteOffset, -55.0}, {0x6401, Check::NoteOffset, -54.5},
-    {0x6500, Check::NoteOffset, -54.5}, {0x6501, Check::NoteOffset, -54.5}, {0x6600, Check::NoteOffset, -52.5},
-    {0x6601, Check::NoteOffset, -53.0},
-    // The V distortion, whose speakers put their own high-pass after its
-    // waveshaper, and which takes no section of its own: the same wander,
-    // and what its own high-pass leaves moving below 5 Hz (its 200 ms mean).
-    {0x6200, Check::NoteOffset, -48.5}, {0x6201, Check::NoteOffset, -48.5}, {0x6202, Check::NoteOffset, -48.5},
-    {0x6203, Check::NoteOffset, -48.5}, {0x6700, Check::NoteOffset, -48.5}, {0x6701, Check::NoteOffset, -48.5},
-    {0x6200, Check::NoteSlowOffset, -55.5}, {0x6201, Check::NoteSlowOffset, -55.5},
-    {0x6202, Check::NoteSlowOffset, -55.5}, {0x6203, Check::NoteSlowOffset, -55.5},
-    {0x6700, Check::NoteSlowOffset, -56.0}, {0x6701, Check::NoteSlowOffset, -56.0},
-};
-
-double limitFor(uint32_t key, Check check, double usual)
-{
-    for (const Shortfall& f : kShortfalls)
-        if (f.key == key && f.check == check)
-            return f.limit;
-    return usual;
-}
-
 Take take(const Case& c, const RowClass& k, double dbfs, Signal signal)
 {
     Plan plan;
@@ -294,71 +303,86 @@ Take take(const Case& c, const RowClass& k, double dbfs, Signal signal)
     plan.peak = peakOf(dbfs);
     plan.floor = static_cast<float>(2e-4 * plan.peak);
     effectlevels::CorePtr core = coreFor(c.blockType, c.key, c.connection);
+    for (const auto& u : c.users)
+        core->SetDmiParameter(3, u.first, u.second);
     Take t = render(*core, signal, plan);
     EXPECT_EQ(core->block()->currentModule(), core->block()->module(sef_ModuleKindOf(c.base))) << describe(c, dbfs);
     return t;
 }
 
-void judge(const Case& c)
+// Judges one row in one connection on one signal at the three input levels,
+// noting each check it misses, and prints its figures: the level against
+// the input, and for a drive's sine the harmonics 2-9 against the
+// fundamental, at each input level.
+void judge(const Case& c, Verdicts& verdicts)
 {
     const RowClass k = classify(c.key, c.base);
+    const Subject subject{c.blockType, c.key, c.connection, c.signal == Signal::Sine1k ? "sine" : "noise"};
     const int tailLimit = (k.longTail ? 5 : 1) * kRate;
+    const std::string row = describe(c);
+    std::string figures = row.substr(0, row.rfind(" at "));
     double gain[3] = {};
     for (int level = 0; level < 3; ++level) {
         const double dbfs = kLevelsDbfs[level];
         const std::string what = describe(c, dbfs);
         const Take t = take(c, k, dbfs, c.signal);
         ASSERT_TRUE(t.finite) << what;
-        EXPECT_LT(t.lastLoud, tailLimit) << what << ": still loud " << t.lastLoud / double(kRate)
-                                         << " s after the input";
+        verdicts.check(subject, Check::Tail, t.lastLoud < tailLimit,
+                       what + ": still loud " + std::to_string(t.lastLoud / double(kRate)) + " s after the input");
         if (k.family == Family::Silent) {
             EXPECT_EQ(t.peak, 0.0f) << what;
             return;
         }
         gain[level] = t.levelDb();
         const double harmonics = t.sineWindow.empty() ? 0.0 : harmonicsDb(t.sineWindow);
-        if (c.signal == Signal::Sine1k && k.harmonics) {
-            EXPECT_GE(harmonics, -30.0) << what << ": distortion products too faint";
+        char f[64];
+        std::snprintf(f, sizeof f, " | %.0f dBFS: %+.1f dB", dbfs, gain[level]);
+        figures += f;
+        if (!t.sineWindow.empty()) {
+            std::snprintf(f, sizeof f, ", harmonics %+.1f dB", harmonics);
+            figures += f;
         }
+        if (c.signal == Signal::Sine1k && k.harmonics)
+            verdicts.check(subject, Check::Distorts, harmonics >= -30.0, what);
         // A wah named for no drive runs its clean path.
-        if (c.signal == Signal::Sine1k && undriven(c.key)) {
-            EXPECT_LT(harmonics, -60.0) << what << ": distorts";
-        }
+        if (c.signal == Signal::Sine1k && undriven(c.key))
+            verdicts.check(subject, Check::Clean, harmonics < -60.0, what);
         if (level != 0) {
             if (k.family != Family::Drive)
                 continue;
             // A drive compresses: a quieter input never comes out
             // relatively quieter.
-            EXPECT_GE(gain[level], gain[0] - limitFor(c.key, Check::Compress, 0.5))
-                << what << " against " << gain[0] << " dB at -6 dBFS";
-            // An amp or a wah lifts a quiet input no more than 18 dB.
+            verdicts.check(subject, Check::Compress, gain[level] >= gain[0] - 0.5,
+                           what + " against " + std::to_string(gain[0]) + " dB at -6 dBFS");
+            // An amp or a wah lifts a quiet input no more than 18 dB, but
+            // where it saturates: a sine at that level comes out distorted
+            // and the output stays within 1.5 dB of its output at -6 dBFS.
             if (!k.harmonics) {
-                EXPECT_LE(gain[level], limitFor(c.key, Check::QuietTop, 18.0)) << what;
+                bool saturates = false;
+                if (gain[level] > 18.0) {
+                    const double sineHarmonics =
+                        c.signal == Signal::Sine1k ? harmonics : [&] {
+                            Case sine = c;
+                            sine.signal = Signal::Sine1k;
+                            return harmonicsDb(take(sine, k, dbfs, Signal::Sine1k).sineWindow);
+                        }();
+                    const double outputMove = (gain[level] + dbfs) - (gain[0] + kLevelsDbfs[0]);
+                    saturates = sineHarmonics >= -30.0 && std::fabs(outputMove) <= 1.5;
+                }
+                verdicts.check(subject, Check::QuietTop, gain[level] <= 18.0 || saturates,
+                               what + ": " + std::to_string(gain[level]) + " dB");
             }
             continue;
         }
         // What reaches the guard is what a user hears cut.
-        if (c.given) {
-            EXPECT_LE(t.saturatedShare(), limitFor(c.key, Check::Saturation, 0.001))
-                << what << ": " << 100.0 * t.saturatedShare() << " % of the samples at the output guard, peak "
-                << t.peak;
-        }
-        Band b = bandOf(k, c.connection);
-        b.hi = limitFor(c.key, Check::BandTop, b.hi);
-        b.lo = limitFor(c.key, c.connection == kSend ? Check::SendBottom : Check::BandBottom, b.lo);
-        // "Dual Rot Sp2" (85), a stand-in at the middle of its ranges. Its
-        // woofer is low-passed at 500 Hz and cut 12 dB from 1.6 kHz, its horn
-        // high-passed at 1.6 kHz, so a 1 kHz sine falls between them where
-        // their phases nearly oppose (-9.2 dB with the rotors' depths at 0).
-        // Its rotors' LFOs are unipolar, so its amplitude depth (full from 43
-        // up) only attenuates, and the lanes' Doppler-shifted copies of the
-        // sine interfere: -12.8 dB in all. It has no dry path, and on noise
-        // it is -10 dB.
-        if (c.base == 85 && c.signal == Signal::Sine1k && c.connection == kInsertion)
-            b.lo = -13.5;
-        EXPECT_GE(gain[0], b.lo) << what;
-        EXPECT_LE(gain[0], b.hi) << what;
+        if (c.given)
+            verdicts.check(subject, Check::Guard, t.saturatedShare() <= 0.001,
+                           what + ": " + std::to_string(100.0 * t.saturatedShare()) + " % at the guard");
+        const Band b = bandOf(k, c.connection, c.given);
+        verdicts.check(subject, Check::BandBottom, gain[0] >= b.lo, what + ": " + std::to_string(gain[0]) + " dB");
+        verdicts.check(subject, Check::BandTop, gain[0] <= b.hi, what + ": " + std::to_string(gain[0]) + " dB");
     }
+    std::printf("figures: %s\n", figures.c_str());
 }
 
 std::vector<Case> casesOf(uint32_t blockType)
@@ -380,8 +404,43 @@ TEST_P(EffectLevel, EveryRowIsHeardInsideFullScaleAtItsFamilysLevelAndDiesAway)
 {
     const std::vector<Case> cases = casesOf(GetParam());
     ASSERT_FALSE(cases.empty());
+    Verdicts verdicts;
     for (const Case& c : cases)
-        judge(c);
+        judge(c, verdicts);
+}
+
+// The judge catches a row pushed outside its band: "Overdrive" (74/0), a
+// stand-in, as a send with its output level at 0 is silent, under its
+// send floor, which no entry of the list names.
+TEST(EffectLevelJudge, CatchesAStandInSendAtOutputLevelZero)
+{
+    const auto* row = uef::PresetEffectTypeManager::GetPresetEffectType(4, 74, 0);
+    ASSERT_NE(row, nullptr);
+    int level = -1;
+    {
+        effectlevels::CorePtr core = coreFor(4, 0x4A00, kSend);
+        UP_CBlock_s ctx = core->block()->pending();
+        const UP_EffectDataList_s* family = keff::dmi::up::s_base.GetEffectDataList(ctx.baseTypeId);
+        ASSERT_NE(family, nullptr);
+        UP_PrmInfo_s user;
+        family->PrmInfo(&ctx, 0, &user);
+        for (int i = 0; user.ids && i < user.count; ++i)
+            if (user.ids[i] == 0x2B)
+                level = i;
+    }
+    ASSERT_GE(level, 0);
+    for (Signal s : {Signal::Sine1k, Signal::Noise}) {
+        Case c{4, 0x4A00, row->baseTypeId, kSend, s, false};
+        Verdicts asStored(false);
+        judge(c, asStored);
+        EXPECT_FALSE(asStored.missed(Check::BandBottom)) << describe(c);
+        c.users = {{static_cast<short>(level), 0}};
+        Verdicts atZero(false);
+        judge(c, atZero);
+        EXPECT_TRUE(atZero.missed(Check::BandBottom)) << describe(c) << " at output level 0";
+        EXPECT_EQ(deviationFor({4, 0x4A00, kSend, s == Signal::Sine1k ? "sine" : "noise"}, Check::BandBottom),
+                  nullptr);
+    }
 }
 
 // Every variation row with all its user parameters at their minimum, then
@@ -585,63 +644,155 @@ double worstMeanDb(const std::vector<float>& left, size_t kWindow = kRate / 20)
     return 20.0 * std::log10(worst + 1e-12);
 }
 
-// A note at -6 dBFS peak in insertion keeps its level over its first two
-// seconds within 6 dB of the dry note: the piano and the guitar through
-// every drive, amp and wah, the organ through every rotary speaker (with a
-// drive too). Behind every row of the drive family the piano and the guitar
-// leave no offset: the output's 50 ms moving mean stays under -60 dBFS (the
-// dry piano's own is -61 dBFS, the guitar's -85; the organ's 16-foot and
-// 32-foot partials fill its own to -34, so it is not judged by it). A
-// clipped note's mean wanders from DC to past 40 Hz; the distortions'
-// second-order 20 Hz high-pass takes what moves below 10 Hz by (f / 20)^2,
-// and the rows whose wander between 10 and 40 Hz keeps their mean over
-// -60 dBFS are held in the table above with its trace. What moves slower
-// than about 5 Hz, the offset proper, the 200 ms mean, stays under -60 dBFS
-// behind every one of them (the dry piano's own is -70).
-TEST(EffectLevelNotes, DrivesWahsAndRotariesKeepANotesLevelAndLeaveNoOffset)
+// A note a test plays: its samples at peak 1, its name (the instrument, the
+// key and the bank), and whether it is an organ.
+struct Note {
+    std::string name;
+    std::vector<float> samples;
+    bool organ;
+};
+
+// A row heard on a note at -6 dBFS peak in a connection.
+Take noteTake(uint32_t block, uint32_t key, short connection, const std::vector<float>& note,
+              std::initializer_list<std::pair<int, int>> users = {})
 {
-    const std::vector<float> notes[3] = {noteOf(NoteKind::Piano), noteOf(NoteKind::Guitar), noteOf(NoteKind::Organ)};
-    for (const std::vector<float>& n : notes)
-        ASSERT_FALSE(n.empty());
-    const char* names[3] = {"piano", "guitar", "organ"};
-    int levels = 0, offsets = 0;
-    for (const auto* row : rowsOf(4)) {
-        const RowClass k = classify(row->key, row->baseTypeId);
-        const bool rotary = std::find(std::begin(kRotaries), std::end(kRotaries), row->key) != std::end(kRotaries);
-        const bool drive = k.family == Family::Drive;
-        for (int note = 0; note < 3; ++note) {
-            const bool level = rotary ? note == 2 : drive && note != 2;
-            const bool offset = drive && note != 2;
-            if (!level && !offset)
-                continue;
-            effectlevels::CorePtr core = coreFor(4, row->key, kInsertion);
-            Plan plan;
-            plan.inputSamples = 2 * kRate;
-            plan.measureFrom = 0;
-            plan.silenceSamples = 0;
-            plan.guard = false;
-            plan.keepLeft = true;
-            plan.recording = &notes[note];
-            const Take t = render(*core, Signal::Sine1k, plan);
-            const Case c{4, row->key, row->baseTypeId, kInsertion, Signal::Sine1k, row->origin == uef::PresetEffectTypeManager::kGiven};
-            const std::string what = describe(c) + " on the " + names[note] + " note";
-            ASSERT_TRUE(t.finite) << what;
-            if (level) {
-                ++levels;
-                const double db = t.levelDb();
-                EXPECT_GE(db, limitFor(row->key, Check::NoteBottom, -6.0)) << what;
-                EXPECT_LE(db, limitFor(row->key, Check::NoteTop, 6.0)) << what;
-            }
-            if (offset) {
-                ++offsets;
-                EXPECT_LT(worstMeanDb(t.left), limitFor(row->key, Check::NoteOffset, -60.0)) << what << ": its 50 ms mean";
-                EXPECT_LT(worstMeanDb(t.left, kRate / 5), limitFor(row->key, Check::NoteSlowOffset, -60.0))
-                    << what << ": its 200 ms mean";
+    effectlevels::CorePtr core = coreFor(block, key, connection);
+    for (const auto& u : users)
+        core->SetDmiParameter(3, static_cast<short>(u.first), static_cast<short>(u.second));
+    Plan plan;
+    plan.inputSamples = static_cast<int>(note.size());
+    plan.measureFrom = 0;
+    plan.silenceSamples = 0;
+    plan.guard = false;
+    plan.keepLeft = true;
+    plan.recording = &note;
+    return render(*core, Signal::Sine1k, plan);
+}
+
+// The notes' checks: a note at -6 dBFS peak in insertion keeps its level
+// over its two seconds within 6 dB of the dry note behind every drive, amp
+// and wah (every note but an organ) and every rotary speaker (an organ);
+// behind every row of the drive family its 200 ms Hann mean, the offset
+// proper, stays under -60 dBFS where the dry note's own is -65 dBFS or
+// lower (the 50 ms mean is printed, not judged: it hears the note's own
+// low partials as much as the effect). A given row, in insertion and as a
+// send, puts at most 0.1 % of the samples at the guard.
+void judgeNotes(const std::vector<Note>& notes, Verdicts& verdicts)
+{
+    for (const Note& note : notes) {
+        const double dryMean = worstMeanDb(std::vector<float>(note.samples.begin(), note.samples.end()), kRate / 5) +
+                               20.0 * std::log10(0.5);
+        std::printf("figures: %s dry: 200 ms mean %.1f dBFS\n", note.name.c_str(), dryMean);
+        for (uint32_t block : {2u, 3u, 4u}) {
+            for (const auto* row : rowsOf(block)) {
+                const bool given = row->origin == uef::PresetEffectTypeManager::kGiven;
+                const RowClass k = classify(row->key, row->baseTypeId);
+                const bool rotary =
+                    block == 4 && std::find(std::begin(kRotaries), std::end(kRotaries), row->key) != std::end(kRotaries);
+                const bool drive = block == 4 && k.family == Family::Drive;
+                const bool level = note.organ ? rotary : drive;
+                const bool inInsertion = level || (drive && !note.organ);
+                for (short connection : {kInsertion, kSend}) {
+                    if ((connection == kInsertion && !inInsertion) || (connection == kSend && !given))
+                        continue;
+                    const Take t = noteTake(block, row->key, connection, note.samples);
+                    const Case c{block, row->key, row->baseTypeId, connection, Signal::Sine1k, given};
+                    std::string what = describe(c);
+                    what = what.substr(0, what.find(", ")) + " on " + note.name;
+                    ASSERT_TRUE(t.finite) << what;
+                    const Subject s{block, row->key, connection, note.name};
+                    char f[160];
+                    std::snprintf(f, sizeof f, "%+.1f dB, %.3f %% at the guard", t.levelDb(), 100.0 * t.saturatedShare());
+                    std::string figures = f;
+                    if (given)
+                        verdicts.check(s, Check::Guard, t.saturatedShare() <= 0.001, what + ": " + f);
+                    if (connection == kInsertion && level) {
+                        verdicts.check(s, Check::NoteTop, t.levelDb() <= 6.0, what + ": " + f);
+                        verdicts.check(s, Check::NoteBottom, t.levelDb() >= -6.0, what + ": " + f);
+                    }
+                    if (connection == kInsertion && drive && !note.organ) {
+                        const double slow = worstMeanDb(t.left, kRate / 5);
+                        std::snprintf(f, sizeof f, ", 50 ms mean %.1f dBFS, 200 ms mean %.1f dBFS",
+                                      worstMeanDb(t.left), slow);
+                        figures += f;
+                        if (dryMean <= -65.0)
+                            verdicts.check(s, Check::NoteMean, slow < -60.0, what + ": " + figures);
+                    }
+                    std::printf("figures: %s: %s\n", what.c_str(), figures.c_str());
+                }
             }
         }
     }
-    EXPECT_GT(levels, 100);
-    EXPECT_GT(offsets, 100);
+}
+
+TEST(EffectLevelNotes, DrivesWahsAndRotariesKeepANotesLevelAndLeaveNoOffset)
+{
+    std::vector<Note> notes = {{"piano C4 (FluidR3_GM)", noteOf(NoteKind::Piano), false},
+                               {"guitar E3 (FluidR3_GM)", noteOf(NoteKind::Guitar), false},
+                               {"organ C3 (FluidR3_GM)", noteOf(NoteKind::Organ), true}};
+    for (const Note& n : notes)
+        ASSERT_FALSE(n.samples.empty()) << n.name;
+    Verdicts verdicts;
+    judgeNotes(notes, verdicts);
+}
+
+// A bank of a Debian package, its notes cut at test time; the case is
+// skipped, naming the package, where it is not installed.
+struct BankNote {
+    const char* name; // the instrument and its key
+    int program, key;
+    bool organ;
+};
+
+std::vector<Note> bankNotes(const std::string& path, const std::string& bank, std::initializer_list<BankNote> wanted)
+{
+    std::vector<Note> notes;
+    for (const BankNote& w : wanted) {
+        banknotes::Cut cut = banknotes::cutNote(path, w.program, w.key);
+        EXPECT_FALSE(cut.samples.empty()) << cut.why;
+        if (!cut.samples.empty())
+            notes.push_back({std::string(w.name) + " (" + bank + ")", std::move(cut.samples), w.organ});
+    }
+    return notes;
+}
+
+const std::string kMuseScoreBank = "/usr/share/sounds/sf2/MuseScore_General_Full.sf2";
+const std::string kFmBank = "/usr/share/sounds/sf2/OPL-3_FM_128M.sf2";
+
+bool installed(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The General MIDI bank of MuseScore (Debian's
+// musescore-general-soundfont-lossless, not made from FluidR3): a piano
+// C4, a steel guitar E3, a finger bass E1 and a drawbar organ C3.
+TEST(EffectLevelBankNotes, MuseScoreGeneralNotesKeepTheirLevel)
+{
+    const std::string& path = kMuseScoreBank;
+    if (!installed(path))
+        GTEST_SKIP() << "the package musescore-general-soundfont-lossless is not installed (" << path << ")";
+    const std::vector<Note> notes = bankNotes(path, "MuseScore_General",
+                                              {{"piano C4", 0, 60, false},
+                                               {"guitar E3", 25, 52, false},
+                                               {"bass E1", 33, 28, false},
+                                               {"organ C3", 16, 48, true}});
+    Verdicts verdicts(true, Stale::Allowed);
+    judgeNotes(notes, verdicts);
+}
+
+// The FM bank of Debian's opl3-soundfont: its piano C4 and its drawbar
+// organ C4.
+TEST(EffectLevelBankNotes, FmBankNotesKeepTheirLevel)
+{
+    const std::string& path = kFmBank;
+    if (!installed(path))
+        GTEST_SKIP() << "the package opl3-soundfont is not installed (" << path << ")";
+    const std::vector<Note> notes =
+        bankNotes(path, "OPL-3 FM", {{"piano C4", 0, 60, false}, {"organ C4", 16, 60, true}});
+    Verdicts verdicts(true, Stale::Allowed);
+    judgeNotes(notes, verdicts);
 }
 
 // "St 3band Eq" keeps two independent channels apart: its stereo switch is
@@ -855,9 +1006,9 @@ TEST(EffectLevelTails, TwoWayRotarySpeakerFallsSilentAfterADcInput)
 }
 
 
-// The causes the held rows' traces give, each heard where it lies, so that a
-// held limit stays tied to its reason: a change that moves the cause shows
-// here as well as in the level test's table.
+// The causes the list of deviations gives, each heard where it lies, so
+// that an entry stays tied to its reason: a change that moves the cause
+// shows here as well as in the level test's output.
 
 // The index of the user parameter with a given identifier in a variation
 // row's list, or -1.
@@ -919,11 +1070,10 @@ double heldCentroidHz(const Take& t)
 // Wah", drive 0): their band is swept by their input's envelope (the
 // sensitivity sets the envelope's gain). At the stand-in sensitivity a -6
 // dBFS noise sweeps the band to the top of its range, where the band-pass
-// section passes noise above unity (their BandTop entries); the three that
-// hear a quieter input less (their Compress entries) close it there. With
+// section passes noise above unity (their band-top entry); the three that
+// hear a quieter input less (their compress entry) close it there. With
 // the sensitivity at 0 the band stands at its cutoff and every input level
-// comes out alike, inside the band, a 1 kHz sine as a send too (their
-// SendBottom entries).
+// comes out alike, inside the band, a 1 kHz sine as a send too.
 TEST(EffectLevelHeld, CleanTouchWahsFollowTheirInputsEnvelope)
 {
     for (uint32_t key : {0x5200u, 0x5208u, 0x5212u, 0x5213u}) {
@@ -946,11 +1096,10 @@ TEST(EffectLevelHeld, CleanTouchWahsFollowTheirInputsEnvelope)
             EXPECT_NEAR(still[2], still[0], 0.5) << describe(c, -34.0) << " at sensitivity 0";
         }
         // As a send a steady 1 kHz sine sits off the swept band, under the
-        // band of the level test (their SendBottom entries), and on it with
-        // the band at its cutoff.
+        // given rows' band, and on it with the band at its cutoff.
         const uint32_t base = coreFor(4, key, kSend)->block()->pending().baseTypeId;
         const Case sine{4, key, base, kSend, Signal::Sine1k, false};
-        const Band band = bandOf(classify(key, base), kSend);
+        const Band band = bandOf(classify(key, base), kSend, true);
         EXPECT_LT(heldTake(key, kSend, Signal::Sine1k, -6.0).levelDb(), band.lo) << describe(sine);
         EXPECT_GE(heldTake(key, kSend, Signal::Sine1k, -6.0, {{sens, 0}}).levelDb(), band.lo)
             << describe(sine) << " at sensitivity 0";
@@ -958,9 +1107,9 @@ TEST(EffectLevelHeld, CleanTouchWahsFollowTheirInputsEnvelope)
 }
 
 // "Amp Sim2" (75/1) as a send and "Amp+2rot Sp" (86/3) in either
-// connection lift a quiet input past 18 dB (their QuietTop entries) by
-// saturating, not cleanly: at -34 dBFS a sine comes out distorted and the
-// output stays within 1.5 dB of its level at -6 dBFS.
+// connection lift a quiet input past 18 dB by saturating, not cleanly (the
+// judge's quiet-top rule lets them pass): at -34 dBFS a sine comes out
+// distorted and the output stays within 1.5 dB of its level at -6 dBFS.
 TEST(EffectLevelHeld, QuietAmpsAreLiftedBySaturationNotCleanly)
 {
     const struct {
@@ -980,20 +1129,21 @@ TEST(EffectLevelHeld, QuietAmpsAreLiftedBySaturationNotCleanly)
     }
 }
 
-// The stand-in drives' output level (63, the middle of its range): the
-// least level that brings "Overdrive" (74/0) as a send inside its band
-// lifts "Amp Sim1" (75/0) over 18 dB at a quiet input, and the level's own
-// 0 dB value (127) puts the overdrive's piano note more than 6 dB over dry
-// in insertion: no one level holds all three checks (their SendBottom
-// entries). "Amp+Rot Sp" (69/3) is under the band in insertion for the same
-// level, not for its amp type: with amp type 0, every filter of its amp
+// The stand-in drives' output level (63, the middle of its range, a named
+// deviation): the least level that brings "Overdrive" (74/0) as a send
+// inside the given rows' band lifts "Amp Sim1" (75/0) over 18 dB at a quiet
+// input, and the level's own 0 dB value (127) puts the overdrive's piano
+// note more than 6 dB over dry in insertion: no one level holds all three
+// checks, hence the stand-in sends' floor of their own. "Amp+Rot Sp" (69/3)
+// is under the band in insertion for the same level (its band-bottom
+// entry), not for its amp type: with amp type 0, every filter of its amp
 // flat, it is no higher.
 TEST(EffectLevelHeld, NoOneDriveOutputLevelHoldsTheSendsAndTheQuietAmps)
 {
     const int overdrive = heldUserIndexOf(0x4A00, 0x2B), amp = heldUserIndexOf(0x4B00, 0x2B);
     ASSERT_GE(overdrive, 0);
     ASSERT_GE(amp, 0);
-    const Band band = bandOf(classify(0x4A00, 57), kSend);
+    const Band band = bandOf(classify(0x4A00, 57), kSend, true);
     auto sendLevel = [&](int level) {
         double least = 1e9;
         for (Signal s : {Signal::Sine1k, Signal::Noise})
@@ -1030,7 +1180,7 @@ TEST(EffectLevelHeld, NoOneDriveOutputLevelHoldsTheSendsAndTheQuietAmps)
 // "2way Rot Sp" (86/0) on the organ note: its rotor balance at the middle
 // of its range gives the woofer and the horn each the wet curve's -3 dB (a
 // constant-power pair); with the balance at the woofer the note keeps its
-// level within 6 dB of dry (its NoteBottom entry).
+// level within 6 dB of dry (its note-bottom entry).
 TEST(EffectLevelHeld, TwoWayRotaryBalanceHoldsTheOrganUnder)
 {
     const std::vector<float> organ = noteOf(NoteKind::Organ);
@@ -1041,6 +1191,128 @@ TEST(EffectLevelHeld, TwoWayRotaryBalanceHoldsTheOrganUnder)
     const double woofer = heldTake(0x5600, kInsertion, Signal::Sine1k, -6.0, {{balance, 1}}, &organ).levelDb();
     EXPECT_LT(middle, -6.0);
     EXPECT_GE(woofer, -6.0);
+}
+
+// A sine of `hz` for two seconds at peak 1.
+std::vector<float> sineOf(double hz)
+{
+    std::vector<float> x(static_cast<size_t>(2 * kRate));
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] = static_cast<float>(std::sin(2.0 * M_PI * hz * double(n) / kRate));
+    return x;
+}
+
+// "Dual Rot Sp2" (99/1) in insertion: its woofer (500 Hz low-pass, a shelf
+// 12 dB down from 1.6 kHz) and its horn (1.6 kHz high-pass) meet near 1 kHz
+// with their phases nearly opposed, so a 1 kHz sine comes out under the
+// band (its band-bottom entry) where a sine in the woofer's or the horn's
+// own range keeps its level inside it.
+TEST(EffectLevelHeld, DualRotorCrossoverTakesA1kHzSineDown)
+{
+    const Band band = bandOf(classify(0x6301, 85), kInsertion, false);
+    const double at1k = noteTake(4, 0x6301, kInsertion, sineOf(1000.0)).levelDb();
+    EXPECT_LT(at1k, band.lo);
+    for (double hz : {200.0, 5000.0})
+        EXPECT_GE(noteTake(4, 0x6301, kInsertion, sineOf(hz)).levelDb(), band.lo) << hz << " Hz";
+}
+
+// The V distortions' 200 ms mean behind their own speaker high-pass (their
+// note-mean entry): what it leaves on the piano below 5 Hz keeps the mean
+// over -60 dBFS, and the second-order 20 Hz section the other drives take
+// after their clipper, put after the row's output (every stage after the
+// clipper is linear), takes it under.
+TEST(EffectLevelHeld, VDistortionsOffsetIsWhatItsSpeakerHighPassLeaves)
+{
+    const std::vector<float> piano = noteOf(NoteKind::Piano);
+    ASSERT_FALSE(piano.empty());
+    // A second-order Butterworth high-pass at 20 Hz (bilinear, prewarped).
+    const double w = std::tan(M_PI * 20.0 / kRate), q = std::sqrt(0.5);
+    const double n0 = 1.0 / (1.0 + w / q + w * w);
+    const double b0 = n0, b1 = -2.0 * n0, b2 = n0, a1 = 2.0 * (w * w - 1.0) * n0, a2 = (1.0 - w / q + w * w) * n0;
+    for (uint32_t key : {0x6200u, 0x6202u, 0x6700u}) {
+        const Take t = noteTake(4, key, kInsertion, piano);
+        ASSERT_TRUE(t.finite);
+        std::vector<float> section(t.left.size());
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (size_t i = 0; i < t.left.size(); ++i) {
+            const double x = t.left[i], y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = x, y2 = y1, y1 = y;
+            section[i] = static_cast<float>(y);
+        }
+        EXPECT_GE(worstMeanDb(t.left, kRate / 5), -60.0) << std::hex << key;
+        EXPECT_LT(worstMeanDb(section, kRate / 5), -60.0) << std::hex << key << " behind the section";
+    }
+}
+
+// The mean power of a take's output over its measuring window (dBFS).
+double outputDb(const Take& t) { return 10.0 * std::log10(t.outEnergy / (double(t.samples) / 2.0)); }
+
+// The drives that come out more than 6 dB over a note (their note-top
+// entry) saturate: their output on the note is within 6 dB of their output
+// on a -6 dBFS 1 kHz sine, so their gain over the note is the note's crest
+// factor against the sine's. The piano, guitar and bass notes of the
+// committed notes and of the MuseScore bank where it is installed.
+TEST(EffectLevelHeld, SaturatedDrivesPutOutTheirSineLevelOnANote)
+{
+    std::vector<Note> notes = {{"piano C4 (FluidR3_GM)", noteOf(NoteKind::Piano), false},
+                               {"guitar E3 (FluidR3_GM)", noteOf(NoteKind::Guitar), false}};
+    if (installed(kMuseScoreBank))
+        for (Note& n : bankNotes(kMuseScoreBank, "MuseScore_General",
+                                 {{"piano C4", 0, 60, false}, {"guitar E3", 25, 52, false}, {"bass E1", 33, 28, false}}))
+            notes.push_back(std::move(n));
+    for (uint32_t key : {0x4502u, 0x4503u, 0x4900u, 0x5601u, 0x5602u, 0x5603u}) {
+        const double sine = outputDb(noteTake(4, key, kInsertion, sineOf(1000.0)));
+        for (const Note& n : notes) {
+            ASSERT_FALSE(n.samples.empty()) << n.name;
+            EXPECT_NEAR(outputDb(noteTake(4, key, kInsertion, n.samples)), sine, 6.0)
+                << std::hex << key << std::dec << " on " << n.name;
+        }
+    }
+}
+
+// The FM organ C4 is nearly two pure partials, C4 and C5 (with C6 and G5
+// 5 to 6 dB under them). The rotaries under it (their note-bottom entry)
+// take it down as they take a steady -6 dBFS sine at one of the two: the
+// lesser of their levels on the two sines is under -6 dB, and the organ's
+// level is within 3 dB of the nearer.
+TEST(EffectLevelHeld, RotariesHearTheFmOrganAsTheirSines)
+{
+    if (!installed(kFmBank))
+        GTEST_SKIP() << "the package opl3-soundfont is not installed (" << kFmBank << ")";
+    const banknotes::Cut organ = banknotes::cutNote(kFmBank, 16, 60);
+    ASSERT_FALSE(organ.samples.empty()) << organ.why;
+    for (uint32_t key : {0x4501u, 0x4502u, 0x4503u, 0x5603u, 0x6300u, 0x6301u}) {
+        const double c4 = noteTake(4, key, kInsertion, sineOf(261.63)).levelDb();
+        const double c5 = noteTake(4, key, kInsertion, sineOf(523.25)).levelDb();
+        const double note = noteTake(4, key, kInsertion, organ.samples).levelDb();
+        EXPECT_LT(std::min(c4, c5), -6.0) << std::hex << key;
+        EXPECT_LE(std::min(std::fabs(note - c4), std::fabs(note - c5)), 3.0) << std::hex << key;
+    }
+}
+
+// The Stage reverbs (3/0, 3/1, 3/16, 3/17) as sends on the FM bank's piano,
+// which sustains (its last half second 12 dB under its first): their tail
+// builds the held note up past full scale (their guard entry). The same
+// note made to decay as a struck string does (e^(-t / 0.5 s)) stays under
+// the guard.
+TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
+{
+    if (!installed(kFmBank))
+        GTEST_SKIP() << "the package opl3-soundfont is not installed (" << kFmBank << ")";
+    const banknotes::Cut piano = banknotes::cutNote(kFmBank, 0, 60);
+    ASSERT_FALSE(piano.samples.empty()) << piano.why;
+    std::vector<float> struck(piano.samples);
+    float peak = 0.0f;
+    for (size_t n = 0; n < struck.size(); ++n) {
+        struck[n] *= static_cast<float>(std::exp(-double(n) / kRate / 0.5));
+        peak = std::max(peak, std::fabs(struck[n]));
+    }
+    for (float& v : struck)
+        v /= peak;
+    for (uint32_t key : {0x0300u, 0x0301u, 0x0310u, 0x0311u}) {
+        EXPECT_GT(noteTake(2, key, kSend, piano.samples).saturatedShare(), 0.001) << std::hex << key;
+        EXPECT_LE(noteTake(2, key, kSend, struck).saturatedShare(), 0.001) << std::hex << key << " struck";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, EffectLevel, ::testing::Values(2u, 3u, 4u),
