@@ -5,8 +5,10 @@
 #include "Wav.h"
 #include "application/support/ProgramWiring.h"
 
+#include <QDirIterator>
 #include <QtEndian>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,72 @@ QByteArray pcmWav(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits
     body += size + data;
     qToLittleEndian<quint32>(quint32(body.size()), size.data());
     return "RIFF" + size + body;
+}
+
+QByteArray le16(std::uint16_t v)
+{
+    QByteArray bytes(2, '\0');
+    qToLittleEndian<quint16>(v, bytes.data());
+    return bytes;
+}
+
+QByteArray le32(std::uint32_t v)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian<quint32>(v, bytes.data());
+    return bytes;
+}
+
+QByteArray be16(std::uint16_t v)
+{
+    QByteArray bytes(2, '\0');
+    qToBigEndian<quint16>(v, bytes.data());
+    return bytes;
+}
+
+QByteArray be32(std::uint32_t v)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian<quint32>(v, bytes.data());
+    return bytes;
+}
+
+// A mono 44.1 kHz WAVE file in the extensible form: `valid` bits of every
+// 24-bit sample carry the signal.
+QByteArray extensibleWav(std::uint16_t valid, std::uint32_t frames)
+{
+    static const char pcmGuidTail[] = "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71";
+    const QByteArray fmt = le16(0xFFFE) + le16(1) + le32(44100) + le32(44100 * 3) + le16(3) + le16(24) + le16(22) +
+                           le16(valid) + le32(0x4) + le16(1) + QByteArray(pcmGuidTail, 14);
+    const QByteArray data(int(frames * 3), '\0');
+    const QByteArray body = "WAVEfmt " + le32(quint32(fmt.size())) + fmt + "data" + le32(quint32(data.size())) + data;
+    return "RIFF" + le32(quint32(body.size())) + body;
+}
+
+// A mono 16-bit 44.1 kHz AIFF-C file with uncompressed samples.
+QByteArray uncompressedAifc(std::uint32_t frames)
+{
+    const QByteArray rate("\x40\x0E\xAC\x44\x00\x00\x00\x00\x00\x00", 10);
+    const QByteArray name("\x0Enot compressed\x00", 16);
+    const QByteArray comm = be16(1) + be32(frames) + be16(16) + rate + "NONE" + name;
+    const QByteArray ssnd = be32(0) + be32(0) + QByteArray(int(frames * 2), '\0');
+    const QByteArray body = "AIFCFVER" + be32(4) + be32(0xA2805140) + "COMM" + be32(quint32(comm.size())) + comm +
+                            "SSND" + be32(quint32(ssnd.size())) + ssnd;
+    return "FORM" + be32(quint32(body.size())) + body;
+}
+
+// Every file under the folder by its path there, with its bytes.
+std::map<QString, QByteArray> filesUnder(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        files[QDir(folder).relativeFilePath(path)] = f.readAll();
+    }
+    return files;
 }
 
 class WaveRefusal : public ConsoleTest::Console {
@@ -60,8 +128,8 @@ TEST_F(WaveRefusal, EachRefusedWaveFileNamesItsReasonOnEveryCommandThatTakesAWav
         QByteArray content;
         const char *reason;
     } cases[] = {
-        {"Rate48k.wav", pcmWav(48000, 1, 16, 2000), "not sampled at 44100 Hz"},
-        {"Three.wav", pcmWav(44100, 3, 16, 2000), "not one or two channels"},
+        {"Rate48k.wav", pcmWav(48000, 1, 16, 2000), "sampled at 48000 Hz: only 44100 Hz is read"},
+        {"Three.wav", pcmWav(44100, 3, 16, 2000), "3 channels: only one or two are read"},
         {"Short.wav", whole.left(whole.size() / 2), "truncated WAV file"},
         {"Text.wav", "not a wave at all", "not a WAV file"},
         {"Empty.wav", pcmWav(44100, 1, 16, 0), "no sample frames"},
@@ -96,4 +164,47 @@ TEST_F(WaveRefusal, EachRefusedWaveFileNamesItsReasonOnEveryCommandThatTakesAWav
     EXPECT_EQ(run("wave-view"), "");
     EXPECT_EQ(run(("wave-import-wave " + good).c_str()), "done:wave-import-wave Good\n");
     EXPECT_EQ(lines("wave-view").size(), 1u);
+}
+
+// A new user's first wave: the instrument is bound by wave-open alone (no
+// install target opened, no record made by hand). A wave the instruments can
+// play becomes one row and one stored wave; every other file is refused
+// with what it is that is not read, and the profile stays as it was, file
+// for file.
+TEST_F(WaveRefusal, AFreshProfileTakesAUserWaveOnceWaveOpenHasBoundTheInstrument)
+{
+    instruments({{"ARV-1", "Arvena"}});
+    run("device-open");
+    ASSERT_EQ(run("wave-open ARV-1"), "done:wave-open Arvena ARV-1\n");
+    struct Case {
+        const char *name;
+        QByteArray content;
+        const char *reason;
+    } refused[] = {
+        {"Rate48k.wav", pcmWav(48000, 1, 16, 22050), "sampled at 48000 Hz: only 44100 Hz is read"},
+        {"Six.wav", pcmWav(44100, 6, 16, 22050), "6 channels: only one or two are read"},
+        {"TwentyIn24.wav", extensibleWav(20, 22050), "20 bits per sample: only 8, 16, 24 or 32 are read"},
+        {"Plain.aifc", uncompressedAifc(22050), "an AIFF-C file: only AIFF and WAVE files are read"},
+    };
+    for (const Case &c : refused) {
+        const std::string path = file(c.name, c.content).toStdString();
+        const std::map<QString, QByteArray> before = filesUnder(profile());
+        EXPECT_EQ(run(("wave-import-wave " + path).c_str()), "failed:wave-import-wave " + path + ": " + c.reason + "\n")
+            << c.name;
+        EXPECT_EQ(run("wave-view"), "") << c.name;
+        EXPECT_TRUE(filesUnder(profile()) == before) << c.name << " changed the profile";
+    }
+
+    const QByteArray wave = ConsoleTest::makeWav(22050);
+    const std::string path = file("Tone.wav", wave).toStdString();
+    const std::map<QString, QByteArray> before = filesUnder(profile());
+    EXPECT_EQ(run(("wave-import-wave " + path).c_str()), "done:wave-import-wave Tone\n");
+    const std::vector<std::string> rows = lines("wave-view");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].substr(0, 8), "#0\tTone\t");
+    int stored = 0;
+    for (const auto &entry : filesUnder(profile()))
+        if (before.count(entry.first) == 0 && entry.second == wave)
+            ++stored;
+    EXPECT_EQ(stored, 1) << "the wave is stored once, as its bytes";
 }

@@ -258,16 +258,9 @@ bool InstallTarget::open(const std::string &key, IProgressSender &progress)
         logger(Q_FUNC_INFO).warning("no model is known for the install target %s", key.c_str());
         return false;
     }
-    // Activation: the target's pack, titled with its key.
-    if (!m_targets.query(key)) {
-        const std::shared_ptr<Database::IBlob> pack = m_targets.insert(std::string(), Database::Tag(key, "", "", ""));
-        if (!pack || pack->key() != key) {
-            if (pack)
-                m_targets.erase(pack->key());
-            logger(Q_FUNC_INFO).warning("the install target %s cannot be activated", key.c_str());
-            return false;
-        }
-        m_targets.commit();
+    if (!Target::activate(m_targets, key)) {
+        logger(Q_FUNC_INFO).warning("the install target %s cannot be activated", key.c_str());
+        return false;
     }
 
     Opened &opened = m_opened[key];

@@ -3,6 +3,7 @@
 #include "application/facade/Facade.h"
 #include "application/network/NetworkFacade.h"
 #include "InstalledWaves.h"
+#include "database/KeyRules.h"
 #include "application/waves/WavesDataSource.h"
 #include "model-specs/ModelSpec.h"
 
@@ -29,6 +30,22 @@ std::string userWavesTableName()
 std::string selectionTableName()
 {
     return tableName("Database/Exterior/Targets/Selection", ".selection");
+}
+
+bool activate(Database::IStorage &targets, const std::string &key)
+{
+    if (key.empty() || !Database::KeyRules::isValidComponent(key))
+        return false;
+    if (targets.query(key))
+        return true;
+    const std::shared_ptr<Database::IBlob> pack = targets.insert(std::string(), Database::Tag(key, "", "", ""));
+    if (!pack || pack->key() != key) {
+        if (pack)
+            targets.erase(pack->key());
+        return false;
+    }
+    targets.commit();
+    return true;
 }
 
 Proxy::Proxy(Database::IStorage &targets, const std::string &key) : m_targets(targets), m_key(key)

@@ -65,6 +65,10 @@ private:
     bool m_healthy = false;
 };
 
+// Makes the target's record, its pack in the install-target store titled
+// with its key, when the store holds none; false when it cannot be made.
+bool activate(Database::IStorage &targets, const std::string &key);
+
 // The names of the target's tables, from the settings.
 std::string userWavesTableName();
 std::string selectionTableName();

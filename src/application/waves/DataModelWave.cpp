@@ -9,6 +9,9 @@
 
 #include <QMessageLogger>
 
+#include <cstring>
+#include <sstream>
+
 namespace Application {
 
 namespace {
@@ -71,24 +74,53 @@ void build(Database::IStorage &waves, const Target::Proxy &target, std::vector<D
     progress.finish();
 }
 
+// What a file that no audio reader takes is, from its first bytes: its
+// container and form when they are ones this program does not read.
+std::string unreadForm(std::istream &in)
+{
+    in.clear();
+    in.seekg(0);
+    char head[36] = {};
+    in.read(head, sizeof head);
+    const std::size_t got = static_cast<std::size_t>(in.gcount());
+    in.clear();
+    if (got >= 12 && std::memcmp(head, "FORM", 4) == 0 && std::memcmp(head + 8, "AIFC", 4) == 0)
+        return "an AIFF-C file: only AIFF and WAVE files are read";
+    if (got >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0 && got >= 22 &&
+        std::memcmp(head + 12, "fmt ", 4) == 0) {
+        const unsigned tag = static_cast<unsigned char>(head[20]) | static_cast<unsigned char>(head[21]) << 8;
+        if (tag != 1 && tag != 3 && tag != 0xFFFE)
+            return "a WAVE file of format " + std::to_string(tag) +
+                   ": only integer and floating-point samples are read";
+    }
+    return "not an audio file this program reads";
+}
+
+std::string formatted(double rate)
+{
+    std::ostringstream text;
+    text << rate;
+    return text.str();
+}
+
 // Why an audio file that gives no valid summary is no user wave.
-const char *unusable(std::istream &in)
+std::string unusable(std::istream &in)
 {
     in.clear();
     in.seekg(0);
     const std::unique_ptr<VSF::AUDIO_FILE> file = VSF::AUDIOFILE_FACTORY::CreateAudioFile(in);
     if (!file || !file->Load(in))
-        return "not an audio file this program reads";
+        return unreadForm(in);
     if (file->IsKCFormat())
         return file->GetSampleFrames() == 0 ? "a wave in the stored form without its wave data"
                                             : "a wave in the stored form this program cannot use";
     switch (VSF::CONVERT_AUDIOFILE::Refusal(*file)) {
     case VSF::CONVERT_AUDIOFILE::REFUSAL_CHANNELS:
-        return "not one or two channels";
+        return std::to_string(file->GetChannels()) + " channels: only one or two are read";
     case VSF::CONVERT_AUDIOFILE::REFUSAL_SAMPLE_SIZE:
-        return "not 8, 16, 24 or 32 bits per sample";
+        return std::to_string(file->GetSampleSize()) + " bits per sample: only 8, 16, 24 or 32 are read";
     case VSF::CONVERT_AUDIOFILE::REFUSAL_SAMPLE_RATE:
-        return "not sampled at 44100 Hz";
+        return "sampled at " + formatted(file->GetSampleRate()) + " Hz: only 44100 Hz is read";
     default:
         return "no sample frames";
     }
@@ -184,6 +216,11 @@ void DataModelWave::open(const QString &key, IProgressSender &progress)
 {
     m_items.clear();
     m_target = std::make_unique<Target::Proxy>(m_targets, key.toUtf8().toStdString());
+    // An instrument of a known model gets its record here, so that its user
+    // waves can be kept before the install target is opened.
+    if (m_target->isHealthy() && !Target::activate(m_targets, m_target->key()))
+        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "default")
+            .warning("the install target %s cannot be activated", m_target->key().c_str());
     build(m_waves, *m_target, m_items, progress);
     emit reset(*this);
 }
@@ -215,6 +252,12 @@ bool DataModelWave::importWave(const QString &path, IProgressSender &progress)
     m_waves.commit();
     list->assign(key);
     list->commit();
+    if (list->failed() || !list->query(key)) {
+        // A wave on no list is no user wave: the store goes back as it was.
+        m_waves.erase(key);
+        m_waves.commit();
+        return false;
+    }
     m_installTarget.select(key);
     m_items.clear();
     build(m_waves, *m_target, m_items, progress);
