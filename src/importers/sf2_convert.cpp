@@ -53,6 +53,12 @@ const std::vector<sf2_Zone> &zonesOf(const sf2_Context &c)
     return c.sharedZones ? *c.sharedZones : c.instrumentZones;
 }
 
+// Whether sample header `index` was refused (see sf2_Context::refusedSamples).
+bool refused(const sf2_Context &c, std::uint32_t index)
+{
+    return c.refusedSamples && index < c.refusedSamples->size() && (*c.refusedSamples)[index];
+}
+
 // Effects performed as they come: the conversion on one thread, and the
 // calling thread performing recorded ones.
 class LiveEffects final : public sf2_Effects {
@@ -344,7 +350,7 @@ bool positionsOf(sf2_Context &c, const sf2_Zone &f, std::uint32_t own, const sf2
             const bool takesOwn = (j == 0 && ownHeader.sampleType == 4) || (j == 1 && ownHeader.sampleType == 2);
             index = takesOwn ? own : other >= 0 ? std::uint32_t(other) : ownHeader.sampleLink;
         }
-        if (index + 1 >= c.bank->count(SHDR))
+        if (index + 1 >= c.bank->count(SHDR) || refused(c, index))
             return false;
         sf2_SampleHeader h = c.bank->sampleHeader(index);
         if (offsets) {
@@ -485,7 +491,7 @@ int makeKeybank(sf2_Context &c, VoiceText::Writer &w, int number, const sf2_Zone
 bool zoneSample(sf2_Context &c, const sf2_Zone &f, std::uint32_t &index, sf2_SampleHeader &header)
 {
     index = std::uint16_t(f.gen[GEN_sampleID]);
-    if (index + 1 >= c.bank->count(SHDR))
+    if (index + 1 >= c.bank->count(SHDR) || refused(c, index))
         return false;
     header = c.bank->sampleHeader(index);
     sf2_FixSampleHeader(header);
@@ -501,7 +507,7 @@ bool drumStereo(sf2_Context &c, std::uint32_t own, const sf2_SampleHeader &heade
     if (header.sampleType != 2 && header.sampleType != 4)
         return false;
     const std::uint32_t link = header.sampleLink;
-    if (link == own || link + 1 >= c.bank->count(SHDR))
+    if (link == own || link + 1 >= c.bank->count(SHDR) || refused(c, link))
         return false;
     const sf2_SampleHeader partner = c.bank->sampleHeader(link);
     return partner.sampleType == (header.sampleType == 4 ? 2 : 4) && partner.sampleLink == own;
@@ -564,6 +570,7 @@ int makeDrumVoice(sf2_Context &c, VoiceText::Writer &w)
             }
             if (usable[z] == 2) {
                 ++c.notConverted;
+                ++c.unsampledZones;
                 anyLeft = true;
                 continue;
             }
@@ -589,6 +596,7 @@ int makeDrumVoice(sf2_Context &c, VoiceText::Writer &w)
                 positionsOf(c, f, own, header, stereo, pos, count, other);
             if (usable[z] != 1) {
                 ++c.notConverted;
+                ++c.unsampledZones;
                 anyLeft = true;
                 continue;
             }
@@ -641,6 +649,8 @@ std::int64_t findPartner(sf2_Context &c, std::size_t z, std::uint16_t link)
 {
     static const int compared[] = {0, 1, 2, 3, 4, 12, 8, 9, 15, 16, 33, 34, 35, 36,
                                    37, 38, 43, 44, 45, 48, 50, 51, 52, 54, 56, 57, 58};
+    if (refused(c, link))
+        return -1;
     if (c.bySample.empty() && !c.placements.empty())
         for (std::size_t k = 0; k < c.placements.size(); ++k)
             c.bySample[c.placements[k].sampleID].push_back(std::uint32_t(k));
@@ -716,6 +726,7 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
         if (usable)
             remaining.push_back(std::uint32_t(z));
     }
+    c.unsampledZones = std::uint32_t(zones.size() - remaining.size());
 
     std::uint32_t converted = 0;
     bool done = false;
@@ -944,10 +955,27 @@ int sf2_MakeOneVoiceFile(sf2_Context &c, std::uint32_t index)
 
 namespace {
 
+// The preset's cleaned name; one of no visible character becomes
+// "Preset <bank>:<program>", cleaned as any name is (true then).
+bool namePreset(const sf2_PresetHeader &h, char (&name)[21])
+{
+    // Spaces and control characters (which clean to spaces) name nothing.
+    bool blank = true;
+    for (std::size_t i = 0; i < 20 && h.name[i] && blank; ++i)
+        blank = static_cast<unsigned char>(h.name[i]) <= ' ';
+    std::memcpy(name, h.name, sizeof name);
+    sf2_CleanName(name);
+    if (!blank)
+        return false;
+    std::snprintf(name, sizeof name, "Preset %u:%u", unsigned(h.bank), unsigned(h.preset));
+    sf2_CleanName(name);
+    return true;
+}
+
 void resetPreset(sf2_Context &c)
 {
     c.drum = false;
-    c.notConverted = c.totalZones = c.stereoKeybanks = 0;
+    c.notConverted = c.totalZones = c.stereoKeybanks = c.unsampledZones = 0;
     c.defaults = sf2_DefaultZone();
     for (auto &set : c.sets)
         set = sf2_Levels{sf2_EmptyZone(), sf2_EmptyZone(), sf2_EmptyZone(), sf2_EmptyZone(), sf2_EmptyZone()};
@@ -1196,6 +1224,7 @@ struct AheadShared {
     bool stereo = false;
     bool libraryLayout = false;
     const std::vector<sf2_Zone> *zones = nullptr;
+    const std::vector<char> *refusedSamples = nullptr;
     PreparedWaves *prepared = nullptr;
 };
 
@@ -1208,11 +1237,11 @@ std::unique_ptr<Built> buildAhead(const AheadShared &shared, sf2_Bank &bank, std
     t.stereo = shared.stereo;
     t.libraryLayout = shared.libraryLayout;
     t.sharedZones = shared.zones;
+    t.refusedSamples = shared.refusedSamples;
     t.effects = &b->effects;
     resetPreset(t);
     const sf2_PresetHeader h = bank.presetHeader(presetIndex);
-    std::memcpy(t.presetName, h.name, sizeof t.presetName);
-    sf2_CleanName(t.presetName);
+    namePreset(h, t.presetName);
     t.drum = h.bank == 127 || h.bank == 128;
     bank.clearFailure();
     b->result = buildVoice(t, presetIndex);
@@ -1345,6 +1374,7 @@ int takeBuilt(sf2_Context &c, Built &b, std::uint32_t index, PreparedWaves *prep
     c.ownLayout = b.c.ownLayout;
     nameCutWaves(c.libraryLayout && !c.ownLayout ? c.waveforms : c.text, cutIndexes);
     c.notConverted = b.c.notConverted;
+    c.unsampledZones = b.c.unsampledZones;
     c.totalZones = b.c.totalZones;
     c.stereoKeybanks = b.c.stereoKeybanks;
     c.elementsUsed = b.c.elementsUsed;
@@ -1389,6 +1419,312 @@ bool translateNow(sf2_Context &c)
     return true;
 }
 
+// The sample's cleaned name and number, as the warnings name it.
+std::string sampleLabel(const sf2_SampleHeader &h, std::uint32_t index)
+{
+    char name[sizeof h.name];
+    std::memcpy(name, h.name, sizeof name);
+    sf2_CleanName(name);
+    return "sample \"" + std::string(name) + "\" (#" + std::to_string(index) + ")";
+}
+
+std::string presetLabel(const char *name, const sf2_PresetHeader &h)
+{
+    return "preset \"" + std::string(name) + "\" (bank " + std::to_string(h.bank) + ", program " +
+           std::to_string(h.preset) + ")";
+}
+
+void warn(sf2_Context &c, const std::string &text)
+{
+    logf(c, " %s\n", text.c_str());
+    if (c.callbacks.warning)
+        c.callbacks.warning(text);
+}
+
+// Stops the conversion for a reason that names what in the bank stops it.
+int refuse(sf2_Context &c, const std::string &reason, const char *message)
+{
+    logf(c, "%s\n", reason.c_str());
+    if (c.callbacks.failure)
+        c.callbacks.failure(reason);
+    return stop(c, message);
+}
+
+// The log file, when one is asked for: false when it cannot be made.
+bool openLog(sf2_Context &c, const std::string &logPath, std::unique_ptr<std::FILE, FileCloser> &log)
+{
+    if (logPath.empty())
+        return true;
+    log.reset(std::fopen(logPath.c_str(), "wb"));
+    c.log = log.get();
+    return c.log != nullptr;
+}
+
+// The bank's name logged and handed to the bank callback; -1 when its
+// chunk cannot be read.
+int nameBank(sf2_Context &c)
+{
+    std::string bankName;
+    bool nameRead = true;
+    if (c.bank->bankName(bankName, nameRead)) {
+        if (!nameRead)
+            return stop(c, "sf2_MakeWaveFile error.\n");
+        logf(c, "Bank Name: %s\n", bankName.c_str());
+    }
+    if (c.callbacks.bank)
+        c.callbacks.bank(bankName);
+    return 0;
+}
+
+// Every sample header checked: mono, right, left and linked samples pass
+// (the last three make the conversion stereo); a ROM sample, or one of a
+// type that names no kind, stops the conversion; a sample without a sample
+// rate is refused, with a warning, and no keybank plays it.
+int checkSamples(sf2_Context &c, std::vector<char> &refusedSamples)
+{
+    sf2_Bank &bank = *c.bank;
+    const std::uint32_t samples = bank.count(SHDR) - 1;
+    if (samples > SF2_MAX_WAVES) {
+        logf(c, "Too many samples: %u, at most %u.\n", unsigned(samples), unsigned(SF2_MAX_WAVES));
+        return stop(c, "sf2_MakeWaveFile error.\n");
+    }
+    refusedSamples.assign(samples, 0);
+    for (std::uint32_t s = 0; s < samples; ++s) {
+        sf2_SampleHeader h = bank.sampleHeader(s);
+        sf2_FixSampleHeader(h);
+        if (h.sampleType & 0x8000)
+            return refuse(c, sampleLabel(h, s) + " is a ROM sample: its frames are in an instrument, not in the bank",
+                          "sf2_MakeWaveFile error.\n");
+        if (h.sampleType == 2 || h.sampleType == 4 || h.sampleType == 8)
+            c.stereo = true;
+        else if (h.sampleType != 1)
+            return refuse(c, sampleLabel(h, s) + " has the sample type " + std::to_string(h.sampleType) +
+                                 ", which is none of mono, right, left or linked",
+                          "sf2_MakeWaveFile error.\n");
+        const char *unusable = h.sampleRate == 0 ? "has a sample rate of 0"
+                               : !inside(bank, h) ? "holds no frames of the bank's sample data"
+                                                  : nullptr;
+        if (unusable) {
+            refusedSamples[s] = 1;
+            warn(c, sampleLabel(h, s) + " " + unusable + ": it is left out, with the zones that play it");
+        }
+    }
+    c.nextWaveIndex = samples;
+    c.refusedSamples = &refusedSamples;
+    return 0;
+}
+
+// The presets to convert, in order of bank and program number; one whose
+// bank or program number no voice can take is left out, named.
+int listPresets(sf2_Context &c)
+{
+    sf2_Bank &bank = *c.bank;
+    const std::uint32_t presetCount = bank.count(PHDR) - 1;
+    if (presetCount == 0)
+        return stop(c, "sf2_MakeVoiceFile error.\n");
+    for (std::uint32_t p = 0; p < presetCount; ++p) {
+        const sf2_PresetHeader h = bank.presetHeader(p);
+        if (h.bank < 256 && h.preset < 128) {
+            if (c.presets.size() >= SF2_MAX_PRESETS) {
+                logf(c, "Too many presets: more than %u.\n", unsigned(SF2_MAX_PRESETS));
+                return stop(c, "sf2_MakeVoiceFile error.\n");
+            }
+            c.presets.push_back({std::uint16_t(h.bank * 256 + h.preset), std::uint16_t(p)});
+        } else {
+            char name[sizeof h.name];
+            namePreset(h, name);
+            const std::string text = presetLabel(name, h) + " was skipped: " +
+                                     (h.preset >= 128 ? "no voice takes a program number above 127"
+                                                      : "no voice takes a bank number above 255");
+            logf(c, " %s\n", text.c_str());
+            if (c.callbacks.presetSkipped)
+                c.callbacks.presetSkipped(text);
+        }
+    }
+    if (c.presets.empty())
+        return stop(c, "sf2_MakeVoiceFile error.\n");
+    if (c.presets.size() >= 2)
+        sf2_quickSort(c.presets.data(), 0, int(c.presets.size()) - 1);
+    return 0;
+}
+
+// The voices built ahead on other threads, when there are some: the
+// workers go first (and last) of what they read.
+class Ahead {
+public:
+    // Starts the workers; none (active() false) on one thread, with one
+    // preset, or where a build ahead could not meet what the calling thread
+    // would.
+    Ahead(sf2_Context &c, unsigned threads)
+    {
+        sf2_Bank &bank = *c.bank;
+        const unsigned workers = threads ? threads : sf2_WorkerCount();
+        if (workers <= 1 || c.presets.size() <= 1 || !stableSampleNames(bank, bank.count(SHDR) - 1) ||
+            !translateNow(c))
+            return;
+        built_.resize(c.presets.size());
+        // Each thread reads a copy of the bank's records, which it alone
+        // marks failed; the calling thread one too, when it builds ahead
+        // while it waits.
+        for (unsigned t = 0; t <= workers; ++t)
+            spare_.push_back(bank.recordsCopy(true));
+        prepared_ = std::make_unique<PreparedWaves>(c.folder, filesOf(c));
+        const AheadShared shared{c.waveExtension, c.stereo,           c.libraryLayout,
+                                 &c.instrumentZones, c.refusedSamples, prepared_.get()};
+        const std::vector<sf2_PresetEntry> &presets = c.presets;
+        workers_ = std::make_unique<sf2_Workers>(
+            presets.size(), workers,
+            [this, shared, &presets](std::size_t i) {
+                std::unique_ptr<sf2_Bank> own;
+                {
+                    // As many copies as threads: one is always left.
+                    std::lock_guard<std::mutex> lock(spareMutex_);
+                    own = std::move(spare_.back());
+                    spare_.pop_back();
+                }
+                built_[i] = buildAhead(shared, *own, presets[i].index);
+                std::lock_guard<std::mutex> lock(spareMutex_);
+                spare_.push_back(std::move(own));
+            },
+            4 * std::size_t(workers));
+    }
+    bool active() const { return workers_ != nullptr; }
+    // A skipped preset's build dropped.
+    void skip(std::size_t i)
+    {
+        if (workers_ && workers_->wait(i))
+            built_[i].reset();
+    }
+    // The preset's voice taken from its build ahead (see takeBuilt).
+    int take(sf2_Context &c, std::size_t i, std::uint32_t index)
+    {
+        workers_->wait(i);
+        const int result = takeBuilt(c, *built_[i], index, prepared_.get());
+        built_[i].reset();
+        return result;
+    }
+
+private:
+    std::unique_ptr<PreparedWaves> prepared_;
+    std::vector<std::unique_ptr<Built>> built_;
+    std::mutex spareMutex_;
+    std::vector<std::unique_ptr<sf2_Bank>> spare_;
+    // Last: its threads end before what they use goes.
+    std::unique_ptr<sf2_Workers> workers_;
+};
+
+// The voice file being written, closed (and removed unless kept) however
+// the voice ends.
+struct VoiceFile {
+    sf2_Files &files;
+    const std::string &path;
+    std::FILE *file;
+    bool keep = false;
+    bool close()
+    {
+        std::FILE *f = file;
+        file = nullptr;
+        return f && files.close(path, f);
+    }
+    ~VoiceFile()
+    {
+        if (file)
+            files.close(path, file);
+        if (!keep)
+            files.remove(path);
+    }
+};
+
+// Why a preset's zones were not all converted, for its voice-result
+// callback: empty when all were.
+std::string zonesLeftOut(const sf2_Context &c)
+{
+    if (c.notConverted == 0)
+        return std::string();
+    const std::uint32_t unsampled = std::min(c.unsampledZones, c.notConverted);
+    const std::uint32_t others = c.notConverted - unsampled;
+    std::string why;
+    if (unsampled)
+        why = std::to_string(unsampled) + " with no usable sample";
+    if (others)
+        why += std::string(why.empty() ? "" : ", ") + std::to_string(others) +
+               (c.drum ? " over velocities an earlier zone of their key plays"
+                       : " overlapping beyond the 8 elements a voice holds");
+    return why;
+}
+
+// The preset's zone line in the log.
+void logZones(sf2_Context &c)
+{
+    const std::uint32_t done = c.totalZones >= c.notConverted ? c.totalZones - c.notConverted : 0;
+    if (c.stereoKeybanks > 0)
+        logf(c, " %s: %d, zone: %u/%u, stereo sample: %u\n", c.drum ? "key" : "element",
+             c.drum ? c.drumKeysUsed : c.elementsUsed, unsigned(done), unsigned(c.totalZones),
+             unsigned(c.stereoKeybanks));
+    else
+        logf(c, " %s: %d, zone: %u/%u\n", c.drum ? "key" : "element", c.drum ? c.drumKeysUsed : c.elementsUsed,
+             unsigned(done), unsigned(c.totalZones));
+    if (c.notConverted)
+        logf(c, " Some zones were not converted.\n");
+}
+
+// Why the conversion stops after a voice, or 0 when it goes on.
+int stopAfterVoice(sf2_Context &c)
+{
+    if (!(c.bank->failed() || c.outOfWaveIndexes || c.cancelled || c.tooManyPlacements))
+        return 0;
+    if (c.cancelled)
+        return stop(c, "Cancelled.\n");
+    if (c.tooManyPlacements) {
+        logf(c, "Too many zones: more than %u.\n", unsigned(SF2_MAX_PLACEMENTS));
+        return stop(c, "sf2_MakeVoiceFile error.\n");
+    }
+    if (c.outOfWaveIndexes)
+        logf(c, "Too many waves: more than %u.\n", unsigned(SF2_MAX_WAVES));
+    return stop(c, c.bank->failed() ? "sf2_CheckStructure error.\n" : "sf2_MakeWaveFile error.\n");
+}
+
+// Preset `i` of the sorted list: asked for its program number, built (or
+// taken from its build ahead), written as its voice file and reported.
+// 0, also for a preset skipped; -1 when the conversion stops.
+int convertPreset(sf2_Context &c, std::size_t i, Ahead &ahead)
+{
+    const sf2_PresetEntry &entry = c.presets[i];
+    const sf2_PresetHeader h = c.bank->presetHeader(entry.index);
+    resetPreset(c);
+    const bool named = namePreset(h, c.presetName);
+    char voiceName[32];
+    std::snprintf(voiceName, sizeof voiceName, "voice%010u", unsigned(entry.index));
+    c.drum = h.bank == 127 || h.bank == 128;
+    logf(c, "%s(%s): %s\n", voiceName, c.drum ? "Drum" : "Normal", c.presetName);
+    if (c.callbacks.voiceFile &&
+        c.callbacks.voiceFile(voiceName, c.presetName, h.preset, h.bank, c.drum, c.program, c.lsb) != 0) {
+        logf(c, " Skipped.\n");
+        ahead.skip(i);
+        return 0;
+    }
+    if (named)
+        warn(c, "preset #" + std::to_string(entry.index) + " (bank " + std::to_string(h.bank) + ", program " +
+                    std::to_string(h.preset) + ") has no name: it is imported as \"" + c.presetName + "\"");
+    const std::string path = c.folder + "/" + withExtension(voiceName, c.voiceExtension);
+    sf2_Files &out = filesOf(c);
+    VoiceFile voice{out, path, out.create(path, false)};
+    if (!voice.file)
+        return stop(c, "sf2_MakeVoiceFile error.\n");
+    const int result = ahead.active() ? ahead.take(c, i, entry.index) : sf2_MakeOneVoiceFile(c, entry.index);
+    if (stopAfterVoice(c) != 0)
+        return -1;
+    out.expect(voice.file, c.text.size());
+    const bool wrote = std::fwrite(c.text.data(), 1, c.text.size(), voice.file) == c.text.size();
+    if (!voice.close() || !wrote)
+        return stop(c, "sf2_MakeVoiceFile error.\n");
+    voice.keep = true;
+    if (c.callbacks.voiceResult)
+        c.callbacks.voiceResult(voiceName, c.presetName, result, c.notConverted, c.totalZones, zonesLeftOut(c));
+    logZones(c);
+    return 0;
+}
+
 }  // namespace
 
 int sf2_Convert(const std::string &bankPath, const std::string &folder, const std::string &logPath,
@@ -1398,12 +1734,8 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
     auto context = std::make_unique<sf2_Context>();
     sf2_Context &c = *context;
     std::unique_ptr<std::FILE, FileCloser> log;
-    if (!logPath.empty()) {
-        log.reset(std::fopen(logPath.c_str(), "wb"));
-        if (!log)
-            return -1;
-        c.log = log.get();
-    }
+    if (!openLog(c, logPath, log))
+        return -1;
     sf2_Bank bank(bankPath);
     if (!bank.isOpen())
         return -1;
@@ -1417,166 +1749,13 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
 
     if (!bank.checkStructure())
         return stop(c, "sf2_CheckStructure error.\n");
-
-    std::string bankName;
-    bool nameRead = true;
-    if (bank.bankName(bankName, nameRead)) {
-        if (!nameRead)
-            return stop(c, "sf2_MakeWaveFile error.\n");
-        logf(c, "Bank Name: %s\n", bankName.c_str());
-    }
-    if (c.callbacks.bank)
-        c.callbacks.bank(bankName);
-
-    // Sample types: mono, right, left and linked pass; ROM samples and
-    // anything else stop the conversion.
-    const std::uint32_t samples = bank.count(SHDR) - 1;
-    if (samples > SF2_MAX_WAVES) {
-        logf(c, "Too many samples: %u, at most %u.\n", unsigned(samples), unsigned(SF2_MAX_WAVES));
-        return stop(c, "sf2_MakeWaveFile error.\n");
-    }
-    for (std::uint32_t s = 0; s < samples; ++s) {
-        sf2_SampleHeader h = bank.sampleHeader(s);
-        sf2_FixSampleHeader(h);
-        if (h.sampleType == 2 || h.sampleType == 4 || h.sampleType == 8)
-            c.stereo = true;
-        else if (h.sampleType != 1)
-            return stop(c, "sf2_MakeWaveFile error.\n");
-    }
-    c.nextWaveIndex = samples;
-
-    const std::uint32_t presetCount = bank.count(PHDR) - 1;
-    if (presetCount == 0)
-        return stop(c, "sf2_MakeVoiceFile error.\n");
-    for (std::uint32_t p = 0; p < presetCount; ++p) {
-        const sf2_PresetHeader h = bank.presetHeader(p);
-        if (h.bank < 256 && h.preset < 128) {
-            if (c.presets.size() >= SF2_MAX_PRESETS) {
-                logf(c, "Too many presets: more than %u.\n", unsigned(SF2_MAX_PRESETS));
-                return stop(c, "sf2_MakeVoiceFile error.\n");
-            }
-            c.presets.push_back({std::uint16_t(h.bank * 256 + h.preset), std::uint16_t(p)});
-        }
-    }
-    if (c.presets.empty())
-        return stop(c, "sf2_MakeVoiceFile error.\n");
-    if (c.presets.size() >= 2)
-        sf2_quickSort(c.presets.data(), 0, int(c.presets.size()) - 1);
-
-    // The voices are built ahead on other threads when there are some; the
-    // workers go first (and last) of what they read.
-    const unsigned workers = threads ? threads : sf2_WorkerCount();
-    std::unique_ptr<PreparedWaves> prepared;
-    std::vector<std::unique_ptr<Built>> built;
-    std::mutex spareMutex;
-    std::vector<std::unique_ptr<sf2_Bank>> spare;
-    std::unique_ptr<sf2_Workers> ahead;
-    if (workers > 1 && c.presets.size() > 1 && stableSampleNames(bank, samples) && translateNow(c)) {
-        built.resize(c.presets.size());
-        // Each thread reads a copy of the bank's records, which it alone
-        // marks failed; the calling thread one too, when it builds ahead
-        // while it waits.
-        for (unsigned t = 0; t <= workers; ++t)
-            spare.push_back(bank.recordsCopy(true));
-        prepared = std::make_unique<PreparedWaves>(c.folder, filesOf(c));
-        const AheadShared shared{c.waveExtension, c.stereo, c.libraryLayout, &c.instrumentZones, prepared.get()};
-        const std::vector<sf2_PresetEntry> &presets = c.presets;
-        ahead = std::make_unique<sf2_Workers>(
-            presets.size(), workers,
-            [&, shared](std::size_t i) {
-                std::unique_ptr<sf2_Bank> own;
-                {
-                    // As many copies as threads: one is always left.
-                    std::lock_guard<std::mutex> lock(spareMutex);
-                    own = std::move(spare.back());
-                    spare.pop_back();
-                }
-                built[i] = buildAhead(shared, *own, presets[i].index);
-                std::lock_guard<std::mutex> lock(spareMutex);
-                spare.push_back(std::move(own));
-            },
-            4 * std::size_t(workers));
-    }
-
-    for (std::size_t i = 0; i < c.presets.size(); ++i) {
-        const sf2_PresetEntry &entry = c.presets[i];
-        const sf2_PresetHeader h = bank.presetHeader(entry.index);
-        resetPreset(c);
-        std::memcpy(c.presetName, h.name, sizeof c.presetName);
-        sf2_CleanName(c.presetName);
-        char voiceName[32];
-        std::snprintf(voiceName, sizeof voiceName, "voice%010u", unsigned(entry.index));
-        c.drum = h.bank == 127 || h.bank == 128;
-        logf(c, "%s(%s): %s\n", voiceName, c.drum ? "Drum" : "Normal", c.presetName);
-        if (c.callbacks.voiceFile) {
-            if (c.callbacks.voiceFile(voiceName, c.presetName, h.preset, h.bank, c.drum, c.program, c.lsb) != 0) {
-                logf(c, " Skipped.\n");
-                if (ahead && ahead->wait(i))
-                    built[i].reset();
-                continue;
-            }
-        }
-        const std::string path = folder + "/" + withExtension(voiceName, voiceExtension);
-        sf2_Files &out = filesOf(c);
-        // The voice file, closed (and removed) however the voice ends.
-        struct VoiceFile {
-            sf2_Files &files;
-            const std::string &path;
-            std::FILE *file;
-            bool keep = false;
-            bool close()
-            {
-                std::FILE *f = file;
-                file = nullptr;
-                return f && files.close(path, f);
-            }
-            ~VoiceFile()
-            {
-                if (file)
-                    files.close(path, file);
-                if (!keep)
-                    files.remove(path);
-            }
-        } voice{out, path, out.create(path, false)};
-        if (!voice.file)
-            return stop(c, "sf2_MakeVoiceFile error.\n");
-        int result = 0;
-        if (ahead) {
-            ahead->wait(i);
-            result = takeBuilt(c, *built[i], entry.index, prepared.get());
-            built[i].reset();
-        } else {
-            result = sf2_MakeOneVoiceFile(c, entry.index);
-        }
-        if (bank.failed() || c.outOfWaveIndexes || c.cancelled || c.tooManyPlacements) {
-            if (c.cancelled)
-                return stop(c, "Cancelled.\n");
-            if (c.tooManyPlacements) {
-                logf(c, "Too many zones: more than %u.\n", unsigned(SF2_MAX_PLACEMENTS));
-                return stop(c, "sf2_MakeVoiceFile error.\n");
-            }
-            if (c.outOfWaveIndexes)
-                logf(c, "Too many waves: more than %u.\n", unsigned(SF2_MAX_WAVES));
-            return stop(c, bank.failed() ? "sf2_CheckStructure error.\n" : "sf2_MakeWaveFile error.\n");
-        }
-        out.expect(voice.file, c.text.size());
-        const bool wrote = std::fwrite(c.text.data(), 1, c.text.size(), voice.file) == c.text.size();
-        if (!voice.close() || !wrote)
-            return stop(c, "sf2_MakeVoiceFile error.\n");
-        voice.keep = true;
-        if (c.callbacks.voiceResult)
-            c.callbacks.voiceResult(voiceName, c.presetName, result, c.notConverted, c.totalZones);
-        const std::uint32_t done = c.totalZones >= c.notConverted ? c.totalZones - c.notConverted : 0;
-        if (c.stereoKeybanks > 0)
-            logf(c, " %s: %d, zone: %u/%u, stereo sample: %u\n", c.drum ? "key" : "element",
-                 c.drum ? c.drumKeysUsed : c.elementsUsed, unsigned(done), unsigned(c.totalZones),
-                 unsigned(c.stereoKeybanks));
-        else
-            logf(c, " %s: %d, zone: %u/%u\n", c.drum ? "key" : "element", c.drum ? c.drumKeysUsed : c.elementsUsed,
-                 unsigned(done), unsigned(c.totalZones));
-        if (c.notConverted)
-            logf(c, " Some zones were not converted.\n");
-    }
+    std::vector<char> refusedSamples;
+    if (nameBank(c) != 0 || checkSamples(c, refusedSamples) != 0 || listPresets(c) != 0)
+        return -1;
+    Ahead ahead(c, threads);
+    for (std::size_t i = 0; i < c.presets.size(); ++i)
+        if (convertPreset(c, i, ahead) != 0)
+            return -1;
     logf(c, "Convert completed.\n\n");
     return 0;
 }

@@ -24,10 +24,19 @@ struct sf2_Callbacks {
                       std::uint16_t bank, bool drum, std::uint8_t &program, std::uint8_t &lsb)>
         voiceFile;
     // The preset's zone placements: how many were met and how many of them
-    // did not become keybanks.
+    // did not become keybanks, and why ("2 with no usable sample"; empty
+    // when every zone became one).
     std::function<void(const std::string &voiceFile, const std::string &presetName, int result,
-                       std::uint32_t notConverted, std::uint32_t totalZones)>
+                       std::uint32_t notConverted, std::uint32_t totalZones, const std::string &why)>
         voiceResult;
+    // Something of the bank left out or changed, named and why: a sample
+    // refused, a preset given a name of its own.
+    std::function<void(const std::string &text)> warning;
+    // A preset left out, named and why (one the voice-file callback did not
+    // refuse).
+    std::function<void(const std::string &text)> presetSkipped;
+    // Why the conversion stops, where the bank names a culprit.
+    std::function<void(const std::string &reason)> failure;
     // 0 writes the wave file; anything else ends the voice's zone walk.
     std::function<int(const std::string &waveFile, const std::string &sampleName)> waveFile;
     // Called for every keybank sample; anything but 0 stops the conversion
@@ -95,6 +104,9 @@ struct sf2_Context {
     bool tooManyPlacements = false; // stops the conversion
     bool stereo = false;
     std::vector<sf2_PresetEntry> presets;
+    // One flag per sample header: set for a sample refused (no usable
+    // sample rate), which no keybank plays. Null: none is refused.
+    const std::vector<char> *refusedSamples = nullptr;
 
     // The voices in the layout the voice library stores (VoiceText::Library)
     // rather than the converter's own, for an import that stores them as
@@ -112,6 +124,8 @@ struct sf2_Context {
     bool ownLayout = false;
     bool drum = false;
     std::uint32_t notConverted = 0, totalZones = 0, stereoKeybanks = 0;
+    // Of the zones not converted, those that play no usable sample.
+    std::uint32_t unsampledZones = 0;
     sf2_Zone defaults;
     sf2_Levels sets[2];
     char presetName[21] = {};

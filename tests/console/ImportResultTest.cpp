@@ -86,12 +86,17 @@ TEST_F(ImportResult, ASoundFontImportTellsItsFiguresInItsResult)
     EXPECT_EQ(result.skipped, 2);
     EXPECT_EQ(result.zones, 128u);
     EXPECT_EQ(result.totalZones, 128u);
-    EXPECT_TRUE(result.losses.isEmpty());
+    const QStringList skipped{
+        "preset \"Preset 128\" (bank 1, program 0) was skipped: no normal program number is left",
+        "preset \"Preset 129\" (bank 1, program 1) was skipped: no normal program number is left"};
+    EXPECT_EQ(result.losses, skipped);
     EXPECT_TRUE(result.reason.isEmpty());
 
-    // The console's line reads the same figures.
+    // The console's line reads the same figures, after a warning for each
+    // preset skipped.
     EXPECT_EQ(run(("root-import-pack " + dir.filePath(QStringLiteral("sines.sf2")).toStdString()).c_str()),
-              "done:root-import-pack sines 001 voices=128 skipped=2 zones=128/128\n");
+              "warning:root-import-pack " + skipped[0].toStdString() + "\nwarning:root-import-pack " +
+                  skipped[1].toStdString() + "\ndone:root-import-pack sines 001 voices=128 skipped=2 zones=128/128\n");
 }
 
 TEST_F(ImportResult, AFailedImportTellsNoFigures)

@@ -40,6 +40,75 @@ TEST_F(SoundFontImport, TheBankBecomesAPackOfItsPresets)
     EXPECT_EQ(after[3], QStringLiteral("136")) << all;
 }
 
+// A copy of TimGM6mb whose first preset (bank 0, program 73) is named by
+// zero bytes and whose first sample has a sample rate of 0: every preset is
+// stored, the nameless one under a name of its own, and each change and
+// loss is told on a warning line; the zones lost are those of the refused
+// sample, which the warnings count.
+TEST_F(SoundFontImport, ADamagedCopyOfABankLosesOnlyWhatItsWarningsName)
+{
+    const QString original = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    if (!QFileInfo::exists(original))
+        GTEST_SKIP() << "TimGM6mb.sf2 is not installed (Debian package timgm6mb-soundfont)";
+    QFile in(original);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    const int phdr = bytes.indexOf("phdr");
+    const int shdr = bytes.indexOf("shdr");
+    ASSERT_GT(phdr, 0);
+    ASSERT_GT(shdr, 0);
+    // The first preset header: its name, then program and bank.
+    const auto u16 = [&bytes](int at) {
+        return unsigned(static_cast<unsigned char>(bytes[at])) | unsigned(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    ASSERT_EQ(u16(phdr + 8 + 20), 73u);
+    ASSERT_EQ(u16(phdr + 8 + 22), 0u);
+    bytes.replace(phdr + 8, 20, QByteArray(20, '\0'));
+    const QByteArray sampleName = bytes.mid(shdr + 8, 20).constData();
+    // The first sample header's rate, after its name and four positions.
+    bytes.replace(shdr + 8 + 36, 4, QByteArray(4, '\0'));
+    const QString copy = dir.filePath(QStringLiteral("TimGM6mb.sf2"));
+    QFile out(copy);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+    out.close();
+
+    int status = -1;
+    const QStringList printed = runScript("root-import-pack " + copy.toUtf8() +
+                                              "\npack-open TimGM6mb\npack-size\npack-view\nexit\n",
+                                          120000, &status);
+    const std::string all = printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(status, 0) << all;
+    const QString warning = QStringLiteral("warning:root-import-pack ");
+    QStringList warnings, after;
+    for (const QString &line : printed)
+        (line.startsWith(warning) ? warnings : after) << line.mid(line.startsWith(warning) ? warning.size() : 0);
+    EXPECT_TRUE(warnings.contains(QStringLiteral("preset #0 (bank 0, program 73) has no name: it is imported as "
+                                                 "\"Preset 0_73\"")))
+        << all;
+    EXPECT_TRUE(warnings.contains(QStringLiteral("sample \"%1\" (#0) has a sample rate of 0: it is left out, with "
+                                                 "the zones that play it")
+                                      .arg(QString::fromLatin1(sampleName).trimmed())))
+        << all;
+    // The zones the warnings say play no usable sample are those the copy
+    // converts fewer than the bank itself (1784 of its 2143).
+    unsigned unsampled = 0;
+    const QRegularExpression lost(QStringLiteral("zones converted \\((\\d+) with no usable sample"));
+    for (const QString &line : warnings) {
+        const QRegularExpressionMatch match = lost.match(line);
+        if (match.hasMatch())
+            unsampled += match.captured(1).toUInt();
+    }
+    EXPECT_GT(unsampled, 0u) << all;
+    ASSERT_GE(after.size(), 4) << all;
+    EXPECT_EQ(after[0], QStringLiteral("done:root-import-pack TimGM6mb voices=136 skipped=0 zones=%1/2143")
+                            .arg(1784 - unsampled))
+        << all;
+    EXPECT_EQ(after[1], QStringLiteral("done:pack-open TimGM6mb")) << all;
+    EXPECT_EQ(after[2], QStringLiteral("136")) << all;
+    EXPECT_EQ(after.filter(QStringLiteral("\t\"Preset 0_73\"\t")).size(), 1) << all;
+}
+
 TEST_F(SoundFontImport, Bank127PresetsBecomeDrumKitsMelodicOnesToo)
 {
     ImportersTest::Bank bank = ConsoleTest::sineBank("Banks", 4);

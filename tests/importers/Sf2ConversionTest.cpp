@@ -312,7 +312,7 @@ struct Traced {
             return preset == skipPreset && !drum ? 1 : 0;
         };
         c.voiceResult = [this](const std::string &file, const std::string &, int result, std::uint32_t lost,
-                               std::uint32_t total) {
+                               std::uint32_t total, const std::string &) {
             calls.push_back("result " + file + " " + std::to_string(result) + " " + std::to_string(lost) + "/" +
                             std::to_string(total));
         };
@@ -709,7 +709,8 @@ TEST_F(ImporterTest, TheSummaryTellsLostZones)
     EXPECT_EQ(s.skipped, 0);
     EXPECT_EQ(s.zones, 9u);
     EXPECT_EQ(s.totalZones, 10u);
-    EXPECT_EQ(s.losses, QStringList({"Kit: 8/9 zones"}));
+    EXPECT_EQ(s.losses,
+              QStringList({"preset \"Kit\": 8/9 zones converted (1 overlapping beyond the 8 elements a voice holds)"}));
 }
 
 // A cancel stops the conversion at the next keybank: -1, nothing renamed

@@ -162,16 +162,28 @@ int convert(const QString &source, const QString &folder, const QString &logPath
         if (allocator.allocate(text(voiceFile), text(presetName), preset, drum, program, bankLsb))
             return 0;
         ++summary.skipped;
-        qWarning().noquote() << QStringLiteral("SoundFont preset \"%1\" (bank %2, program %3) was skipped: no %4 "
+        const QString skipped = QStringLiteral("preset \"%1\" (bank %2, program %3) was skipped: no %4 "
                                                "program number is left")
                                     .arg(text(presetName))
                                     .arg(bank)
                                     .arg(preset)
                                     .arg(drum ? QStringLiteral("drum") : QStringLiteral("normal"));
+        summary.losses << skipped;
+        qWarning().noquote() << QStringLiteral("SoundFont %1").arg(skipped);
         return -1;
     };
+    callbacks.presetSkipped = [&summary](const std::string &why) {
+        ++summary.skipped;
+        summary.losses << text(why);
+        qWarning().noquote() << QStringLiteral("SoundFont %1").arg(text(why));
+    };
+    callbacks.warning = [&summary](const std::string &what) {
+        summary.losses << text(what);
+        qWarning().noquote() << QStringLiteral("SoundFont %1").arg(text(what));
+    };
+    callbacks.failure = [&summary](const std::string &reason) { summary.reason = text(reason); };
     callbacks.voiceResult = [&summary](const std::string &voiceFile, const std::string &presetName, int,
-                               std::uint32_t notConverted, std::uint32_t total) {
+                                       std::uint32_t notConverted, std::uint32_t total, const std::string &why) {
         report("onCnvVoiceRslt", text(voiceFile), text(presetName));
         ++summary.voices;
         summary.totalZones += total;
@@ -181,9 +193,13 @@ int convert(const QString &source, const QString &folder, const QString &logPath
             return;
         // Told here and not only in the converter's log, which goes with a
         // successful import.
-        const QString loss = QStringLiteral("%1: %2/%3 zones").arg(text(presetName)).arg(converted).arg(total);
+        const QString loss = QStringLiteral("preset \"%1\": %2/%3 zones converted (%4)")
+                                 .arg(text(presetName))
+                                 .arg(converted)
+                                 .arg(total)
+                                 .arg(text(why));
         summary.losses << loss;
-        qWarning().noquote() << QStringLiteral("SoundFont preset %1").arg(loss);
+        qWarning().noquote() << QStringLiteral("SoundFont %1").arg(loss);
     };
     callbacks.waveFile = [](const std::string &waveFile, const std::string &sampleName) {
         report("onMakingWaveFile", text(waveFile), text(sampleName));

@@ -34,9 +34,12 @@ int convert(const QString &source, const QString &folder, const QString &logPath
             IProgressSender &progress, Summary *summary = nullptr, Importers::sf2_Files *files = nullptr,
             bool libraryLayout = false);
 
-// What a conversion made: voices written, presets skipped for want of a
-// program number, zone placements converted of those met, and one line per
-// preset that lost zones ("<preset>: <converted>/<total> zones").
+// What a conversion made: voices written, presets skipped (for want of a
+// program number, or with a bank or program number no voice takes), zone
+// placements converted of those met, one line for each thing of the bank
+// left out or changed, named with why (a preset skipped or renamed, a
+// sample refused, a preset that lost zones), and why the conversion
+// stopped where the bank names a culprit.
 struct Summary {
     QString source;
     int voices = 0;
@@ -44,6 +47,7 @@ struct Summary {
     std::uint64_t zones = 0;
     std::uint64_t totalZones = 0;
     QStringList losses;
+    QString reason;
 };
 
 } // namespace SoundFontImporter

@@ -1304,8 +1304,9 @@ bool Importer::writeVoice(Relink &planned)
     if (planned.rebuilt) {
         Database::Tag tag;
         item.tag(&tag);
-        logger(Q_FUNC_INFO).warning("rebulit : %u %u %u %s %s", unsigned(planned.msb), unsigned(planned.lsb),
-                                    unsigned(planned.program), tag.title.c_str(), item.key().c_str());
+        logger(Q_FUNC_INFO).debug("voice rewritten (program number or wave names): %u %u %u %s %s",
+                                  unsigned(planned.msb), unsigned(planned.lsb), unsigned(planned.program),
+                                  tag.title.c_str(), item.key().c_str());
     }
     if (planned.program != planned.oldProgram)
         m_moves.push_back({{planned.msb, planned.oldProgram}, {planned.msb, planned.program}});
@@ -1439,15 +1440,21 @@ Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgres
         UVxConverter::sf2ToFolder(path, lsb, bank, progress, &summary, inMemory ? &memory : nullptr, libraryLayout);
     if (result != 0) {
         logger(Q_FUNC_INFO).debug("conversion failed: %d", result);
-        return fail(result, SoundFontImporter::Summary());
+        // Only the reason a failed conversion names is told.
+        SoundFontImporter::Summary told;
+        told.reason = summary.reason;
+        return fail(result, std::move(told));
     }
     FolderPack packed;
     QStringList warnings;
     const bool read =
         packed.read(bank, nullptr, FolderPack::readVoice, warnings, true, inMemory ? &memory : nullptr);
-    // The packing's warnings, as the converter program's reach the log.
-    for (const QString &warning : warnings)
+    // The packing's warnings reach the log, as the converter program's do,
+    // and the import's own warnings: each names a converted file left out.
+    for (const QString &warning : warnings) {
         qWarning("Vorcast: %s", qUtf8Printable(warning));
+        summary.losses << warning;
+    }
     if (!read || progress.isCancel())
         return fail(PackImportResult_Error, SoundFontImporter::Summary());
     // The pack keeps the bank's base name, from which its title comes.

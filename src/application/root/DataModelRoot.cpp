@@ -389,7 +389,8 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     const std::int32_t conversion = std::get<0>(std::get<1>(source));
     if (conversion != 0) {
         result.code = conversion;
-        result.reason = PackFile::importRefusal(conversion);
+        const QString &named = std::get<1>(std::get<1>(source)).reason;
+        result.reason = named.isEmpty() ? PackFile::importRefusal(conversion) : named;
         return result;
     }
     const std::shared_ptr<std::istream> stream = std::get<0>(source);

@@ -1,0 +1,194 @@
+// A SoundFont bank with one damaged preset or sample: the import takes every
+// other preset, zone and sample, and names what it leaves out or changes,
+// and why, on a warning line; its result line adds up to what the library
+// holds (voices + skipped = presets, voices = the voices stored), every
+// stored wave is played by a stored voice and none has a sample rate of 0
+// or 1. A sample the bank does not hold (a ROM sample) stops the import
+// with a reason that names it, and nothing is stored.
+
+#include "ConsoleFixture.h"
+#include "application/converter/UVxConverter.h"
+#include "application/root/DataModelRoot.h"
+#include "application/voice/VoiceKeywords.h"
+#include "wave-tools/WaveCodec.h"
+#include "support/SineBank.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ImportersTest::Bank;
+
+class DamagedBank : public ConsoleTest::Console {
+protected:
+    DamagedBank()
+    {
+        // The voice types and the wave codec, as the program sets them up.
+        WaveTools::installWaveCodec();
+        Application::VsfFacade::startUp();
+        m_program = Application::UVxConverter::setProgram(
+            QFileInfo(QStringLiteral(OMBREL_EXECUTABLE)).absoluteDir().filePath(QStringLiteral("Vorcast")));
+    }
+    ~DamagedBank() override { Application::UVxConverter::setProgram(m_program); }
+
+    // What the library holds: its voice files' text and its waves' bytes,
+    // from every pack's folder (the records that start with "." are the
+    // store's own).
+    struct Stored {
+        std::vector<QByteArray> voices;
+        std::vector<std::pair<QString, QByteArray>> waves;  // by file name
+    };
+    Stored stored() const
+    {
+        Stored out;
+        QDirIterator it(QDir(profile()).filePath(QStringLiteral("Packs")), QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (it.fileName().startsWith(QLatin1Char('.')))
+                continue;
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            const QByteArray bytes = file.readAll();
+            if (bytes.startsWith("FORM"))
+                out.waves.emplace_back(it.fileName(), bytes);
+            else
+                out.voices.push_back(bytes);
+        }
+        return out;
+    }
+
+    QString m_program;
+};
+
+// The sample rate a stored wave file declares (its COMM chunk's 80-bit
+// rate, whole hertz).
+double rateOf(const QByteArray &wave)
+{
+    const int comm = wave.indexOf("COMM");
+    if (comm < 0 || wave.size() < comm + 8 + 18)
+        return -1;
+    const auto *r = reinterpret_cast<const unsigned char *>(wave.constData() + comm + 8 + 8);
+    const int exponent = ((r[0] & 0x7F) << 8 | r[1]) - 16383;
+    std::uint64_t mantissa = 0;
+    for (int i = 2; i < 10; ++i)
+        mantissa = mantissa << 8 | r[i];
+    return std::ldexp(double(mantissa), exponent - 63);
+}
+
+// Three presets, each playing a sine of its own, with preset or sample 1
+// damaged by the case.
+struct Case {
+    const char *name;
+    std::function<void(Bank &)> damage;
+    // The warning lines, in order, and the last line ("" when the import
+    // is refused: then `failure` is its reason).
+    std::vector<std::string> warnings;
+    std::string done;
+    std::string failure;
+    // The stored voice the damaged preset becomes (empty: none is looked
+    // for).
+    std::string storedName;
+};
+
+TEST_F(DamagedBank, EachDamageIsNamedAndTheFiguresAreWhatTheLibraryHolds)
+{
+    const Case cases[] = {
+        {"empty-name", [](Bank &b) { b.presets[1].name = std::string(20, '\0'); },
+         {"preset #1 (bank 0, program 1) has no name: it is imported as \"Preset 0_1\""},
+         "voices=3 skipped=0 zones=3/3", "", "Preset 0_1"},
+        {"spaces-name", [](Bank &b) { b.presets[1].name = "      "; },
+         {"preset #1 (bank 0, program 1) has no name: it is imported as \"Preset 0_1\""},
+         "voices=3 skipped=0 zones=3/3", "", "Preset 0_1"},
+        {"rate-0", [](Bank &b) { b.samples[1].rate = 0; },
+         {"sample \"Wave 1\" (#1) has a sample rate of 0: it is left out, with the zones that play it",
+          "preset \"Preset 1\": 0/1 zones converted (1 with no usable sample)"},
+         "voices=3 skipped=0 zones=2/3", "", "Preset 1"},
+        {"zero-length", [](Bank &b) { b.samples[1].end = b.samples[1].start; },
+         {"sample \"Wave 1\" (#1) holds no frames of the bank's sample data: it is left out, with the zones that "
+          "play it",
+          "preset \"Preset 1\": 0/1 zones converted (1 with no usable sample)"},
+         "voices=3 skipped=0 zones=2/3", "", "Preset 1"},
+        {"sample-past-the-end", [](Bank &b) { b.instruments[1].zones[0].gens[0].amount = 40; },
+         {"preset \"Preset 1\": 0/1 zones converted (1 with no usable sample)"}, "voices=3 skipped=0 zones=2/3", "",
+         "Preset 1"},
+        {"program-128", [](Bank &b) { b.presets[1].preset = 128; },
+         {"preset \"Preset 1\" (bank 0, program 128) was skipped: no voice takes a program number above 127"},
+         "voices=2 skipped=1 zones=2/2", "", ""},
+        {"bank-300", [](Bank &b) { b.presets[1].bank = 300; },
+         {"preset \"Preset 1\" (bank 300, program 1) was skipped: no voice takes a bank number above 255"},
+         "voices=2 skipped=1 zones=2/2", "", ""},
+        {"129-programs",
+         [](Bank &b) {
+             b = ConsoleTest::sineBank("Damaged", 129);
+             b.presets[128].bank = 1;
+             b.presets[128].preset = 0;
+         },
+         {"preset \"Preset 128\" (bank 1, program 0) was skipped: no normal program number is left"},
+         "voices=128 skipped=1 zones=128/128", "", ""},
+        {"rom-sample", [](Bank &b) { b.samples[1].type = 0x8001; }, {}, "",
+         "sample \"Wave 1\" (#1) is a ROM sample: its frames are in an instrument, not in the bank", ""},
+        {"unknown-type", [](Bank &b) { b.samples[1].type = 3; }, {}, "",
+         "sample \"Wave 1\" (#1) has the sample type 3, which is none of mono, right, left or linked", ""},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Bank bank = ConsoleTest::sineBank("Damaged", 3);
+        c.damage(bank);
+        const std::string file = "bank" + std::to_string(number++);
+        const QString path = dir.filePath(QString::fromStdString(file + ".sf2"));
+        bank.write(path.toStdString());
+        const unsigned long packs = facade.data.model.root->size();
+        const Stored before = stored();
+        const std::vector<std::string> printed = lines(("root-import-pack " + path.toStdString()).c_str());
+        ASSERT_FALSE(printed.empty());
+        std::vector<std::string> warnings;
+        for (std::size_t i = 0; i + 1 < printed.size(); ++i) {
+            const std::string prefix = "warning:root-import-pack ";
+            ASSERT_EQ(printed[i].rfind(prefix, 0), 0u) << printed[i];
+            warnings.push_back(printed[i].substr(prefix.size()));
+        }
+        EXPECT_EQ(warnings, c.warnings);
+        const Stored after = stored();
+        if (c.done.empty()) {
+            EXPECT_EQ(printed.back(), "failed:root-import-pack " + path.toStdString() + ": " + c.failure);
+            EXPECT_EQ(facade.data.model.root->size(), packs);
+            EXPECT_EQ(after.voices.size(), before.voices.size());
+            EXPECT_EQ(after.waves.size(), before.waves.size());
+            continue;
+        }
+        ASSERT_EQ(printed.back(), "done:root-import-pack " + file + " " + c.done);
+        ASSERT_EQ(facade.data.model.root->size(), packs + 1);
+
+        // voices= is what the new pack holds, and every voice is one.
+        const int voices = std::stoi(c.done.substr(c.done.find('=') + 1));
+        ASSERT_EQ(run(("pack-open " + file).c_str()), "done:pack-open " + file + "\n");
+        EXPECT_EQ(run("pack-size"), std::to_string(voices) + "\n");
+        EXPECT_EQ(int(after.voices.size() - before.voices.size()), voices);
+        if (!c.storedName.empty()) {
+            const std::vector<std::string> rows = lines("pack-view");
+            bool found = false;
+            for (const std::string &row : rows)
+                found = found || row.find("\t\"" + c.storedName + "\"\t") != std::string::npos;
+            EXPECT_TRUE(found) << c.storedName << "\n" << run("pack-view");
+        }
+        // Every wave is played by a voice of the library, at a real rate.
+        for (const auto &wave : after.waves) {
+            const QByteArray key = QFileInfo(wave.first).completeBaseName().toUtf8();
+            bool played = false;
+            for (const QByteArray &voice : after.voices)
+                played = played || voice.contains(key);
+            EXPECT_TRUE(played) << wave.first.toStdString() << " is played by no voice";
+            EXPECT_GT(rateOf(wave.second), 1.0) << wave.first.toStdString();
+        }
+    }
+}
+
+} // namespace
