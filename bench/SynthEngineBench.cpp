@@ -21,7 +21,7 @@
 //
 // RenderBesidePeer/N/I/E: Render/N and the peer synthesiser of
 // bench/synth_vs_peer.py (the run-time library Debian packages as
-// libfluidsynth3, loaded when the case runs; N sustained voices of its
+// libfluidsynth3, loaded once when the first such case runs; N sustained voices of its
 // FluidR3_GM organ, I-point interpolation) in one process on one thread, a
 // second of audio of one and then of the other in turn until each has
 // rendered SECONDS: both see the same load, which on a shared machine drifts
@@ -68,6 +68,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -329,46 +330,46 @@ public:
     ~Peer()
     {
         if (synth_)
-            deleteSynth_(synth_);
+            api_->deleteSynth(synth_);
         if (settings_)
-            deleteSettings_(settings_);
-        if (lib_)
-            dlclose(lib_);
+            api_->deleteSettings(settings_);
     }
 
     // The peer with N voices sounding, or null with the reason in *why.
     // With effects, its reverb and chorus on; rendering on `cores` threads.
     static std::unique_ptr<Peer> open(int notes, int interp, bool effects, int cores, std::string* why)
     {
-        std::unique_ptr<Peer> p(new Peer);
-        if (!p->load(why))
+        const Api* api = Api::get(why);
+        if (!api)
             return nullptr;
+        const Api& f = *api;
+        std::unique_ptr<Peer> p(new Peer(f));
         const char* bank = std::getenv("OMBREL_PEER_BANK");
         if (!bank)
             bank = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
-        void* s = p->newSettings_();
+        void* s = f.newSettings();
         p->settings_ = s;
-        p->setnum_(s, "synth.sample-rate", double(kRate));
-        p->setint_(s, "synth.polyphony", 256);
-        p->setint_(s, "synth.reverb.active", effects ? 1 : 0);
-        p->setint_(s, "synth.chorus.active", effects ? 1 : 0);
-        p->setint_(s, "synth.cpu-cores", cores);
-        p->synth_ = p->newSynth_(s);
-        if (!p->synth_ || p->sfload_(p->synth_, bank, 1) < 0) {
+        f.setnum(s, "synth.sample-rate", double(kRate));
+        f.setint(s, "synth.polyphony", 256);
+        f.setint(s, "synth.reverb.active", effects ? 1 : 0);
+        f.setint(s, "synth.chorus.active", effects ? 1 : 0);
+        f.setint(s, "synth.cpu-cores", cores);
+        p->synth_ = f.newSynth(s);
+        if (!p->synth_ || f.sfload(p->synth_, bank, 1) < 0) {
             *why = std::string("the peer cannot load its bank ") + bank + " (apt-get install fluid-soundfont-gm)";
             return nullptr;
         }
-        p->setInterp_(p->synth_, -1, interp);
+        f.setInterp(p->synth_, -1, interp);
         int chans[15], nc = 0;
         for (int c = 0; c < 16; ++c)
             if (c != 9)
                 chans[nc++] = c;
         for (int i = 0; i < nc; ++i) {
-            p->programChange_(p->synth_, chans[i], 19);
-            p->cc_(p->synth_, chans[i], 7, 100);
-            p->cc_(p->synth_, chans[i], 91, 40);
-            p->cc_(p->synth_, chans[i], 93, 40);
-            p->cc_(p->synth_, chans[i], 1, 20);
+            f.programChange(p->synth_, chans[i], 19);
+            f.cc(p->synth_, chans[i], 7, 100);
+            f.cc(p->synth_, chans[i], 91, 40);
+            f.cc(p->synth_, chans[i], 93, 40);
+            f.cc(p->synth_, chans[i], 1, 20);
         }
         bool used[16][128] = {};
         for (int i = 0; i < notes; ++i) {
@@ -377,11 +378,11 @@ public:
             while (used[ch][k])
                 k = 36 + (k - 36 + 1) % 49;
             used[ch][k] = true;
-            p->noteOn_(p->synth_, ch, k, 100);
+            f.noteOn(p->synth_, ch, k, 100);
         }
         float l[kBlock], r[kBlock];
         p->render(l, r);
-        const int sounding = p->activeVoices_(p->synth_);
+        const int sounding = f.activeVoices(p->synth_);
         if (sounding != notes) {
             *why = "the peer sounds " + std::to_string(sounding) + " voices, not " + std::to_string(notes);
             return nullptr;
@@ -389,52 +390,75 @@ public:
         return p;
     }
 
-    void render(float* l, float* r) { writeFloat_(synth_, kBlock, l, 0, 1, r, 0, 1); }
+    void render(float* l, float* r) { api_->writeFloat(synth_, kBlock, l, 0, 1, r, 0, 1); }
 
 private:
-    Peer() = default;
+    // The peer's library, loaded once for the process and never unloaded:
+    // the types its own libraries register outlive an unload, and a second
+    // load registers them again and hangs in its first synth.
+    struct Api {
+        void*(*newSettings)() = nullptr;
+        int (*setnum)(void*, const char*, double) = nullptr;
+        int (*setint)(void*, const char*, int) = nullptr;
+        void*(*newSynth)(void*) = nullptr;
+        int (*sfload)(void*, const char*, int) = nullptr;
+        int (*programChange)(void*, int, int) = nullptr;
+        int (*cc)(void*, int, int, int) = nullptr;
+        int (*noteOn)(void*, int, int, int) = nullptr;
+        int (*writeFloat)(void*, int, void*, int, int, void*, int, int) = nullptr;
+        int (*activeVoices)(void*) = nullptr;
+        int (*setInterp)(void*, int, int) = nullptr;
+        void (*deleteSynth)(void*) = nullptr;
+        void (*deleteSettings)(void*) = nullptr;
+        std::string missing; // why the library cannot be used, empty when it can
 
-    template <typename F> bool sym(F*& f, const char* name, std::string* why)
-    {
-        f = reinterpret_cast<F*>(dlsym(lib_, name));
-        if (!f)
-            *why = std::string("the peer library has no ") + name;
-        return f != nullptr;
-    }
-
-    bool load(std::string* why)
-    {
-        lib_ = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
-        if (!lib_) {
-            *why = "the peer library is missing (apt-get install libfluidsynth3 fluid-soundfont-gm)";
-            return false;
+        // The loaded library, or null with the reason in *why.
+        static const Api* get(std::string* why)
+        {
+            static const Api api = load();
+            if (!api.missing.empty()) {
+                *why = api.missing;
+                return nullptr;
+            }
+            return &api;
         }
-        return sym(newSettings_, "new_fluid_settings", why) && sym(setnum_, "fluid_settings_setnum", why) &&
-               sym(setint_, "fluid_settings_setint", why) && sym(newSynth_, "new_fluid_synth", why) &&
-               sym(sfload_, "fluid_synth_sfload", why) && sym(programChange_, "fluid_synth_program_change", why) &&
-               sym(cc_, "fluid_synth_cc", why) && sym(noteOn_, "fluid_synth_noteon", why) &&
-               sym(writeFloat_, "fluid_synth_write_float", why) &&
-               sym(activeVoices_, "fluid_synth_get_active_voice_count", why) &&
-               sym(setInterp_, "fluid_synth_set_interp_method", why) &&
-               sym(deleteSynth_, "delete_fluid_synth", why) && sym(deleteSettings_, "delete_fluid_settings", why);
-    }
 
-    void* lib_ = nullptr;
+    private:
+        static Api load()
+        {
+            Api a;
+            void* lib = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
+            if (!lib) {
+                a.missing = "the peer library is missing (apt-get install libfluidsynth3 fluid-soundfont-gm)";
+                return a;
+            }
+            const auto sym = [&a, lib](auto*& f, const char* name) {
+                f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(lib, name));
+                if (!f && a.missing.empty())
+                    a.missing = std::string("the peer library has no ") + name;
+            };
+            sym(a.newSettings, "new_fluid_settings");
+            sym(a.setnum, "fluid_settings_setnum");
+            sym(a.setint, "fluid_settings_setint");
+            sym(a.newSynth, "new_fluid_synth");
+            sym(a.sfload, "fluid_synth_sfload");
+            sym(a.programChange, "fluid_synth_program_change");
+            sym(a.cc, "fluid_synth_cc");
+            sym(a.noteOn, "fluid_synth_noteon");
+            sym(a.writeFloat, "fluid_synth_write_float");
+            sym(a.activeVoices, "fluid_synth_get_active_voice_count");
+            sym(a.setInterp, "fluid_synth_set_interp_method");
+            sym(a.deleteSynth, "delete_fluid_synth");
+            sym(a.deleteSettings, "delete_fluid_settings");
+            return a;
+        }
+    };
+
+    explicit Peer(const Api& api) : api_(&api) {}
+
+    const Api* api_;
     void* settings_ = nullptr;
     void* synth_ = nullptr;
-    void*(*newSettings_)() = nullptr;
-    int (*setnum_)(void*, const char*, double) = nullptr;
-    int (*setint_)(void*, const char*, int) = nullptr;
-    void*(*newSynth_)(void*) = nullptr;
-    int (*sfload_)(void*, const char*, int) = nullptr;
-    int (*programChange_)(void*, int, int) = nullptr;
-    int (*cc_)(void*, int, int, int) = nullptr;
-    int (*noteOn_)(void*, int, int, int) = nullptr;
-    int (*writeFloat_)(void*, int, void*, int, int, void*, int, int) = nullptr;
-    int (*activeVoices_)(void*) = nullptr;
-    int (*setInterp_)(void*, int, int) = nullptr;
-    void (*deleteSynth_)(void*) = nullptr;
-    void (*deleteSettings_)(void*) = nullptr;
 };
 
 // The widest vector code the engine's loops take on this processor.
