@@ -248,6 +248,7 @@ private:
     // import.
     struct Pending;
     struct Relink;
+    class ReadAhead;
 
     // Reads a BLOB body that is held in memory: its entries, its content's
     // place, and whether its voice is to be read (which the caller may do on
@@ -256,6 +257,9 @@ private:
     // Stores what prepare() found, as pushBack always has: progress message,
     // errors and stores in the same order.
     void store(Pending &pending);
+    // Stores the chunks as they come, in order, until a cancel or a write
+    // the disk refused; true when it stopped for one.
+    bool storeAll(ReadAhead &chunks, IProgressSender &progress);
     // The decisions of one item's relinking against a bank map (the
     // import's own, or one that runs ahead of it), without writing anything.
     void plan(const Database::KeyType &key, const BankMap &bankMap, Relink &out);

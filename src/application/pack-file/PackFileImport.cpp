@@ -594,201 +594,222 @@ bool Importer::pushEicq(std::istream &in)
     return true;
 }
 
-bool Importer::import(std::istream &in, IProgressSender &progress)
+// The chunks of a pack file read in order a little ahead of their storing,
+// on a thread of its own (the only one that touches the stream), their
+// voices read and their content written out meanwhile on the workers; on
+// the calling thread alone, each chunk is read when the storing has none
+// left. The reading and the storing wake each other only when the other
+// waits: a full reading waits until half of what is held has been stored,
+// not for each chunk stored. The reading ends before the object does.
+class Importer::ReadAhead
 {
-    const std::streampos start = in.tellg();
-    const std::streamoff total = IO::Detail::endOf(in);
-    IO::ChunkReader::iterator it;
-    const IO::ChunkReader::iterator end;
-    if (toContents(in, start, it) != 0)
-        return false;
-    progress.reset(0, static_cast<int>(std::min<std::streamoff>(total > 0 ? total : 0, 0x7FFFFFFF)));
-    // The chunks are read in order a little ahead of their storing on a
-    // thread of their own (the only one that touches the stream), their
-    // voices read and their content written out meanwhile on the workers;
-    // every chunk is then stored in the file's order on this thread.
-    Workers workers;
-    // The content stored in the pack is written out ahead on the workers
-    // (not a user wave's, which goes to the other store).
-    const std::string folder = Database::Manipulator::preparedFolder(m_pack);
-    MadePack *const made = dynamic_cast<MadePack *>(&in);
-    // The reading and the storing wake each other only when the other
-    // waits: a full reading waits until half of what is held has been
-    // stored, not for each chunk stored.
-    std::mutex mutex;
-    std::condition_variable room, filled;
-    std::deque<Pending> ahead;
-    std::uint64_t held = 0;
-    bool stop = false;
-    bool done = false;
-    bool readerWaits = false, storerWaits = false;
-    const auto hasRoom = [&] { return ahead.size() < kChunksAhead && held <= kBytesAhead; };
-    const auto hasRoomAgain = [&] { return ahead.size() <= kChunksAhead / 2 && held <= kBytesAhead / 2; };
-    std::exception_ptr failure;
-    // Reads the chunk at `it` ahead of its storing and moves on.
-    const auto readOne = [&] {
-        Pending pending;
-        pending.advance = it->length + 8;
-        if (it->identifier == IO::Id::BLOB) {
-            pending.body = readBody(in, it->identifier, it->length);
-            prepare(pending);
-            // A voice the packing of this file read already is taken as it
-            // was read.
-            if (pending.readsVoice && made)
-                pending.known = made->takeVoice(pending.origin);
-            if (pending.readsVoice && !pending.known) {
-                const HeldBytes bytes = pending.content;
-                const std::size_t at = pending.contentAt, length = pending.contentLength;
-                pending.workers = &workers;
-                pending.voice = workers.run([bytes, at, length] {
-                    HeldStream voice(bytes, at, length);
-                    return readVoice(voice);
-                });
-            }
-            // Only content that is no voice is named here (its tag as it
-            // is); a voice's keywords are read where it is stored.
-            if (!pending.readsVoice && pending.step == Pending::Step::Store &&
-                !Utility::StrICmp()(ContentTraits::toPrimaryType(pending.tag), "uvf")) {
-                HeldStream bytes(pending.content, pending.contentAt, pending.contentLength);
-                ContentTraits::FromFile::identity(bytes, pending.tag, &pending.real);
-                pending.identified = true;
-            }
-            if (!folder.empty() && pending.step == Pending::Step::Store && pending.contentLength > 0 &&
-                (pending.readsVoice ||
-                 (pending.identified && !pending.real.title.empty() && pending.real.type != kUserWaveType))) {
-                const HeldBytes bytes = pending.content;
-                const std::size_t at = pending.contentAt;
-                // A voice of a file made here is rewritten by its relinking:
-                // its bytes are written once, then. It is stored empty until
-                // that.
-                const std::size_t length = pending.known ? 0 : pending.contentLength;
-                // A voice is stored under its item's key: its content's
-                // digest is left until asked for.
-                const bool digest = !pending.readsVoice;
-                pending.workers = &workers;
-                pending.file = workers.run([folder, bytes, at, length, digest] {
-                    return Database::Detail::prepareAside(folder, bytes.data + at, length, digest);
-                });
-            }
-        }
+public:
+    ReadAhead(const Importer &importer, std::istream &in, IO::ChunkReader::iterator it, Workers &workers)
+        : m_importer(importer), m_in(in), m_it(std::move(it)), m_workers(workers),
+          // The content stored in the pack is written out ahead on the
+          // workers (not a user wave's, which goes to the other store).
+          m_folder(Database::Manipulator::preparedFolder(importer.m_pack)), m_made(dynamic_cast<MadePack *>(&in)),
+          m_inline(callingThreadOnly.load())
+    {
+        if (!m_inline)
+            m_thread = std::thread([this] { readAll(); });
+    }
+
+    ~ReadAhead() { join(); }
+
+    ReadAhead(const ReadAhead &) = delete;
+    ReadAhead &operator=(const ReadAhead &) = delete;
+
+    // The next chunk in the file's order; false when none is left.
+    bool take(Pending &out)
+    {
+        if (m_inline && !m_done && m_ahead.empty())
+            readInline();
         bool wake = false;
         {
-            const std::lock_guard<std::mutex> lock(mutex);
-            held += pending.body.size;
-            ahead.push_back(std::move(pending));
-            wake = storerWaits;
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_done && m_ahead.empty()) {
+                m_storerWaits = true;
+                m_filled.wait(lock, [this] { return m_done || !m_ahead.empty(); });
+                m_storerWaits = false;
+            }
+            if (m_ahead.empty())
+                return false;
+            out = std::move(m_ahead.front());
+            m_ahead.pop_front();
+            m_held -= out.body.size;
+            wake = m_readerWaits && hasRoomAgain();
         }
         if (wake)
-            filled.notify_one();
-        ++it;
-    };
-    const auto readAhead = [&] {
+            m_room.notify_one();
+        return true;
+    }
+
+    // Reads no further chunk.
+    void stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_room.notify_one();
+    }
+
+    // Ends the reading; what it threw is thrown here.
+    void finish()
+    {
+        join();
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+
+private:
+    bool hasRoom() const { return m_ahead.size() < kChunksAhead && m_held <= kBytesAhead; }
+    bool hasRoomAgain() const { return m_ahead.size() <= kChunksAhead / 2 && m_held <= kBytesAhead / 2; }
+
+    void join()
+    {
+        if (!m_thread.joinable())
+            return;
+        stop();
+        m_thread.join();
+    }
+
+    void readAll()
+    {
         try {
-            while (it != end) {
+            while (m_it != IO::ChunkReader::iterator()) {
                 {
-                    std::unique_lock<std::mutex> lock(mutex);
-                    if (!stop && !hasRoom()) {
-                        readerWaits = true;
-                        room.wait(lock, [&] { return stop || hasRoomAgain(); });
-                        readerWaits = false;
+                    std::unique_lock<std::mutex> lock(m_mutex);
+                    if (!m_stop && !hasRoom()) {
+                        m_readerWaits = true;
+                        m_room.wait(lock, [this] { return m_stop || hasRoomAgain(); });
+                        m_readerWaits = false;
                     }
-                    if (stop)
+                    if (m_stop)
                         break;
                 }
                 readOne();
             }
         } catch (...) {
-            const std::lock_guard<std::mutex> lock(mutex);
-            failure = std::current_exception();
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_failure = std::current_exception();
         }
         {
-            const std::lock_guard<std::mutex> lock(mutex);
-            done = true;
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
         }
-        filled.notify_one();
-    };
-    const auto stopReading = [&] {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
-        }
-        room.notify_one();
-    };
-    // On the calling thread alone, the storing reads each chunk when it has
-    // none left to store.
-    const bool onThisThread = callingThreadOnly.load();
-    const auto readInline = [&] {
+        m_filled.notify_one();
+    }
+
+    void readInline()
+    {
         try {
-            if (it != end && !stop)
+            if (m_it != IO::ChunkReader::iterator() && !m_stop)
                 readOne();
             else
-                done = true;
+                m_done = true;
         } catch (...) {
-            failure = std::current_exception();
-            done = true;
+            m_failure = std::current_exception();
+            m_done = true;
         }
-    };
-    // The reading ends before this walk does, however the walk ends.
-    class Reading {
-    public:
-        Reading(std::function<void()> read, std::function<void()> stop, bool start)
-            : m_stop(std::move(stop)), m_thread(start ? std::thread(std::move(read)) : std::thread())
-        {
-        }
-        ~Reading() { join(); }
-        void join()
-        {
-            if (!m_thread.joinable())
-                return;
-            m_stop();
-            m_thread.join();
-        }
-
-    private:
-        std::function<void()> m_stop;
-        std::thread m_thread;
-    } reading(readAhead, stopReading, !onThisThread);
-    bool cancelled = false;
-    try {
-        for (;;) {
-            Pending first;
-            bool wake = false;
-            {
-                if (onThisThread && !done && ahead.empty())
-                    readInline();
-                std::unique_lock<std::mutex> lock(mutex);
-                if (!done && ahead.empty()) {
-                    storerWaits = true;
-                    filled.wait(lock, [&] { return done || !ahead.empty(); });
-                    storerWaits = false;
-                }
-                if (ahead.empty())
-                    break;
-                first = std::move(ahead.front());
-                ahead.pop_front();
-                held -= first.body.size;
-                wake = readerWaits && hasRoomAgain();
-            }
-            if (wake)
-                room.notify_one();
-            // A cancel stops the walk; the caller then drops what was added.
-            // So does a write the disk refused: the import fails whole.
-            if (!cancelled && (progress.isCancel() || IO::WriteFailure::noted() != 0)) {
-                cancelled = true;
-                stopReading();
-            }
-            if (!cancelled) {
-                store(first);
-                progress.advance(static_cast<int>(std::min<std::uint64_t>(first.advance, 0x7FFFFFFF)));
-            }
-        }
-    } catch (...) {
-        logger(Q_FUNC_INFO).debug("...");
-        throw;
     }
-    reading.join();
-    if (failure)
-        std::rethrow_exception(failure);
+
+    // Reads the chunk the iterator stands on and moves on.
+    void readOne()
+    {
+        Pending pending;
+        pending.advance = m_it->length + 8;
+        if (m_it->identifier == IO::Id::BLOB) {
+            pending.body = readBody(m_in, m_it->identifier, m_it->length);
+            m_importer.prepare(pending);
+            // A voice the packing of this file read already is taken as it
+            // was read.
+            if (pending.readsVoice && m_made)
+                pending.known = m_made->takeVoice(pending.origin);
+            startWork(pending);
+        }
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_held += pending.body.size;
+            m_ahead.push_back(std::move(pending));
+            wake = m_storerWaits;
+        }
+        if (wake)
+            m_filled.notify_one();
+        ++m_it;
+    }
+
+    // The voice read and the content written out on the workers; content
+    // that is no voice named here (its tag as it is), a voice's keywords
+    // being read where it is stored.
+    void startWork(Pending &pending) const
+    {
+        if (pending.readsVoice && !pending.known) {
+            const HeldBytes bytes = pending.content;
+            const std::size_t at = pending.contentAt, length = pending.contentLength;
+            pending.workers = &m_workers;
+            pending.voice = m_workers.run([bytes, at, length] {
+                HeldStream voice(bytes, at, length);
+                return readVoice(voice);
+            });
+        }
+        if (!pending.readsVoice && pending.step == Pending::Step::Store &&
+            !Utility::StrICmp()(ContentTraits::toPrimaryType(pending.tag), "uvf")) {
+            HeldStream bytes(pending.content, pending.contentAt, pending.contentLength);
+            ContentTraits::FromFile::identity(bytes, pending.tag, &pending.real);
+            pending.identified = true;
+        }
+        if (!m_folder.empty() && pending.step == Pending::Step::Store && pending.contentLength > 0 &&
+            (pending.readsVoice ||
+             (pending.identified && !pending.real.title.empty() && pending.real.type != kUserWaveType))) {
+            const HeldBytes bytes = pending.content;
+            const std::size_t at = pending.contentAt;
+            // A voice of a file made here is rewritten by its relinking: its
+            // bytes are written once, then. It is stored empty until that.
+            const std::size_t length = pending.known ? 0 : pending.contentLength;
+            // A voice is stored under its item's key: its content's digest
+            // is left until asked for.
+            const bool digest = !pending.readsVoice;
+            const std::string &folder = m_folder;
+            pending.workers = &m_workers;
+            pending.file = m_workers.run([folder, bytes, at, length, digest] {
+                return Database::Detail::prepareAside(folder, bytes.data + at, length, digest);
+            });
+        }
+    }
+
+    const Importer &m_importer;
+    std::istream &m_in;
+    IO::ChunkReader::iterator m_it;
+    Workers &m_workers;
+    const std::string m_folder;
+    MadePack *const m_made;
+    const bool m_inline;
+    std::mutex m_mutex;
+    std::condition_variable m_room, m_filled;
+    std::deque<Pending> m_ahead;
+    std::uint64_t m_held = 0;
+    bool m_stop = false;
+    bool m_done = false;
+    bool m_readerWaits = false, m_storerWaits = false;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+};
+
+bool Importer::import(std::istream &in, IProgressSender &progress)
+{
+    const std::streampos start = in.tellg();
+    const std::streamoff total = IO::Detail::endOf(in);
+    IO::ChunkReader::iterator it;
+    if (toContents(in, start, it) != 0)
+        return false;
+    progress.reset(0, static_cast<int>(std::min<std::streamoff>(total > 0 ? total : 0, 0x7FFFFFFF)));
+    Workers workers;
+    ReadAhead chunks(*this, in, std::move(it), workers);
+    const bool cancelled = storeAll(chunks, progress);
+    chunks.finish();
     // A chunk whose length runs past the data stops the walk with the bad bit.
     if (in.bad() && !cancelled) {
         Database::Tag tag;
@@ -797,6 +818,26 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
     }
     progress.finish();
     return true;
+}
+
+bool Importer::storeAll(ReadAhead &chunks, IProgressSender &progress)
+{
+    // A cancel stops the walk; the caller then drops what was added. So
+    // does a write the disk refused: the import fails whole.
+    bool cancelled = false;
+    Pending next;
+    while (chunks.take(next)) {
+        if (!cancelled && (progress.isCancel() || IO::WriteFailure::noted() != 0)) {
+            cancelled = true;
+            chunks.stop();
+        }
+        if (!cancelled) {
+            store(next);
+            progress.advance(static_cast<int>(std::min<std::uint64_t>(next.advance, 0x7FFFFFFF)));
+        }
+        next = Pending();
+    }
+    return cancelled;
 }
 
 void Importer::pushBack(const IO::Chunk &blob)
