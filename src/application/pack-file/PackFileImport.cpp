@@ -14,6 +14,7 @@
 #include "importers/sf2_files.h"
 #include "importers/sf2_workers.h"
 #include "FolderPack.h"
+#include "ImportStages.h"
 #include "VoiceFiles.h"
 #include "application/voice/VoiceKeywords.h"
 #include "application/voice/VsfFacade.h"
@@ -1486,6 +1487,7 @@ Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgres
         told.reason = summary.reason;
         return fail(result, std::move(told));
     }
+    markStage("conversion");
     FolderPack packed;
     QStringList warnings;
     const bool read =
@@ -1543,6 +1545,7 @@ Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgres
         return fail(PackImportResult_Error, SoundFontImporter::Summary());
     progress.finish();
     progress.setMessage(message + tr("done."));
+    markStage("packing");
     return Importer::Source(std::move(stream), Importer::SourceDetail(0, std::move(summary)), QStringList());
 }
 

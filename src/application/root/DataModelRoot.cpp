@@ -1,5 +1,6 @@
 #include "DataModelRoot.h"
 
+#include "database/AsideWriter.h"
 #include "database/KeyRules.h"
 
 #include "database/LocalConfig.h"
@@ -7,6 +8,7 @@
 #include "foundation/io/FileSystem.h"
 #include "foundation/io/PackEntry.h"
 #include "application/namer/Namer.h"
+#include "application/pack-file/ImportStages.h"
 #include "application/target/InstallTarget.h"
 #include "database/Manipulator.h"
 #include "foundation/io/PackParser.h"
@@ -373,6 +375,7 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     Command::ImportPack::ResultType result;
     if (!m_dataSource)
         return result;
+    PackFile::markStage("start");
     cacheIfNeeded(progress);
     const int lsb = m_bankMap.searchLsb();
     if (!Pack::BankMap::isValidLsb(lsb)) {
@@ -427,6 +430,9 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     }
     m_dataSource->commit();
     build(progress);
+    PackFile::markStage("storing", QStringLiteral("file system synced %1 times by the batch, %2 beside the work")
+                                       .arg(Database::Detail::batchSyncs())
+                                       .arg(Database::Detail::writeOutSyncs()));
 
     if (kept == 4)
         result.code = PackImportResult_NameExists;

@@ -1,0 +1,16 @@
+#pragma once
+// The stages of an import marked in the log as they end: one information
+// record "import stage NAME: wall W us, cpu C us" per stage (W on the
+// system's monotonic clock, C the process's processor time), with what the
+// stage adds (the storing's files and syncs). The console writes
+// information records only when asked (--log 0); a measurement reads them.
+
+#include <QString>
+
+namespace Application {
+namespace PackFile {
+
+void markStage(const char *name, const QString &detail = QString());
+
+} // namespace PackFile
+} // namespace Application
