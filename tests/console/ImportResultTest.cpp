@@ -185,7 +185,7 @@ TEST_F(ImportResult, TheBytesPickTheReader)
     for (const char *name : {"junk.ppf", "junk.sf2"}) {
         QFile file(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("RIFF\x04\x00\x00\x00WAVEjunk that is neither form", 40));
+        file.write(QByteArrayLiteral("RIFF\x04\x00\x00\x00WAVEjunk that is neither form"));
     }
     const std::string refused = ": SoundFont 3 (compressed samples) is not supported\n";
     const std::string unknown = ": neither a pack file nor a SoundFont bank\n";

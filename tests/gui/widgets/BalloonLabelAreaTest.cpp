@@ -179,7 +179,7 @@ TEST(StyleSheetAreaTest, ReadsTheFileUpToNulAndClearsOnMissingFile)
     const QString path = dir.filePath(QStringLiteral("area.qss"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("QFrame { color: red; }\0garbage", 31));
+    file.write(QByteArrayLiteral("QFrame { color: red; }\0garbage"));
     file.close();
 
     StyleSheetArea area;
