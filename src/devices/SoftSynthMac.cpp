@@ -20,7 +20,6 @@ namespace SoftSynth {
 namespace {
 
 constexpr std::size_t kRenderFrames = 65536;
-constexpr auto kRetireLimit = std::chrono::seconds(2);
 
 EmptyMIDIIn &emptyInput()
 {
@@ -28,13 +27,128 @@ EmptyMIDIIn &emptyInput()
     return empty;
 }
 
-CKsyn2IF *&sharedToneGenerator()
+using Buffer = std::vector<unsigned char>;
+
+// The tone generator every host shares and what decides who may use it.
+// One host at a time owns it: the tone generator reads that host's buffers
+// and only that host's audio thread renders through it. The GUI thread
+// changes the owner only behind the gate, after cutting every note, so no
+// note of one host sounds from another's buffers, and a host's buffers are
+// freed only once the tone generator reads others and reports itself idle.
+// Made once and never freed, like the tone generator itself.
+struct Shared {
+    CKsyn2IF *tg = nullptr;
+    // The gate: the GUI thread closes it (a count, so that gates nest) and
+    // waits for the audio threads inside the tone generator to leave; an
+    // audio thread counts itself in and renders silence when it finds the
+    // gate closed.
+    std::atomic<int> closed{0};
+    std::atomic<int> rendering{0};
+    // The host whose buffers the tone generator reads; null while it reads
+    // the parking data below (or when it was just replaced).
+    std::atomic<const void *> owner{nullptr};
+    // The buffers the tone generator reads now.
+    const Buffer *voice = nullptr;
+    const Buffer *wave = nullptr;
+    // Buffers their hosts let go of while the tone generator may still
+    // read them.
+    std::list<std::unique_ptr<Buffer>> retired;
+    // The default data the tone generator reads while no host owns it.
+    Buffer parkVoice, parkWave;
+    double rate = 0.0;
+
+    Shared() { WVDDefault::allocateWV(parkWave, parkVoice); }
+    bool parked() const { return voice == &parkVoice && wave == &parkWave; }
+};
+
+Shared &shared()
 {
-    static CKsyn2IF *instance = nullptr;
-    return instance;
+    static Shared *const instance = new Shared;
+    return *instance;
 }
 
-using Buffer = std::vector<unsigned char>;
+// Keeps every audio thread out of the shared tone generator until
+// released: a block arriving meanwhile renders silence.
+class Gate {
+public:
+    Gate() : m_shared(shared())
+    {
+        m_shared.closed.fetch_add(1);
+        while (m_shared.rendering.load() != 0)
+            std::this_thread::yield();
+    }
+    ~Gate() { m_shared.closed.fetch_sub(1); }
+    Gate(const Gate &) = delete;
+    Gate &operator=(const Gate &) = delete;
+
+private:
+    Shared &m_shared;
+};
+
+// Hands the tone generator `voice` and `wave` for `owner` (null: the parking
+// data): first every note is cut, so that nothing it plays reads the
+// buffers it read before. False when it refused the data (it then reads
+// what it read before).
+bool handOver(const Buffer &voice, const Buffer &wave, const void *owner)
+{
+    Shared &s = shared();
+    if (!s.tg)
+        return false;
+    std::size_t payload = 0;
+    const bool found = findWaveStart(wave.data(), wave.size(), payload);
+    const std::uint64_t record[4] = {
+        reinterpret_cast<std::uint64_t>(found ? wave.data() + payload : nullptr),
+        found ? wave.size() - payload : 0,
+        reinterpret_cast<std::uint64_t>(voice.data()),
+        voice.size(),
+    };
+    const Gate gate;
+    s.tg->SetAdditionalData(ksyn::sutg::kAdditionalDataCut, nullptr, 0);
+    if (s.tg->SetAdditionalData(ksyn::sutg::kAdditionalDataSizedSwap, record, sizeof record) != 0)
+        return false;
+    s.voice = &voice;
+    s.wave = &wave;
+    s.owner.store(owner);
+    return true;
+}
+
+void park()
+{
+    Shared &s = shared();
+    if (s.tg && !s.parked())
+        handOver(s.parkVoice, s.parkWave, nullptr);
+}
+
+bool toneGeneratorIdle()
+{
+    Shared &s = shared();
+    if (!s.tg)
+        return true;
+    std::uint32_t idle = 0;
+    const Gate gate;
+    return s.tg->GetAdditionalData(1, &idle, 4) == 0 && idle != 0;
+}
+
+// Frees the retired buffers the tone generator no longer reads, once it
+// reports itself idle.
+void collect()
+{
+    Shared &s = shared();
+    if (s.retired.empty() || !toneGeneratorIdle())
+        return;
+    s.retired.remove_if(
+        [&](const std::unique_ptr<Buffer> &b) { return b.get() != s.voice && b.get() != s.wave; });
+}
+
+// Lets go of a host's buffer: freed at once unless the tone generator reads
+// it, else kept until it no longer does.
+void retire(std::unique_ptr<Buffer> &buffer)
+{
+    Shared &s = shared();
+    if (buffer && (buffer.get() == s.voice || buffer.get() == s.wave))
+        s.retired.push_back(std::move(buffer));
+    buffer.reset();
+}
 
 } // namespace
 
@@ -56,104 +170,68 @@ public:
         m_outputs[1] = m_right.data();
         m_scratch.reserve(m_queue.maxMessageSize());
         WVDDefault::allocateWV(*m_wave, *m_voice);
-        std::size_t payload = 0;
-        const bool found = findWaveStart(m_wave->data(), m_wave->size(), payload);
-        CKsyn2IF *&tg = sharedToneGenerator();
-        if (!tg) {
-            tg = ksyn_sutg_lnr_CreateSized(found ? m_wave->data() + payload : nullptr,
-                                           found ? m_wave->size() - payload : 0, m_voice->data(), m_voice->size(),
-                                           nullptr);
-            if (!tg)
+        Shared &s = shared();
+        if (!s.tg) {
+            std::size_t payload = 0;
+            const bool found = findWaveStart(m_wave->data(), m_wave->size(), payload);
+            s.tg = ksyn_sutg_lnr_CreateSized(found ? m_wave->data() + payload : nullptr,
+                                             found ? m_wave->size() - payload : 0, m_voice->data(), m_voice->size(),
+                                             nullptr);
+            if (s.tg) {
+                s.voice = m_voice.get();
+                s.wave = m_wave.get();
+                s.owner.store(this);
+            } else {
                 Devices::logWarning("SoftSynthMac", "the tone generator could not be created");
+            }
         } else {
-            // The shared tone generator still points at the last host's
-            // buffers: give it this host's before anything else runs.
-            hand(*m_voice, *m_wave);
-            tg->Reset();
+            // The shared tone generator still reads another host's buffers
+            // (or the parking data): it takes this host's before anything
+            // else runs.
+            handOver(*m_voice, *m_wave, this);
+            const Gate gate;
+            s.tg->Reset();
         }
-        m_tg = tg;
-        if (m_tg)
-            m_tg->SetSampleRate(static_cast<float>(kPreferredSampleRate));
-        m_rate = kPreferredSampleRate;
-        m_synthVoice = m_voice.get();
-        m_synthWave = m_wave.get();
+        if (s.tg) {
+            const Gate gate;
+            s.tg->SetSampleRate(static_cast<float>(kPreferredSampleRate));
+            s.rate = kPreferredSampleRate;
+        }
     }
 
     ~Impl() override
     {
         stop();
         clearInput();
+        // The tone generator lets go of this host's buffers before they go.
+        retire(m_voice);
+        retire(m_wave);
+        if (owns())
+            park();
+        collect();
     }
 
     // --- GUI thread --------------------------------------------------------
 
-    // Keeps the audio thread out of the tone generator until released: a
-    // block arriving meanwhile renders silence.
-    class Gate {
-    public:
-        explicit Gate(Impl &impl) : m_impl(impl)
-        {
-            m_impl.m_blocked.store(true);
-            while (m_impl.m_inProcess.load())
-                std::this_thread::yield();
-        }
-        ~Gate() { m_impl.m_blocked.store(false); }
+    bool owns() const { return shared().owner.load() == this; }
 
-    private:
-        Impl &m_impl;
-    };
-
+    // All sound off on the sixteen channels, when the tone generator plays
+    // this host's voice (another host's notes are left alone).
     void silence()
     {
-        if (!m_tg)
+        Shared &s = shared();
+        if (!s.tg || !owns())
             return;
-        const Gate gate(*this);
+        const Gate gate;
         for (unsigned char status = 0xB0; status <= 0xBF; ++status) {
             const unsigned char message[3] = {status, 0x78, 0x00};
-            m_tg->ProcessMessage(0, 0, message, 3);
+            s.tg->ProcessMessage(0, 0, message, 3);
         }
-    }
-
-    bool hand(const Buffer &voice, const Buffer &wave)
-    {
-        std::size_t payload = 0;
-        const bool found = findWaveStart(wave.data(), wave.size(), payload);
-        const std::uint64_t record[4] = {
-            reinterpret_cast<std::uint64_t>(found ? wave.data() + payload : nullptr),
-            found ? wave.size() - payload : 0,
-            reinterpret_cast<std::uint64_t>(voice.data()),
-            voice.size(),
-        };
-        CKsyn2IF *tg = sharedToneGenerator();
-        if (!tg)
-            return false;
-        const Gate gate(*this);
-        return tg->SetAdditionalData(ksyn::sutg::kAdditionalDataSizedSwap, record, sizeof record) == 0;
-    }
-
-    bool idle()
-    {
-        if (!m_tg)
-            return true;
-        std::uint32_t idle = 0;
-        const Gate gate(*this);
-        return m_tg->GetAdditionalData(1, &idle, 4) == 0 && idle != 0;
-    }
-
-    // Frees retired buffers once the tone generator is idle or the time
-    // bound has passed.
-    void collect(bool force = false)
-    {
-        if (m_retired.empty())
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        const bool isIdle = force || !m_running.load() || idle();
-        m_retired.remove_if([&](const Retired &r) { return isIdle || now >= r.deadline; });
     }
 
     // A resize keeps the bytes the buffer held (new ones are zero): the
     // preview fills a large buffer, then cuts it to the size it wrote. The
-    // old storage is retired, not freed, while a render pass may read it.
+    // old storage is retired, not freed, while the tone generator reads it.
     void resize(std::unique_ptr<Buffer> &buffer, std::uint64_t size)
     {
         auto resized = std::make_unique<Buffer>(static_cast<std::size_t>(size), 0);
@@ -164,18 +242,9 @@ public:
         buffer = std::move(resized);
     }
 
-    void retire(std::unique_ptr<Buffer> &buffer)
-    {
-        if (!buffer)
-            return;
-        if (buffer.get() == m_synthVoice || buffer.get() == m_synthWave)
-            m_retired.push_back(Retired{std::move(buffer), std::chrono::steady_clock::now() + kRetireLimit});
-        buffer.reset();
-    }
-
     void fadeOut()
     {
-        if (!m_tg || m_fadeMs == 0)
+        if (!shared().tg || m_fadeMs == 0)
             return;
         m_fading.store(true);
         m_queue.clear();
@@ -184,14 +253,16 @@ public:
         m_fading.store(false);
     }
 
+    // Tells the tone generator the device's rate, when this host owns it.
     void tellRate()
     {
+        Shared &s = shared();
         const double rate = m_audio.sampleRate();
-        if (!m_tg || rate <= 0.0 || rate == m_rate)
+        if (!s.tg || !owns() || rate <= 0.0 || rate == s.rate)
             return;
-        const Gate gate(*this);
-        if (m_tg->SetSampleRate(static_cast<float>(rate)) == 0)
-            m_rate = rate;
+        const Gate gate;
+        if (s.tg->SetSampleRate(static_cast<float>(rate)) == 0)
+            s.rate = rate;
         else
             Devices::logWarning("SoftSynthMac", "the tone generator refused the device's rate");
     }
@@ -205,9 +276,9 @@ public:
         m_audio.start();
         tellRate();
         silence();
-        if (m_tg) {
-            const Gate gate(*this);
-            m_tg->Reset();
+        if (shared().tg && owns()) {
+            const Gate gate;
+            shared().tg->Reset();
         }
         m_audio.unmute();
         m_running.store(true);
@@ -235,25 +306,19 @@ public:
     bool load(const void *voice, const void *wave)
     {
         collect();
-        if (!m_tg || !m_voice || m_voice->empty() || voice != m_voice->data() || !m_wave || m_wave->empty() ||
-            wave != m_wave->data())
+        if (!shared().tg || !m_voice || m_voice->empty() || voice != m_voice->data() || !m_wave ||
+            m_wave->empty() || wave != m_wave->data())
             return false;
         silence();
-        if (!hand(*m_voice, *m_wave)) {
+        if (!handOver(*m_voice, *m_wave, this)) {
             Devices::logWarning("SoftSynthMac", "the tone generator refused the voice data");
             return false;
         }
-        // The tone generator now reads the new buffers; the ones it read
-        // before stay until it is idle.
-        for (Buffer *old : {m_synthVoice, m_synthWave})
-            if (old && old != m_voice.get() && old != m_wave.get())
-                for (Retired &r : m_retired)
-                    if (r.buffer.get() == old)
-                        r.deadline = std::chrono::steady_clock::now() + kRetireLimit;
-        m_synthVoice = m_voice.get();
-        m_synthWave = m_wave.get();
+        tellRate();
         m_voiceValid.store(true);
         m_waveValid.store(true);
+        // The buffers the tone generator read before go now that it is
+        // idle (every note was cut).
         collect();
         return true;
     }
@@ -277,26 +342,32 @@ public:
 
     unsigned process(AudioBuffer &buffer) override
     {
-        m_inProcess.store(true);
-        const unsigned result = render(buffer);
-        m_inProcess.store(false);
+        Shared &s = shared();
+        s.rendering.fetch_add(1);
+        // Inside, the gate open and this host the owner: the tone generator
+        // stays this host's until the block is done.
+        const bool mine = s.closed.load() == 0 && s.owner.load() == this;
+        const unsigned result = render(buffer, mine ? s.tg : nullptr);
+        s.rendering.fetch_sub(1);
         if (buffer.mNumberChannels > 0)
             m_renderedFrames.fetch_add(buffer.mDataByteSize / 4 / buffer.mNumberChannels, std::memory_order_release);
         return result;
     }
 
-    unsigned render(AudioBuffer &buffer)
+    // Renders through `tg`, or silence without one (the gate closed, or
+    // the tone generator another host's).
+    unsigned render(AudioBuffer &buffer, CKsyn2IF *tg)
     {
         float *out = static_cast<float *>(buffer.mData);
         const std::uint32_t channels = buffer.mNumberChannels;
         const std::uint32_t samples = buffer.mDataByteSize / 4;
-        if (m_blocked.load() || !m_voiceValid.load() || !m_waveValid.load() || !m_tg) {
+        if (!tg || !m_voiceValid.load() || !m_waveValid.load()) {
             if (out)
                 std::memset(out, 0, std::size_t(samples) * 4);
             return 0;
         }
         while (m_queue.pop(m_scratch))
-            m_tg->ProcessMessage(0, 0, m_scratch.data(), m_scratch.size());
+            tg->ProcessMessage(0, 0, m_scratch.data(), m_scratch.size());
         if (!out || channels == 0 || channels > samples)
             return 0;
         const std::size_t frames = samples / channels;
@@ -304,7 +375,7 @@ public:
         float peak = 0.0f;
         for (std::size_t done = 0; done < frames;) {
             const std::size_t part = std::min(kRenderFrames, frames - done);
-            result = static_cast<unsigned>(m_tg->Process(nullptr, m_outputs, nullptr, static_cast<int>(part)));
+            result = static_cast<unsigned>(tg->Process(nullptr, m_outputs, nullptr, static_cast<int>(part)));
             float *frame = out + done * channels;
             for (std::size_t i = 0; i < part; ++i, frame += channels) {
                 frame[0] = m_left[i];
@@ -354,25 +425,14 @@ public:
     bool beforeDeviceChange() override { return true; }
     void afterDeviceChange(bool) override {}
 
-    struct Retired {
-        std::unique_ptr<Buffer> buffer;
-        std::chrono::steady_clock::time_point deadline;
-    };
-
-    CKsyn2IF *m_tg = nullptr;
     std::vector<float> m_left, m_right;
     float *m_outputs[2] = {};
     std::unique_ptr<Buffer> m_voice, m_wave;
-    Buffer *m_synthVoice = nullptr;
-    Buffer *m_synthWave = nullptr;
-    std::list<Retired> m_retired;
     std::atomic<bool> m_voiceValid{false}, m_waveValid{false}, m_running{false}, m_fading{false};
-    std::atomic<bool> m_blocked{false}, m_inProcess{false};
     std::atomic<std::uint64_t> m_renderedFrames{0};
     MIDIEventQueue m_queue;
     MidiMsgType m_scratch;
     MacAudio m_audio;
-    double m_rate = 0.0;
     std::atomic<IMidiInObserver *> m_inputObserver{nullptr};
     std::atomic<IAudioOutObserver *> m_levelObserver{nullptr};
     unsigned int m_fadeMs = 30;
@@ -540,19 +600,28 @@ std::uint64_t SoftSynthMac::droppedMessages() const
     return m_impl ? m_impl->m_queue.dropped() : 0;
 }
 
-std::size_t SoftSynthMac::retiredBuffers() const
+std::size_t SoftSynthMac::retiredBuffers()
 {
-    return m_impl ? m_impl->m_retired.size() : 0;
+    return shared().retired.size();
 }
 
 CKsyn2IF *SoftSynthMac::toneGenerator()
 {
-    return sharedToneGenerator();
+    return shared().tg;
 }
 
 CKsyn2IF *SoftSynthMac::replaceToneGenerator(CKsyn2IF *toneGenerator)
 {
-    std::swap(sharedToneGenerator(), toneGenerator);
+    // The one going out reads the parking data, so that it reads nothing
+    // of a host's when it comes back; the one coming in belongs to no host.
+    park();
+    Shared &s = shared();
+    const Gate gate;
+    std::swap(s.tg, toneGenerator);
+    s.voice = &s.parkVoice;
+    s.wave = &s.parkWave;
+    s.owner.store(nullptr);
+    s.rate = 0.0;
     return toneGenerator;
 }
 

@@ -3,12 +3,20 @@
 // output, takes MIDI from the attached input and from the GUI through a
 // bounded queue toward the audio thread, and reports each block's level.
 //
+// The tone generator is one for the process, shared by every engine, and
+// owned by one engine at a time: the one whose buffers it reads, the only
+// one whose blocks it renders (the others render silence). An engine takes
+// it by handing it its buffers, and one going away hands it the default
+// data; either way every note is cut first, so nothing it plays reads the
+// buffers it read before.
+//
 // The audio thread never allocates, locks or waits: a GUI-thread call into
-// the tone generator closes a gate and waits (on the GUI thread) for a
-// render in progress to end, and a block that meets the closed gate renders
-// silence. Buffers the tone generator was given are never resized: a new
-// upload gets new buffers, and the old ones are freed on the GUI thread once
-// the tone generator reports itself idle or two seconds have passed.
+// the tone generator closes a gate shared by every engine and waits (on the
+// GUI thread) for a render in progress to end, and a block that meets the
+// closed gate renders silence. Buffers the tone generator was given are
+// never resized: a new upload gets new buffers, and the old ones are freed
+// on the GUI thread once the tone generator reads others and reports itself
+// idle.
 
 #include "foundation/soft-synth/ISoftSynth.h"
 
@@ -52,8 +60,9 @@ public:
     IMIDIRx &receiver();
     // Messages the queue toward the audio thread had no room for.
     std::uint64_t droppedMessages() const;
-    // Retired buffers not yet freed (for tests).
-    std::size_t retiredBuffers() const;
+    // Buffers engines let go of that the tone generator may still read, not
+    // yet freed (for tests).
+    static std::size_t retiredBuffers();
     // The process-wide tone generator every built-in engine shares (null when
     // it could not be created).
     static CKsyn2IF *toneGenerator();

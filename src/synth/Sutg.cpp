@@ -67,10 +67,15 @@ int32_t TSutg::SetAdditionalData(int kind, const void* data, size_t length)
         tg_->MessageHandler(static_cast<const uint8_t*>(data), 4);
         return kResultOk;
     case 1:
+    case kAdditionalDataCut:
         for (uint8_t n = 0; n < 16; ++n) {
             const uint8_t msg[4] = {0xB0, 0x78, 0x00, n};
             tg_->MessageHandler(msg, 4);
         }
+        // The tone generator has let the notes go; the channels it damped
+        // stop where they are.
+        if (kind == kAdditionalDataCut)
+            core_.CutAll();
         return kResultOk;
     case 2:
     case kAdditionalDataSizedSwap: {

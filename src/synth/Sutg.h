@@ -49,6 +49,11 @@ namespace sutg {
 // Additional-data kind of the sized swap: four 64-bit words, the wave data
 // address and size, then the voice image address and size.
 constexpr int kAdditionalDataSizedSwap = 3;
+// Additional-data kind of the cut (no data): every note ends at once, with
+// no release, and no channel reads the wave data any more; the synth is
+// idle after it. A host takes the synth off its buffers this way before it
+// frees them.
+constexpr int kAdditionalDataCut = 4;
 
 class TSutg final : public CKsyn2IF {
 public:

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,12 +74,13 @@ TEST_F(VoiceAudition, TheOutputIsChosenFromThePlatformsAndClosedWithTheVoice)
 
 namespace {
 
-// One second of a 440 Hz sine at half scale, 16-bit, 44.1 kHz.
-QByteArray sineWav()
+// One second of a sine at `amplitude` of full scale, 16-bit, 44.1 kHz.
+QByteArray sineWav(double frequency, double amplitude)
 {
     std::vector<std::int16_t> samples(44100);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(std::lround(16384.0 * std::sin(2.0 * M_PI * 440.0 * double(i) / 44100.0)));
+        samples[i] = static_cast<std::int16_t>(
+            std::lround(32768.0 * amplitude * std::sin(2.0 * M_PI * frequency * double(i) / 44100.0)));
     return ConsoleTest::makeWav(samples);
 }
 
@@ -89,7 +92,7 @@ QByteArray sineWav()
 // render is the first one sample for sample.
 TEST_F(VoiceAudition, APreviewAtTheOriginalKeyRendersTheWaveAtItsPitchTheSameEveryTime)
 {
-    const QString sine = file("sine.wav", sineWav());
+    const QString sine = file("sine.wav", sineWav(440.0, 0.5));
     run("root-new-pack P");
     run("pack-open p");
     run("pack-create-voice Lead");
@@ -154,4 +157,96 @@ TEST_F(VoiceAudition, APreviewAtTheOriginalKeyRendersTheWaveAtItsPitchTheSameEve
     const std::vector<float> third = render();
     ASSERT_EQ(third.size(), second.size());
     EXPECT_EQ(differing(second, third, 0), 0u) << "the third render differs from the second";
+}
+
+// Voices opened, played and closed through the console in the orders a user
+// meets, the output rendered after every step: while a voice is open its
+// output is silent until a key sounds, then at that voice's own level, never
+// the note of a voice closed before (whose waves are gone). Each voice's own
+// level is the one it has played alone, first.
+TEST_F(VoiceAudition, AVoiceClosedOrReplacedMidNoteIsNeverHeardAgain)
+{
+    const struct {
+        const char *name;
+        double frequency, amplitude;
+    } voices[] = {{"Lead", 440.0, 0.5}, {"Pad", 220.0, 0.125}};
+    run("root-new-pack P");
+    run("pack-open p");
+    for (const auto &voice : voices) {
+        const QString wave = file((std::string(voice.name) + ".wav").c_str(), sineWav(voice.frequency, voice.amplitude));
+        run(("pack-create-voice " + std::string(voice.name)).c_str());
+        ASSERT_EQ(run(("voice-open " + std::string(voice.name)).c_str()), "done:voice-open " + std::string(voice.name) + "\n");
+        ASSERT_EQ(run(("voice-add-bank -e #0 " + wave.toStdString()).c_str()), "done:voice-add-bank element #0 bank #0\n");
+        ASSERT_EQ(run("voice-save"), "done:voice-save\n");
+        run("voice-close");
+    }
+
+    // The largest magnitude of the next 16 blocks; -1 when no output is open.
+    const auto heard = [&] {
+        float loudest = 0.0f;
+        for (int block = 0; block < 16; ++block) {
+            if (!audio->isOpen())
+                return -1.0f;
+            loudest = std::max(loudest, peak(audio->renderStereo(512)));
+        }
+        return loudest;
+    };
+    const auto open = [&](const std::string &name) {
+        return run(("voice-open " + name).c_str()) == "done:voice-open " + name + "\n" &&
+               run("voice-output #0") == "done:voice-output Out\n";
+    };
+    const auto key = [&] { return run("voice-midi -N 69 100") == "done:voice-midi 90 45 64\n"; };
+
+    std::map<std::string, float> level;
+    for (const auto &voice : voices) {
+        ASSERT_TRUE(open(voice.name));
+        ASSERT_TRUE(key());
+        heard(); // past the attack
+        level[voice.name] = heard();
+        run("voice-close");
+        ASSERT_GT(level[voice.name], 0.001f) << voice.name << " sounds";
+    }
+    ASSERT_GT(level["Lead"], 2.0f * level["Pad"]) << "the two voices are told apart by their level";
+
+    // A step: a command line and what the output holds after it: silence
+    // (0), the level of the named voice, or no output (-1: no voice open).
+    struct Step {
+        std::string line;
+        std::string sounds; // "", "-", or a voice's name
+    };
+    const struct {
+        const char *name;
+        std::vector<Step> steps;
+    } orders[] = {
+        {"the voice closed mid-note, another opened",
+         {{"voice-open Lead", ""}, {"voice-midi -N 69 100", "Lead"}, {"voice-close", "-"},
+          {"voice-open Pad", ""}, {"voice-midi -N 69 100", "Pad"}, {"voice-close", "-"}}},
+        {"the voice closed mid-note and opened again",
+         {{"voice-open Pad", ""}, {"voice-midi -N 69 100", "Pad"}, {"voice-close", "-"},
+          {"voice-open Pad", ""}, {"voice-midi -N 69 100", "Pad"}, {"voice-close", "-"}}},
+        {"another voice opened over the one playing",
+         {{"voice-open Lead", ""}, {"voice-midi -N 69 100", "Lead"}, {"voice-open Pad", ""},
+          {"voice-midi -N 69 100", "Pad"}, {"voice-open Lead", ""}, {"voice-close", "-"}}},
+    };
+    for (const auto &order : orders) {
+        SCOPED_TRACE(order.name);
+        for (const Step &step : order.steps) {
+            SCOPED_TRACE(step.line);
+            const std::string printed = run(step.line.c_str());
+            ASSERT_EQ(printed.rfind("done:", 0), 0u) << printed;
+            if (step.line.rfind("voice-open ", 0) == 0) {
+                ASSERT_EQ(run("voice-output #0"), "done:voice-output Out\n");
+            }
+            const float now = heard();
+            if (step.sounds == "-") {
+                EXPECT_EQ(now, -1.0f) << "no voice, no output";
+            } else if (step.sounds.empty()) {
+                EXPECT_LT(now, 1e-4f) << "silent until a key sounds";
+            } else {
+                const float wanted = level[step.sounds];
+                EXPECT_NEAR(20.0 * std::log10(std::max(now, 1e-9f) / wanted), 0.0, 1.0)
+                    << "heard " << now << ", " << step.sounds << " alone is " << wanted;
+            }
+        }
+    }
 }

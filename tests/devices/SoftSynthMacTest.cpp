@@ -163,7 +163,8 @@ TEST_F(Host, LoadChecksTheBuffersItHandedOut)
     tg.calls.clear();
     tg.messages.clear();
     ASSERT_TRUE(engine->reflectPlayData(voice, wave));
-    ASSERT_EQ(tg.calls, std::vector<std::string>{"SetAdditionalData 3"});
+    ASSERT_EQ(tg.calls, (std::vector<std::string>{"SetAdditionalData 4", "SetAdditionalData 3"}))
+        << "every note cut, then the buffers handed";
     EXPECT_EQ(tg.lastSwap[0], reinterpret_cast<uint64_t>(static_cast<unsigned char *>(wave) + 8));
     EXPECT_EQ(tg.lastSwap[1], 8u) << "the payload's bytes within the buffer";
     EXPECT_EQ(tg.lastSwap[2], reinterpret_cast<uint64_t>(voice));
@@ -425,10 +426,29 @@ TEST_F(Host, ANewHostHandsItsBuffersBeforeTheReset)
     engine.reset();
     tg.calls.clear();
     engine = std::make_unique<SoftSynthMac>();
-    ASSERT_GE(tg.calls.size(), 2u);
-    EXPECT_EQ(tg.calls[0], "SetAdditionalData 3");
-    EXPECT_EQ(tg.calls[1], "Reset");
+    ASSERT_GE(tg.calls.size(), 3u);
+    EXPECT_EQ(tg.calls[0], "SetAdditionalData 4") << "the notes of the data before cut";
+    EXPECT_EQ(tg.calls[1], "SetAdditionalData 3");
+    EXPECT_EQ(tg.calls[2], "Reset");
     EXPECT_EQ(tg.lastSwap[3], 18024u);
+}
+
+// A host going away hands the tone generator the default data, every note
+// cut first, when the tone generator read its buffers; otherwise it leaves
+// the tone generator to the host that owns it.
+TEST_F(Host, AHostGoingAwayTakesTheToneGeneratorOffItsBuffers)
+{
+    startOn("ALSA: Card");
+    engine.reset();
+    ASSERT_EQ(tg.calls, (std::vector<std::string>{"SetAdditionalData 4", "SetAdditionalData 3"}));
+    EXPECT_EQ(tg.lastSwap[3], WVDDefault::voice().size());
+    EXPECT_EQ(tg.lastSwap[1], WVDDefault::wave().size() - 8);
+
+    engine = std::make_unique<SoftSynthMac>();
+    auto second = std::make_unique<SoftSynthMac>();
+    tg.calls.clear();
+    engine.reset();
+    EXPECT_TRUE(tg.calls.empty()) << "the second host owns the tone generator";
 }
 
 TEST_F(Host, AFullQueueCountsDrops)

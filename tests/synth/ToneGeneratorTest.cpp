@@ -313,7 +313,7 @@ TEST(ToneGenerator, ReloadReadsTheNewImageWithItsSize)
     VoiceImageBuilder b;
     const uint16_t w = b.AddWave();
     ElementSpec e;
-    e.blocks[kOsc] = OscBlock(w);
+    e.blocks[synthtest::kOsc] = OscBlock(w);
     b.Add(0, 0, 5, Common(0x10), {e.Build()});
     const Bytes image = b.Build();
 

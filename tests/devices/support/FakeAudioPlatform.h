@@ -45,25 +45,21 @@ public:
     bool render(std::vector<std::vector<float>> &out, unsigned channels, unsigned frames, unsigned buffers = 1,
                 float fill = 0.5f)
     {
-        if (!m_open)
-            return false;
-        out.assign(buffers, std::vector<float>(std::size_t(channels) * frames, fill));
-        std::vector<SoftSynth::AudioBuffer> list(buffers);
-        for (unsigned i = 0; i < buffers; ++i) {
-            list[i].mNumberChannels = channels;
-            list[i].mDataByteSize = static_cast<std::uint32_t>(out[i].size() * sizeof(float));
-            list[i].mData = out[i].data();
-        }
-        SoftSynth::AudioBufferList buffersList{buffers, list.data()};
-        m_open->proc(m_open->client, buffersList);
-        return true;
+        return renderOn(m_open, out, channels, frames, buffers, fill);
     }
     // A stereo block of `frames` frames.
-    std::vector<float> renderStereo(unsigned frames)
+    std::vector<float> renderStereo(unsigned frames) { return stereoOn(m_open, frames); }
+    // The same on the open stream of the device `name` (several may be open,
+    // one for each engine; the other calls render the last one opened);
+    // empty when none is. A stream closes only between two such blocks, as
+    // a device's does between callbacks.
+    std::vector<float> renderStereoOn(const std::string &name, unsigned frames)
     {
-        std::vector<std::vector<float>> out;
-        render(out, 2, frames, 1, 0.0f);
-        return out.empty() ? std::vector<float>() : out[0];
+        const std::lock_guard<std::mutex> lock(m_streamsLock);
+        for (Stream *stream : m_streams)
+            if (stream->name == name)
+                return stereoOn(stream, frames);
+        return std::vector<float>();
     }
 
     bool isOpen() const { return m_open != nullptr; }
@@ -78,19 +74,51 @@ public:
     std::map<std::string, double> rates;
 
 private:
+    struct Stream;
+
+    bool renderOn(Stream *stream, std::vector<std::vector<float>> &out, unsigned channels, unsigned frames,
+                  unsigned buffers, float fill)
+    {
+        if (!stream)
+            return false;
+        out.assign(buffers, std::vector<float>(std::size_t(channels) * frames, fill));
+        std::vector<SoftSynth::AudioBuffer> list(buffers);
+        for (unsigned i = 0; i < buffers; ++i) {
+            list[i].mNumberChannels = channels;
+            list[i].mDataByteSize = static_cast<std::uint32_t>(out[i].size() * sizeof(float));
+            list[i].mData = out[i].data();
+        }
+        SoftSynth::AudioBufferList buffersList{buffers, list.data()};
+        stream->proc(stream->client, buffersList);
+        return true;
+    }
+    std::vector<float> stereoOn(Stream *stream, unsigned frames)
+    {
+        std::vector<std::vector<float>> out;
+        renderOn(stream, out, 2, frames, 1, 0.0f);
+        return out.empty() ? std::vector<float>() : out[0];
+    }
+
     struct Stream : SoftSynth::IAudioStream {
         Stream(FakeAudioPlatform &platform, std::string name, void *client, SoftSynth::AudioRenderProc proc,
                double rate)
             : platform(platform), name(std::move(name)), client(client), proc(proc), rate(rate)
         {
+            const std::lock_guard<std::mutex> lock(platform.m_streamsLock);
             platform.m_open = this;
+            platform.m_streams.push_back(this);
         }
         ~Stream() override { close(); }
         bool close() override
         {
-            if (platform.m_open != this)
+            const std::lock_guard<std::mutex> lock(platform.m_streamsLock);
+            auto &streams = platform.m_streams;
+            const auto found = std::find(streams.begin(), streams.end(), this);
+            if (found == streams.end())
                 return false;
-            platform.m_open = nullptr;
+            streams.erase(found);
+            if (platform.m_open == this)
+                platform.m_open = streams.empty() ? nullptr : streams.back();
             ++platform.closes;
             return true;
         }
@@ -107,6 +135,8 @@ private:
     std::vector<std::string> m_cached;
     bool m_listed = false;
     Stream *m_open = nullptr;
+    std::vector<Stream *> m_streams;
+    std::mutex m_streamsLock;
 };
 
 // Installs a fake platform for the life of the object.

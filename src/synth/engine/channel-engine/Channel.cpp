@@ -315,6 +315,18 @@ void TCh::SetDamp()
     }
 }
 
+void TCh::Cut()
+{
+    wake();
+    *pending_ = 0;
+    state_ = kIdle;
+    osc_.SetEgOff();
+    dcf_.SetEgOff();
+    amp_.SetEgOff();
+    osc_.SetReadersOff();
+    waveOn_ = false;
+}
+
 void TCh::ProcessParameter()
 {
     wake();

@@ -95,6 +95,9 @@ public:
     void SetKeyOn() override;
     void SetKeyOff() override;
     void SetDamp() override;
+    // Ends the channel at once (no release, no damping): idle, its
+    // envelopes off and its wave readers let go of the wave data.
+    void Cut();
     // The page's parameter steps (envelopes, LFOs, pitch, filter, amplifier
     // and mixer levels), which keep the channels' order: the LFOs may draw
     // from the engine's generator.

@@ -342,6 +342,15 @@ void TCore::SetRandomSeed(uint32_t seed)
         ch.SetRandom(&random_);
 }
 
+void TCore::CutAll()
+{
+    for (int c = 0; c < kChannels; ++c) {
+        channels_[c].Cut();
+        pending_[c] = 0;
+    }
+    deferred_ = false;
+}
+
 int32_t TCore::GetVersion(uint32_t* major, uint32_t* minor, uint32_t* revision, uint32_t* build)
 {
     if (!major || !minor || !revision || !build)

@@ -84,6 +84,9 @@ public:
     // Reseeds the engine's random generator and draws every channel's LFO
     // start values again (the engine is seeded with a fixed seed when made).
     void SetRandomSeed(uint32_t seed);
+    // Ends every channel at once (TCh::Cut) and drops the key-ons waiting
+    // for a free channel: afterwards no channel reads the wave data.
+    void CutAll();
 
     TCh& channel(int c) { return channels_[c]; }
     // Whether channel c rests (idle, its parameter steps left out until a

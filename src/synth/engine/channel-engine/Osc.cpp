@@ -1579,6 +1579,12 @@ void TOsc::SetWaveOff()
         itp_[1].SetOff();
 }
 
+void TOsc::SetReadersOff()
+{
+    itp_[0].SetOff();
+    itp_[1].SetOff();
+}
+
 void TOsc::ClearWaveBuffer()
 {
     std::memset(laneL_, 0, unit2::kPage * sizeof(float));

@@ -149,6 +149,9 @@ public:
         peg_.SetOff();
     }
     void SetWaveOff();
+    // Both lanes' readers off, whatever the last note was: nothing read
+    // from the wave data until the next key-on.
+    void SetReadersOff();
     void ClearWaveBuffer();
     void SetRandom(unit2::VtgRandom* random) { pm_.SetRandom(random); }
     void SetFreeLfoWaves(const unit2::CVtgLfoWaveSlots* waves) { pm_.SetFreeWaves(waves); }
