@@ -3,6 +3,7 @@
 // in every test. Tests run offscreen (QT_QPA_PLATFORM=offscreen).
 #include "gui/screens/framework/ProgressDisplay.h"
 #include "gui/screens/framework/Screen.h"
+#include "gui/support/HelveticaFonts.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -16,6 +17,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Tests read texts untranslated and numbers in the C locale.
     QLocale::setDefault(QLocale::c());
+    // A run of a fit test under one font family maps "Helvetica" to it.
+    GuiTest::mapHelveticaFromEnvironment();
     QApplication app(argc, argv);
     // A shown progress dialog closes as soon as its work ends: the two
     // seconds it stays up for the eye would only be sat through here. The

@@ -22,6 +22,7 @@
 #include "gui/support/MainWindowFixture.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"
+#include "gui/support/HelveticaFonts.h"
 #include "gui/support/Screenshot.h"
 #include "gui/support/WindowClicks.h"
 #include "gui/support/TextFit.h"
@@ -604,9 +605,11 @@ std::string faultText(const QStringList &faults) { return faults.join(QLatin1Cha
 // target's page, Device Setting over them) shows whole by its font's metrics,
 // or elided with the full text as a tool tip, and every picture mark spans at
 // least half its button; in the base style and again with every font made
-// 15 pt DejaVu Sans.
+// 15 pt, with "Helvetica" drawn in each family the tests try it as.
 TEST_F(MainWindowUse, EveryTextAndMarkShowsWholeInEitherFont)
 {
+    if (!GuiTest::underEachHelvetica())
+        return;
     arvena();
     GuiTest::runConsoleBatch(home, profile,
                              "root-new-pack Demo\npack-open Demo\npack-create-voice SynthBrassEnsembleLead\n"
@@ -619,9 +622,12 @@ TEST_F(MainWindowUse, EveryTextAndMarkShowsWholeInEitherFont)
     packList().setCurrentRow(0);
     ASSERT_TRUE(GuiTest::spinUntil([&] { return form().contentsList->count() == 2; }));
     const QString base = qApp->styleSheet();
-    for (const QString &extra : {QString(), QStringLiteral("\n* { font-family: 'DejaVu Sans'; font-size: 15pt }")}) {
-        SCOPED_TRACE(extra.isEmpty() ? "base style" : "15 pt DejaVu Sans");
+    for (const QString &extra : {QString(), QStringLiteral("\n* { font-size: 15pt }")}) {
+        SCOPED_TRACE(extra.isEmpty() ? "base style" : "15 pt");
         qApp->setStyleSheet(base + extra);
+        // The window's own sheet outweighs the application's: the popup
+        // takes the pass's sheet as its own.
+        window->form().deviceSetting->setStyleSheet(extra.isEmpty() ? QString() : base + extra);
         clickAt(*form().myPackButton->button());
         ASSERT_TRUE(GuiTest::spinUntil([&] { return Agent::isMyPacksNow(); }));
         form().packList->setFocus();
@@ -655,6 +661,7 @@ TEST_F(MainWindowUse, EveryTextAndMarkShowsWholeInEitherFont)
             picture("install-page-15pt");
     }
     qApp->setStyleSheet(base);
+    window->form().deviceSetting->setStyleSheet(QString());
 }
 
 // The contents list shares its width among its columns, 150 px a cell the

@@ -14,6 +14,7 @@
 #include "gui/support/AsMain.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"
+#include "gui/support/HelveticaFonts.h"
 #include "gui/support/Screenshot.h"
 #include "gui/support/TextFit.h"
 
@@ -40,6 +41,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -305,12 +307,15 @@ TEST_F(VoiceEditorWindow, EachButtonIsDrawnApartWhenDisabledAndWhenFocused)
     };
     labelsFit();
     const QString base = qApp->styleSheet();
+    // The window's own sheet outweighs the application's: both are set.
     qApp->setStyleSheet(base + "\n* { font-family: 'DejaVu Sans'; font-size: 15pt }");
+    window->setStyleSheet(qApp->styleSheet());
     GuiTest::spin(50);
     labelsFit();
     EXPECT_GT(setting->form().foreground->width(), DeviceSetting::kFrameWidth) << "the frame grew with its labels";
     picture("voice-editor-device-setting-15pt");
     qApp->setStyleSheet(base);
+    window->setStyleSheet(base);
     GuiTest::spin(0);
     QTest::keyClick(setting, Qt::Key_Escape);
     EXPECT_TRUE(GuiTest::spinUntil([&] { return !setting->isOpen(); })) << "Escape closes it";
@@ -326,9 +331,12 @@ std::string faultLines(const QStringList &faults) { return faults.join(QLatin1Ch
 // page with its graphs' captions and wave map, a kit's page) and of Device
 // Setting over it shows whole by its font's metrics, or elided with the full
 // text as a tool tip, and every picture mark spans at least half its button;
-// in the base style and again with every font made 15 pt DejaVu Sans.
+// in the base style and again with every font made 15 pt, with "Helvetica"
+// drawn in each family the tests try it as.
 TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
 {
+    if (!GuiTest::underEachHelvetica())
+        return;
     GuiTest::runConsoleBatch(home, profile,
                              "root-new-pack Demo\npack-open Demo\npack-create-voice Lead\npack-create-drum Kit 128\n"
                              "exit\n",
@@ -340,9 +348,12 @@ TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
     const QString base = qApp->styleSheet();
     openWindow();
     window->activateWindow();
-    for (const QString &extra : {QString(), QStringLiteral("\n* { font-family: 'DejaVu Sans'; font-size: 15pt }")}) {
-        SCOPED_TRACE(extra.isEmpty() ? "base style" : "15 pt DejaVu Sans");
+    for (const QString &extra : {QString(), QStringLiteral("\n* { font-size: 15pt }")}) {
+        SCOPED_TRACE(extra.isEmpty() ? "base style" : "15 pt");
         qApp->setStyleSheet(base + extra);
+        // The window's own sheet outweighs the application's: the popup
+        // takes the pass's sheet as its own.
+        window->form().deviceSetting->setStyleSheet(extra.isEmpty() ? QString() : base + extra);
         const auto walk = [&](const char *where) {
             form().element1Button->button()->setFocus();
             GuiTest::spin(50);
@@ -371,6 +382,12 @@ TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
         DeviceSetting *setting = window->form().deviceSetting;
         ASSERT_TRUE(GuiTest::spinUntil([&] { return setting->isOpen() && !setting->isTransiting(); }));
         GuiTest::spin(50);
+        for (const char *name : {"midiInputLabel", "midiOutputLabel", "audioOutputLabel"}) {
+            auto *label = setting->findChild<QLabel *>(QString::fromLatin1(name));
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_EQ(QFontInfo(label->font()).pointSize(), extra.isEmpty() ? 12 : 15)
+                << name << ": the pass's sheet reaches Device Setting";
+        }
         EXPECT_TRUE(GuiTest::textsCut(*setting).isEmpty()) << faultLines(GuiTest::textsCut(*setting));
         EXPECT_TRUE(GuiTest::marksSmall(*setting).isEmpty()) << faultLines(GuiTest::marksSmall(*setting));
         QTest::keyClick(setting, Qt::Key_Escape);
@@ -390,6 +407,7 @@ TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
         ASSERT_TRUE(GuiTest::spinUntil([&] { return !editor().isOpen() && !editor().isTransiting(); }));
     }
     qApp->setStyleSheet(base);
+    window->form().deviceSetting->setStyleSheet(QString());
 }
 
 namespace {

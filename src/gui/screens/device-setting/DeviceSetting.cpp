@@ -4,6 +4,7 @@
 #include "application/voice-model/DataModelVoice.h"
 #include "gui/screens/framework/Agent.h"
 #include "gui/screens/framework/CommandLauncher.h"
+#include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/framework/StyleSheetFileLoader.h"
 
 #include <QComboBox>
@@ -347,7 +348,7 @@ void DeviceSetting::fitLabels()
     for (QLabel *label : {ui.midiInputLabel, ui.midiOutputLabel, ui.audioOutputLabel}) {
         label->ensurePolished();
         const QMargins margins = label->contentsMargins();
-        const int needed = label->fontMetrics().horizontalAdvance(label->text()) + margins.left() + margins.right() +
+        const int needed = ScreenParts::textWidth(label->fontMetrics(), label->text()) + margins.left() + margins.right() +
                            2 * label->margin();
         widest = std::max(widest, needed);
     }

@@ -33,6 +33,13 @@ int MessageDialog::openDialog()
     ScreenParts::setWindowFlags(*this, Qt::Tool, Qt::WindowFlags());
     resize(400, height());
     ScreenParts::setPushButtonStyle(QFontMetrics(font()), buttons());
+    // The box opens with the keyboard on its default button, so that Return
+    // and Space press it: new window flags make the window anew, which
+    // leaves the focus on the first button.
+    if (QPushButton *button = defaultButton()) {
+        button->setDefault(true);
+        button->setFocus(Qt::OtherFocusReason);
+    }
     raise();
     activateWindow();
     return UserAnswers::exec(*this);

@@ -31,7 +31,14 @@ const QString &_pushButtonSstyleSheet_()
         "QPushButton[flat=\"false\"]:hover, .MenuButton[flat=\"false\"]:hover { background-color: "
         "qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 rgb(233, 233, 233), stop:1 rgb(200, 200, 200)); }\n"
         "QPushButton[flat=\"false\"]:pressed, .MenuButton[flat=\"false\"]:pressed { background-color: "
-        "qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 rgb(173, 173, 173), stop:1 rgb(140, 140, 140)); }\n");
+        "qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 rgb(173, 173, 173), stop:1 rgb(140, 140, 140)); }\n"
+        // The keyboard's place and a button that cannot be pressed show as
+        // they do in the main window: a button's own sheet outweighs the
+        // application's, so it carries these rules too.
+        "QPushButton:disabled, .MenuButton:disabled { color: rgb(165, 165, 165); }\n"
+        "QPushButton[flat=\"false\"]:disabled, .MenuButton[flat=\"false\"]:disabled { background-color: "
+        "rgb(238, 238, 238); border-color: rgb(195, 195, 195); }\n"
+        "QPushButton:focus, .MenuButton:focus { border: 2px solid rgb(48, 112, 200); }\n");
     return sheet;
 }
 
@@ -71,10 +78,15 @@ QString pitchUpLimitedUpTo2OctaveWhenEdit()
               "Voices.");
 }
 
+int textWidth(const QFontMetrics &metrics, const QString &text, int flags)
+{
+    return metrics.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignVCenter | flags, text).width();
+}
+
 void setPushButtonSize(const QFontMetrics &metrics, QPushButton &button)
 {
     const int h = metrics.height();
-    button.setMinimumSize(metrics.horizontalAdvance(button.text()) + 50, h + (2 * h) / 3);
+    button.setMinimumSize(textWidth(metrics, button.text(), Qt::TextShowMnemonic) + 50, h + (2 * h) / 3);
 }
 
 void setPushButtonStyle(const QFontMetrics &metrics, const QList<QAbstractButton *> &buttons)

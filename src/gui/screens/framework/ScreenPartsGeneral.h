@@ -43,6 +43,10 @@ QString drum128WillBeShrinkTo79();
 QString someInstrumentsAreNotComaptibleWithExtendedDrumElements();
 QString pitchUpLimitedUpTo2OctaveWhenEdit();
 
+// The width `text` takes laid out on one line in `metrics` (with `flags`,
+// such as Qt::TextShowMnemonic for a button's text): the laid-out box, whole
+// pixels rounded up, which can be a pixel wider than the text's advance.
+int textWidth(const QFontMetrics &metrics, const QString &text, int flags = 0);
 // Minimum size: the text's width + 50, and h + 2h/3 high.
 void setPushButtonSize(const QFontMetrics &metrics, QPushButton &button);
 // The push-button style sheet and size for every non-null button.

@@ -1,5 +1,6 @@
 #include "GlobalNavigationItem.h"
 
+#include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/framework/StyleSheetFileLoader.h"
 
 #include <QCoreApplication>
@@ -209,7 +210,7 @@ void GlobalNavigationItem::adjustArea()
         shown = shown.mid(lineBreak + 1);
     const QFont font = ui.text->font();
     const QFontMetrics metrics(font);
-    if (metrics.horizontalAdvance(shown) > textArea.right() - textArea.left() + 1) {
+    if (ScreenParts::textWidth(metrics, shown) > textArea.right() - textArea.left() + 1) {
         const QString size = QString::number(iconVisible && buttonVisible ? 9 : 11);
         const QString family = font.family();
         ui.text->setStyleSheet(QStringLiteral("QPushButton {") + QStringLiteral("font-family : \"%1\";").arg(family)

@@ -2,6 +2,7 @@
 
 #include "gui/screens/framework/MenuSetter.h"
 #include "gui/screens/framework/Page.h"
+#include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/framework/StyleSheetFileLoader.h"
 #include "gui/screens/lists/FlowList.h"
 #include "GlobalNavigationItem.h"
@@ -266,10 +267,11 @@ public:
 
     void fit()
     {
-        // The title's whole advance, which its own size hint may fall short of.
+        // The title's whole laid-out width, which its own size hint may fall
+        // short of.
         auto *title = static_cast<QLabel *>(parent());
         const QMargins margins = title->contentsMargins();
-        title->setMinimumWidth(title->fontMetrics().horizontalAdvance(title->text()) + margins.left() +
+        title->setMinimumWidth(ScreenParts::textWidth(title->fontMetrics(), title->text()) + margins.left() +
                                margins.right() + 2 * title->margin());
         m_bar.layout()->invalidate();
         // The pane's frame (its right border line) and the margins between
