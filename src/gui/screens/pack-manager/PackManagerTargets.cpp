@@ -18,6 +18,7 @@
 #include "application/target/DataModelTarget.h"
 #include "foundation/core/VersionInformation.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -179,16 +180,25 @@ void PackManager::deleteKeyOnInstallTargetList(QKeyEvent *)
         deleteInstallTarget(current);
         return;
     }
-    for (int i = 0; i < m_installTargetSelector.count(); ++i) {
+    // Else the row under the pointer, else the row with the keyboard focus.
+    QWidget *focus = QApplication::focusWidget();
+    InstallTargetNavigationItem *named = nullptr;
+    for (int i = 0; i < m_installTargetSelector.count() && !named; ++i) {
         InstallTargetNavigationItem *row = m_installTargetSelector.getInstallTargetNavigationItem(i);
-        if (!row || !row->rect().contains(row->mapFromGlobal(QCursor::pos())))
-            continue;
-        InstallTargetNavigationItem copy;
-        copy.info.assign(row->info);
-        copy.sourceRow = row;
-        deleteInstallTarget(&copy);
-        return;
+        if (row && row->rect().contains(row->mapFromGlobal(QCursor::pos())))
+            named = row;
     }
+    for (int i = 0; i < m_installTargetSelector.count() && !named; ++i) {
+        InstallTargetNavigationItem *row = m_installTargetSelector.getInstallTargetNavigationItem(i);
+        if (row && focus && row->isAncestorOf(focus))
+            named = row;
+    }
+    if (!named)
+        return;
+    InstallTargetNavigationItem copy;
+    copy.info.assign(named->info);
+    copy.sourceRow = named;
+    deleteInstallTarget(&copy);
 }
 
 void PackManager::deleteInstallTarget(const InstallTargetNavigationItem *copy)
