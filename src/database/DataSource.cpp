@@ -404,6 +404,7 @@ void DataSource::doCache(const KeyType &key, IProgressSender *progress)
         return;
     pack.written = look(pathOf(table));
     PermanentFlag(*source_, key).write(false);
+    flagged_.erase(key);
     pack.known = true;
     pack.rows = rows;
     for (const KeyType &item : items)
@@ -486,6 +487,7 @@ bool DataSource::finishRefresh(const KeyType &key, Pack &pack, KeyList list, std
     if (!stored)
         return false;
     PermanentFlag(*source_, key).write(false);
+    flagged_.erase(key);
     pack.known = true;
     pack.rows = rows;
     return true;
@@ -634,10 +636,13 @@ void DataSource::dropAndFlag(const KeyType &key) const
     }
     stale(key);
     // A flag already set stays set until the order is brought into line:
-    // the many items of one import write it once.
+    // the many items of one import write it once, and read it once.
+    if (flagged_.count(key) != 0)
+        return;
     const PermanentFlag flag(*source_, key);
     if (!flag.read())
         flag.write(true);
+    flagged_.insert(key);
 }
 
 std::shared_ptr<Database::IBlob> DataSource::insert(const KeyType &pack, const Database::Tag &tag) const

@@ -139,6 +139,9 @@ private:
     std::shared_ptr<Database::IStorage> source_;
     mutable KeyList catalogue_;
     mutable std::map<KeyType, std::shared_ptr<Pack>> packs_;
+    // The packs whose refresh flag this data source set, or read as set,
+    // since it last cleared it.
+    mutable std::set<KeyType> flagged_;
 };
 
 } // namespace Application

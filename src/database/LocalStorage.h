@@ -97,8 +97,9 @@ public:
     // Puts a complete temporary file under a content file's name. In a commit
     // batch a new name (or one the batch made) is taken without a sync;
     // otherwise, and for content the committed index names, the file is
-    // synced and replaces the old one whole. False when it did not move.
-    bool place(const std::string &temporary, const std::string &destination);
+    // synced and replaces the old one whole. `isNew`: the caller found no
+    // file under the name. False when it did not move.
+    bool place(const std::string &temporary, const std::string &destination, bool isNew);
     // Removes a content file whose row is gone: at once, or in a commit batch
     // for a file the committed index names, once the batch committed.
     void removeContent(const std::string &path);

@@ -147,17 +147,16 @@ void LocalProxy<StorageT>::undoStaged(Staging &staging)
 }
 
 template <typename StorageT>
-bool LocalProxy<StorageT>::place(const std::string &temporary, const std::string &destination)
+bool LocalProxy<StorageT>::place(const std::string &temporary, const std::string &destination, bool isNew)
 {
     using FileSystem = typename StorageT::FileSystem;
     // The same bytes already under the name (a wave stored again): the disk
     // keeps what it holds, so nothing is written, renamed or synced for it.
-    if (Detail::sameContent(temporary, destination)) {
+    if (!isNew && Detail::sameContent(temporary, destination)) {
         FileSystem::remove(temporary);
         return true;
     }
     if (staging_) {
-        const bool isNew = !FileSystem::isExist(destination);
         if (isNew || staging_->placed.count(destination) != 0) {
             if (isNew)
                 Detail::hold(destination);
@@ -693,7 +692,7 @@ void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name)
     const KeyType newKey = proxy->blob(name(tag, fileKey));
     const std::string destination = proxy->store()->toPath(newKey);
     const bool isNew = !FileSystem::isExist(destination);
-    if (!proxy->place(temporary, destination))
+    if (!proxy->place(temporary, destination, isNew))
         throw std::runtime_error(destination);
     // The content under the name changed, whatever becomes of its row.
     proxy->markContent(proxy->toFileKey(newKey));
