@@ -142,6 +142,11 @@ public:
     // Moves the file under the item's content name and registers the item;
     // throws on failure (the file then stays for its owner to remove).
     virtual void adopt(PreparedFile &file) = 0;
+    // Registers the item under its content name in the open commit batch
+    // with no content yet, which a write or an adopt gives it before the
+    // batch commits. False, nothing done, outside a batch or for content
+    // named by its bytes; throws when the item cannot be registered.
+    virtual bool reserve() = 0;
 };
 
 // How many times `syncBatch` synced a file system, for measurements.

@@ -240,12 +240,14 @@ public:
     // Content prepared in the pack's folder, committed as a writer's is.
     std::string preparedFolder() const override { return proxy_->folder(); }
     void adopt(Detail::PreparedFile &file) override;
+    bool reserve() override;
 
 private:
     // Moves a complete temporary file under the content name that `name`
     // gives (from the tag and the item's file key) and registers the item,
     // its row and dates in one index write; throws on failure, leaving the
-    // temporary file where it was when it did not move.
+    // temporary file where it was when it did not move. With no temporary
+    // file the item is registered alone.
     template <typename Name>
     void commitContent(const std::string &temporary, Name name);
 

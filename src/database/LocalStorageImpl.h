@@ -679,6 +679,27 @@ void LocalBlob<StorageT>::adopt(Detail::PreparedFile &file)
 }
 
 template <typename StorageT>
+bool LocalBlob<StorageT>::reserve()
+{
+    if (!proxy_->isStaging())
+        return false;
+    Tag tag;
+    this->tag(&tag);
+    bool byContent = false;
+    StorageT::Config::fileName(tag, proxy_->toFileKey(key()), [&byContent] {
+        byContent = true;
+        return std::string();
+    });
+    if (byContent)
+        return false;
+    const std::shared_ptr<LocalBlob> self = this->shared_from_this();
+    self->commitContent(std::string(), [](const Tag &tag, const KeyType &fileKey) {
+        return StorageT::Config::fileName(tag, fileKey, [] { return std::string(); });
+    });
+    return true;
+}
+
+template <typename StorageT>
 template <typename Name>
 void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name)
 {
@@ -692,7 +713,7 @@ void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name)
     const KeyType newKey = proxy->blob(name(tag, fileKey));
     const std::string destination = proxy->store()->toPath(newKey);
     const bool isNew = !FileSystem::isExist(destination);
-    if (!proxy->place(temporary, destination, isNew))
+    if (!temporary.empty() && !proxy->place(temporary, destination, isNew))
         throw std::runtime_error(destination);
     // The content under the name changed, whatever becomes of its row.
     proxy->markContent(proxy->toFileKey(newKey));

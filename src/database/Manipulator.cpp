@@ -266,6 +266,23 @@ bool rewrite(IBlob &item, Detail::PreparedFile &file)
     return true;
 }
 
+std::shared_ptr<IBlob> reserve(const IStorage &store, const Tag &tag, const KeyType &pack)
+{
+    processPendingEvents();
+    const std::shared_ptr<IBlob> item = store.insert(pack, tag);
+    auto *target = item ? dynamic_cast<Detail::IPreparedContent *>(item.get()) : nullptr;
+    if (!target)
+        return nullptr;
+    try {
+        if (!target->reserve())
+            return nullptr;
+    } catch (const std::exception &error) {
+        QMessageLogger("Database/Manipulator", __LINE__, Q_FUNC_INFO).critical("reserve failed: %s", error.what());
+        return nullptr;
+    }
+    return item->key().empty() ? nullptr : item;
+}
+
 // ---- dates ----
 
 std::string updateModifiedTime(IBlob &item)

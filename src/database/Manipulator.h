@@ -166,6 +166,11 @@ std::shared_ptr<IBlob> import(const IStorage &store, Detail::PreparedFile &file,
 // The item's content replaced by the prepared file, as a writer's release
 // would replace it: false when the new content was not committed.
 bool rewrite(IBlob &item, Detail::PreparedFile &file);
+// Inserts a new item with `tag` into `pack` and registers it in the pack's
+// open commit batch with no content yet: a write or rewrite gives it its
+// content before the batch commits. Null, nothing inserted, where the store
+// cannot (no batch open, content named by its bytes).
+std::shared_ptr<IBlob> reserve(const IStorage &store, const Tag &tag, const KeyType &pack);
 
 // The size of an item's content; 0 without reader.
 inline std::int64_t bytes(const IBlob &item)

@@ -762,14 +762,14 @@ private:
             ContentTraits::FromFile::identity(bytes, pending.tag, &pending.real);
             pending.identified = true;
         }
+        // A voice of a file made here is rewritten by its relinking: its
+        // bytes are written once, then.
         if (!m_folder.empty() && pending.step == Pending::Step::Store && pending.contentLength > 0 &&
+            !pending.known &&
             (pending.readsVoice ||
              (pending.identified && !pending.real.title.empty() && pending.real.type != kUserWaveType))) {
             const HeldBytes bytes = pending.content;
-            const std::size_t at = pending.contentAt;
-            // A voice of a file made here is rewritten by its relinking: its
-            // bytes are written once, then. It is stored empty until that.
-            const std::size_t length = pending.known ? 0 : pending.contentLength;
+            const std::size_t at = pending.contentAt, length = pending.contentLength;
             // A voice is stored under its item's key: its content's digest
             // is left until asked for.
             const bool digest = !pending.readsVoice;
@@ -975,9 +975,15 @@ void Importer::store(Pending &pending)
         }
         return;
     }
-    const std::shared_ptr<Database::IBlob> item =
-        file ? Database::Manipulator::import(*m_source.first, *file, real, m_packKey)
-             : Database::Manipulator::import(*m_source.first, bytes, real, m_packKey);
+    // A voice of a file made here is registered without content where the
+    // store can: its relinking writes its bytes, once.
+    std::shared_ptr<Database::IBlob> item =
+        unwritten && (voice || known.inLibraryLayout) ? Database::Manipulator::reserve(*m_source.first, real, m_packKey)
+                                                      : nullptr;
+    const bool reserved = item != nullptr;
+    if (!item)
+        item = file ? Database::Manipulator::import(*m_source.first, *file, real, m_packKey)
+                    : Database::Manipulator::import(*m_source.first, bytes, real, m_packKey);
     if (!item) {
         error(real, "the item could not be stored");
         return;
@@ -985,7 +991,7 @@ void Importer::store(Pending &pending)
     normalizeName(*item);
     m_packMatcher.push_back(*item, pending.origin);
     m_imported.push_back(item->key());
-    if (unwritten && file && (voice || known.inLibraryLayout))
+    if (reserved)
         m_unwritten[item->key()] =
             Unwritten{pending.content.owner, pending.content.data + pending.contentAt, pending.contentLength};
     if (voice)
