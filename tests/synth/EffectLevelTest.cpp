@@ -16,12 +16,14 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 
@@ -148,7 +150,7 @@ constexpr short kAnyConnection = -1;
 // `input`), and why, with the test that hears the cause. An entry sets no
 // limit of its own: the row's figures are printed, the check left out.
 struct Deviation {
-    uint32_t block;
+    std::vector<uint32_t> blocks;
     std::vector<uint32_t> keys;
     Check check;
     short connection;
@@ -159,36 +161,33 @@ struct Deviation {
 const std::vector<Deviation>& deviations()
 {
     static const std::vector<Deviation> list = {
-        {4, {0x4503}, Check::BandBottom, kInsertion, {},
+        {{4}, {0x4503}, Check::BandBottom, kInsertion, {},
          "\"Amp+Rot Sp\" (69/3) has no dry path and holds its saturated signal at the stand-in output level 63, "
          "12.2 dB under the level's 0 dB (EffectLevelHeld.NoOneDriveOutputLevelHoldsTheSendsAndTheQuietAmps)"},
-        {4, {0x5200, 0x5208, 0x5212, 0x5213}, Check::BandTop, kAnyConnection, {"noise"},
+        {{4}, {0x5200, 0x5208, 0x5212, 0x5213}, Check::BandTop, kAnyConnection, {"noise"},
          "the clean touch wahs: -6 dBFS noise sweeps their band-pass to the top of its range, where it passes noise "
          "above unity (EffectLevelHeld.CleanTouchWahsFollowTheirInputsEnvelope)"},
-        {4, {0x5208, 0x5212, 0x5213}, Check::Compress, kAnyConnection, {"noise"},
+        {{4}, {0x5208, 0x5212, 0x5213}, Check::Compress, kAnyConnection, {"noise"},
          "the clean touch wahs have no clipper: a quieter input sweeps their band lower and darker "
          "(EffectLevelHeld.CleanTouchWahsFollowTheirInputsEnvelope)"},
-        {4, {0x6301}, Check::BandBottom, kInsertion, {"sine"},
+        {{4}, {0x6301}, Check::BandBottom, kInsertion, {"sine"},
          "\"Dual Rot Sp2\" (99/1) has no dry path and puts a 1 kHz sine between its woofer and its horn, whose "
          "phases nearly oppose there (EffectLevelHeld.DualRotorCrossoverTakesA1kHzSineDown)"},
-        {4, {0x5600}, Check::NoteBottom, kInsertion, {"organ C3"},
+        {{4}, {0x5600}, Check::NoteBottom, kInsertion, {"organ C3"},
          "\"2way Rot Sp\" (86/0): its rotor balance at the middle gives woofer and horn each -3 dB, and the organ's "
          "16- and 32-foot partials lie under its woofer section "
          "(EffectLevelHeld.TwoWayRotaryBalanceHoldsTheOrganUnder)"},
-        {4, {0x6200, 0x6201, 0x6202, 0x6203, 0x6700, 0x6701}, Check::NoteMean, kInsertion, {},
+        {{4}, {0x6200, 0x6201, 0x6202, 0x6203, 0x6700, 0x6701}, Check::NoteMean, kInsertion, {},
          "the V distortions keep their own speaker high-pass after the waveshaper in place of the second-order "
          "20 Hz section, and what it leaves below 5 Hz sets their 200 ms mean "
          "(EffectLevelHeld.VDistortionsOffsetIsWhatItsSpeakerHighPassLeaves)"},
-        {4, {0x4502, 0x4503, 0x4900, 0x5601, 0x5602, 0x5603}, Check::NoteTop, kInsertion, {"piano", "guitar", "bass"},
+        {{4}, {0x4502, 0x4503, 0x4900, 0x5601, 0x5602, 0x5603}, Check::NoteTop, kInsertion, {"piano", "guitar", "bass"},
          "a saturating drive puts out a near-constant level, so its gain over a note follows the note's crest "
          "factor (EffectLevelHeld.SaturatedDrivesPutOutTheirSineLevelOnANote)"},
-        {4, {0x4501, 0x4502, 0x4503, 0x5603, 0x6300, 0x6301}, Check::NoteBottom, kInsertion, {"organ C4 (OPL-3 FM)"},
+        {{4}, {0x4501, 0x4502, 0x4503, 0x5603, 0x6300, 0x6301}, Check::NoteBottom, kInsertion, {"organ C4 (OPL-3 FM)"},
          "the FM organ is nearly two pure partials (C4, C5), which these rotaries take down as they take a steady "
          "sine there (EffectLevelHeld.RotariesHearTheFmOrganAsTheirSines)"},
-        {2, {0x0300, 0x0301, 0x0310, 0x0311}, Check::Guard, kSend, {"piano C4 (OPL-3 FM)"},
-         "the Stage reverbs build a sustained note up in their tail past full scale, where the block's output guard "
-         "takes it (EffectLevelHeld.StageReverbsBuildASustainedNoteUp)"},
-        {4, {0x0300, 0x0301, 0x0310, 0x0311}, Check::Guard, kSend, {"piano C4 (OPL-3 FM)"},
+        {{2, 4}, {0x0300, 0x0301, 0x0310, 0x0311}, Check::Guard, kSend, {"piano C4 (OPL-3 FM)"},
          "the Stage reverbs build a sustained note up in their tail past full scale, where the block's output guard "
          "takes it (EffectLevelHeld.StageReverbsBuildASustainedNoteUp)"},
     };
@@ -206,7 +205,7 @@ struct Subject {
 const Deviation* deviationFor(const Subject& s, Check check)
 {
     for (const Deviation& d : deviations()) {
-        if (d.block != s.block || d.check != check ||
+        if (std::find(d.blocks.begin(), d.blocks.end(), s.block) == d.blocks.end() || d.check != check ||
             std::find(d.keys.begin(), d.keys.end(), s.key) == d.keys.end())
             continue;
         if (d.connection != kAnyConnection && d.connection != s.connection)
@@ -691,7 +690,9 @@ void judgeNotes(const std::vector<Note>& notes, Verdicts& verdicts)
                     block == 4 && std::find(std::begin(kRotaries), std::end(kRotaries), row->key) != std::end(kRotaries);
                 const bool drive = block == 4 && k.family == Family::Drive;
                 const bool level = note.organ ? rotary : drive;
-                const bool inInsertion = level || (drive && !note.organ);
+                // Every rotary is heard on every note in insertion, judged
+                // on the organs.
+                const bool inInsertion = level || rotary || (drive && !note.organ);
                 for (short connection : {kInsertion, kSend}) {
                     if ((connection == kInsertion && !inInsertion) || (connection == kSend && !given))
                         continue;
@@ -725,75 +726,115 @@ void judgeNotes(const std::vector<Note>& notes, Verdicts& verdicts)
     }
 }
 
+// The committed notes.
+std::vector<Note> committedNotes()
+{
+    return {{"piano C4 (FluidR3_GM)", noteOf(NoteKind::Piano), false},
+            {"guitar E3 (FluidR3_GM)", noteOf(NoteKind::Guitar), false},
+            {"organ C3 (FluidR3_GM)", noteOf(NoteKind::Organ), true}};
+}
+
 TEST(EffectLevelNotes, DrivesWahsAndRotariesKeepANotesLevelAndLeaveNoOffset)
 {
-    std::vector<Note> notes = {{"piano C4 (FluidR3_GM)", noteOf(NoteKind::Piano), false},
-                               {"guitar E3 (FluidR3_GM)", noteOf(NoteKind::Guitar), false},
-                               {"organ C3 (FluidR3_GM)", noteOf(NoteKind::Organ), true}};
+    const std::vector<Note> notes = committedNotes();
     for (const Note& n : notes)
         ASSERT_FALSE(n.samples.empty()) << n.name;
     Verdicts verdicts;
     judgeNotes(notes, verdicts);
 }
 
-// A bank of a Debian package, its notes cut at test time; the case is
-// skipped, naming the package, where it is not installed.
+// The banks of Debian packages whose notes are cut at test time where the
+// package is installed (the two large ones stay out of the build's
+// packages): MuseScore's General MIDI bank (its guitar and organ share the
+// committed notes' samples, its piano and bass do not), the small
+// TimGM6mb bank, and an FM bank whose notes sustain.
 struct BankNote {
     const char* name; // the instrument and its key
     int program, key;
     bool organ;
 };
+struct Bank {
+    const char* package;
+    const char* path;
+    const char* name;
+    std::vector<BankNote> notes;
+};
+const std::vector<Bank>& banks()
+{
+    static const std::vector<Bank> list = {
+        {"musescore-general-soundfont-lossless", "/usr/share/sounds/sf2/MuseScore_General_Full.sf2",
+         "MuseScore_General",
+         {{"piano C4", 0, 60, false}, {"guitar E3", 25, 52, false}, {"bass E1", 33, 28, false}, {"organ C3", 16, 48, true}}},
+        {"timgm6mb-soundfont", "/usr/share/sounds/sf2/TimGM6mb.sf2", "TimGM6mb",
+         {{"piano C4", 0, 60, false}, {"guitar E3", 25, 52, false}, {"bass E1", 33, 28, false}, {"organ C3", 16, 48, true}}},
+        {"opl3-soundfont", "/usr/share/sounds/sf2/OPL-3_FM_128M.sf2", "OPL-3 FM",
+         {{"piano C4", 0, 60, false}, {"organ C4", 16, 60, true}}},
+    };
+    return list;
+}
+const Bank& bankNamed(const std::string& name)
+{
+    for (const Bank& b : banks())
+        if (name == b.name)
+            return b;
+    throw std::logic_error("no bank " + name);
+}
 
-std::vector<Note> bankNotes(const std::string& path, const std::string& bank, std::initializer_list<BankNote> wanted)
+bool installed(const Bank& bank)
+{
+    struct stat st {};
+    return ::stat(bank.path, &st) == 0;
+}
+
+// A bank's notes; a note that cannot be cut fails.
+std::vector<Note> notesOf(const Bank& bank)
 {
     std::vector<Note> notes;
-    for (const BankNote& w : wanted) {
-        banknotes::Cut cut = banknotes::cutNote(path, w.program, w.key);
+    for (const BankNote& w : bank.notes) {
+        banknotes::Cut cut = banknotes::cutNote(bank.path, w.program, w.key);
         EXPECT_FALSE(cut.samples.empty()) << cut.why;
         if (!cut.samples.empty())
-            notes.push_back({std::string(w.name) + " (" + bank + ")", std::move(cut.samples), w.organ});
+            notes.push_back({std::string(w.name) + " (" + bank.name + ")", std::move(cut.samples), w.organ});
     }
     return notes;
 }
 
-const std::string kMuseScoreBank = "/usr/share/sounds/sf2/MuseScore_General_Full.sf2";
-const std::string kFmBank = "/usr/share/sounds/sf2/OPL-3_FM_128M.sf2";
-
-bool installed(const std::string& path)
+// The committed notes and those of every installed bank.
+std::vector<Note> everyNote()
 {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+    std::vector<Note> notes = committedNotes();
+    for (const Bank& b : banks())
+        if (installed(b))
+            for (Note& n : notesOf(b))
+                notes.push_back(std::move(n));
+    return notes;
 }
 
-// The General MIDI bank of MuseScore (Debian's
-// musescore-general-soundfont-lossless, not made from FluidR3): a piano
-// C4, a steel guitar E3, a finger bass E1 and a drawbar organ C3.
-TEST(EffectLevelBankNotes, MuseScoreGeneralNotesKeepTheirLevel)
+#define SKIP_UNLESS_INSTALLED(bank)                                                                         \
+    if (!installed(bank))                                                                                   \
+    GTEST_SKIP() << "the package " << (bank).package << " is not installed (" << (bank).path << ")"
+
+void PrintTo(const Bank& bank, std::ostream* out) { *out << bank.name; }
+
+class EffectLevelBankNotes : public ::testing::TestWithParam<Bank> {};
+
+// A bank's notes are judged as the committed ones are.
+TEST_P(EffectLevelBankNotes, KeepTheirLevelAndLeaveNoOffset)
 {
-    const std::string& path = kMuseScoreBank;
-    if (!installed(path))
-        GTEST_SKIP() << "the package musescore-general-soundfont-lossless is not installed (" << path << ")";
-    const std::vector<Note> notes = bankNotes(path, "MuseScore_General",
-                                              {{"piano C4", 0, 60, false},
-                                               {"guitar E3", 25, 52, false},
-                                               {"bass E1", 33, 28, false},
-                                               {"organ C3", 16, 48, true}});
+    SKIP_UNLESS_INSTALLED(GetParam());
+    const std::vector<Note> notes = notesOf(GetParam());
     Verdicts verdicts(true, Stale::Allowed);
     judgeNotes(notes, verdicts);
 }
 
-// The FM bank of Debian's opl3-soundfont: its piano C4 and its drawbar
-// organ C4.
-TEST(EffectLevelBankNotes, FmBankNotesKeepTheirLevel)
-{
-    const std::string& path = kFmBank;
-    if (!installed(path))
-        GTEST_SKIP() << "the package opl3-soundfont is not installed (" << path << ")";
-    const std::vector<Note> notes =
-        bankNotes(path, "OPL-3 FM", {{"piano C4", 0, 60, false}, {"organ C4", 16, 60, true}});
-    Verdicts verdicts(true, Stale::Allowed);
-    judgeNotes(notes, verdicts);
-}
+INSTANTIATE_TEST_SUITE_P(Banks, EffectLevelBankNotes, ::testing::ValuesIn(banks()),
+                         [](const ::testing::TestParamInfo<Bank>& i) {
+                             std::string name;
+                             for (const char* c = i.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
 
 // "St 3band Eq" keeps two independent channels apart: its stereo switch is
 // on, so independent noise on the two inputs comes out uncorrelated, at
@@ -1251,19 +1292,16 @@ double outputDb(const Take& t) { return 10.0 * std::log10(t.outEnergy / (double(
 // entry) saturate: their output on the note is within 6 dB of their output
 // on a -6 dBFS 1 kHz sine, so their gain over the note is the note's crest
 // factor against the sine's. The piano, guitar and bass notes of the
-// committed notes and of the MuseScore bank where it is installed.
+// committed notes and of every installed bank.
 TEST(EffectLevelHeld, SaturatedDrivesPutOutTheirSineLevelOnANote)
 {
-    std::vector<Note> notes = {{"piano C4 (FluidR3_GM)", noteOf(NoteKind::Piano), false},
-                               {"guitar E3 (FluidR3_GM)", noteOf(NoteKind::Guitar), false}};
-    if (installed(kMuseScoreBank))
-        for (Note& n : bankNotes(kMuseScoreBank, "MuseScore_General",
-                                 {{"piano C4", 0, 60, false}, {"guitar E3", 25, 52, false}, {"bass E1", 33, 28, false}}))
-            notes.push_back(std::move(n));
+    const std::vector<Note> notes = everyNote();
     for (uint32_t key : {0x4502u, 0x4503u, 0x4900u, 0x5601u, 0x5602u, 0x5603u}) {
         const double sine = outputDb(noteTake(4, key, kInsertion, sineOf(1000.0)));
         for (const Note& n : notes) {
             ASSERT_FALSE(n.samples.empty()) << n.name;
+            if (n.organ)
+                continue;
             EXPECT_NEAR(outputDb(noteTake(4, key, kInsertion, n.samples)), sine, 6.0)
                 << std::hex << key << std::dec << " on " << n.name;
         }
@@ -1277,9 +1315,9 @@ TEST(EffectLevelHeld, SaturatedDrivesPutOutTheirSineLevelOnANote)
 // level is within 3 dB of the nearer.
 TEST(EffectLevelHeld, RotariesHearTheFmOrganAsTheirSines)
 {
-    if (!installed(kFmBank))
-        GTEST_SKIP() << "the package opl3-soundfont is not installed (" << kFmBank << ")";
-    const banknotes::Cut organ = banknotes::cutNote(kFmBank, 16, 60);
+    const Bank& fm = bankNamed("OPL-3 FM");
+    SKIP_UNLESS_INSTALLED(fm);
+    const banknotes::Cut organ = banknotes::cutNote(fm.path, 16, 60);
     ASSERT_FALSE(organ.samples.empty()) << organ.why;
     for (uint32_t key : {0x4501u, 0x4502u, 0x4503u, 0x5603u, 0x6300u, 0x6301u}) {
         const double c4 = noteTake(4, key, kInsertion, sineOf(261.63)).levelDb();
@@ -1297,9 +1335,9 @@ TEST(EffectLevelHeld, RotariesHearTheFmOrganAsTheirSines)
 // the guard.
 TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
 {
-    if (!installed(kFmBank))
-        GTEST_SKIP() << "the package opl3-soundfont is not installed (" << kFmBank << ")";
-    const banknotes::Cut piano = banknotes::cutNote(kFmBank, 0, 60);
+    const Bank& fm = bankNamed("OPL-3 FM");
+    SKIP_UNLESS_INSTALLED(fm);
+    const banknotes::Cut piano = banknotes::cutNote(fm.path, 0, 60);
     ASSERT_FALSE(piano.samples.empty()) << piano.why;
     std::vector<float> struck(piano.samples);
     float peak = 0.0f;
