@@ -146,9 +146,10 @@ const char* nameOf(Check c)
 constexpr short kAnyConnection = -1;
 
 // A row (or family) outside a check, every word behind it read as given:
-// the check it misses, where (a connection, an input whose name holds
-// `input`), and why, with the test that hears the cause. An entry sets no
-// limit of its own: the row's figures are printed, the check left out.
+// the check it misses, where (its blocks, a connection, the inputs whose
+// names hold one of `inputs`), and why, with the test that hears the
+// cause. An entry sets no limit of its own: the row's figures are printed,
+// the check left out.
 struct Deviation {
     std::vector<uint32_t> blocks;
     std::vector<uint32_t> keys;
