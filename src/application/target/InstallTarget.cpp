@@ -103,9 +103,9 @@ public:
         try {
             m_f();
         } catch (const std::exception &e) {
-            logger(Q_FUNC_INFO).critical("%s", e.what());
+            logger(Q_FUNC_INFO).critical("the step at the end of a scope failed: %s", e.what());
         } catch (...) {
-            logger(Q_FUNC_INFO).critical("...");
+            logger(Q_FUNC_INFO).critical("the step at the end of a scope failed on an error that names nothing");
         }
     }
     Finally(const Finally &) = delete;
@@ -526,112 +526,25 @@ InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IPr
 
     const Target::Proxy &proxy = *m_current->proxy;
     PackCompiler &compiler = *m_current->compiler;
-    const auto value = [this](int item) { return static_cast<std::uint64_t>(static_cast<quint32>(m_figures[item]->value())); };
     std::vector<std::string> pendingWaves;
     proxy.pendingWaves(m_waves, &pendingWaves);
     if (m_selection.empty() && pendingWaves.empty()) {
         result.code = Export::NO_SOURCE;
         return result;
     }
-    compiler.sync(progress);
-    // Selected items changed in the library since they were compiled (a
-    // voice saved in the editor) are compiled again first.
-    bool recompiled = false;
-    for (const std::string &key : compiler.changedSinceCompiled()) {
-        const std::shared_ptr<Database::IBlob> item = m_selected.count(key) != 0 ? m_packs.query(key) : nullptr;
-        if (item && compiler.eraseContent(item, &compiler.queue()))
-            recompiled = compiler.pushContent(item, &compiler.queue()) || recompiled;
-    }
-    if (recompiled)
-        compiler.sync(progress);
-
-    const std::string &model = proxy.modelName();
-    const std::uint64_t wave = static_cast<quint32>(m_figures[DisplayItem::WaveCapacity]->value());
-    const std::uint64_t unusable = static_cast<quint32>(m_figures[DisplayItem::UnusableWaveCapacity]->value());
-    const std::uint64_t partial = ceilKiB(ModelSpec::size(model, ModelSpec::Capacity::PartialVoiceWave));
+    recompileChanged(progress);
     PackCompiler::Headers headers;
     headers.XPID = IO::XPIDProvider::generate();
-    bool quick = false;
-    if (argument.quick && queryOptimumInstallationEnabled(argument.optimum)) {
-        const Target::InstalledWaves installed(proxy.installedWaves());
-        quick = installed.isLoaded() && !compiler.download().needsPurge(partial, Alignment) &&
-                !compiler.stream().needsPurge(wave > unusable ? wave - unusable : 0, Alignment);
-        if (quick) {
-            headers.XPIP = proxy.installDataIdentification();
-            headers.download = proxy.spec().calcWaveOffsetAddress(installed.downloadEnd());
-            headers.stream = proxy.spec().calcWaveOffsetAddress(installed.streamEnd());
-        }
-    }
+    const bool quick = argument.quick && startAfterInstalledWaves(argument.optimum, headers);
     if (!quick)
         compiler.clearInstalledWaveInfo();
 
     IO::ChunkContainer chunks;
-    try {
-        bool built = false;
-        if (compiler.isWorkableOnMemory()) {
-            try {
-                built = PPI::toChunks<PackCompiler::Temporary::Memory>(headers, m_packs, proxy, compiler, progress, chunks);
-            } catch (const std::bad_alloc &) {
-                logger(Q_FUNC_INFO).warning("failed via %llu", static_cast<unsigned long long>(compiler.wholeWaveToBeInstalled()));
-                compiler.swapOut();
-                chunks = IO::ChunkContainer();
-                built = PPI::toChunks<PackCompiler::Temporary::File>(headers, m_packs, proxy, compiler, progress, chunks);
-            }
-        } else {
-            built = PPI::toChunks<PackCompiler::Temporary::File>(headers, m_packs, proxy, compiler, progress, chunks);
-        }
-        if (!built) {
-            // What stopped the file, as far as the compiler says.
-            result.code = Export::NG;
-            result.leftOut = compiler.leftOut();
-            result.findings = compiler.findings();
-            return result;
-        }
-    } catch (const std::bad_alloc &) {
-        result.code = Export::NO_MEMORY;
+    if (!compileChunks(headers, progress, chunks, result))
         return result;
-    } catch (const PackCompiler::TooManyWaveformException &) {
-        result.code = Export::TOO_MANY_WAVEFORMS;
-        return result;
-    } catch (const PackCompiler::UnknownLinearFormException &) {
-        // The chip's frame form of linear waves is not known: nothing is
-        // guessed, and the result says which gap stopped the file.
-        logger(Q_FUNC_INFO).critical("%s: a wave in linear form, whose form for this chip is not known", model.c_str());
-        result.code = Export::NG;
-        result.cause = Export::ResultType::Cause::UnknownLinearForm;
-        return result;
-    } catch (const std::exception &e) {
-        logger(Q_FUNC_INFO).critical("%s", e.what());
-        result.code = Export::NG;
-        return result;
-    } catch (...) {
-        logger(Q_FUNC_INFO).critical("...");
-        result.code = Export::NG;
-        return result;
-    }
     result.leftOut = compiler.leftOut();
     result.findings = compiler.findings();
-    // The waves to add, beside what the instrument cannot use and what it
-    // already holds, must fit its wave memory, as the screen's check before
-    // a save or a send has it; said in bytes as the compiler says its own.
-    if (Export::overCapacity(result.findings).isEmpty() && value(DisplayItem::WaveSize) > 0 &&
-        !isVoiceWaveInstallableOnSize()) {
-        const std::uint64_t needKiB = value(DisplayItem::UnusableWaveCapacity) + value(DisplayItem::WaveSize) +
-                                      value(DisplayItem::InstalledWaveSize);
-        result.findings << QStringLiteral("WAVE over %1/%2")
-                               .arg(needKiB * KiB)
-                               .arg(static_cast<std::uint64_t>(value(DisplayItem::WaveCapacity)) * KiB);
-    }
-    // The audio styles' waves, on a model with memory for them, in whole
-    // MiB as the screen's check reckons them.
-    if (ModelSpec::visible(model, ModelSpec::Capacity::AudioStyleWave)) {
-        const std::uint64_t styleMiB = (value(DisplayItem::AudioStyleWaveSize) + 1023) >> 10;
-        const std::uint64_t capacityMiB = value(DisplayItem::AudioStyleWaveCapacity);
-        if (styleMiB > capacityMiB)
-            result.findings << QStringLiteral("AUDIO STYLE WAVE over %1/%2")
-                                   .arg(value(DisplayItem::AudioStyleWaveSize) * KiB)
-                                   .arg(capacityMiB * MiB);
-    }
+    addCapacityFindings(result.findings);
     for (const QString &line : result.leftOut + result.findings)
         logger(Q_FUNC_INFO).critical("%s", qUtf8Printable(line));
 
@@ -642,7 +555,7 @@ InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IPr
     // Data the instrument cannot hold make no file: the instrument would
     // refuse it, and a file already at the path stays as it was.
     if (!Export::overCapacity(result.findings).isEmpty()) {
-        logger(Q_FUNC_INFO).critical("%s: over the instrument's capacity, nothing written", model.c_str());
+        logger(Q_FUNC_INFO).critical("%s: over the instrument's capacity, nothing written", proxy.modelName().c_str());
         result.code = Export::NG;
         result.cause = Export::ResultType::Cause::OverCapacity;
         return result;
@@ -657,17 +570,137 @@ InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IPr
         }
     }
     headers.add(proxy, chunks);
-    m_kept.reset();
-    if (argument.keep) {
-        std::ostringstream record;
-        if (compiler.saveInstalledWaveInfo(record)) {
-            m_kept = std::make_unique<Kept>();
-            m_kept->xpid = headers.XPID;
-            m_kept->record = record.str();
-        }
-    }
+    keepInstalledWaves(argument.keep, headers.XPID);
     result.code = argument.quick && !quick ? Export::SUCCESS_AS_FULL_WAVE_INSTALLATION : Export::SUCCESS;
     return result;
+}
+
+void InstallTarget::recompileChanged(IProgressSender &progress)
+{
+    PackCompiler &compiler = *m_current->compiler;
+    compiler.sync(progress);
+    // Selected items changed in the library since they were compiled (a
+    // voice saved in the editor) are compiled again first.
+    bool recompiled = false;
+    for (const std::string &key : compiler.changedSinceCompiled()) {
+        const std::shared_ptr<Database::IBlob> item = m_selected.count(key) != 0 ? m_packs.query(key) : nullptr;
+        if (item && compiler.eraseContent(item, &compiler.queue()))
+            recompiled = compiler.pushContent(item, &compiler.queue()) || recompiled;
+    }
+    if (recompiled)
+        compiler.sync(progress);
+}
+
+bool InstallTarget::startAfterInstalledWaves(bool optimum, PackCompiler::Headers &headers) const
+{
+    if (!queryOptimumInstallationEnabled(optimum))
+        return false;
+    const Target::Proxy &proxy = *m_current->proxy;
+    const PackCompiler &compiler = *m_current->compiler;
+    const std::uint64_t wave = static_cast<quint32>(m_figures[DisplayItem::WaveCapacity]->value());
+    const std::uint64_t unusable = static_cast<quint32>(m_figures[DisplayItem::UnusableWaveCapacity]->value());
+    const std::uint64_t partial = ceilKiB(ModelSpec::size(proxy.modelName(), ModelSpec::Capacity::PartialVoiceWave));
+    const Target::InstalledWaves installed(proxy.installedWaves());
+    if (!installed.isLoaded() || compiler.download().needsPurge(partial, Alignment) ||
+        compiler.stream().needsPurge(wave > unusable ? wave - unusable : 0, Alignment))
+        return false;
+    headers.XPIP = proxy.installDataIdentification();
+    headers.download = proxy.spec().calcWaveOffsetAddress(installed.downloadEnd());
+    headers.stream = proxy.spec().calcWaveOffsetAddress(installed.streamEnd());
+    return true;
+}
+
+bool InstallTarget::compileChunks(const PackCompiler::Headers &headers, IProgressSender &progress,
+                                  IO::ChunkContainer &chunks, Command::ExportPack::ResultType &result)
+{
+    using Export = Command::ExportPack;
+    const Target::Proxy &proxy = *m_current->proxy;
+    PackCompiler &compiler = *m_current->compiler;
+    try {
+        bool built = false;
+        if (compiler.isWorkableOnMemory()) {
+            try {
+                built = PPI::toChunks<PackCompiler::Temporary::Memory>(headers, m_packs, proxy, compiler, progress, chunks);
+            } catch (const std::bad_alloc &) {
+                logger(Q_FUNC_INFO).warning("%s: the waves to install (%llu bytes) do not fit in memory; compiling "
+                                            "through temporary files",
+                                            proxy.modelName().c_str(),
+                                            static_cast<unsigned long long>(compiler.wholeWaveToBeInstalled()));
+                compiler.swapOut();
+                chunks = IO::ChunkContainer();
+                built = PPI::toChunks<PackCompiler::Temporary::File>(headers, m_packs, proxy, compiler, progress, chunks);
+            }
+        } else {
+            built = PPI::toChunks<PackCompiler::Temporary::File>(headers, m_packs, proxy, compiler, progress, chunks);
+        }
+        if (!built) {
+            // What stopped the file, as far as the compiler says.
+            result.code = Export::NG;
+            result.leftOut = compiler.leftOut();
+            result.findings = compiler.findings();
+        }
+        return built;
+    } catch (const std::bad_alloc &) {
+        result.code = Export::NO_MEMORY;
+    } catch (const PackCompiler::TooManyWaveformException &) {
+        result.code = Export::TOO_MANY_WAVEFORMS;
+    } catch (const PackCompiler::UnknownLinearFormException &) {
+        // The chip's frame form of linear waves is not known: nothing is
+        // guessed, and the result says which gap stopped the file.
+        logger(Q_FUNC_INFO).critical("%s: a wave in linear form, whose form for this chip is not known",
+                                     proxy.modelName().c_str());
+        result.code = Export::NG;
+        result.cause = Export::ResultType::Cause::UnknownLinearForm;
+    } catch (const std::exception &e) {
+        logger(Q_FUNC_INFO).critical("%s: the installation data could not be compiled: %s", proxy.modelName().c_str(),
+                                     e.what());
+        result.code = Export::NG;
+    } catch (...) {
+        logger(Q_FUNC_INFO).critical("%s: the installation data could not be compiled: an unknown failure",
+                                     proxy.modelName().c_str());
+        result.code = Export::NG;
+    }
+    return false;
+}
+
+void InstallTarget::addCapacityFindings(QStringList &findings) const
+{
+    using Export = Command::ExportPack;
+    const auto value = [this](int item) { return static_cast<std::uint64_t>(static_cast<quint32>(m_figures[item]->value())); };
+    // The waves to add, beside what the instrument cannot use and what it
+    // already holds, must fit its wave memory, as the screen's check before
+    // a save or a send has it; said in bytes as the compiler says its own.
+    if (Export::overCapacity(findings).isEmpty() && value(DisplayItem::WaveSize) > 0 &&
+        !isVoiceWaveInstallableOnSize()) {
+        const std::uint64_t needKiB = value(DisplayItem::UnusableWaveCapacity) + value(DisplayItem::WaveSize) +
+                                      value(DisplayItem::InstalledWaveSize);
+        findings << QStringLiteral("WAVE over %1/%2")
+                        .arg(needKiB * KiB)
+                        .arg(static_cast<std::uint64_t>(value(DisplayItem::WaveCapacity)) * KiB);
+    }
+    // The audio styles' waves, on a model with memory for them, in whole
+    // MiB as the screen's check reckons them.
+    if (ModelSpec::visible(m_current->proxy->modelName(), ModelSpec::Capacity::AudioStyleWave)) {
+        const std::uint64_t styleMiB = (value(DisplayItem::AudioStyleWaveSize) + 1023) >> 10;
+        const std::uint64_t capacityMiB = value(DisplayItem::AudioStyleWaveCapacity);
+        if (styleMiB > capacityMiB)
+            findings << QStringLiteral("AUDIO STYLE WAVE over %1/%2")
+                            .arg(value(DisplayItem::AudioStyleWaveSize) * KiB)
+                            .arg(capacityMiB * MiB);
+    }
+}
+
+void InstallTarget::keepInstalledWaves(bool keep, std::uint32_t xpid)
+{
+    m_kept.reset();
+    if (!keep)
+        return;
+    std::ostringstream record;
+    if (m_current->compiler->saveInstalledWaveInfo(record)) {
+        m_kept = std::make_unique<Kept>();
+        m_kept->xpid = xpid;
+        m_kept->record = record.str();
+    }
 }
 
 bool InstallTarget::updateWaveROMCache(int argument)

@@ -213,6 +213,24 @@ private:
     void onSettled();
     void setFigure(int item, std::uint64_t value);
     Command::ExportPack::ResultType exportPack(const Command::ExportPack::ArgumentType &argument, IProgressSender &progress);
+    // The steps of an export.
+    // Compiles again the selected items changed in the library since their
+    // compile.
+    void recompileChanged(IProgressSender &progress);
+    // True, with the headers of an installation that adds to the waves the
+    // instrument holds, when its record of them is kept and both wave areas
+    // have room behind them; false for a full installation.
+    bool startAfterInstalledWaves(bool optimum, PackCompiler::Headers &headers) const;
+    // The installation's chunks; false, with the result saying why, when
+    // they could not be compiled.
+    bool compileChunks(const PackCompiler::Headers &headers, IProgressSender &progress, IO::ChunkContainer &chunks,
+                       Command::ExportPack::ResultType &result);
+    // The findings of waves beyond the instrument's memory as its figures
+    // reckon them.
+    void addCapacityFindings(QStringList &findings) const;
+    // Keeps, when asked, the record of the waves the written file installs
+    // for the target's next update.
+    void keepInstalledWaves(bool keep, std::uint32_t xpid);
     bool updateWaveROMCache(int argument);
     Command::InspectSelection::ResultType inspect() const;
 

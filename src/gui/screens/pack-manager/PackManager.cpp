@@ -112,6 +112,28 @@ PackManager::PackManager(QWidget *parent, Application::INetworkFacade *network)
       m_networkConfiguration(new QNetworkConfigurationManager(this))
 {
     ui.setupUi(this);
+    setUpFrame();
+    setUpLists();
+    setUpMenus();
+    ui.calculatedProgressBar->hide();
+
+    connectNetworkFacade();
+    connectNetworkConfigurationManager();
+
+    onMyPacksClicked();
+
+    packListSelectorUpdatePackList(PackListSelector::SelectPrevious);
+    m_contentsSelector.updateList(ListItemSelector::SelectNothing);
+
+    setInitizlized(true);
+
+    followTransitions();
+    followInstallTarget();
+}
+
+// The buttons, the navigation and the splitter.
+void PackManager::setUpFrame()
+{
     ScreenParts::setPushButtonSize(ui.saveInstallDataButton->fontMetrics(), *ui.saveInstallDataButton);
     ScreenParts::setPushButtonSize(ui.sendInstallDataButton->fontMetrics(), *ui.sendInstallDataButton);
     // The buttons take the height their font asks for, and the areas that
@@ -137,8 +159,11 @@ PackManager::PackManager(QWidget *parent, Application::INetworkFacade *network)
 
     const int h = ui.packToolBarArea->height();
     ui.splitter->setSizes({343 + h, 372 - h});
+}
 
-    // The two lists.
+// The pack tiles and the contents rows: their look, selection and keys.
+void PackManager::setUpLists()
+{
     FlowList *packs = ui.packList;
     packs->setViewMode(QListView::IconMode);
     packs->setGridSize(QSize(150, 170));
@@ -193,8 +218,12 @@ PackManager::PackManager(QWidget *parent, Application::INetworkFacade *network)
     connect(contents, &FlowList::mousePressed, this,
             static_cast<void (PackManager::*)(QMouseEvent *)>(&PackManager::onListItemMousePressed));
     connect(contents, &QListWidget::doubleClicked, this, &PackManager::onListItemDoubleClicked);
+}
 
-    // The six menus, each checked against the entry count its enumeration gives.
+// The six menus, each checked against the entry count its enumeration
+// gives, and the keys shown beside their entries.
+void PackManager::setUpMenus()
+{
     using MenuSetter::MenuAction;
     auto icon = [](const char *path) { return QIcon(QString::fromLatin1(path)); };
     auto setMenu = [this](const QList<MenuAction> &actions, MenuButton &button, int count, const char *name) {
@@ -259,25 +288,23 @@ PackManager::PackManager(QWidget *parent, Application::INetworkFacade *network)
     MenuSetter::showKeys(*ui.contentsEditButton, DeleteContents, QKeySequence(Qt::Key_Delete));
     MenuSetter::showKeys(*ui.packEditButton, DeletePack, QKeySequence(Qt::Key_Delete));
     MenuSetter::showKeys(*ui.installTargetEditButton, DeleteInstrumentInfo, QKeySequence(Qt::Key_Delete));
+}
 
-    ui.calculatedProgressBar->hide();
-
-    connectNetworkFacade();
-    connectNetworkConfigurationManager();
-
-    onMyPacksClicked();
-
-    packListSelectorUpdatePackList(PackListSelector::SelectPrevious);
-    m_contentsSelector.updateList(ListItemSelector::SelectNothing);
-
-    setInitizlized(true);
-
+// Focus and the polling of an instrument connected over MIDI follow the
+// screen's transitions.
+void PackManager::followTransitions()
+{
     connect(this, &Screen::transitCloseToOpen, this, [this] { ui.myPackButton->setFocus(Qt::TabFocusReason); });
     connect(this, &Screen::transitCloseToOpen, this, &PackManager::slotStartPollingHostConnectionViaMIDI);
     connect(this, &Screen::transitOpenToOpen, this, &PackManager::slotStartPollingHostConnectionViaMIDI);
     connect(this, &Screen::transitOpenToClose, this, &PackManager::slotStopPollingHostConnectionViaMIDI);
     connect(this, &Screen::transitCloseToClose, this, &PackManager::slotStopPollingHostConnectionViaMIDI);
+}
 
+// The gauges and the buttons follow the install target's figures and its
+// export.
+void PackManager::followInstallTarget()
+{
     if (Application::Facade *app = facade(); app && app->data.target) {
         using Item = Application::InstallTarget::DisplayItem;
         Application::InstallTarget &target = *app->data.target;

@@ -517,6 +517,13 @@ protected:
     virtual WaveSelection *makeWaveSelection(const QString &instrumentID, int actionType);
 
 private:
+    // The steps of construction (PackManager.cpp).
+    void setUpFrame();
+    void setUpLists();
+    void setUpMenus();
+    void followTransitions();
+    void followInstallTarget();
+
     Application::INetworkFacade &network() const;
     void setContentsListStyle(const QString &styleSheet);
     void setContentsListEditableStyle();
@@ -559,9 +566,8 @@ private:
     bool m_midiPollingEnabled = false;
     bool m_ownDragRunning = false;
 
-    // ---- Program change and bank select editing: members of its Part. ----
-    // (Kept for the engineer filling PackManagerEditing.cpp.)
-    // The lists collected when a popup opens belong to PackManagerEditing.cpp.
+    // ---- Program change and bank select editing (PackManagerEditing.cpp,
+    // which also keeps the lists collected when a popup opens). ----
 public:
     // The two popups of the window's stack, found by their object names.
     class ProgramChangeMapping *programChangeMapping() const;
