@@ -122,14 +122,9 @@ void LongRun::show(const QString &message)
 
 namespace Report {
 
-void failed(std::ostream &, const char *, const std::string &text)
+void fail(const std::string &reason)
 {
-    throw Commands::Failure(text);
-}
-
-void done(std::ostream &out, const char *, const std::string &text)
-{
-    Bridge::changed(out, text);
+    throw Commands::Failure(reason);
 }
 
 void warning(std::ostream &out, const char *command, const std::string &text)

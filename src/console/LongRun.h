@@ -93,12 +93,11 @@ bool runLong(Application::ICommandFacade<Tag, A> &command, const A &argument, co
 namespace CLI {
 namespace Report {
 
-// How a command ends: failed() throws Commands::Failure with the text (the
-// dispatcher prints "failed:<command> <text>"); done() tells the dispatcher
-// what changed (it prints "done:<command> <text>" when the handler returns).
-// A warning line "warning:<command> <text>" is printed at once, before them.
-[[noreturn]] void failed(std::ostream &out, const char *command, const std::string &text);
-void done(std::ostream &out, const char *command, const std::string &text);
+// Ends the running command as failed: throws Commands::Failure with the
+// reason, which the dispatcher prints as "failed:<command> <reason>". (A
+// command that succeeds tells its change with Bridge::changed.)
+[[noreturn]] void fail(const std::string &reason);
+// Prints "warning:<command> <text>" at once, before the final line.
 void warning(std::ostream &out, const char *command, const std::string &text);
 
 // Before a wave file is taken: a warning line when the file's loop cannot

@@ -287,10 +287,8 @@ void packImportItem(const Dispatcher &, const Argument &argument)
     auto &command = model.command(PackCommand::ImportItem());
     const std::string file = parser.argv(0) != nullptr ? parser.argv(0) : "";
     const std::string refusal = command.isEnable() ? Report::fileRefusal(value.path) : std::string();
-    if (!refusal.empty()) {
-        Report::failed(out, kName, file + refusal);
-        return;
-    }
+    if (!refusal.empty())
+        Report::fail(file + refusal);
     Report::loopWarning(out, kName, file);
     bool cancelled = false;
     if (!runLong(command, value, kName, out, &cancelled))
@@ -299,11 +297,10 @@ void packImportItem(const Dispatcher &, const Argument &argument)
     if (!PackCommand::ImportItem::succeeded(result)) {
         const std::string reason =
             result.reason.isEmpty() ? Report::importFailure(result.result) : result.reason.toStdString();
-        Report::failed(out, kName, cancelled ? std::string("cancelled") : file + ": " + reason);
-        return;
+        Report::fail(cancelled ? std::string("cancelled") : file + ": " + reason);
     }
     Report::importWarnings(out, kName, result.errors, result.kept);
-    Report::done(out, kName, file);
+    Bridge::changed(out, file);
 }
 
 void packEditItemName(const Dispatcher &, const Argument &argument)
@@ -410,10 +407,8 @@ void packExportPack(const Dispatcher &, const Argument &argument)
     value.selection = selection(model, parser);
     static const char *const kName = "pack-export-pack";
     std::ostream &out = *argument.out;
-    if (!model.isOpen()) {
-        Report::failed(out, kName, "no pack is open");
-        return;
-    }
+    if (!model.isOpen())
+        Report::fail("no pack is open");
     auto &command = model.command(PackCommand::ExportPack());
     if (!runLong(command, value, kName, out))
         return;
@@ -421,15 +416,14 @@ void packExportPack(const Dispatcher &, const Argument &argument)
     const std::int32_t code = command.result().code;
     const QString &reason = command.result().reason;
     if (code == PackCommand::ExportPack::SUCCESS)
-        Report::done(out, kName, file);
+        Bridge::changed(out, file);
     else if (code == PackCommand::ExportPack::NO_FILE)
-        Report::failed(out, kName, Report::unwritable(value.path, reason, "the file could not be written"));
+        Report::fail(Report::unwritable(value.path, reason, "the file could not be written"));
     else
-        Report::failed(out, kName,
-                       file + ": " +
-                           (!reason.isEmpty() ? reason.toStdString()
-                            : code == PackCommand::ExportPack::NO_SOURCE ? "nothing to export"
-                                                                         : "the pack could not be exported"));
+        Report::fail(file + ": " +
+                     (!reason.isEmpty() ? reason.toStdString()
+                      : code == PackCommand::ExportPack::NO_SOURCE ? "nothing to export"
+                                                                   : "the pack could not be exported"));
 }
 
 } // namespace Commands

@@ -160,10 +160,8 @@ void rootImportPack(const Dispatcher &, const Argument &argument)
     const std::string file = argument.parser->argv(0);
     const QString path = utf8(file.c_str());
     const std::string refusal = command.isEnable() ? Report::fileRefusal(path) : std::string();
-    if (!refusal.empty()) {
-        Report::failed(out, kName, file + refusal);
-        return;
-    }
+    if (!refusal.empty())
+        Report::fail(file + refusal);
     bool cancelled = false;
     if (!runLong(command, path, kName, out, &cancelled))
         return;
@@ -171,8 +169,7 @@ void rootImportPack(const Dispatcher &, const Argument &argument)
     if (!RootCommand::ImportPack::succeeded(result) || result.lsb < 0) {
         const std::string reason =
             result.reason.isEmpty() ? Report::importFailure(result.code) : result.reason.toStdString();
-        Report::failed(out, kName, cancelled ? std::string("cancelled") : file + ": " + reason);
-        return;
+        Report::fail(cancelled ? std::string("cancelled") : file + ": " + reason);
     }
     // A cancel that came after the pack was made changes nothing: it is told
     // as made.
@@ -188,7 +185,7 @@ void rootImportPack(const Dispatcher &, const Argument &argument)
                   " zones=" + std::to_string(result.zones) + "/" + std::to_string(result.totalZones);
     }
     Report::importWarnings(out, kName, result.messages, result.kept);
-    Report::done(out, kName, pack + figures);
+    Bridge::changed(out, pack + figures);
 }
 
 void rootExportPack(const Dispatcher &, const Argument &argument)
@@ -206,15 +203,14 @@ void rootExportPack(const Dispatcher &, const Argument &argument)
     const int code = command.result().code;
     const QString &reason = command.result().reason;
     if (code == 0)
-        Report::done(out, kName, parser.argv(1));
+        Bridge::changed(out, parser.argv(1));
     else if (code == 2)
-        Report::failed(out, kName, Report::unwritable(value.path, reason, "the file could not be written"));
+        Report::fail(Report::unwritable(value.path, reason, "the file could not be written"));
     else
-        Report::failed(out, kName,
-                       std::string(parser.argv(1)) + ": " +
-                           (!reason.isEmpty() ? reason.toStdString()
-                            : code == 1       ? "the pack has no name"
-                                              : "no such pack"));
+        Report::fail(std::string(parser.argv(1)) + ": " +
+                     (!reason.isEmpty() ? reason.toStdString()
+                      : code == 1       ? "the pack has no name"
+                                        : "no such pack"));
 }
 
 void rootDeletePack(const Dispatcher &, const Argument &argument)

@@ -115,7 +115,7 @@ bool warnedOnFailure(const char *function, F &&step)
     } catch (const std::exception &e) {
         logger(function).warning("%s", e.what());
     } catch (...) {
-        logger(function).warning("...");
+        logger(function).warning("a queueing step failed on an error that names nothing");
     }
     return false;
 }

@@ -131,8 +131,8 @@ public:
     // The source buildSource makes of a SoundFont bank: converted and packed
     // in this process, its voices in the library's own layout. Without
     // `libraryLayout`, in the converter's own layout, which the storing
-    // reads and writes again as any pack file's voices (the import's path
-    // before, which the tests compare it with).
+    // reads and writes again as any pack file's voices; the tests compare
+    // the two.
     static Source soundFontSource(const QString &path, std::uint8_t lsb, IProgressSender &progress,
                                   bool libraryLayout = true);
     // A new pack from a pack-file stream: 0 on success, the new pack and the

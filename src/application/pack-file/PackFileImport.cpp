@@ -1054,6 +1054,7 @@ bool Importer::check(IProgressSender &progress)
     std::vector<Database::KeyType> keys = m_imported;
     std::sort(keys.begin(), keys.end());
     progress.reset(0, static_cast<int>(2 * keys.size()));
+    Database::KeyType checking; // the voice being relinked, for the log of a failure
     try {
         // The relinking is planned in key order a little ahead of its
         // writes, on a bank map that counts every planned voice as written;
@@ -1071,6 +1072,7 @@ bool Importer::check(IProgressSender &progress)
             for (; next < keys.size() && next < i + kVoicesAhead; ++next) {
                 planned.emplace_back();
                 Relink &relink = planned.back();
+                checking = keys[next];
                 plan(keys[next], bankAhead, relink);
                 if (!relink.kept)
                     continue;
@@ -1101,6 +1103,7 @@ bool Importer::check(IProgressSender &progress)
                 return false;
             Relink relink = std::move(planned.front());
             planned.pop_front();
+            checking = keys[i];
             if (!commit(relink)) {
                 planned.clear();
                 next = i + 1;
@@ -1111,11 +1114,12 @@ bool Importer::check(IProgressSender &progress)
         for (const Database::KeyType &key : keys) {
             if (progress.isCancel() || IO::WriteFailure::noted() != 0)
                 return false;
+            checking = key;
             relinkPcExceptVoice(key);
             progress.increment();
         }
     } catch (...) {
-        logger(Q_FUNC_INFO).debug("...");
+        logger(Q_FUNC_INFO).debug("the import stopped on a failure while relinking item %s", checking.c_str());
         throw;
     }
     progress.finish();
