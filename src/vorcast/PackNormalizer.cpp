@@ -2,6 +2,8 @@
 
 #include "vorcast/Scratch.h"
 
+#include "foundation/io/ChunkHead.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,13 +14,11 @@ namespace PackNormalizer {
 
 namespace {
 
-constexpr qint64 kHeader = 8;
-constexpr qint64 kCopyBlock = 1 << 20;
+namespace ChunkHead = Application::IO::ChunkHead;
+using ChunkHead::aligned;
 
-qint64 aligned(qint64 at)
-{
-    return (at + 3) & ~qint64(3);
-}
+constexpr qint64 kHeader = ChunkHead::kSize;
+constexpr qint64 kCopyBlock = 1 << 20;
 
 struct Span {
     QByteArray id;
@@ -41,8 +41,7 @@ bool walk(QFile &file, qint64 begin, qint64 end, std::vector<Span> &out)
         const QByteArray header = file.read(kHeader);
         if (header.size() != kHeader)
             return false;
-        const quint32 length = (quint32(quint8(header[4])) << 24) | (quint32(quint8(header[5])) << 16) |
-                               (quint32(quint8(header[6])) << 8) | quint32(quint8(header[7]));
+        const quint32 length = ChunkHead::length(header.constData());
         if (qint64(length) > end - at - kHeader)
             return false;
         out.push_back(Span{header.left(4), at + kHeader, qint64(length)});
@@ -80,11 +79,8 @@ public:
     }
     bool header(const QByteArray &id, qint64 length)
     {
-        if (length > 0xFFFFFFFFll)
-            return false;
-        QByteArray bytes = id;
-        bytes.append(char(length >> 24)).append(char(length >> 16)).append(char(length >> 8)).append(char(length));
-        return pad() && out_.write(bytes) == kHeader;
+        QByteArray bytes;
+        return ChunkHead::append(bytes, id, length) && pad() && out_.write(bytes) == kHeader;
     }
     bool piece(const Piece &p)
     {

@@ -1,6 +1,7 @@
 #include "FolderPack.h"
 
 #include "foundation/io/AsStreamBuf.h"
+#include "foundation/io/ChunkHead.h"
 #include "foundation/io/FileSystem.h"
 #include "foundation/io/PackEntry.h"
 #include "VoiceFiles.h"
@@ -28,13 +29,10 @@ namespace PackFile {
 
 namespace {
 
-constexpr qint64 kHeader = 8;
-constexpr qint64 kCopyBlock = 1 << 20;
+namespace ChunkHead = IO::ChunkHead;
+using ChunkHead::aligned;
 
-qint64 aligned(qint64 at)
-{
-    return (at + 3) & ~qint64(3);
-}
+constexpr qint64 kCopyBlock = 1 << 20;
 
 bool isPlainName(const QString &name)
 {
@@ -42,17 +40,13 @@ bool isPlainName(const QString &name)
            !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
-QByteArray header(const char *id, qint64 length)
-{
-    QByteArray out(id, 4);
-    out.append(char(length >> 24)).append(char(length >> 16)).append(char(length >> 8)).append(char(length));
-    return out;
-}
-
+// An entry chunk holding a text (never near 2^32 bytes), padded when asked.
 QByteArray entry(const char *id, const QByteArray &text, bool pad)
 {
-    QByteArray out = header(id, text.size()) + text;
-    while (pad && out.size() % 4)
+    QByteArray out;
+    ChunkHead::append(out, id, text.size());
+    out += text;
+    while (pad && out.size() % ChunkHead::kAlignment)
         out.append('\0');
     return out;
 }
@@ -233,20 +227,25 @@ private:
     std::map<std::string, std::string> m_byType;
 };
 
-// The entries and the FBIN header of an item; its bytes follow.
+// The BLOB head, the entries and the FBIN head of an item, its bytes to
+// follow; empty when the item is too long for its chunk.
 template <typename Item>
-QByteArray blobHead(const Item &item, qint64 &blobLength)
+QByteArray blobHead(const Item &item)
 {
-    QByteArray head = entry("EUID", item.key, true);
+    QByteArray entries = entry("EUID", item.key, true);
     if (!item.title.isEmpty()) {
-        head += entry("ETIT", item.title, true);
+        entries += entry("ETIT", item.title, true);
         if (!item.type.isEmpty())
-            head += entry("EEXT", item.type, true);
+            entries += entry("EEXT", item.type, true);
         if (!item.icon.isEmpty())
-            head += entry("EICO", item.icon, true);
+            entries += entry("EICO", item.icon, true);
     }
-    blobLength = head.size() + kHeader + item.size;
-    return header("BLOB", blobLength) + head + header("FBIN", item.size);
+    QByteArray out;
+    if (!ChunkHead::append(out, "BLOB", entries.size() + ChunkHead::kSize + item.size))
+        return QByteArray();
+    out += entries;
+    ChunkHead::append(out, "FBIN", item.size);
+    return out;
 }
 
 template <typename Item>
@@ -276,7 +275,8 @@ bool pad(QIODevice &out)
 
 QByteArray packHeader(const QByteArray &title)
 {
-    QByteArray out = header("XPFH", 0);
+    QByteArray out;
+    ChunkHead::append(out, "XPFH", 0);
     if (!title.isEmpty())
         out += entry("ETIT", title, false);
     return out;
@@ -459,8 +459,9 @@ qint64 FolderPack::size(const QByteArray &title) const
 {
     qint64 at = packHeader(title).size();
     for (const Item &item : m_items) {
-        qint64 length = 0;
-        const QByteArray head = blobHead(item, length);
+        const QByteArray head = blobHead(item);
+        if (head.isEmpty())
+            return -1;
         at = aligned(at) + head.size() + item.size;
     }
     return aligned(at);
@@ -475,10 +476,8 @@ bool FolderPack::write(QIODevice &out, const QByteArray &title, const std::funct
     for (const Item &item : m_items) {
         if (next && !next())
             return false;
-        qint64 length = 0;
-        const QByteArray blob = blobHead(item, length);
-        if (length > 0xFFFFFFFFll || !pad(out) || out.write(blob) != blob.size() ||
-            !copyFile(item, out, block))
+        const QByteArray blob = blobHead(item);
+        if (blob.isEmpty() || !pad(out) || out.write(blob) != blob.size() || !copyFile(item, out, block))
             return false;
     }
     // Every chunk is followed by its padding, the last one too.
@@ -500,10 +499,10 @@ bool FolderPack::lay(Importers::sf2_MemoryFiles &memory, const QByteArray &title
     qint64 at = header.size();
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const Item &item = m_items[i];
-        qint64 length = 0;
-        laid[i].head = QByteArray(int(aligned(at) - at), '\0') + blobHead(item, length);
-        if (length > 0xFFFFFFFFll || !item.data)
+        const QByteArray blob = blobHead(item);
+        if (blob.isEmpty() || !item.data)
             return false;
+        laid[i].head = QByteArray(int(aligned(at) - at), '\0') + blob;
         laid[i].room = memory.room(QFile::encodeName(item.path).toStdString(), std::size_t(laid[i].head.size()));
         // The room must lie before these very bytes.
         if (!laid[i].room || laid[i].room + laid[i].head.size() != item.data)

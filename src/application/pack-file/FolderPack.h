@@ -89,7 +89,8 @@ public:
     bool read(const QString &folder, const QString *orderList, const VoiceReader &readVoice, QStringList &warnings,
               bool keepVoices = false, const Importers::sf2_MemoryFiles *memory = nullptr);
 
-    // The length of the pack file write() makes.
+    // The length of the pack file write() makes; -1 when an item is too
+    // long for its chunk.
     qint64 size(const QByteArray &title) const;
 
     // The items found.
