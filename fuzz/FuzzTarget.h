@@ -5,7 +5,9 @@
 //
 // A target reads its bytes through one reader only; whatever it needs for
 // every input (a registered voice type, a quiet log) is set up once in
-// LLVMFuzzerInitialize.
+// LLVMFuzzerInitialize. The one initialiser the targets share (Quiet.cpp)
+// makes the log quiet and nothing else; a target that needs more defines
+// its own, which takes the shared one's place (the shared one is weak).
 
 #include <cstddef>
 #include <cstdint>
@@ -29,4 +31,5 @@ void quiet();
 } // namespace Fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
+// Shared: quiet(). A target's own definition takes its place.
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);

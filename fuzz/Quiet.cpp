@@ -10,3 +10,10 @@ void quiet()
 }
 
 } // namespace Fuzz
+
+// The initialiser of every target that defines none of its own.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *, char ***)
+{
+    Fuzz::quiet();
+    return 0;
+}

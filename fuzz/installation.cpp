@@ -72,12 +72,6 @@ std::vector<Seed> seeds()
 
 } // namespace Fuzz
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    Fuzz::quiet();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char *>(data), size);

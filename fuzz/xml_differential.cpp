@@ -109,12 +109,6 @@ void call(std::uint8_t code, int step, XmlReader &toolkit, PlainXmlReader &quick
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    Fuzz::quiet();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size == 0)
