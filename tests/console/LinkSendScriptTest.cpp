@@ -23,6 +23,11 @@ using NetworkTest::Answer;
 using NetworkTest::Request;
 using NetworkTest::TestPeer;
 
+// How long a cancel said to come at once may take, on a busy two-core
+// machine: the program's own cleanup, never an instrument's time-out (the
+// link waits 60 s for an exchange, 120 s during an installation).
+constexpr int kAtOnceMs = 20000;
+
 class LinkSendScript : public ConsoleTest::ProgramScript {
 protected:
     LinkSendScript()
@@ -147,7 +152,7 @@ TEST_F(LinkSendScript, CtrlCDuringTheTransferCancelsTheSending)
     ASSERT_TRUE(peer.isHolding()) << log.toStdString();
     ASSERT_EQ(program.state(), QProcess::Running) << log.toStdString();
     ::kill(pid_t(program.processId()), SIGINT);
-    ASSERT_TRUE(program.waitForFinished(60000)) << "the cancel waits for no instrument";
+    ASSERT_TRUE(program.waitForFinished(kAtOnceMs)) << "the cancel waits for no instrument";
     log += program.readAllStandardError();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 1) << "a batch with a cancelled send failed";
@@ -192,7 +197,7 @@ TEST_F(LinkSendScript, TheEndOfThePromptsInputCancelsTheSending)
     ASSERT_TRUE(peer.isHolding()) << log.toStdString();
     ASSERT_EQ(program.state(), QProcess::Running) << log.toStdString();
     program.closeWriteChannel();
-    ASSERT_TRUE(program.waitForFinished(300000)) << "the end of input waits for no instrument";
+    ASSERT_TRUE(program.waitForFinished(kAtOnceMs)) << "the end of input waits for no instrument";
     const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QStringLiteral("WoQ> target-send-pack\nfailed:target-send-pack cancelled\n")))
         << out.toStdString();

@@ -59,9 +59,11 @@ protected:
     ~StartUpSearchScript() override { held.open(); }
 
     // Reads the program's output until it holds `text` (at most a minute).
-    static bool readUntil(QProcess &program, QByteArray &printed, const QByteArray &text)
+    // Reads until the program printed `text`, within `ms` (the default bound
+    // only keeps a broken build from hanging the run).
+    static bool readUntil(QProcess &program, QByteArray &printed, const QByteArray &text, int ms = 60000)
     {
-        const QDeadlineTimer deadline(60000);
+        const QDeadlineTimer deadline(ms);
         while (!printed.contains(text) && !deadline.hasExpired() && program.state() == QProcess::Running) {
             program.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
             printed += program.readAllStandardOutput();
@@ -117,10 +119,14 @@ TEST_F(StartUpSearchScript, CommandsAtThePromptRunWhileTheSearchGoesOn)
     QProcess program;
     launch(program, {QStringLiteral("--no-gui")});
     ASSERT_TRUE(program.waitForStarted(30000));
-    program.write("root-new-pack A\nroot-view\n");
     QByteArray printed;
-    ASSERT_TRUE(readUntil(program, printed, "WoQ> root-view\n")) << printed.toStdString();
-    ASSERT_TRUE(readUntil(program, printed, "\tA\t")) << printed.toStdString();
+    ASSERT_TRUE(readUntil(program, printed, "WoQ> ")) << "the prompt waits for no search: " << printed.toStdString();
+    // At once: within 20 s on a busy machine, where the search, held back,
+    // would end only after the link's 60 s exchange time-out.
+    constexpr int kAtOnceMs = 20000;
+    program.write("root-new-pack A\nroot-view\n");
+    ASSERT_TRUE(readUntil(program, printed, "WoQ> root-view\n", kAtOnceMs)) << printed.toStdString();
+    ASSERT_TRUE(readUntil(program, printed, "\tA\t", kAtOnceMs)) << printed.toStdString();
     EXPECT_FALSE(printed.contains(kFoundRow));
 
     program.write("device-view\n");

@@ -221,7 +221,7 @@ TEST_F(Program, WindowStartUpWithMissingBatchEndsWithMinusOne)
 // One instance per profile: while a console runs on a profile, a second start
 // on it (console or window) is refused with a message and changes nothing;
 // another profile starts; and once the first is killed outright, the
-// profile starts again at once.
+// profile starts again: its lock went with the process.
 TEST_F(Program, ASecondInstanceOnTheProfileIsRefusedUntilTheFirstIsGone)
 {
     QProcess first;
