@@ -746,9 +746,9 @@ TEST(EffectLevelNotes, DrivesWahsAndRotariesKeepANotesLevelAndLeaveNoOffset)
 
 // The banks of Debian packages whose notes are cut at test time where the
 // package is installed (the two large ones stay out of the build's
-// packages): MuseScore's General MIDI bank (its guitar and organ share the
-// committed notes' samples, its piano and bass do not), the small
-// TimGM6mb bank, and an FM bank whose notes sustain.
+// packages): MuseScore's General MIDI bank (its guitar, bass and organ
+// zones play FluidR3's samples, its piano its own), the small TimGM6mb
+// bank, and an FM bank whose notes sustain.
 struct BankNote {
     const char* name; // the instrument and its key
     int program, key;
