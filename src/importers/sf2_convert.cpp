@@ -641,23 +641,41 @@ int makeDrumVoice(sf2_Context &c, VoiceText::Writer &w)
     return anyLeft ? -1 : 0;
 }
 
+// The generators whose final values two stereo partners share.
+constexpr int kPartnerGenerators[] = {0, 1, 2, 3, 4, 12, 8, 9, 15, 16, 33, 34, 35, 36,
+                                      37, 38, 43, 44, 45, 48, 50, 51, 52, 54, 56, 57, 58};
+
+bool sameValues(const sf2_Zone &a, const sf2_Zone &b)
+{
+    for (int g : kPartnerGenerators)
+        if (a.gen[g] != b.gen[g])
+            return false;
+    return true;
+}
+
+// The placements of the preset that play sample `id`, in order; null for
+// none.
+const std::vector<std::uint32_t> *placementsOf(sf2_Context &c, std::uint16_t id)
+{
+    if (c.bySample.empty() && !c.placements.empty())
+        for (std::size_t k = 0; k < c.placements.size(); ++k)
+            c.bySample[c.placements[k].sampleID].push_back(std::uint32_t(k));
+    const auto found = c.bySample.find(id);
+    return found == c.bySample.end() ? nullptr : &found->second;
+}
+
 // The stereo partner of zone `z` of a normal voice: the first zone after it
 // that plays the linked sample with the mirrored pan and the same values of
 // the compared generators; -1 when there is none. A candidate whose pan does
 // not mirror ends the search in its preset zone.
 std::int64_t findPartner(sf2_Context &c, std::size_t z, std::uint16_t link)
 {
-    static const int compared[] = {0, 1, 2, 3, 4, 12, 8, 9, 15, 16, 33, 34, 35, 36,
-                                   37, 38, 43, 44, 45, 48, 50, 51, 52, 54, 56, 57, 58};
     if (refused(c, link))
         return -1;
-    if (c.bySample.empty() && !c.placements.empty())
-        for (std::size_t k = 0; k < c.placements.size(); ++k)
-            c.bySample[c.placements[k].sampleID].push_back(std::uint32_t(k));
-    const auto found = c.bySample.find(link);
-    if (found == c.bySample.end())
+    const std::vector<std::uint32_t> *found = placementsOf(c, link);
+    if (!found)
         return -1;
-    const std::vector<std::uint32_t> &candidates = found->second;
+    const std::vector<std::uint32_t> &candidates = *found;
     const sf2_Zone current = c.sets[0].final;
     sf2_Levels &l = c.sets[1];
     std::uint32_t passedBag = UINT32_MAX;
@@ -671,13 +689,50 @@ std::int64_t findPartner(sf2_Context &c, std::size_t z, std::uint16_t link)
             passedBag = p.presetBag;
             continue;
         }
-        bool same = true;
-        for (int g : compared)
-            same = same && l.final.gen[g] == current.gen[g];
-        if (same)
+        if (sameValues(l.final, current))
             return std::int64_t(*it);
     }
     return -1;
+}
+
+// A zone of a normal voice: its stereo partner and the element that holds
+// it.
+struct NormalZone {
+    std::int32_t partner = -1;
+    std::int8_t element = -1;
+};
+
+// The stereo sides placed on their own (no partner found, none found them)
+// whose linked sample the preset plays: the pair was turned down, for its
+// pans when some zone of the other side has the same values.
+void noteUnpairedSides(sf2_Context &c, const std::vector<NormalZone> &zones)
+{
+    std::vector<char> found(zones.size(), 0);
+    for (const NormalZone &zone : zones)
+        if (zone.partner >= 0)
+            found[std::size_t(zone.partner)] = 1;
+    sf2_Levels &l = c.sets[0];
+    for (std::size_t z = 0; z < zones.size(); ++z) {
+        if (zones[z].element < 0 || zones[z].partner >= 0 || found[z])
+            continue;
+        const sf2_Placement &p = c.placements[z];
+        finalOf(c, p, l);
+        std::uint32_t own = 0;
+        sf2_SampleHeader header{};
+        if (!zoneSample(c, l.final, own, header) || header.sampleType == 1 || refused(c, header.sampleLink))
+            continue;
+        const std::vector<std::uint32_t> *others = placementsOf(c, header.sampleLink);
+        if (!others)
+            continue;
+        const sf2_Zone current = l.final;
+        bool pans = false;
+        for (const std::uint32_t k : *others) {
+            finalOf(c, c.placements[k], c.sets[1]);
+            pans = pans || (sameValues(c.sets[1].final, current) &&
+                            c.sets[1].final.gen[GEN_pan] + current.gen[GEN_pan] != 0);
+        }
+        c.unpairedSides.push_back({p.keyLo, p.keyHi, pans});
+    }
 }
 
 int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
@@ -688,11 +743,7 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
     const bool noZones = c.presetZones.empty();
 
     // Each zone once: whether it can make a keybank, and its partner.
-    struct State {
-        std::int32_t partner = -1;
-        std::int8_t element = -1;  // the element that holds it
-    };
-    std::vector<State> state(zones.size());
+    std::vector<NormalZone> state(zones.size());
     std::vector<std::uint32_t> remaining;
     // A mono zone's sample and address offsets come from its instrument's
     // levels alone (the preset level cannot set offsets): whether it can make
@@ -807,6 +858,7 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
                                        [&](std::uint32_t z) { return state[z].element >= 0; }),
                         remaining.end());
     }
+    noteUnpairedSides(c, state);
     c.notConverted = c.totalZones > converted ? c.totalZones - converted : 0;
     return c.notConverted ? -1 : 0;
 }
@@ -989,6 +1041,7 @@ void resetPreset(sf2_Context &c)
     c.keyValues.fill(sf2_InitialCapture());
     c.placements.clear();
     c.bySample.clear();
+    c.unpairedSides.clear();
 }
 
 int stop(sf2_Context &c, const char *message)
@@ -1375,6 +1428,7 @@ int takeBuilt(sf2_Context &c, Built &b, std::uint32_t index, PreparedWaves *prep
     nameCutWaves(c.libraryLayout && !c.ownLayout ? c.waveforms : c.text, cutIndexes);
     c.notConverted = b.c.notConverted;
     c.unsampledZones = b.c.unsampledZones;
+    c.unpairedSides = std::move(b.c.unpairedSides);
     c.totalZones = b.c.totalZones;
     c.stereoKeybanks = b.c.stereoKeybanks;
     c.elementsUsed = b.c.elementsUsed;
@@ -1653,6 +1707,28 @@ std::string zonesLeftOut(const sf2_Context &c)
     return why;
 }
 
+// One warning per reason for the stereo sides of the preset that play on
+// their own, naming their keys.
+void warnUnpairedSides(sf2_Context &c)
+{
+    for (const bool pans : {true, false}) {
+        std::string keys;
+        std::vector<std::pair<int, int>> named;
+        for (const sf2_Context::UnpairedSide &side : c.unpairedSides) {
+            const std::pair<int, int> range(side.keyLo, side.keyHi);
+            if (side.pans != pans || std::find(named.begin(), named.end(), range) != named.end())
+                continue;
+            named.push_back(range);
+            keys += std::string(keys.empty() ? "" : ", ") + sf2_note(side.keyLo) +
+                    (side.keyHi != side.keyLo ? " to " + sf2_note(side.keyHi) : std::string());
+        }
+        if (!named.empty())
+            warn(c, "preset \"" + std::string(c.presetName) + "\": the left and right sides on keys " + keys +
+                        " play as two mono keybanks: " +
+                        (pans ? "their pans do not mirror each other" : "their other values differ"));
+    }
+}
+
 // The preset's zone line in the log.
 void logZones(sf2_Context &c)
 {
@@ -1721,6 +1797,7 @@ int convertPreset(sf2_Context &c, std::size_t i, Ahead &ahead)
     voice.keep = true;
     if (c.callbacks.voiceResult)
         c.callbacks.voiceResult(voiceName, c.presetName, result, c.notConverted, c.totalZones, zonesLeftOut(c));
+    warnUnpairedSides(c);
     logZones(c);
     return 0;
 }

@@ -126,6 +126,14 @@ struct sf2_Context {
     std::uint32_t notConverted = 0, totalZones = 0, stereoKeybanks = 0;
     // Of the zones not converted, those that play no usable sample.
     std::uint32_t unsampledZones = 0;
+    // The keys of the stereo sides a normal voice plays on their own although
+    // the preset plays the sample they link to, and why the pair was not
+    // made: their final pans do not mirror (`pans`), or other values differ.
+    struct UnpairedSide {
+        std::uint8_t keyLo = 0, keyHi = 0;
+        bool pans = false;
+    };
+    std::vector<UnpairedSide> unpairedSides;
     sf2_Zone defaults;
     sf2_Levels sets[2];
     char presetName[21] = {};

@@ -264,6 +264,60 @@ TEST_F(ConversionTest, StereoPairsShareOneKeybank)
     EXPECT_NE(mv.find("<sample position=\"RIGHT\">\n    <waveFile>sample0000000004.APCp</waveFile>"), std::string::npos);
 }
 
+// A stereo pair the partner search turns down plays as two mono keybanks,
+// and the log and the warnings name the preset and the keys: a preset that
+// pans the whole pair (its sides' final pans no longer mirror), or sides
+// whose other values differ. A pair that mirrors shares one keybank, and
+// nothing is said.
+TEST_F(ConversionTest, AStereoPairTurnedDownIsNamedWithItsKeys)
+{
+    const auto pair = [](std::vector<Gen> presetGens, std::vector<Gen> rightGens) {
+        Bank b;
+        Sample left, right;
+        left.name = "L";
+        left.type = 4;
+        left.link = 1;
+        right.name = "R";
+        right.type = 2;
+        right.link = 0;
+        b.samples = {left, right};
+        rightGens.push_back({17, 500});
+        rightGens.push_back({53, 1});
+        b.instruments.push_back({"Inst", {Zone{{range(43, 36, 59), {17, std::uint16_t(-500)}, {53, 0}}},
+                                          Zone{[&] {
+                                              std::vector<Gen> gens{range(43, 36, 59)};
+                                              gens.insert(gens.end(), rightGens.begin(), rightGens.end());
+                                              return gens;
+                                          }()}}});
+        presetGens.push_back({41, 0});
+        b.presets.push_back({"Pair", 0, 0, {Zone{presetGens}}});
+        return b;
+    };
+    const std::string said = "preset \"Pair\": the left and right sides on keys C1 to B2 play as two mono keybanks: ";
+    const struct {
+        const char *name;
+        Bank bank;
+        std::string warning;  // empty: the pair shares one keybank
+    } cases[] = {
+        {"mirrored", pair({}, {}), ""},
+        {"panned by the preset", pair({{17, 250}}, {}), said + "their pans do not mirror each other"},
+        {"a longer release on one side", pair({}, {{38, 1200}}), said + "their other values differ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Converted converted = convert(c.bank);
+        ASSERT_EQ(converted.result, 0) << converted.log;
+        if (c.warning.empty()) {
+            EXPECT_NE(converted.log.find(" element: 1, zone: 2/2, stereo sample: 1\n"), std::string::npos)
+                << converted.log;
+            EXPECT_EQ(converted.log.find("mono keybanks"), std::string::npos) << converted.log;
+        } else {
+            EXPECT_NE(converted.log.find(" element: 2, zone: 2/2\n"), std::string::npos) << converted.log;
+            EXPECT_NE(converted.log.find(" " + c.warning + "\n"), std::string::npos) << converted.log;
+        }
+    }
+}
+
 TEST_F(ConversionTest, AddressOffsetsCutANewWave)
 {
     const Converted c = convert(withZones(0, {{range(43, 0, 59)}, {range(43, 60, 127), {0, 20}}}));
