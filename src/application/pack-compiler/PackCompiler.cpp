@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <exception>
 #include <set>
 #include <stdexcept>
@@ -588,6 +589,11 @@ void PackCompiler::finish()
             }
         }
     }
+    // Each target's compiler has a worker thread, and so a heap, of its own:
+    // what its jobs freed (voices read and dropped, the image built above)
+    // goes back to the system now that it is idle, rather than staying with
+    // a thread that may not run again for long.
+    malloc_trim(0);
     emit _sizesChanged();
 }
 

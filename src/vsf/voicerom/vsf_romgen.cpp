@@ -154,11 +154,14 @@ std::string HeaderDate()
 
 }  // namespace
 
-// A voice chosen for the image, with its number and its record.
+// A voice chosen for the image, with its number, the first number of its
+// renumbered waveforms and its record. Its working copy is made again where
+// the record is written at its place: all the image's copies at once would
+// double the memory its voices take.
 struct VSF_ROMGENERATOR::VOICE_CHOICE {
     VOICEDATA *voice = nullptr;
     unsigned msb = 0, lsb = 0, program = 0;
-    std::unique_ptr<VOICEDATA> copy;
+    std::uint32_t base = 0;
     std::string record;
 };
 
@@ -463,8 +466,42 @@ std::map<std::string, VSF_ROMGENERATOR::PLACE> VSF_ROMGENERATOR::Place(const WAV
 
 // ---- the voice image -------------------------------------------------------------------
 
+std::unique_ptr<VOICEDATA> VSF_ROMGENERATOR::NumberedCopy(const VOICEDATA &voice, std::uint32_t base,
+                                                          std::uint32_t &count) const
+{
+    std::unique_ptr<VOICEDATA> copy(voice.Clone());
+    count = 0;
+    if (!copy)
+        return nullptr;
+    std::map<std::uint32_t, std::uint32_t> renumber;
+    for (const auto &w : copy->Waveforms())
+        renumber[w.first] = base + count++;
+    auto renumbered = [&](std::int32_t old) -> std::optional<std::int32_t> {
+        const auto to = old >= 0 ? renumber.find(static_cast<std::uint32_t>(old)) : renumber.end();
+        if (to == renumber.end())
+            return std::nullopt;
+        return static_cast<std::int32_t>(std::min<std::uint32_t>(to->second, 0x7FFFFFFF));
+    };
+    for (std::int32_t e = copy->BeginVoiceElementNumber(); e >= 0; e = copy->NextVoiceElementNumber(e)) {
+        if (copy->GetWaveformTypeElementOscBlock(e, setting_.product) == 0)
+            if (const auto to = renumbered(copy->GetWaveformNumElementOscBlock(e)))
+                copy->SetWaveformNumElementOscBlock(e, *to);
+        const VOICE_ELEMENT *element = copy->GetpVcCmn()->GetpVcElm(e);
+        for (std::int32_t b = copy->BeginElementBankNumber(e); b >= 0;
+             b = copy->NextElementBankNumber(e, static_cast<unsigned>(b))) {
+            const auto bank = static_cast<unsigned>(b);
+            if (element->GetpElmBnk(bank)->Composition().GetWaveformType(setting_.product) != 0)
+                continue;
+            if (const auto to = renumbered(copy->GetWaveformNumBankOscBlock(e, bank)))
+                copy->SetWaveformNumBankOscBlock(e, bank, *to);
+        }
+    }
+    copy->SetWaveCycleMaxNumber();
+    return copy;
+}
+
 // Picks the voices of the image: the last registered voice of each bank
-// select and program, each with a working copy whose own waveforms are
+// select and program, each with the first number of its own waveforms
 // renumbered into one sequence, and its record.
 bool VSF_ROMGENERATOR::ChooseVoices(bool tolerant, std::vector<VOICE_CHOICE> &chosen)
 {
@@ -503,45 +540,20 @@ bool VSF_ROMGENERATOR::ChooseVoices(bool tolerant, std::vector<VOICE_CHOICE> &ch
         c.msb = entry.first >> 14;
         c.lsb = (entry.first >> 7) & 0x7F;
         c.program = entry.first & 0x7F;
-        c.copy.reset(v->Clone());
+        c.base = base;
+        std::uint32_t rank = 0;
         bool written = false;
-        if (c.copy) {
-            // Renumber the voice's own waveforms: base + rank.
-            std::map<std::uint32_t, std::uint32_t> renumber;
-            std::uint32_t rank = 0;
-            for (const auto &w : c.copy->Waveforms())
-                renumber[w.first] = base + rank++;
-            auto renumbered = [&](std::int32_t old) -> std::optional<std::int32_t> {
-                const auto to = old >= 0 ? renumber.find(static_cast<std::uint32_t>(old)) : renumber.end();
-                if (to == renumber.end())
-                    return std::nullopt;
-                return static_cast<std::int32_t>(std::min<std::uint32_t>(to->second, 0x7FFFFFFF));
-            };
-            for (std::int32_t e = c.copy->BeginVoiceElementNumber(); e >= 0; e = c.copy->NextVoiceElementNumber(e)) {
-                if (c.copy->GetWaveformTypeElementOscBlock(e, setting_.product) == 0)
-                    if (const auto to = renumbered(c.copy->GetWaveformNumElementOscBlock(e)))
-                        c.copy->SetWaveformNumElementOscBlock(e, *to);
-                const VOICE_ELEMENT *element = c.copy->GetpVcCmn()->GetpVcElm(e);
-                for (std::int32_t b = c.copy->BeginElementBankNumber(e); b >= 0;
-                     b = c.copy->NextElementBankNumber(e, static_cast<unsigned>(b))) {
-                    const auto bank = static_cast<unsigned>(b);
-                    if (element->GetpElmBnk(bank)->Composition().GetWaveformType(setting_.product) != 0)
-                        continue;
-                    if (const auto to = renumbered(c.copy->GetWaveformNumBankOscBlock(e, bank)))
-                        c.copy->SetWaveformNumBankOscBlock(e, bank, *to);
-                }
-            }
-            try {
-                c.copy->SetWaveCycleMaxNumber();
+        try {
+            if (const std::unique_ptr<VOICEDATA> copy = NumberedCopy(*v, base, rank)) {
                 std::ostringstream record(std::ios::binary);
-                written = c.copy->MakeBin(record, setting_) != 0 && record.good();
+                written = copy->MakeBin(record, setting_) != 0 && record.good();
                 c.record = record.str();
-            } catch (...) {
-                written = false;
             }
-            if (written)
-                base += rank;
+        } catch (...) {
+            written = false;
         }
+        if (written)
+            base += rank;
         if (!written || c.record.empty()) {
             RomLog(VMSG::LEVEL_ERROR, "voice: The record cannot be written.");
             if (!tolerant)
@@ -670,7 +682,9 @@ bool VSF_ROMGENERATOR::WriteVoiceImage(std::ostream &out, bool tolerant, const s
         const std::streamoff place = part.tellp();
         unsigned size = 0;
         try {
-            size = c.copy->MakeBin(part, setting_);
+            std::uint32_t count = 0;
+            const std::unique_ptr<VOICEDATA> copy = NumberedCopy(*c.voice, c.base, count);
+            size = copy ? copy->MakeBin(part, setting_) : 0;
         } catch (...) {
             size = 0;
         }

@@ -181,6 +181,10 @@ private:
     std::map<std::string, PLACE> Place(const WAVEROM_OFFSET_SET &offsets, std::vector<std::string> *newKeys,
                                        std::uint64_t ends[2], std::uint64_t rawEnds[2]) const;
     bool ChooseVoices(bool tolerant, std::vector<VOICE_CHOICE> &chosen);
+    // A working copy of the voice, its own waveforms renumbered from `base`
+    // in one sequence (`count` of them), ready to write its record; null
+    // when the voice cannot be copied.
+    std::unique_ptr<VOICEDATA> NumberedCopy(const VOICEDATA &voice, std::uint32_t base, std::uint32_t &count) const;
     bool WriteVoiceImage(std::ostream &out, bool tolerant, const std::map<std::string, PLACE> &places);
     bool WriteWaveImage(std::ostream &out, bool tolerant, const std::vector<std::string> &newKeys,
                         std::map<std::string, PLACE> &places, const std::uint64_t ends[2]);
