@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a number of seconds on one core:
 #   scripts/fuzz.sh TARGET SECONDS
-# Targets: soundfont soundfont_zones rex wave packfile packfile_import normalizer
+# Targets: soundfont soundfont_zones soundfont_layouts rex wave packfile packfile_import normalizer
 # installation voice xml_differential records clipboard link link_replies midi
 # synth console options batch midi_in installed_waves.
 # Builds the fuzzers with clang into ${OMBREL_FUZZ_DIR:-build-fuzz} (libFuzzer,
