@@ -7,7 +7,9 @@
 #include <QSignalSpy>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -527,11 +529,16 @@ TEST_F(DataSourceTest, AnOrderThatOnlyGrowsIsAppendedToTheFileItWrote)
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         const ino_t before = inodeOf();
+        // Held open, the file the step starts from keeps its inode: a file
+        // written after it is replaced cannot be given the same number.
+        const int held = ::open(path(pack + "/.catalog").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
         ReplacedFiles replaced;
         step.change();
         source->cache(pack);
         EXPECT_EQ(firstOf(replaced.names, ".catalog") < replaced.names.size(), step.replaced);
         EXPECT_EQ(inodeOf() != before, step.replaced);
+        ::close(held);
         EXPECT_FALSE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
         EXPECT_EQ(readFile(path(pack + "/.catalog")), storedAsListed());
         EXPECT_EQ(freshReading(store, pack), listed(pack));
