@@ -302,31 +302,57 @@ std::atomic<std::uint64_t> g_batchSyncs{0};
 std::atomic<std::uint64_t> g_writeOutSyncs{0};
 } // namespace
 
-bool syncBatch(const std::string &folder)
+namespace {
+
+// Runs the call again while a signal interrupts it.
+template <typename Call> int uninterrupted(Call call)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        ASIDE_LOG(critical)("could not open %s to sync it: %s", folder.c_str(), std::strerror(errno));
-        return false;
-    }
-    ++g_batchSyncs;
     int result;
     do {
-        result = ::syncfs(fd);
+        result = call();
     } while (result != 0 && errno == EINTR);
-    bool synced = result == 0;
-    if (!synced)
+    return result;
+}
+
+// Syncs one file's data (or one folder's names); false, noted, when the
+// system refused.
+bool syncOne(const std::string &path, bool folder)
+{
+    const int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) {
         WriteFailure::note(errno);
-    if (!synced)
-        ASIDE_LOG(critical)("could not sync the file system of %s: %s", folder.c_str(), std::strerror(errno));
-    // The new names in the folder, whatever the file system's journal did.
-    do {
-        result = ::fsync(fd);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0)
-        WriteFailure::note(errno);
+        ASIDE_LOG(critical)("could not open %s to sync it: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    const int result = uninterrupted([fd, folder] { return folder ? ::fsync(fd) : ::fdatasync(fd); });
+    const int error = errno;
     ::close(fd);
-    return synced && result == 0;
+    if (result != 0) {
+        WriteFailure::note(error);
+        ASIDE_LOG(critical)("could not sync %s: %s", path.c_str(), std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool syncBatch(const std::string &folder, const std::set<std::string> &files)
+{
+    ++g_batchSyncs;
+    // The batch's own files, then every folder that holds their new names:
+    // what the batch wrote, never the rest of the file system.
+    bool synced = true;
+    std::set<std::string> folders{folder};
+    for (const std::string &file : files) {
+        synced = syncOne(file, false) && synced;
+        const std::string::size_type slash = file.rfind('/');
+        if (slash != std::string::npos && slash > 0)
+            folders.insert(file.substr(0, slash));
+    }
+    for (const std::string &each : folders)
+        synced = syncOne(each, true) && synced;
+    return synced;
 }
 
 std::uint64_t batchSyncs() { return g_batchSyncs.load(); }
@@ -337,9 +363,10 @@ namespace {
 
 // Prepared files start toward the disk while the work that prepares more
 // goes on, so the batch's one sync waits only for what was written last: a
-// thread of its own syncs the file system once enough was written since it
-// last began. The writing-out is the system's own work, done beside this
-// process, not in it; crash safety is still the batch's sync alone.
+// thread of its own starts the write-out of the files written since it last
+// began, once enough was written. The writing-out is the system's own work,
+// done beside this process, not in it; crash safety is still the batch's
+// sync alone. Only the files this process wrote are asked for.
 class WriteOut {
 public:
     static WriteOut &instance()
@@ -348,17 +375,21 @@ public:
         return held;
     }
 
-    // `bytes` more were written in the file system of `folder`.
-    void wrote(const std::string &folder, std::size_t bytes)
+    // The file at `path`, `bytes` long, was written.
+    void wrote(const std::string &path, std::size_t bytes)
     {
         bool wake = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            m_written += bytes;
-            if (m_stop || m_written < kStep || !m_folder.empty())
+            if (m_stop)
                 return;
-            m_folder = folder;
+            m_waiting.push_back(path);
+            m_written += bytes;
+            if (m_written < kStep || m_busy)
+                return;
+            m_files.swap(m_waiting);
             m_written = 0;
+            m_busy = true;
             if (!m_thread.joinable())
                 m_thread = std::thread([this] { run(); });
             wake = true;
@@ -385,26 +416,33 @@ private:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return m_stop || !m_folder.empty(); });
+            m_wake.wait(lock, [this] { return m_stop || m_busy; });
             if (m_stop)
                 return;
-            const std::string folder = m_folder;
+            std::vector<std::string> files;
+            files.swap(m_files);
             lock.unlock();
-            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (fd >= 0) {
-                ::syncfs(fd);
+            // A file already moved under its name is found no more: the
+            // batch's sync takes it.
+            for (const std::string &file : files) {
+                const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0)
+                    continue;
+                ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
                 ::close(fd);
-                ++g_writeOutSyncs;
             }
+            ++g_writeOutSyncs;
             lock.lock();
-            m_folder.clear();
+            m_busy = false;
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::string m_folder;
+    std::vector<std::string> m_files;
+    std::vector<std::string> m_waiting;
     std::size_t m_written = 0;
+    bool m_busy = false;
     bool m_stop = false;
     std::thread m_thread;
 };
@@ -486,7 +524,7 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
         closed(temporary);
         return nullptr;
     }
-    WriteOut::instance().wrote(folder, size);
+    WriteOut::instance().wrote(temporary, size);
     try {
         std::string sha1;
         if (digest) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,10 +77,10 @@ bool placeUnsynced(const std::string &from, const std::string &to);
 // Whether two files hold the same bytes (false when either cannot be read).
 bool sameContent(const std::string &a, const std::string &b);
 
-// Makes every file written in the file system of `folder` durable, in one
-// call where the system has one, then syncs the folder; false when either
-// failed.
-bool syncBatch(const std::string &folder);
+// Makes a batch's files durable (their data) and then the folders that
+// hold their names, `folder` among them; nothing else of the file system is
+// synced. False when any sync failed.
+bool syncBatch(const std::string &folder, const std::set<std::string> &files);
 
 // Removes the plain files of `folder` that `isListed` does not name (by file
 // name), skipping hidden names (dot first), the store's own names, links and
@@ -118,7 +119,7 @@ private:
 // The bytes written whole into a new temporary file in `folder`; null when
 // the file could not be made or written (nothing is left behind then). The
 // file is durable with the batch's one sync; meanwhile, once enough was
-// written, a thread of its own syncs the file system, so that the system
+// written, a thread of its own starts the write-out of those files, so that the system
 // writes the files out while the work goes on and the batch's sync waits
 // for the last ones alone (a write-out started per file cost more than the
 // sync it spared: the system does that work on the thread that asks).
@@ -149,10 +150,10 @@ public:
     virtual bool reserve() = 0;
 };
 
-// How many times `syncBatch` synced a file system, for measurements.
+// How many batches `syncBatch` synced, for measurements.
 std::uint64_t batchSyncs();
 // How many times prepared files were sent toward the disk beside the work
-// (the file system synced by its own thread), for measurements.
+// (their write-out started by its own thread), for measurements.
 std::uint64_t writeOutSyncs();
 
 } // namespace Detail

@@ -574,6 +574,20 @@ void DataSource::discard(const KeyType &key)
     pack.order = Database::nextChangeMark();
 }
 
+DataSource::KeyList DataSource::itemsOf(const KeyType &key) const
+{
+    if (isCached(key))
+        return keys(key);
+    KeyList list;
+    if (!source_ || key.empty())
+        return list;
+    if (const auto table = source_->table(key, kCatalog)) {
+        const Database::PropertyTreeList stored(table);
+        stored.childs(&list);
+    }
+    return list;
+}
+
 DataSource &DataSource::order(const KeyType &key, const KeyList &keys)
 {
     if (!source_ || key.empty())

@@ -89,6 +89,9 @@ public:
     std::size_t size(const KeyType &key) const { return keys(key).size(); }
     const_iterator begin(const KeyType &key) const { return keys(key).begin(); }
     const_iterator end(const KeyType &key) const { return keys(key).end(); }
+    // A pack's items in order: its cached keys, or, for a pack not cached,
+    // its stored order as the store holds it, read without caching the pack.
+    KeyList itemsOf(const KeyType &key) const;
     void discard(const KeyType &key);
     // Stores a new order for a pack's items and flags the pack.
     DataSource &order(const KeyType &key, const KeyList &keys);

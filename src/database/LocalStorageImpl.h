@@ -109,7 +109,7 @@ bool LocalProxy<StorageT>::commitStaged(Staging &staging)
     using FileSystem = typename StorageT::FileSystem;
     // Every new file on disk before the index names it; then the index in
     // one write, which syncs the folder again for its own name.
-    if (!staging.placed.empty() && !Detail::syncBatch(folder_)) {
+    if (!staging.placed.empty() && !Detail::syncBatch(folder_, staging.placed)) {
         undoStaged(staging);
         return false;
     }

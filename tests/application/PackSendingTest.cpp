@@ -122,7 +122,7 @@ protected:
     bool temporaryFilesLeft() const
     {
         return !QDir(environment.temporaryLocation)
-                    .entryList({PackSending::dataName() + QStringLiteral("*")}, QDir::Files)
+                    .entryList({QStringLiteral("*") + PackSending::dataName() + QStringLiteral("*")}, QDir::Files)
                     .isEmpty();
     }
 

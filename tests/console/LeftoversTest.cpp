@@ -21,6 +21,61 @@ namespace {
 using ConsoleTest::ProgramScript;
 namespace Leftovers = Application::Leftovers;
 
+void makeFile(const QString &path, const QByteArray &bytes = QByteArray("x"))
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// A process that holds the lock of a file until it is let go (or the test
+// ends): `flock` itself, or `flock` as the first process of a process
+// namespace of its own. started() is false, with the system's reason, when
+// the process could not be made.
+class Holder {
+public:
+    explicit Holder(const QString &path, bool ownNamespace = false)
+    {
+        QStringList arguments{QStringLiteral("-o"), path, QStringLiteral("-c"), QStringLiteral("echo held; exec cat")};
+        QString program = QStringLiteral("flock");
+        if (ownNamespace) {
+            arguments = QStringList{QStringLiteral("-p"), QStringLiteral("-f"), QStringLiteral("flock")} + arguments;
+            program = QStringLiteral("unshare");
+        }
+        m_process.start(program, arguments);
+        if (!m_process.waitForStarted()) {
+            m_reason = program + QStringLiteral(" could not be started");
+            return;
+        }
+        QByteArray printed;
+        while (!printed.contains("held") && m_process.waitForReadyRead(30000))
+            printed += m_process.readAllStandardOutput();
+        if (!printed.contains("held"))
+            m_reason = QString::fromLocal8Bit(m_process.readAllStandardError()).trimmed();
+    }
+    ~Holder() { letGo(); }
+
+    bool started() const { return m_reason.isEmpty(); }
+    QString reason() const { return m_reason; }
+    qint64 pid() const { return m_process.processId(); }
+
+    // Ends the holder: its lock goes with it.
+    void letGo()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(30000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+private:
+    QProcess m_process;
+    QString m_reason;
+};
+
 // The id of a process that ran and ended.
 qint64 endedProcess()
 {
@@ -30,134 +85,146 @@ qint64 endedProcess()
     return process.processId() > 0 ? process.processId() : 999999;
 }
 
-void makeFile(const QString &path, const QByteArray &bytes = QByteArray("x"))
+QStringList entriesOf(const QString &folder)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// The sweep alone, in this process: entries of ended processes go, those of
-// running ones and every name without the prefix stay.
-TEST(LeftoversSweep, RemovesOnlyWhatEndedProcessesLeft)
+// The sweep, in this process, over a table of entries: what a live process
+// holds stays whatever the name's id says and whatever process namespace
+// the holder runs in; what no live process holds goes; nothing without the
+// prefix and an owner of the program's shape is touched.
+TEST(LeftoversSweep, RemovesOnlyWhatNoLiveRunHolds)
 {
     QTemporaryDir temporary, profile, user;
-    QProcess running;
-    running.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-    ASSERT_TRUE(running.waitForStarted());
-    const QString alive = QString::number(running.processId());
+    const QString folder = temporary.path();
+    const QString self = QString::number(QCoreApplication::applicationPid());
     const QString ended = QString::number(endedProcess());
 
-    QDir folder(temporary.path());
-    ASSERT_TRUE(folder.mkpath(QStringLiteral("ombrel-%1-sf2-AbCdEf/inner").arg(ended)));
-    makeFile(folder.filePath(QStringLiteral("ombrel-%1-sf2-AbCdEf/inner/wave.wav").arg(ended)));
-    makeFile(folder.filePath(QStringLiteral("ombrel-%1-vorcast-log-Gh1jKl.txt").arg(ended)));
-    ASSERT_TRUE(folder.mkpath(QStringLiteral("ombrel-%1-import-MnOpQr").arg(alive)));
-    ASSERT_TRUE(folder.mkpath(QStringLiteral("ombrel-import-old")));
-    ASSERT_TRUE(folder.mkpath(QStringLiteral("other-%1-import-StUvWx").arg(ended)));
-    makeFile(folder.filePath(QStringLiteral("ombrel")));
+    struct Entry {
+        QString owner;     // the owner text in the names
+        QString holder;    // "flock", "namespace", or empty: no live holder
+        bool ownerFile;    // whether the owner file is there
+        bool kept;         // what the sweep must do
+        const char *why;
+    };
+    const std::vector<Entry> table = {
+        {ended + QStringLiteral(".held1"), QStringLiteral("flock"), true, true,
+         "held by a live process whose id the name does not give"},
+        {QStringLiteral("1.inner1"), QStringLiteral("namespace"), true, true,
+         "held by a live process in a process namespace of its own"},
+        {self + QStringLiteral(".gone1"), QString(), true, false,
+         "the name gives a live process's id, but no one holds its owner file"},
+        {ended + QStringLiteral(".gone2"), QString(), false, false, "no owner file at all"},
+    };
 
-    // Aside-files recorded in the profile: an ended process's, a running
-    // one's, and a path without the prefix that the list must not remove.
-    const QString endedAside = QDir(user.path()).filePath(QStringLiteral(".ombrel-export.A1b2C3"));
-    const QString aliveAside = QDir(user.path()).filePath(QStringLiteral(".ombrel-export.D4e5F6"));
+    std::vector<std::unique_ptr<Holder>> holders;
+    std::map<QString, QStringList> made;
+    QString namespaceSkipped;
+    for (const Entry &entry : table) {
+        const QString file = Leftovers::ownerFile(folder, entry.owner);
+        if (entry.ownerFile)
+            makeFile(file, QByteArray());
+        if (!entry.holder.isEmpty()) {
+            holders.push_back(std::make_unique<Holder>(file, entry.holder == QStringLiteral("namespace")));
+            if (!holders.back()->started()) {
+                ASSERT_EQ(entry.holder, QStringLiteral("namespace")) << holders.back()->reason().toStdString();
+                namespaceSkipped = holders.back()->reason();
+                QFile::remove(file);
+                continue;
+            }
+            EXPECT_TRUE(Leftovers::isHeld(file)) << entry.why;
+        }
+        QDir here(folder);
+        const QString dirName = QStringLiteral("ombrel-%1-import-AbCdEf").arg(entry.owner);
+        const QString fileName = QStringLiteral("ombrel-%1-waves.Gh1jKl").arg(entry.owner);
+        ASSERT_TRUE(here.mkpath(dirName + QStringLiteral("/inner")));
+        makeFile(here.filePath(dirName + QStringLiteral("/inner/wave.wav")));
+        makeFile(here.filePath(fileName));
+        made[entry.owner] = QStringList{dirName, fileName};
+        if (entry.ownerFile)
+            made[entry.owner] << QFileInfo(file).fileName();
+    }
+    // Names the sweep never judges: no prefix, no owner of the shape.
+    const QStringList strangers = {QStringLiteral("ombrel"), QStringLiteral("ombrel-import-old"),
+                                   QStringLiteral("ombrel-%1-import-Older").arg(ended),
+                                   QStringLiteral("other-%1.gone1-import-StUvWx").arg(self)};
+    for (const QString &name : strangers)
+        makeFile(QDir(folder).filePath(name));
+
+    // Aside-files recorded in the profile: a held owner's, an ended one's,
+    // and a path without the prefix that the list must not remove.
+    const QString heldAside = QDir(user.path()).filePath(QStringLiteral(".ombrel-export.A1b2C3"));
+    const QString endedAside = QDir(user.path()).filePath(QStringLiteral(".ombrel-export.D4e5F6"));
     const QString notOurs = QDir(user.path()).filePath(QStringLiteral("Song.ppf"));
-    for (const QString &path : {endedAside, aliveAside, notOurs})
+    for (const QString &path : {heldAside, endedAside, notOurs})
         makeFile(path);
+    const QString heldLine = Leftovers::ownerFile(folder, table[0].owner) + "\t" + heldAside;
     makeFile(QDir(profile.path()).filePath(QStringLiteral("Leftovers.txt")),
-             (ended + "\t" + endedAside + "\n" + alive + "\t" + aliveAside + "\n" + ended + "\t" + notOurs + "\n")
+             (heldLine + "\n" + Leftovers::ownerFile(folder, table[2].owner) + "\t" + endedAside + "\n" +
+              Leftovers::ownerFile(folder, table[3].owner) + "\t" + notOurs + "\n")
                  .toUtf8());
 
-    EXPECT_EQ(Leftovers::sweep(profile.path(), temporary.path()), 3);
-    QStringList left = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    EXPECT_EQ(left, QStringList({QStringLiteral("ombrel"), QStringLiteral("ombrel-%1-import-MnOpQr").arg(alive),
-                                 QStringLiteral("ombrel-import-old"), QStringLiteral("other-%1-import-StUvWx").arg(ended)}));
+    Leftovers::sweep(profile.path(), folder);
+    const QStringList left = entriesOf(folder);
+    for (const Entry &entry : table) {
+        for (const QString &name : made[entry.owner])
+            EXPECT_EQ(left.contains(name), entry.kept) << name.toStdString() << ": " << entry.why;
+    }
+    for (const QString &name : strangers)
+        EXPECT_TRUE(left.contains(name)) << name.toStdString() << " is not the program's to judge";
+    EXPECT_TRUE(QFileInfo::exists(heldAside));
     EXPECT_FALSE(QFileInfo::exists(endedAside));
-    EXPECT_TRUE(QFileInfo::exists(aliveAside));
     EXPECT_TRUE(QFileInfo::exists(notOurs));
     QFile list(QDir(profile.path()).filePath(QStringLiteral("Leftovers.txt")));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-    EXPECT_EQ(list.readAll(), (alive + "\t" + aliveAside + "\n").toUtf8()) << "the running one's line stays";
+    EXPECT_EQ(list.readAll(), (heldLine + "\n").toUtf8()) << "the held one's line stays";
+    list.close();
 
-    running.kill();
-    running.waitForFinished();
+    // Once the holders end, the next sweep takes what they held.
+    for (auto &holder : holders)
+        holder->letGo();
+    Leftovers::sweep(profile.path(), folder);
+    EXPECT_EQ(entriesOf(folder), [&] {
+        QStringList sorted = strangers;
+        sorted.sort();
+        return sorted;
+    }());
+    EXPECT_FALSE(QFileInfo::exists(heldAside));
+    if (!namespaceSkipped.isEmpty())
+        GTEST_SKIP() << "no process namespace could be made here (" << namespaceSkipped.toStdString()
+                     << "); the other rows were judged";
 }
 
-// A process that runs until the test ends (killed then), with its id and
-// start as the system tells them.
-struct Sleeper {
-    Sleeper()
-    {
-        process.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-        if (process.waitForStarted()) {
-            pid = process.processId();
-            start = Leftovers::startOf(pid);
-        }
-    }
-    ~Sleeper()
-    {
-        process.kill();
-        process.waitForFinished();
-    }
-    QProcess process;
-    qint64 pid = 0;
-    unsigned long long start = 0;
-};
-
-// The owner of a running process as the program's names show it.
-QString ownerOfProcess(qint64 pid) { return QStringLiteral("%1.%2").arg(pid).arg(Leftovers::startOf(pid)); }
-
-// This process's own names carry its id and its start, and a recorded file
-// is forgotten once it has its name.
-TEST(LeftoversSweep, NamesCarryTheOwnersIdAndStart)
+// This process's names carry its owner, whose owner file it holds from its
+// first temporary on, and a sweep, here or in any other process, keeps them.
+TEST(LeftoversSweep, ThisRunHoldsWhatItNames)
 {
-    const qint64 pid = QCoreApplication::applicationPid();
-    ASSERT_GT(Leftovers::startOf(pid), 0u) << "the system tells when this process started";
-    EXPECT_EQ(Leftovers::ownerText(), ownerOfProcess(pid));
+    const QString owner = Leftovers::ownerText();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1\\.[0-9a-z]+$").arg(QCoreApplication::applicationPid()))
+                    .match(owner)
+                    .hasMatch())
+        << owner.toStdString();
     const QString name = QFileInfo(Leftovers::temporaryTemplate(QStringLiteral("sf2"))).fileName();
-    EXPECT_EQ(name, QStringLiteral("ombrel-%1-sf2-XXXXXX").arg(ownerOfProcess(pid)));
+    EXPECT_EQ(name, QStringLiteral("ombrel-%1-sf2-XXXXXX").arg(owner));
     EXPECT_EQ(QFileInfo(Leftovers::temporaryTemplate(QStringLiteral("log"), QStringLiteral(".txt"))).fileName(),
-              QStringLiteral("ombrel-%1-log-XXXXXX.txt").arg(ownerOfProcess(pid)));
-    // A process started later started later; one that ended has no start.
-    const Sleeper later;
-    EXPECT_GE(later.start, Leftovers::startOf(pid));
-    EXPECT_EQ(Leftovers::startOf(endedProcess()), 0u);
-    EXPECT_TRUE(QFileInfo(Leftovers::temporaryTemplate(QStringLiteral("sf2"))).absolutePath() ==
-                QFileInfo(QDir::tempPath()).absoluteFilePath());
+              QStringLiteral("ombrel-%1-log-XXXXXX.txt").arg(owner));
+    EXPECT_EQ(QFileInfo(Leftovers::temporaryTemplate(QStringLiteral("sf2"))).absolutePath(),
+              QFileInfo(QDir::tempPath()).absoluteFilePath());
     EXPECT_EQ(Leftovers::asidePrefix(QStringLiteral("export")), QStringLiteral(".ombrel-export"));
-}
+    EXPECT_TRUE(Leftovers::isHeld(Leftovers::ownerFile(QDir::tempPath())));
 
-// An id the system handed to another process after the owner ended does not
-// keep the owner's entries: the start in the name tells the two apart. Names
-// of the id alone (an older build's) still count any process of the id.
-TEST(LeftoversSweep, AnIdHandedOnToAnotherProcessKeepsNothing)
-{
-    QTemporaryDir temporary, profile, user;
-    const Sleeper running;
-    ASSERT_GT(running.start, 0u);
-    const qint64 pid = running.pid;
-    const unsigned long long start = running.start;
-    const QString alive = QStringLiteral("%1.%2").arg(pid).arg(start);
-    const QString handedOn = QStringLiteral("%1.%2").arg(pid).arg(start + 1);
-    const qint64 self = QCoreApplication::applicationPid();
-    const QString selfHandedOn = QStringLiteral("%1.%2").arg(self).arg(Leftovers::startOf(self) + 1);
-
-    QDir folder(temporary.path());
-    for (const QString &owner : {alive, handedOn, selfHandedOn, QString::number(pid)})
-        ASSERT_TRUE(folder.mkpath(QStringLiteral("ombrel-%1-import-AbCdEf/inner").arg(owner)));
-    const QString keptAside = QDir(user.path()).filePath(QStringLiteral(".ombrel-export.A1b2C3"));
-    const QString goneAside = QDir(user.path()).filePath(QStringLiteral(".ombrel-export.D4e5F6"));
-    makeFile(keptAside);
-    makeFile(goneAside);
-    makeFile(QDir(profile.path()).filePath(QStringLiteral("Leftovers.txt")),
-             (alive + "\t" + keptAside + "\n" + handedOn + "\t" + goneAside + "\n").toUtf8());
-
-    EXPECT_EQ(Leftovers::sweep(profile.path(), temporary.path()), 3);
-    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
-              QStringList({QStringLiteral("ombrel-%1-import-AbCdEf").arg(pid),
-                           QStringLiteral("ombrel-%1-import-AbCdEf").arg(alive)}));
-    EXPECT_TRUE(QFileInfo::exists(keptAside));
-    EXPECT_FALSE(QFileInfo::exists(goneAside));
+    QTemporaryDir folder;
+    EXPECT_EQ(Leftovers::temporaryName(QStringLiteral("waves"), folder.path()),
+              QStringLiteral("ombrel-%1-waves").arg(owner));
+    makeFile(QDir(folder.path()).filePath(QStringLiteral("ombrel-%1-waves.AbCdEf").arg(owner)));
+    EXPECT_EQ(Leftovers::sweep(QString(), folder.path()), 0);
+    EXPECT_EQ(Leftovers::isHeld(Leftovers::ownerFile(folder.path())), true);
+    // Another process sees the lock as this one does.
+    QProcess other;
+    other.start(QStringLiteral("flock"), {QStringLiteral("-n"), Leftovers::ownerFile(folder.path()), QStringLiteral("true")});
+    ASSERT_TRUE(other.waitForFinished(10000));
+    EXPECT_NE(other.exitCode(), 0) << "the owner file is locked for every other process";
 }
 
 class KilledRuns : public ProgramScript {
@@ -174,6 +241,13 @@ protected:
         for (int i = 0; i < count; ++i)
             chosen.push_back(pick(random));
         return chosen;
+    }
+
+    // The lines printed with the keys (which every library makes anew) cut.
+    static QStringList withoutKeys(QStringList lines)
+    {
+        lines.replaceInStrings(QRegularExpression(QStringLiteral("\\{[0-9a-f-]+\\}")), QStringLiteral("{key}"));
+        return lines;
     }
 
     QStringList ours() const
@@ -203,21 +277,29 @@ TEST_F(KilledRuns, AKilledImportLeavesNothingAfterTheNextStart)
         second.start(QStringLiteral(OMBREL_EXECUTABLE), {QStringLiteral("--no-gui")});
         ASSERT_TRUE(second.waitForStarted());
     }
-    const QString owned = QStringLiteral("ombrel-%1-import-Second").arg(ownerOfProcess(second.processId()));
+    // An entry a live run holds (its owner file locked by a process other
+    // than the one its name gives).
+    const QString heldBy = QStringLiteral("%1.second").arg(second.processId());
+    const QString owned = QStringLiteral("ombrel-%1-import-Second").arg(heldBy);
+    const QString ownerFile = Leftovers::ownerFile(temporaryFolder(), heldBy);
+    makeFile(ownerFile, QByteArray());
+    const Holder holder(ownerFile);
+    ASSERT_TRUE(holder.started()) << holder.reason().toStdString();
     ASSERT_TRUE(QDir(temporaryFolder()).mkpath(owned + QStringLiteral("/inner")));
+    const QStringList kept = QStringList{owned, QFileInfo(ownerFile).fileName()};
 
     // The moments count from the line of the command before the import.
     const QByteArray import = "root-new-pack Before\nroot-import-pack bank.sf2\nexit\n";
     const QByteArray before = "done:root-new-pack";
     const int total = durationAfter(import, before);
-    ASSERT_EQ(ours(), QStringList{owned}) << "a whole import leaves nothing";
+    ASSERT_EQ(ours(), kept) << "a whole import leaves nothing";
     int killed = 0, leftBehind = 0;
     for (const int moment : moments(20, total)) {
         const std::string when = "killed " + std::to_string(moment) + " ms into " + std::to_string(total) + " ms";
         killed += runKilledAfter(import, before, moment) ? 1 : 0;
-        leftBehind += ours().size() > 1 ? 1 : 0;
+        leftBehind += ours().size() > kept.size() ? 1 : 0;
         run("exit\n");
-        EXPECT_EQ(ours(), QStringList{owned}) << when;
+        EXPECT_EQ(ours(), kept) << when;
     }
     std::printf("import killed %d times of 20: %d left temporaries the next start removed\n", killed, leftBehind);
     EXPECT_GT(killed, 0) << "the moments fall inside the import";
@@ -225,21 +307,87 @@ TEST_F(KilledRuns, AKilledImportLeavesNothingAfterTheNextStart)
     EXPECT_TRUE(second.waitForFinished(30000));
 }
 
-// What a killed run leaves when the system has since handed its id to
-// another process: the next start of the program removes it all the same,
-// while an entry of the process that now has the id stays.
-TEST_F(KilledRuns, AStartRemovesWhatAKilledRunLeftUnderAnIdHandedOn)
+// What a killed run left goes at the next start of the program whatever id
+// its names give, a live process's too; what a live run holds stays.
+TEST_F(KilledRuns, AStartRemovesWhatNoLiveRunHolds)
 {
-    const Sleeper other;
-    ASSERT_GT(other.start, 0u);
-    const QString left = QStringLiteral("ombrel-%1.%2-import-Killed").arg(other.pid).arg(other.start - 1);
-    const QString kept = QStringLiteral("ombrel-%1.%2-import-Living").arg(other.pid).arg(other.start);
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const QString left = QStringLiteral("ombrel-%1.killed-import-Killed").arg(self);
     QDir folder(temporaryFolder());
     ASSERT_TRUE(folder.mkpath(left + QStringLiteral("/bank")));
     makeFile(folder.filePath(left + QStringLiteral("/bank/Wave 0.wav")));
+    makeFile(Leftovers::ownerFile(temporaryFolder(), self + QStringLiteral(".killed")), QByteArray());
+    const QString living = self + QStringLiteral(".living");
+    const QString ownerFile = Leftovers::ownerFile(temporaryFolder(), living);
+    makeFile(ownerFile, QByteArray());
+    const Holder holder(ownerFile);
+    ASSERT_TRUE(holder.started()) << holder.reason().toStdString();
+    const QString kept = QStringLiteral("ombrel-%1-import-Living").arg(living);
     ASSERT_TRUE(folder.mkpath(kept));
     run("exit\n");
-    EXPECT_EQ(ours(), QStringList{kept});
+    EXPECT_EQ(ours(), (QStringList{kept, QFileInfo(ownerFile).fileName()}));
+}
+
+// A run importing a pack file while other instances start (each sweeping
+// the temporary folder they share) ends as it ends alone.
+TEST_F(KilledRuns, AnImportEndsAsAloneWhileOtherStartsSweep)
+{
+    write(dir.filePath(QStringLiteral("Long.wav")), ConsoleTest::makeWav(3000000));
+    write(dir.filePath(QStringLiteral("Short.wav")), ConsoleTest::makeWav(20000));
+    const QStringList made = run("root-new-pack Mine\npack-open Mine\npack-import-item Long.wav\n"
+                                 "pack-import-item Short.wav\nroot-export-pack Mine mine.ppf\nexit\n");
+    ASSERT_TRUE(made.filter(QStringLiteral("failed:")).isEmpty()) << made.join('\n').toStdString();
+    const auto freshProfile = [this] {
+        ASSERT_TRUE(QDir(profile()).removeRecursively());
+        QDir().mkpath(profile());
+        TestSupport::keepLinkLocal(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")));
+        write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")), "[ARV-0001]\nModelName=Arvena\nID=ARV-0001\n");
+    };
+    const QByteArray import = "root-new-pack Before\nroot-import-pack mine.ppf\nroot-view\nexit\n";
+    freshProfile();
+    const QStringList alone = run(import);
+    ASSERT_EQ(alone.filter(QStringLiteral("done:root-import-pack")).size(), 1) << alone.join('\n').toStdString();
+    freshProfile();
+
+    QProcess importing;
+    startProgram(importing, import);
+    QByteArray out;
+    while (!out.contains("done:root-new-pack") && importing.waitForReadyRead(60000))
+        out += importing.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("done:root-new-pack")) << out.toStdString();
+    // Other instances, each on a profile of its own, start and end while the
+    // import runs, as long as it runs.
+    const QString other = dir.filePath(QStringLiteral("other"));
+    QDir().mkpath(other);
+    TestSupport::keepLinkLocal(QDir(other).filePath(QStringLiteral("Ombrel.ini")));
+    int starts = 0, whileItsFolderWasThere = 0;
+    while (!importing.waitForFinished(0) && starts < 200) {
+        // The import's own temporaries (the other starts make none).
+        const bool itsFolder = !ours().filter(QRegularExpression(QStringLiteral("-owner$"))).isEmpty() &&
+                               ours().size() > ours().filter(QRegularExpression(QStringLiteral("-owner$"))).size();
+        QProcess start;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WOQ_PROFILE"), other);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TMPDIR"), temporaryFolder());
+        start.setProcessEnvironment(environment);
+        const QString refused =
+            TestSupport::startPinned(start, QStringLiteral(OMBREL_EXECUTABLE), {QStringLiteral("--no-gui")});
+        ASSERT_TRUE(refused.isEmpty()) << refused.toStdString();
+        start.write("exit\n");
+        start.closeWriteChannel();
+        ASSERT_TRUE(start.waitForFinished(60000));
+        ++starts;
+        whileItsFolderWasThere += itsFolder ? 1 : 0;
+        out += importing.readAllStandardOutput();
+    }
+    ASSERT_TRUE(importing.state() == QProcess::NotRunning || importing.waitForFinished(120000));
+    out += importing.readAllStandardOutput();
+    EXPECT_EQ(withoutKeys(afterVersionLine(QString::fromLocal8Bit(out))), withoutKeys(alone)) << starts << " other starts";
+    EXPECT_EQ(importing.exitCode(), 0);
+    EXPECT_GT(whileItsFolderWasThere, 0) << "a start swept while the import's folder was there";
+    std::printf("%d other starts swept while the import ran, %d with its folder there\n", starts,
+                whileItsFolderWasThere);
 }
 
 TEST_F(KilledRuns, AKilledExportLeavesNoAsideFile)

@@ -1,5 +1,6 @@
 #include "VoiceStreams.h"
 
+#include "foundation/core/Leftovers.h"
 #include "foundation/io/detail/AsOutputBuf.h"
 #include "foundation/io/StreamFactory.h"
 #include "application/voice/VsfStreams.h"
@@ -40,11 +41,12 @@ void clean(const Path &path)
         qCritical("%s", path.c_str());
 }
 
-// Writes one wave into a new file of the folder; false (and no file) when
-// the file cannot be written whole.
+// Writes one wave into a new file of the folder, named for this run, which
+// owns it; false (and no file) when the file cannot be written whole.
 bool writeAside(const Path &folder, const std::vector<char> &bytes, Path *written)
 {
-    const Path path = IO::FileSystem::uniquePath(folder, Path());
+    const Path path = IO::FileSystem::uniquePath(
+        folder, IO::FileSystem::toPath(Leftovers::temporaryName(QStringLiteral("wave"), folder.toQString())));
     if (path.empty())
         return false;
     bool whole = false;

@@ -2,6 +2,7 @@
 
 #include "application/converter/UVxConverter.h"
 #include "foundation/core/ContentTraits.h"
+#include "foundation/core/Leftovers.h"
 #include "application/facade/Facade.h"
 #include "foundation/io/ChunkReader.h"
 #include "foundation/io/FileSystem.h"
@@ -78,8 +79,9 @@ private:
         const auto reader = item->reader();
         if (!reader)
             return false;
-        const IO::FileSystem::Path path =
-            IO::FileSystem::uniquePath(temporaryFolder(), IO::FileSystem::Path("ombrel-lsb.tmp"));
+        const QString folder = QString::fromStdString(temporaryFolder());
+        const IO::FileSystem::Path path = IO::FileSystem::uniquePath(
+            IO::FileSystem::toPath(folder), IO::FileSystem::toPath(Leftovers::temporaryName(QStringLiteral("lsb"), folder)));
         if (path.empty())
             return false;
         struct Remove {

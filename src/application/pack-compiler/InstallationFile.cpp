@@ -4,6 +4,7 @@
 #include "foundation/io/ChunkReader.h"
 #include "foundation/io/PackEntry.h"
 #include "application/pack-file/ItemChunk.h"
+#include "application/pack-file/AsideFile.h"
 #include "foundation/io/ChunkWriter.h"
 #include "foundation/io/FileSystem.h"
 #include "foundation/io/StreamFactory.h"
@@ -311,9 +312,14 @@ bool toFile(const IO::ChunkContainer &container, IProgressSender &progress, cons
         logger(Q_FUNC_INFO).warning("a chunk is too long for %s", path.c_str());
         return false;
     }
-    const IO::BasicPath<char> aside = IO::FileSystem::uniquePath(folder, IO::BasicPath<char>(".install"));
-    if (aside.empty()) {
-        IO::WriteFailure::noteFailedWrite(folder.empty() ? std::string(".") : folder, errno);
+    if (folder.empty())
+        folder = ".";
+    // Written aside in the target's folder and put in its place once whole:
+    // unnamed where the file system allows, else recorded, so that a run
+    // that ends before leaves nothing the next start keeps.
+    PackFile::AsideFile aside(folder, QStringLiteral("install"));
+    if (aside.fd() < 0) {
+        IO::WriteFailure::noteFailedWrite(folder, aside.error());
         logger(Q_FUNC_INFO).warning("cannot write %s", path.c_str());
         return false;
     }
@@ -321,40 +327,32 @@ bool toFile(const IO::ChunkContainer &container, IProgressSender &progress, cons
     progress.reset(0, static_cast<int>(container.size()));
     progress.setMessage(QString::fromLocal8Bit(IO::BasicPath<char>::tail(path, "/", path).c_str()));
     try {
-        {
-            const std::shared_ptr<std::ostream> out = IO::StreamFactory::outputStream(aside);
-            if (out && out->good()) {
-                IO::ChunkWriter writer(*out, IO::Aligner{4});
-                for (const IO::Chunk &chunk : container) {
-                    writer(chunk);
-                    if (!out->good())
-                        break;
-                    progress.increment();
-                }
-                out->flush();
-                written = out->good();
-                // A write the disk refused says why (no space left, ...).
-                if (!written)
-                    IO::WriteFailure::noteFailedWrite(folder.empty() ? std::string(".") : folder, errno);
-            } else {
-                IO::WriteFailure::noteFailedWrite(folder.empty() ? std::string(".") : folder, errno);
-                logger(Q_FUNC_INFO).warning("cannot write %s", path.c_str());
-            }
+        PackFile::DescriptorBuf buffer(aside.fd());
+        std::ostream out(&buffer);
+        IO::ChunkWriter writer(out, IO::Aligner{4});
+        for (const IO::Chunk &chunk : container) {
+            writer(chunk);
+            if (!out.good())
+                break;
+            progress.increment();
         }
-        if (written)
-            written = IO::FileSystem::overwrite(aside, target);
+        out.flush();
+        written = out.good();
+        // A write the disk refused says why (no space left, ...).
+        if (!written)
+            IO::WriteFailure::noteFailedWrite(folder, buffer.error() != 0 ? buffer.error() : EIO);
+        if (written && !aside.place(path)) {
+            IO::WriteFailure::noteFailedWrite(folder, aside.error());
+            written = false;
+        }
     } catch (const std::exception &e) {
         logger(Q_FUNC_INFO).critical("%s (%zu chunks)", e.what(), container.size());
-        IO::FileSystem::remove(aside);
         progress.finish();
         throw;
     } catch (...) {
-        IO::FileSystem::remove(aside);
         progress.finish();
         throw;
     }
-    if (!written)
-        IO::FileSystem::remove(aside);
     progress.finish();
     return written;
 }

@@ -2,6 +2,7 @@
 
 #include "application/compiler/Compiler.h"
 #include "foundation/core/ContentTraits.h"
+#include "foundation/core/Leftovers.h"
 #include "application/facade/Facade.h"
 #include "foundation/io/FileSystem.h"
 #include "foundation/io/StreamFactory.h"
@@ -864,8 +865,9 @@ bool PackCompiler::headers(const Headers &numbers, IO::ChunkContainer &out) cons
     if (std::is_same<Temp, Temporary::Memory>::value) {
         waves = IO::StreamFactory::temporary();
     } else {
-        const IO::FileSystem::Path path =
-            IO::FileSystem::uniquePath(IO::FileSystem::Path(temporaryFolder()), IO::FileSystem::Path("ombrel-waves.tmp"));
+        const QString folder = QString::fromStdString(temporaryFolder());
+        const IO::FileSystem::Path path = IO::FileSystem::uniquePath(
+            IO::FileSystem::toPath(folder), IO::FileSystem::toPath(Leftovers::temporaryName(QStringLiteral("waves"), folder)));
         if (!path.empty())
             waves = IO::StreamFactory::tmpfile(path);
     }

@@ -76,19 +76,21 @@ Namer::Uniq<void> packNames(const std::map<std::string, std::string> &titles)
 
 // --- rows -------------------------------------------------------------------
 
+// A pack not cached counts what its stored order holds.
 std::size_t DataModelRoot::Item::count() const
 {
-    if (!source || key.empty() || !source->isCached(key))
+    if (!source || key.empty())
         return 0;
-    return source->size(key);
+    return source->isCached(key) ? source->size(key) : source->itemsOf(key).size();
 }
 
 std::size_t DataModelRoot::Item::selected() const
 {
-    if (!source || !target || key.empty() || !source->isCached(key))
+    if (!source || !target || key.empty())
         return 0;
+    const DataSource::KeyList items = source->itemsOf(key);
     return static_cast<std::size_t>(
-        std::count_if(source->begin(key), source->end(key), [this](const std::string &item) { return target->query(item); }));
+        std::count_if(items.begin(), items.end(), [this](const std::string &item) { return target->query(item); }));
 }
 
 DataModelRoot::Item &DataModelRoot::Item::setIcon(const QString &path)
@@ -269,17 +271,16 @@ void DataModelRoot::touch(IndexType row, IProgressSender &progress)
     const std::string key = m_items[row].key;
     if (!m_dataSource->isCached())
         m_dataSource->cache(progress);
-    if (!m_dataSource->isCached(key))
-        return;
     // Only what the target can take counts: a pack whose every item the
-    // target can take is toggled whole.
+    // target can take is toggled whole (a pack not cached: every item its
+    // stored order holds).
     std::vector<std::string> items;
     std::size_t selected = 0;
-    for (auto it = m_dataSource->begin(key); it != m_dataSource->end(key); ++it) {
-        if (!m_installTarget.selectable(*it))
+    for (const std::string &item : m_dataSource->itemsOf(key)) {
+        if (!m_installTarget.selectable(item))
             continue;
-        items.push_back(*it);
-        if (m_installTarget.query(*it))
+        items.push_back(item);
+        if (m_installTarget.query(item))
             ++selected;
     }
     if (items.empty())

@@ -1,6 +1,7 @@
 #include "PackSending.h"
 
 #include "application/network/NetworkFacade.h"
+#include "foundation/core/Leftovers.h"
 #include "foundation/core/SystemHelpers.h"
 
 #include <QDataStream>
@@ -71,11 +72,14 @@ PackSending::Outcome PackSending::send(InstallTarget &target, const QString &fol
     const quint64 sizeKiB = static_cast<quint32>(target.parameter(InstallTarget::DisplayItem::PackInstallFileSize).value());
     const quint64 sizeMiB = (sizeKiB + 1023) >> 10;
 
-    // A new file of our own in the temporary folder, never one left there.
+    // A new file of our own in the temporary folder, never one left there,
+    // named for this run, which owns it (the next start removes it should
+    // this run end before it does).
     const QString where = folder.isEmpty() ? QDir::tempPath() : folder;
     QString path;
     {
-        QTemporaryFile reserve(QDir(where).filePath(dataName() + QStringLiteral(".XXXXXX")));
+        QTemporaryFile reserve(
+            QDir(where).filePath(Leftovers::temporaryName(dataName(), where) + QStringLiteral("-XXXXXX")));
         reserve.setAutoRemove(false);
         if (reserve.open())
             path = reserve.fileName();

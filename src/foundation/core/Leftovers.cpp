@@ -5,12 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageLogger>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstring>
+#include <map>
 #include <mutex>
 
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace Application {
@@ -19,29 +24,39 @@ namespace Leftovers {
 namespace {
 
 const char kPrefix[] = "ombrel-";
+const char kOwnerKind[] = "owner";
 const char kListName[] = "Leftovers.txt";
 
 std::mutex g_mutex;
 QString g_list;
 
+// The owner files this process holds, by folder: their descriptors stay
+// open (and locked) while the process runs; a process that ends normally
+// takes its owner files with it (one killed leaves them to the next sweep).
+struct Claims {
+    struct Claim {
+        int fd;
+        QByteArray path;
+    };
+    std::map<QString, Claim> byFolder;
+    ~Claims()
+    {
+        for (const auto &claim : byFolder) {
+            ::unlink(claim.second.path.constData());
+            ::close(claim.second.fd);
+        }
+    }
+};
+std::mutex g_claimMutex;
+Claims g_claims;
+
 QMessageLogger logger(const char *function) { return QMessageLogger(__FILE__, __LINE__, function); }
 
-// An owner text "<pid>" or "<pid>.<start>": its id, or -1 when it is not
-// of that shape; its start (0 when it names none).
-qint64 parseOwner(const QString &text, unsigned long long *start)
+// Whether the text has the shape of an owner: "<digits>.<letters or digits>".
+bool isOwner(const QString &text)
 {
-    *start = 0;
-    const int dot = text.indexOf(QLatin1Char('.'));
-    bool ok = false;
-    const qint64 pid = text.left(dot < 0 ? text.size() : dot).toLongLong(&ok);
-    if (!ok || pid <= 0)
-        return -1;
-    if (dot >= 0) {
-        *start = text.mid(dot + 1).toULongLong(&ok);
-        if (!ok || *start == 0)
-            return -1;
-    }
-    return pid;
+    static const QRegularExpression shape(QStringLiteral("^[0-9]+\\.[0-9A-Za-z]+$"));
+    return shape.match(text).hasMatch();
 }
 
 // The owner text of a temporary entry "ombrel-<owner>-...", or empty for a
@@ -55,28 +70,69 @@ QString ownerOf(const QString &name)
     if (dash <= start)
         return QString();
     const QString owner = name.mid(start, dash - start);
-    unsigned long long began = 0;
-    return parseOwner(owner, &began) > 0 ? owner : QString();
+    return isOwner(owner) ? owner : QString();
 }
 
-// Whether the owner text names this process (a name of the id alone is
-// taken for it).
-bool isThisProcess(const QString &owner)
+QString folderOrTemporary(const QString &folder)
 {
-    unsigned long long start = 0;
-    if (parseOwner(owner, &start) != QCoreApplication::applicationPid())
-        return false;
-    return start == 0 || start == startOf(QCoreApplication::applicationPid());
+    return QFileInfo(folder.isEmpty() ? QDir::tempPath() : folder).absoluteFilePath();
 }
 
-// The list's lines: "<pid> TAB <path>".
+// An owner file in the folder that appears already locked: an unnamed file
+// locked, then linked to its name; where the file system makes no unnamed
+// file, a hidden one locked, then renamed. A sweep never sees it unheld.
+int makeOwnerFile(const QString &folder, const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd = -1;
+#if defined(O_TMPFILE)
+    fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (::flock(fd, LOCK_EX) == 0 &&
+            ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return fd;
+        ::close(fd);
+    }
+#endif
+    const QByteArray hidden = QFile::encodeName(folder + QStringLiteral("/.") + QLatin1String(kPrefix) +
+                                                QLatin1String(kOwnerKind) + QLatin1Char('-') + ownerText());
+    fd = ::open(hidden.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX) != 0 || ::rename(hidden.constData(), name.constData()) != 0) {
+        ::unlink(hidden.constData());
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Puts this process's owner file in the folder, once; false when the folder
+// takes none.
+bool claim(const QString &folder)
+{
+    const std::lock_guard<std::mutex> lock(g_claimMutex);
+    if (g_claims.byFolder.count(folder) != 0)
+        return true;
+    const QString path = ownerFile(folder);
+    const int fd = makeOwnerFile(folder, path);
+    if (fd < 0) {
+        logger(Q_FUNC_INFO).warning("could not put an owner file in %s: %s", qUtf8Printable(folder),
+                                    std::strerror(errno));
+        return false;
+    }
+    g_claims.byFolder.emplace(folder, Claims::Claim{fd, QFile::encodeName(path)});
+    return true;
+}
+
+// The list's lines: "<owner file> TAB <path>".
 QStringList readList(const QString &list)
 {
     QFile file(list);
     if (!file.open(QIODevice::ReadOnly))
         return QStringList();
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return lines;
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 bool writeList(const QString &list, const QStringList &lines)
@@ -97,74 +153,59 @@ bool removeEntry(const QFileInfo &entry)
     return QFile::remove(entry.absoluteFilePath());
 }
 
+// This process's line for a recorded aside-file.
+QString lineOf(const QString &path)
+{
+    return ownerFile(folderOrTemporary(QString())) + QLatin1Char('\t') + QFileInfo(path).absoluteFilePath();
+}
+
 } // namespace
-
-QString temporaryTemplate(const QString &kind, const QString &suffix)
-{
-    return QStringLiteral("%1/%2%3-%4-XXXXXX%5").arg(QDir::tempPath(), QLatin1String(kPrefix), ownerText(), kind, suffix);
-}
-
-unsigned long long startOf(qint64 pid)
-{
-    if (pid <= 0)
-        return 0;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    // "pid (name) state ppid ...": the name may hold blanks and brackets, so
-    // the fields are counted from its last closing bracket; the start is the
-    // 22nd field, the 20th after the name.
-    const QByteArray text = stat.read(4096);
-    const int close = text.lastIndexOf(')');
-    if (close < 0)
-        return 0;
-    const QList<QByteArray> fields = text.mid(close + 1).simplified().split(' ');
-    if (fields.size() < 20)
-        return 0;
-    bool ok = false;
-    const unsigned long long start = fields[19].toULongLong(&ok);
-    return ok ? start : 0;
-}
 
 QString ownerText()
 {
-    static const QString text = [] {
-        const qint64 pid = QCoreApplication::applicationPid();
-        const unsigned long long start = startOf(pid);
-        return start != 0 ? QStringLiteral("%1.%2").arg(pid).arg(start) : QString::number(pid);
-    }();
+    static const QString text = QStringLiteral("%1.%2")
+                                    .arg(QCoreApplication::applicationPid())
+                                    .arg(QRandomGenerator::system()->generate64(), 0, 36);
     return text;
 }
 
-bool ownerRuns(const QString &owner)
+QString ownerFile(const QString &folder, const QString &owner)
 {
-    unsigned long long start = 0;
-    const qint64 pid = parseOwner(owner, &start);
-    if (!isRunning(pid))
+    return QDir(folder).filePath(QLatin1String(kPrefix) + owner + QLatin1Char('-') + QLatin1String(kOwnerKind));
+}
+
+bool isHeld(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    if (start == 0)
-        return true;
-    const unsigned long long now = startOf(pid);
-    return now == 0 || now == start;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+QString temporaryName(const QString &kind, const QString &folder)
+{
+    claim(folderOrTemporary(folder));
+    return QLatin1String(kPrefix) + ownerText() + QLatin1Char('-') + kind;
+}
+
+QString temporaryTemplate(const QString &kind, const QString &suffix)
+{
+    const QString folder = folderOrTemporary(QString());
+    return QStringLiteral("%1/%2-XXXXXX%3").arg(folder, temporaryName(kind, folder), suffix);
 }
 
 QString asidePrefix(const QString &kind) { return QStringLiteral(".") + QLatin1String(kPrefix) + kind; }
 
-bool isRunning(qint64 pid)
-{
-    if (pid <= 0)
-        return false;
-    // A process that exists but is another user's still counts as running.
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-}
-
 void record(const QString &path)
 {
+    claim(folderOrTemporary(QString()));
     const std::lock_guard<std::mutex> lock(g_mutex);
     if (g_list.isEmpty())
         return;
     QStringList lines = readList(g_list);
-    lines << QStringLiteral("%1\t%2").arg(ownerText(), QFileInfo(path).absoluteFilePath());
+    lines << lineOf(path);
     if (!writeList(g_list, lines))
         logger(Q_FUNC_INFO).warning("could not record %s in %s", qUtf8Printable(path), qUtf8Printable(g_list));
 }
@@ -174,25 +215,42 @@ void forget(const QString &path)
     const std::lock_guard<std::mutex> lock(g_mutex);
     if (g_list.isEmpty())
         return;
-    const QString line = QStringLiteral("%1\t%2").arg(ownerText(), QFileInfo(path).absoluteFilePath());
     QStringList lines = readList(g_list);
-    if (lines.removeAll(line) > 0)
+    if (lines.removeAll(lineOf(path)) > 0)
         writeList(g_list, lines);
 }
 
 int sweep(const QString &profile, const QString &temporary)
 {
     int removed = 0;
-    const QDir folder(temporary.isEmpty() ? QDir::tempPath() : temporary);
+    const QString where = folderOrTemporary(temporary);
+    const QDir folder(where);
     const QFileInfoList entries = folder.entryInfoList(
         {QLatin1String(kPrefix) + QLatin1Char('*')}, QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // Each owner's entries, the owner file last, judged once per owner.
+    std::map<QString, std::pair<bool, QFileInfoList>> owners;
     for (const QFileInfo &entry : entries) {
         const QString owner = ownerOf(entry.fileName());
-        if (owner.isEmpty() || isThisProcess(owner) || ownerRuns(owner))
+        if (owner.isEmpty())
             continue;
-        if (removeEntry(entry)) {
-            ++removed;
-            logger(Q_FUNC_INFO).warning("removed %s, left by a process that ended", qUtf8Printable(entry.filePath()));
+        auto found = owners.find(owner);
+        if (found == owners.end())
+            found = owners.emplace(owner, std::make_pair(isHeld(ownerFile(where, owner)), QFileInfoList())).first;
+        if (!found->second.first && entry.absoluteFilePath() != ownerFile(where, owner))
+            found->second.second << entry;
+    }
+    for (auto &owner : owners) {
+        if (owner.second.first)
+            continue;
+        QFileInfoList gone = owner.second.second;
+        const QFileInfo file(ownerFile(where, owner.first));
+        if (file.exists())
+            gone << file;
+        for (const QFileInfo &entry : gone) {
+            if (removeEntry(entry)) {
+                ++removed;
+                logger(Q_FUNC_INFO).warning("removed %s, left by a process that ended", qUtf8Printable(entry.filePath()));
+            }
         }
     }
 
@@ -205,14 +263,12 @@ int sweep(const QString &profile, const QString &temporary)
     for (const QString &line : lines) {
         const int tab = line.indexOf(QLatin1Char('\t'));
         const QString owner = tab > 0 ? line.left(tab) : QString();
-        unsigned long long start = 0;
-        const bool ok = parseOwner(owner, &start) > 0;
         const QFileInfo entry(tab > 0 ? line.mid(tab + 1) : QString());
         // Only a hidden aside-file of ours is ever removed.
         const bool ours = entry.fileName().startsWith(QStringLiteral(".") + QLatin1String(kPrefix));
-        if (!ok || !ours || !entry.isAbsolute())
+        if (!ours || !entry.isAbsolute())
             continue;
-        if (!isThisProcess(owner) && ownerRuns(owner)) {
+        if (isHeld(owner)) {
             kept << line;
             continue;
         }

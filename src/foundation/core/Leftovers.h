@@ -2,21 +2,22 @@
 // What a process that ended early leaves behind, and its removal at the next
 // start.
 //
-// Every temporary folder or file the program makes in the system's temporary
-// folder is named "ombrel-<owner>-<kind>-XXXXXX" (see temporaryTemplate),
-// where the owner is "<pid>.<start>": the process id and the moment the
-// process started (clock ticks since the system's boot), so that an id the
-// system has handed to another process since the owner ended does not pass
-// for the owner. A name of an older build carries the id alone. A file written aside in a
-// folder of the user's (an export) is made unnamed where the file system
-// allows; where it does not, it is named ".ombrel-<kind>.XXXXXX" and recorded
-// in the profile until it is renamed or removed (record / forget).
+// A run owns its temporaries by a lock it holds while it lives. Before it
+// makes its first temporary in a folder it puts an owner file there,
+// "ombrel-<owner>-owner", already locked (an advisory flock, which the
+// kernel drops when the process ends, however it ends, in whatever process
+// namespace it runs); every temporary folder or file it makes there is named
+// "ombrel-<owner>-<kind>-XXXXXX" (see temporaryTemplate and temporaryName).
+// The owner text "<pid>.<random>" only tells the owners apart: no process id
+// is ever taken for a sign of life. A file written aside in a folder of the
+// user's (an export) is made unnamed where the file system allows; where it
+// does not, it is named ".ombrel-<kind>.XXXXXX" and recorded in the profile,
+// with its owner file, until it is renamed or removed (record / forget).
 //
 // sweep(), run once at start-up by the instance that holds the profile,
-// removes the temporary entries whose owner no longer runs and the recorded
-// aside-files of processes that ended. Nothing without the prefix is ever
-// removed; an entry owned by a running process stays (where the start of the
-// process of that id cannot be read, any process of the id counts).
+// removes the temporary entries whose owner file no live process holds (or
+// that have none) and the recorded aside-files of owners that ended. Nothing
+// without the prefix and an owner of that shape is ever removed.
 
 #include <QString>
 
@@ -26,6 +27,11 @@ namespace Leftovers {
 // A QTemporaryDir / QTemporaryFile template in the system's temporary folder
 // for this process: "<temp>/ombrel-<owner>-<kind>-XXXXXX" (and `suffix`).
 QString temporaryTemplate(const QString &kind, const QString &suffix = QString());
+
+// The leading part of the name of a temporary of this process in `folder`
+// (the system's temporary folder when empty): "ombrel-<owner>-<kind>", the
+// folder's owner file held from then on.
+QString temporaryName(const QString &kind, const QString &folder = QString());
 
 // The file name prefix of a hidden aside-file of the kind: ".ombrel-<kind>".
 QString asidePrefix(const QString &kind);
@@ -41,18 +47,13 @@ void forget(const QString &path);
 // went.
 int sweep(const QString &profile, const QString &temporary = QString());
 
-// True when a process of the id runs (or cannot be told apart from one).
-bool isRunning(qint64 pid);
-
-// This process as the names of its entries show it: "<pid>.<start>", or
-// "<pid>" where its start cannot be read.
+// This process as the names of its entries show it: "<pid>.<random>".
 QString ownerText();
-// When the process of the id started, in clock ticks since the system's
-// boot; 0 when that cannot be read (no such process, no /proc).
-unsigned long long startOf(qint64 pid);
-// Whether the owner a name shows still runs: a process of the id runs and,
-// where the name and the system both tell its start, started then.
-bool ownerRuns(const QString &owner);
+// The owner file of an owner in a folder: "<folder>/ombrel-<owner>-owner".
+QString ownerFile(const QString &folder, const QString &owner = ownerText());
+// Whether a live process (this one included) holds the lock of the owner
+// file; false when there is no such file.
+bool isHeld(const QString &ownerFile);
 
 } // namespace Leftovers
 } // namespace Application

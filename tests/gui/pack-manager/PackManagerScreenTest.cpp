@@ -823,7 +823,7 @@ TEST_F(PackManagerScreen, SendingToAnInstrumentWithoutAnAddressStopsCleanly)
     EXPECT_EQ(answers.texts.back(), "Unable to establish communication.");
     EXPECT_EQ(int(figured->getProcessType()), 53);
     EXPECT_TRUE(figured->installationDataPath().isEmpty());
-    EXPECT_TRUE(QDir(environment.temporaryLocation).entryList({"PackInstallData*"}, QDir::Files).isEmpty())
+    EXPECT_TRUE(QDir(environment.temporaryLocation).entryList({"*PackInstallData*"}, QDir::Files).isEmpty())
         << "no installation data left in the temporary folder";
 }
 

@@ -202,7 +202,7 @@ protected:
     bool temporaryFilesLeft() const
     {
         return !QDir(home.filePath("tmp"))
-                    .entryList({Application::PackSending::dataName() + QStringLiteral("*")}, QDir::Files)
+                    .entryList({QStringLiteral("*") + Application::PackSending::dataName() + QStringLiteral("*")}, QDir::Files)
                     .isEmpty();
     }
 
