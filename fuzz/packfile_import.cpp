@@ -107,9 +107,6 @@ void setUp()
     static char name[] = "fuzz_packfile_import";
     static char *argv[] = {name, nullptr};
     static QCoreApplication application(argc, argv);
-    // The import's work stays on the calling thread: a reading thread and
-    // workers started for every input would cost more than the import.
-    PackFile::Importer::setCallingThreadOnly(true);
     WaveTools::installWaveCodec();
     VsfTest::RegisterTestVoiceType();
     PackFile::Voices::setOpener(nullptr);
@@ -191,7 +188,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     std::istringstream in(std::string(reinterpret_cast<const char *>(data) + 1, size - 1));
     const std::size_t packsBefore = append ? 1 : 0, wavesBefore = 0;
-    PackFile::Importer importer(*library.packs, *library.waves);
+    // The import's work stays on the calling thread: a reading thread and
+    // workers started for every input would cost more than the import.
+    PackFile::Importer importer(*library.packs, *library.waves, PackFile::Importer::Threads::CallingOnly);
     BasicProgress progress;
     // The slot the pack's voice takes, given as the pack's model gives it
     // to the import: the same voice, not of the input, is not read again

@@ -30,6 +30,11 @@ std::string titleOf(const Library &library, const std::string &key)
 
 class PackFileImport : public ::testing::Test {
 protected:
+    explicit PackFileImport(PackFile::Importer::Threads threads = PackFile::Importer::Threads::Several)
+        : importer{*to.packs, *to.waves, threads}
+    {
+    }
+
     std::string exported(const std::string &pack, const std::vector<std::string> &items)
     {
         std::ostringstream out;
@@ -71,7 +76,7 @@ protected:
     Library from;
     Library to;
     BasicProgress progress;
-    PackFile::Importer importer{*to.packs, *to.waves};
+    PackFile::Importer importer;
 };
 
 using RawFile = PackFileTest::RawPackFile;
@@ -181,19 +186,19 @@ struct ImportThreads {
 
 class PackFileImportThreads : public PackFileImport, public ::testing::WithParamInterface<ImportThreads> {
 protected:
+    PackFileImportThreads()
+        : PackFileImport(GetParam().callingThreadOnly ? PackFile::Importer::Threads::CallingOnly
+                                                      : PackFile::Importer::Threads::Several)
+    {
+    }
     void SetUp() override
     {
         if (GetParam().variable)
             qputenv("OMBREL_IMPORT_THREADS", GetParam().variable);
         else
             qunsetenv("OMBREL_IMPORT_THREADS");
-        PackFile::Importer::setCallingThreadOnly(GetParam().callingThreadOnly);
     }
-    void TearDown() override
-    {
-        qunsetenv("OMBREL_IMPORT_THREADS");
-        PackFile::Importer::setCallingThreadOnly(false);
-    }
+    void TearDown() override { qunsetenv("OMBREL_IMPORT_THREADS"); }
     static int threadsOfThisProcess()
     {
         return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());

@@ -1,12 +1,13 @@
 // The record of writes the disk refused: only disk errors count, only while
-// an operation watches, the first one stays, and an inner watch's failure
-// is its outer watch's too.
+// an operation watches, the first one stays, an inner watch's failure is its
+// outer watch's too, and one operation's failure is never another's.
 
 #include "foundation/io/WriteFailure.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <future>
 #include <thread>
 
 namespace {
@@ -23,8 +24,17 @@ TEST(WriteFailureTest, OnlyDiskErrorsWhileWatchedCount)
         for (const int other : {0, EINVAL, ENOENT, EEXIST, EACCES})
             WriteFailure::note(other);
         EXPECT_EQ(watch.error(), 0);
-        // Writers on other threads count as well; the first error stays.
-        std::thread([] { WriteFailure::note(EIO); }).join();
+        // A thread that works for the operation counts as well; one that
+        // does not, not; the first error stays.
+        std::thread([] { WriteFailure::note(EROFS); }).join();
+        EXPECT_EQ(watch.error(), 0) << "a thread working for no operation";
+        WriteFailure::Watch *const operation = WriteFailure::current();
+        EXPECT_EQ(operation, &watch);
+        std::thread([operation] {
+            const WriteFailure::Working working(operation);
+            WriteFailure::note(EIO);
+            EXPECT_EQ(WriteFailure::noted(), EIO);
+        }).join();
         WriteFailure::note(ENOSPC);
         EXPECT_EQ(watch.error(), EIO);
     }
@@ -51,6 +61,28 @@ TEST(WriteFailureTest, AnInnerFailureIsTheOutersToo)
         EXPECT_EQ(inner.error(), EROFS);
     }
     EXPECT_EQ(outer.error(), EDQUOT);
+}
+
+// Two operations at once on two threads: each sees its own failure alone.
+TEST(WriteFailureTest, EachOperationHasItsOwn)
+{
+    std::promise<void> firstNoted, secondLooked;
+    int second = -1;
+    std::thread other([&] {
+        const WriteFailure::Watch watch;
+        firstNoted.get_future().wait();
+        second = watch.error();
+        secondLooked.set_value();
+    });
+    {
+        const WriteFailure::Watch watch;
+        WriteFailure::note(ENOSPC);
+        firstNoted.set_value();
+        secondLooked.get_future().wait();
+        EXPECT_EQ(watch.error(), ENOSPC);
+    }
+    other.join();
+    EXPECT_EQ(second, 0) << "the other operation's failure is none of its own";
 }
 
 TEST(WriteFailureTest, ReasonsInTheUsersWords)

@@ -123,7 +123,17 @@ public:
     using SourceDetail = std::tuple<std::int32_t, SoundFontImporter::Summary>;
     using Source = std::tuple<std::shared_ptr<std::istream>, SourceDetail, QStringList>;
 
-    Importer(Application::DataSource &packs, Database::IStorage &waves) : m_packs(packs), m_waves(waves) {}
+    // Where an import's work runs: on a few threads beside the calling one,
+    // or on the calling thread alone (the read-ahead and the voices' reading
+    // and writing done in turn there, with no thread started: for a caller
+    // that imports many small files one after another, where starting the
+    // threads would cost more than the import). The result is the same.
+    enum class Threads { Several, CallingOnly };
+
+    Importer(Application::DataSource &packs, Database::IStorage &waves, Threads threads = Threads::Several)
+        : m_packs(packs), m_waves(waves), m_threads(threads)
+    {
+    }
 
     // Prepares the stream to import from; pack files and the foreign files
     // go through the external converter.
@@ -163,13 +173,6 @@ public:
     // wrong (they are in the pack, and in no error list).
     const std::vector<KeptItem> &kept() const { return m_kept; }
 
-    // Every import of the process then runs on its calling thread alone:
-    // the read-ahead and the voices' reading and writing are done in turn
-    // there, with no thread started. For a caller that imports many small
-    // files one after another, where starting the threads would cost more
-    // than the import (the fuzz target); the result is the same.
-    static void setCallingThreadOnly(bool only);
-
     // The item's file name, as the error lists show it.
     static QString toPretty(const Database::Tag &tag);
     static void toLog(const QString &text);
@@ -177,6 +180,7 @@ public:
 private:
     Application::DataSource &m_packs;
     Database::IStorage &m_waves;
+    Threads m_threads;
     std::shared_ptr<Database::IBlob> m_pack;
     bool failedWrite(const IO::WriteFailure::Watch &watch);
 
@@ -242,6 +246,9 @@ public:
     // Makes an item's title safe and unique in the pack.
     void normalizeName(Database::IBlob &item);
 
+    // The work on the calling thread alone (see PackFile::Importer::Threads).
+    void keepToCallingThread(bool only) { m_callingThreadOnly = only; }
+
 private:
     // A top-level chunk read ahead of its storing, and the plan of one
     // item's relinking made ahead of its writing; both are defined with the
@@ -295,6 +302,7 @@ private:
     IProgressSender &m_progress;
     Database::KeyType m_packKey;
     std::uint8_t m_lsb;
+    bool m_callingThreadOnly = false;
     std::vector<Database::Tag> m_errors;
     std::vector<std::string> m_reasons;
     std::vector<KeptItem> m_kept;

@@ -67,9 +67,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("QObject", text);
 }
 
-// Importer::setCallingThreadOnly.
-std::atomic<bool> callingThreadOnly{false};
-
 bool isVoice(const Database::Tag &tag)
 {
     return ContentTraits::get(ContentTraits::lookup(tag)).isVsf();
@@ -174,9 +171,9 @@ private:
 class Workers
 {
 public:
-    Workers()
+    explicit Workers(bool callingThreadOnly)
     {
-        const int count = size();
+        const int count = size(callingThreadOnly);
         m_threads.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
             m_threads.emplace_back([this] { work(); });
@@ -205,9 +202,9 @@ public:
     // written ahead wait for the disk there while this thread works on.
     // None when the imports keep to their calling thread: take() then runs
     // each piece of work when its result is wanted.
-    static int size()
+    static int size(bool callingThreadOnly)
     {
-        if (callingThreadOnly.load())
+        if (callingThreadOnly)
             return 0;
         return std::max(1, static_cast<int>(std::min(Importers::sf2_WorkerCount(), 9u)) - 1);
     }
@@ -218,9 +215,14 @@ public:
         using Result = std::invoke_result_t<F>;
         const auto task = std::make_shared<std::packaged_task<Result()>>(std::move(f));
         std::future<Result> result = task->get_future();
+        // The work is the handing operation's: its write failures too.
+        IO::WriteFailure::Watch *const operation = IO::WriteFailure::current();
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            m_queue.emplace_back([task] { (*task)(); });
+            m_queue.emplace_back([task, operation] {
+                const IO::WriteFailure::Working working(operation);
+                (*task)();
+            });
         }
         m_wake.notify_one();
         return result;
@@ -610,10 +612,14 @@ public:
           // The content stored in the pack is written out ahead on the
           // workers (not a user wave's, which goes to the other store).
           m_folder(Database::Manipulator::preparedFolder(importer.m_pack)), m_made(dynamic_cast<MadePack *>(&in)),
-          m_inline(callingThreadOnly.load())
+          m_inline(importer.m_callingThreadOnly)
     {
         if (!m_inline)
-            m_thread = std::thread([this] { readAll(); });
+            m_thread = std::thread([this, operation = IO::WriteFailure::current()] {
+                // The reading is the import's: its write failures too.
+                const IO::WriteFailure::Working working(operation);
+                readAll();
+            });
     }
 
     ~ReadAhead() { join(); }
@@ -807,7 +813,7 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
     if (toContents(in, start, it) != 0)
         return false;
     progress.reset(0, static_cast<int>(std::min<std::streamoff>(total > 0 ? total : 0, 0x7FFFFFFF)));
-    Workers workers;
+    Workers workers(m_callingThreadOnly);
     ReadAhead chunks(*this, in, std::move(it), workers);
     const bool cancelled = storeAll(chunks, progress);
     chunks.finish();
@@ -1064,7 +1070,7 @@ bool Importer::check(IProgressSender &progress)
         // leaves its slot free after all: what was planned behind it is
         // planned again from what is stored.
         const std::string folder = Database::Manipulator::preparedFolder(m_pack);
-        Workers workers;
+        Workers workers(m_callingThreadOnly);
         BankMap bankAhead = m_bankMap;
         std::deque<Relink> planned;
         std::size_t next = 0;
@@ -1773,6 +1779,7 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
     // Every item of the file joins the pack in one commit, or none does.
     Database::CommitBatch batch(pack);
     Detail::Importer importer(DataSource(&m_packs, &m_waves), *pack, lsb, progress, present);
+    importer.keepToCallingThread(m_threads == Threads::CallingOnly);
     const auto dropAll = [&] {
         batch.abort();
         if (importer.dropAddedWaves(true))
@@ -1816,11 +1823,6 @@ bool Importer::failedWrite(const IO::WriteFailure::Watch &watch)
 {
     m_writeError = watch.error();
     return m_writeError != 0;
-}
-
-void Importer::setCallingThreadOnly(bool only)
-{
-    callingThreadOnly = only;
 }
 
 QString Importer::toPretty(const Database::Tag &tag)

@@ -12,10 +12,8 @@ namespace WriteFailure {
 
 namespace {
 
-// The first disk error since the innermost watch began, and how many
-// watches are open: a failure outside every watch concerns nobody.
-std::atomic<int> g_first{0};
-std::atomic<int> g_watches{0};
+// The watch of the operation each thread works for.
+thread_local Watch *t_current = nullptr;
 
 } // namespace
 
@@ -35,10 +33,8 @@ bool isDiskError(int error)
 
 void note(int error)
 {
-    if (!isDiskError(error) || g_watches.load() == 0)
-        return;
-    int none = 0;
-    g_first.compare_exchange_strong(none, error);
+    if (isDiskError(error) && t_current != nullptr)
+        t_current->take(error);
 }
 
 void noteFailedWrite(const std::string &folder, int error)
@@ -57,7 +53,7 @@ void noteFailedWrite(const std::string &folder, int error)
         note(ENOSPC);
 }
 
-int noted() { return g_watches.load() > 0 ? g_first.load() : 0; }
+int noted() { return t_current != nullptr ? t_current->error() : 0; }
 
 std::string reason(int error)
 {
@@ -83,20 +79,26 @@ std::string reason(int error)
     return text;
 }
 
-Watch::Watch() : m_outer(g_first.exchange(0)) { ++g_watches; }
+Watch::Watch() : m_outer(t_current) { t_current = this; }
 
 Watch::~Watch()
 {
-    // What the outer watch saw first stays first; an inner watch's failure
-    // is the outer's too; the last watch leaves nothing behind.
-    const int inner = g_first.exchange(m_outer);
-    if (--g_watches > 0 && m_outer == 0)
-        g_first.store(inner);
-    else if (g_watches.load() == 0)
-        g_first.store(0);
+    t_current = m_outer;
+    if (m_outer != nullptr && error() != 0)
+        m_outer->take(error());
 }
 
-int Watch::error() const { return g_first.load(); }
+void Watch::take(int error)
+{
+    int none = 0;
+    m_first.compare_exchange_strong(none, error);
+}
+
+Watch *current() { return t_current; }
+
+Working::Working(Watch *watch) : m_previous(t_current) { t_current = watch; }
+
+Working::~Working() { t_current = m_previous; }
 
 } // namespace WriteFailure
 } // namespace IO

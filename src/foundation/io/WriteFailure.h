@@ -5,9 +5,11 @@
 // (an import, an export) can tell such a failure from content refused for
 // what it holds, and fail whole with the system's reason.
 //
-// A Watch marks the start of an operation: `error()` answers the first disk
-// failure noted since, on any thread. Watches nest; an inner watch's failure
-// is the outer's too.
+// A Watch is one operation's record: the disk failures noted while it is
+// open on its thread, or on a thread that works for it (see Working), are
+// its own and no other operation's; a failure noted where no watch is open
+// concerns nobody. Watches nest on a thread: an inner watch's failure is the
+// outer's too.
 
 #include <atomic>
 #include <string>
@@ -26,7 +28,7 @@ void note(int error);
 // system says: read-only, or less room left than a stream's buffer.
 void noteFailedWrite(const std::string &folder, int error);
 
-// The first disk error noted since the innermost watch began; 0 for none.
+// The first disk error of the operation this thread works for; 0 for none.
 int noted();
 
 // The reason shown to the user: "no space left on the device", ...
@@ -40,11 +42,31 @@ public:
     Watch &operator=(const Watch &) = delete;
 
     // The first disk error noted since the watch began; 0 for none.
-    int error() const;
+    int error() const { return m_first.load(); }
     bool failed() const { return error() != 0; }
+    // Takes the error when it is the watch's first.
+    void take(int error);
 
 private:
-    int m_outer;
+    Watch *m_outer;
+    std::atomic<int> m_first{0};
+};
+
+// The watch of the operation the calling thread works for; null for none.
+Watch *current();
+
+// The calling thread works for `watch` (null: for no operation) while this
+// lives: what it notes goes there. A thread an operation hands work to
+// takes the operation's watch (current() on the handing thread) this way.
+class Working {
+public:
+    explicit Working(Watch *watch);
+    ~Working();
+    Working(const Working &) = delete;
+    Working &operator=(const Working &) = delete;
+
+private:
+    Watch *m_previous;
 };
 
 } // namespace WriteFailure
