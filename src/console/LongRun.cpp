@@ -134,9 +134,10 @@ void warning(std::ostream &out, const char *command, const std::string &text)
 
 void loopWarning(std::ostream &out, const char *command, const std::string &path)
 {
+    // The file's facts alone: its samples are never read here.
     std::ifstream in(path, std::ios_base::in | std::ios_base::binary);
     WaveTools::AudioFile file;
-    if (!in || !file.load(in) || !file.info().droppedLoop)
+    if (!in || !file.loadFacts(in) || !file.info().droppedLoop)
         return;
     const WaveTools::Loop &loop = *file.info().droppedLoop;
     warning(out, command,

@@ -12,6 +12,7 @@
 #include "console/Translator.h"
 #include "console/Views.h"
 #include "console/VoiceModel.h"
+#include "foundation/io/WriteFailure.h"
 #include "console/VoiceTranslator.h"
 
 #include "vsf/voice-base/vsf_wvfm.h"
@@ -174,9 +175,12 @@ void voiceSave(const Dispatcher &, const Argument &argument)
 {
     requireVoice(argument);
     auto &command = Models::voice(argument).command(VoiceCommand::Save());
+    // The save runs here: a write the disk refused is this watch's.
+    const Application::IO::WriteFailure::Watch watch;
     Bridge::run(command, *argument.out);
     if (!command)
-        throw Failure("the voice could not be written to its pack");
+        throw Failure(std::string("the voice could not be written to its pack") +
+                      (watch.failed() ? ": " + Application::IO::WriteFailure::reason(watch.error()) : std::string()));
 }
 
 void voiceAddBank(const Dispatcher &, const Argument &argument)

@@ -157,11 +157,11 @@ std::int32_t normalize(const QString &input, const QString &output, const ItemRu
             std::vector<Piece> pieces;
             for (const Span &sub : blobs[i]) {
                 Piece piece{sub.id, QByteArray(), &sub};
-                if (sub.id == "FBIN" && !isStreamed(extension) && !extension.isEmpty()) {
+                if (sub.id == "FBIN" && !isStreamed(extension) && !extension.isEmpty() && rule.reads(extension)) {
                     QByteArray bytes = readSpan(in, sub);
                     if (bytes.size() != sub.length)
                         return false;
-                    if (rule(extension, bytes, warnings)) {
+                    if (rule.change(extension, bytes, warnings)) {
                         piece.bytes = bytes;
                         piece.copy = nullptr;
                     }

@@ -391,7 +391,12 @@ std::int32_t normalizePack(const QString &input, const QString &output, const QS
         warnings << QStringLiteral("\"%1\" is no bank-select LSB (0 to 127)").arg(lsbText);
         return Result_Failed;
     }
-    const auto rule = [&](const QByteArray &extension, QByteArray &bytes, QStringList &out) {
+    PackNormalizer::ItemRule rule;
+    rule.reads = [](const QByteArray &extension) {
+        const Kind kind = kindOf(QString::fromUtf8(extension));
+        return kind == Kind::Voice || kind == Kind::Midi;
+    };
+    rule.change = [&](const QByteArray &extension, QByteArray &bytes, QStringList &out) {
         const QString type = QString::fromUtf8(extension);
         switch (kindOf(type)) {
         case Kind::Voice:

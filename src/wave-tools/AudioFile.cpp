@@ -52,7 +52,95 @@ std::uint8_t baseNoteOr60(std::uint32_t note)
     return note <= 127 ? static_cast<std::uint8_t>(note) : 60;
 }
 
+// The facts of an audio file without its samples: the chunks as the file
+// has them, except that a chunk larger than kKeptChunk keeps only its first
+// bytes (the sample data chunk its first 8: the AIFF sound data's offset
+// and block size) and says so in its size, the form's size made to agree.
+// `passed` is the sample data chunk's size in the file when its bytes were
+// passed over. False for a stream that cannot be positioned, a file of
+// another kind, a chunk that claims more than the file holds, or more
+// facts than an audio file carries.
+constexpr std::uint64_t kKeptChunk = 1 << 16;
+constexpr std::uint64_t kMostFacts = std::uint64_t(8) << 20;
+
+bool readFacts(std::istream &in, std::vector<std::uint8_t> &facts, std::optional<std::uint64_t> &passed)
+{
+    const std::istream::pos_type start = in.tellg();
+    if (!in || start < 0 || !in.seekg(0, std::ios_base::end))
+        return false;
+    const std::uint64_t total = std::uint64_t(in.tellg() - start);
+    if (!in.seekg(start))
+        return false;
+    const auto readAt = [&](std::uint64_t at, std::size_t count, std::vector<std::uint8_t> &out) {
+        const std::size_t was = out.size();
+        out.resize(was + count);
+        in.seekg(start + std::istream::off_type(at));
+        in.read(reinterpret_cast<char *>(out.data() + was), std::streamsize(count));
+        return std::size_t(in.gcount()) == count;
+    };
+    const auto writeU32 = [](std::uint8_t *p, std::uint32_t value, ByteOrder order) {
+        for (int i = 0; i < 4; ++i)
+            p[order == BE ? i : 3 - i] = std::uint8_t(value >> (8 * (3 - i)));
+    };
+    facts.clear();
+    if (total < 12 || !readAt(0, 12, facts))
+        return false;
+    const std::string outer(reinterpret_cast<const char *>(facts.data()), 4);
+    if (outer != "FORM" && outer != "RIFF")
+        return false;
+    const ByteOrder order = outer == "RIFF" ? LE : BE;
+    const char *const dataId = outer == "RIFF" ? "data" : "SSND";
+    const std::uint64_t formEnd = std::min<std::uint64_t>(total, 8 + std::uint64_t(readU32(facts.data() + 4, order)));
+    std::uint64_t removed = 0;
+    for (std::uint64_t at = 12; total - at >= 8;) {
+        const std::size_t head = facts.size();
+        if (!readAt(at, 8, facts))
+            return false;
+        const std::string id(reinterpret_cast<const char *>(facts.data() + head), 4);
+        const std::uint64_t size = readU32(facts.data() + head + 4, order);
+        const std::uint64_t padded = size + (size & 1);
+        const std::uint64_t left = total - at - 8;
+        if (size <= kKeptChunk) {
+            if (!readAt(at + 8, std::size_t(std::min(padded, left)), facts))
+                return false;
+        } else {
+            if (size > left)
+                return false;
+            const std::uint64_t kept = id == dataId ? 8 : 0;
+            if (id == dataId)
+                passed = size;
+            writeU32(facts.data() + head + 4, std::uint32_t(kept), order);
+            if (!readAt(at + 8, std::size_t(kept), facts))
+                return false;
+            if (at < formEnd)
+                removed += padded - kept;
+        }
+        if (facts.size() > kMostFacts)
+            return false;
+        at += 8 + std::min(padded, left);
+    }
+    writeU32(facts.data() + 4, std::uint32_t(readU32(facts.data() + 4, order) - removed), order);
+    return true;
+}
+
 }  // namespace
+
+bool AudioFile::loadFacts(std::istream &in)
+{
+    std::vector<std::uint8_t> facts;
+    std::optional<std::uint64_t> passed;
+    if (!readFacts(in, facts, passed)) {
+        load(std::vector<std::uint8_t>());
+        return false;
+    }
+    passedData_ = passed;
+    const bool ok = load(std::move(facts));
+    passedData_.reset();
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    dataOffset_ = dataSize_ = 0;
+    return ok;
+}
 
 std::optional<std::vector<std::uint8_t>> readWhole(std::istream &in)
 {
@@ -141,11 +229,12 @@ bool AudioFile::parseIff()
     if (const Chunk *ssnd = container->find("SSND")) {
         if (ssnd->size < 8)
             return false;
+        const std::uint64_t size = passedData_ ? *passedData_ : ssnd->size;
         const std::uint32_t offset = readU32(data + ssnd->offset, BE);
-        if (offset > ssnd->size - 8)
+        if (offset > size - 8)
             return false;
         dataOffset_ = ssnd->offset + 8 + offset;
-        dataSize_ = ssnd->size - 8 - offset;
+        dataSize_ = std::size_t(size - 8 - offset);
     }
     if (info_.compressed.any()) {
         // A compressed wave carries its frames in the payload, not in SSND.
@@ -217,7 +306,7 @@ bool AudioFile::parseWave()
         return false;
 
     dataOffset_ = dataChunk->offset;
-    dataSize_ = dataChunk->size;
+    dataSize_ = passedData_ ? std::size_t(*passedData_) : dataChunk->size;
     info_.frames = info_.declaredFrames = static_cast<std::uint32_t>(dataSize_ / blockAlign);
 
     if (const Chunk *smpl = container->find("smpl")) {
@@ -245,7 +334,7 @@ bool AudioFile::parseWave()
 bool AudioFile::readChannel(unsigned channel, std::vector<std::int16_t> &out) const
 {
     out.clear();
-    if (info_.format == AudioFormat::None || channel == 0 || channel > info_.channels)
+    if (bytes_.empty() || info_.format == AudioFormat::None || channel == 0 || channel > info_.channels)
         return false;
     if (info_.format == AudioFormat::Ktwv)
         return readIffChannel(channel, out);
@@ -277,7 +366,7 @@ bool AudioFile::readIffChannel(unsigned channel, std::vector<std::int16_t> &out)
 std::vector<std::uint8_t> AudioFile::payload() const
 {
     const CompressedInfo &c = info_.compressed;
-    if (!c.hasPayload)
+    if (!c.hasPayload || bytes_.empty())
         return {};
     return std::vector<std::uint8_t>(bytes_.begin() + static_cast<std::ptrdiff_t>(c.payloadOffset),
                                      bytes_.begin() + static_cast<std::ptrdiff_t>(c.payloadOffset + c.payloadSize));

@@ -50,6 +50,12 @@ public:
     bool load(std::istream &in);
     // The same over bytes already in memory.
     bool load(std::vector<std::uint8_t> bytes);
+    // The file's facts alone: its sample data (and any other large chunk)
+    // is passed over, not read, so that memory stays small whatever the
+    // file's size. No samples are held: readChannel() and payload() answer
+    // nothing afterwards. False as load() is, and for a stream that cannot
+    // be positioned or a chunk that claims more bytes than the file holds.
+    bool loadFacts(std::istream &in);
 
     const AudioInfo &info() const { return info_; }
     const std::vector<std::uint8_t> &bytes() const { return bytes_; }
@@ -71,6 +77,9 @@ private:
 
     std::vector<std::uint8_t> bytes_;
     AudioInfo info_;
+    // The size the sample data chunk has in the file while loadFacts parses
+    // a copy in which that chunk's bytes were passed over.
+    std::optional<std::uint64_t> passedData_;
     // Where the sample data lies in bytes_.
     std::size_t dataOffset_ = 0;
     std::size_t dataSize_ = 0;

@@ -12,6 +12,7 @@
 #include "foundation/io/ChunkWriter.h"
 #include "application/pack-compiler/ContentCache.h"
 #include "application/pack-file/ItemChunk.h"
+#include "common/OwnTemporaries.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST_F(ConverterPathsContentCache, TheConvertersAnswerDecidesTheItemChunk)
         // The copy lies in the application's temporary folder and is gone afterwards.
         EXPECT_TRUE(runs[0][5].startsWith(QDir::cleanPath(environment.temporaryLocation) + QLatin1Char('/')))
             << runs[0][5].toStdString();
-        EXPECT_TRUE(QDir(environment.temporaryLocation).isEmpty());
+        EXPECT_TRUE(TestSupport::leftIn(environment.temporaryLocation).isEmpty());
         EXPECT_TRUE(temp.left().isEmpty()) << temp.left().join(' ').toStdString();
     }
 }

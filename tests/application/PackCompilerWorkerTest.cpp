@@ -22,6 +22,7 @@
 #include "application/support/ChunkBytes.h"
 #include "foundation/MessageCapture.h"
 #include "vsf/voicerom/vsf_waverom_cache.h"
+#include "common/OwnTemporaries.h"
 
 #include <QDir>
 #include <QFile>
@@ -626,7 +627,7 @@ TEST_F(PackCompilerWorker, AnItemOfAPackArchiveIsWrittenWithThePacksLsbSetByTheC
             EXPECT_TRUE(converter.runs().contains(environment.temporaryLocation + QLatin1Char('/')))
                 << c.what << ": the copy lies in the application's temporary folder: " << converter.runs().toStdString();
         }
-        EXPECT_TRUE(QDir(environment.temporaryLocation).isEmpty()) << c.what << ": and is gone afterwards";
+        EXPECT_TRUE(TestSupport::leftIn(environment.temporaryLocation).isEmpty()) << c.what << ": and is gone afterwards";
     }
     std::ostringstream stored;
     stored << item->reader()->rdbuf();

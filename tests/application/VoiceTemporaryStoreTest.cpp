@@ -6,6 +6,7 @@
 #include "application/voice/VsfStreams.h"
 #include "application/support/VoiceTestSupport.h"
 #include "vsf/support/MemoryStreamFactory.h"
+#include "common/OwnTemporaries.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,7 @@ std::string voiceTemporaryStoreWrite(VSF::IOSTREAM_FACTORY &factory, const std::
 
 QStringList filesIn(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    return TestSupport::withoutOwnerFile(QDir(folder).entryList(QDir::Files | QDir::Hidden), folder);
 }
 
 class VoiceTemporaryStore : public ::testing::Test {

@@ -69,13 +69,14 @@ protected:
     // holds `room` bytes free when the program starts (the whole of it, 64
     // MiB less the profile, when negative); the profile comes back to its
     // usual place afterwards, as the run left it.
-    SmallRun runOnSmallDisk(const QByteArray &script, qint64 room)
+    SmallRun runOnSmallDisk(const QByteArray &script, qint64 room, bool temporaryThere = false)
     {
         write(dir.filePath(QStringLiteral("script.txt")), script);
         const QString shell = QStringLiteral(
             "set -u\n"
             "mount -t tmpfs -o size=64m tmpfs \"$DISK\" || exit 97\n"
             "cp -a \"$PROFILE\" \"$DISK/profile\" || exit 98\n"
+            "mkdir -p \"$TMPDIR\" || exit 98\n"
             "free() { echo $(( $(stat -f -c %a \"$DISK\") * $(stat -f -c %S \"$DISK\") )); }\n"
             "if [ \"$ROOM\" -ge 0 ]; then\n"
             "  fill=$(( $(free) - ROOM ))\n"
@@ -100,8 +101,10 @@ protected:
         environment.insert(QStringLiteral("USED"), dir.filePath(QStringLiteral("used.txt")));
         environment.insert(QStringLiteral("BESIDE"), dir.filePath(QStringLiteral("beside.txt")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // The converter's own temporary files stay on the normal disk.
-        environment.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
+        // The temporary files stay on the normal disk, unless the run is
+        // about a full temporary folder.
+        environment.insert(QStringLiteral("TMPDIR"), temporaryThere ? disk() + QStringLiteral("/tmp")
+                                                                    : dir.filePath(QStringLiteral("tmp")));
         QProcess program;
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(dir.path());
@@ -212,6 +215,47 @@ TEST_F(FullDisk, AnExportFailsWholeAndLeavesNoFile)
                      "pack-open OLD\npack-export-pack -o " + out.toUtf8() + " #0 #1\n",
                      QStringLiteral("failed:pack-export-pack ") + out + QStringLiteral(": ") +
                          QLatin1String(kNoSpace));
+}
+
+// Saving a voice on a full disk: the save says why it failed, and the
+// voice in the library keeps its stored bytes.
+TEST_F(FullDisk, AVoiceSaveSaysTheDiskIsFull)
+{
+    ConsoleTest::sineBank("Voices", 4).write(dir.filePath(QStringLiteral("bank.sf2")).toStdString());
+    run("root-import-pack bank.sf2\nexit\n");
+    const QByteArray save = "target-open ARV-0001\npack-open #0\nvoice-open #0\nvoice-save\nexit\n";
+    const SmallRun whole = runOnSmallDisk(save, -1);
+    ASSERT_FALSE(whole.printed.isEmpty());
+    ASSERT_EQ(whole.printed.last(), QStringLiteral("done:voice-save")) << whole.printed.join('\n').toStdString();
+    // The library as that save left it.
+    const std::map<QString, QByteArray> before = library();
+    ASSERT_FALSE(before.empty());
+    const SmallRun full = runOnSmallDisk(save, 0);
+    ASSERT_FALSE(full.printed.isEmpty());
+    EXPECT_EQ(full.printed.last(), QStringLiteral("failed:voice-save the voice could not be written to its pack: ") +
+                                       QLatin1String(kNoSpace))
+        << full.printed.join('\n').toStdString();
+    EXPECT_EQ(full.status, 1);
+    EXPECT_TRUE(library() == before) << "the voice keeps its stored bytes";
+}
+
+// A pack file imported while the temporary folder, where it is made ready,
+// is full: the import says why it failed, the library is as it was, and the
+// temporary folder holds nothing of it.
+TEST_F(FullDisk, APackFileImportWithAFullTemporaryFolderSaysSo)
+{
+    ConsoleTest::sineBank("Full Bank", 120).write(dir.filePath(QStringLiteral("bank.sf2")).toStdString());
+    run("root-import-pack bank.sf2\nroot-export-pack #0 bank.ppf\nroot-delete-pack #0\n"
+        "root-new-pack OLD\npack-open OLD\npack-import-item Kick.wav\nexit\n");
+    ASSERT_TRUE(QFileInfo(dir.filePath(QStringLiteral("bank.ppf"))).size() > 0);
+    const std::map<QString, QByteArray> before = library();
+    const SmallRun full = runOnSmallDisk("root-import-pack bank.ppf\nexit\n", 0, true);
+    ASSERT_FALSE(full.printed.isEmpty());
+    EXPECT_EQ(full.printed.last(), QStringLiteral("failed:root-import-pack bank.ppf: ") + QLatin1String(kNoSpace))
+        << full.printed.join('\n').toStdString();
+    EXPECT_EQ(full.status, 1);
+    EXPECT_TRUE(library() == before) << "the library changed";
+    EXPECT_EQ(full.beside, (QStringList{QStringLiteral("profile"), QStringLiteral("tmp")}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // program's prefix is touched.
 
 #include "support/ProgramScript.h"
+#include "support/ScriptedArvena.h"
 #include "support/SineBank.h"
 #include "Wav.h"
 
@@ -13,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QSettings>
 
 #include <random>
 
@@ -426,6 +428,62 @@ TEST_F(KilledRuns, AKilledExportLeavesNoAsideFile)
     }
     std::printf("export killed %d times of 20\n", killed);
     EXPECT_GT(killed, 0) << "the moments fall inside the export";
+}
+
+// Every long command killed outright at random moments, then the program
+// started again: after that start no entry with the program's prefix is
+// left in the temporary folder, and the user's folder holds the command's
+// file whole or nothing at all. The instrument is a scripted one on
+// 127.0.0.1; the file-backed compile is the target's export with no wave
+// compiled in memory.
+TEST_F(KilledRuns, AKilledInstrumentCommandLeavesNothingAfterTheNextStart)
+{
+    ConsoleTest::ScriptedArvena arvena;
+    arvena.wire(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), 5000);
+    write(dir.filePath(QStringLiteral("Long.wav")), ConsoleTest::makeWav(3000000));
+    // The item selected for the instrument once (a touch takes it off again).
+    run("root-new-pack Mine\npack-open Mine\npack-import-item Long.wav\ntarget-open ARV-PEER\npack-touch-item #0\n"
+        "exit\n");
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    const QByteArray before = "done:pack-open";
+    const QByteArray select = "target-open ARV-PEER\npack-open Mine\n";
+    const struct Row {
+        const char *name;
+        QByteArray script;
+        int waveLimit; // the compile's memory for waves, in bytes; -1: the default
+    } rows[] = {
+        {"target-export-pack", select + "target-export-pack " + out.toUtf8() + "/Song.ppi\nexit\n", -1},
+        {"target-send-pack", select + "target-send-pack\nexit\n", -1},
+        {"the file-backed compile", select + "target-export-pack " + out.toUtf8() + "/Song.ppi\nexit\n", 0},
+    };
+    for (const Row &row : rows) {
+        {
+            QSettings settings(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), QSettings::IniFormat);
+            if (row.waveLimit >= 0)
+                settings.setValue(QStringLiteral("Custom/Compiler/Buffer/Wave/Limit"), row.waveLimit);
+            else
+                settings.remove(QStringLiteral("Custom/Compiler/Buffer/Wave/Limit"));
+        }
+        const int total = durationAfter(row.script, before);
+        ASSERT_TRUE(ours().isEmpty()) << row.name << ": a whole run leaves nothing: " << ours().join(' ').toStdString();
+        int killed = 0, leftBehind = 0;
+        for (const int moment : moments(12, total)) {
+            const std::string when =
+                std::string(row.name) + " killed " + std::to_string(moment) + " ms into " + std::to_string(total) + " ms";
+            killed += runKilledAfter(row.script, before, moment) ? 1 : 0;
+            leftBehind += ours().isEmpty() ? 0 : 1;
+            run("exit\n");
+            EXPECT_EQ(ours(), QStringList()) << when;
+            const QStringList inOut =
+                QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            EXPECT_TRUE(inOut.isEmpty() || inOut == QStringList{QStringLiteral("Song.ppi")})
+                << when << ": " << inOut.join(' ').toStdString();
+        }
+        std::printf("%s killed %d times of 12: %d left temporaries the next start removed\n", row.name, killed,
+                    leftBehind);
+        EXPECT_GT(killed, 0) << row.name << ": the moments fall inside the command";
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "application/converter/UVxConverter.h"
 #include "common/SilentProgress.h"
+#include "common/OwnTemporaries.h"
 #include "foundation/MessageCapture.h"
 
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@ using namespace VorcastTest;
 namespace Driver = Application::UVxConverter;
 
 namespace {
+
 
 // Installs a shell program as the converter while it lives. It appends its
 // arguments, each ended by a zero byte, one run a line, to "runs" beside
@@ -106,7 +108,7 @@ TEST(Driver, ArgumentListsGoAsTheyAre)
         EXPECT_EQ(runs[i], expected[i]) << i;
     ASSERT_EQ(runs[6].size(), 6);
     EXPECT_EQ(runs[6].mid(0, 5), (QStringList{"/qvx", odd, e, "001", "/log"}));
-    EXPECT_TRUE(entries(temp.dir.path()).isEmpty()) << entries(temp.dir.path()).join(' ').toStdString();
+    EXPECT_TRUE(TestSupport::leftIn(temp.dir.path()).isEmpty()) << TestSupport::leftIn(temp.dir.path()).join(' ').toStdString();
 }
 
 TEST(Driver, ResultsAreMapped)
@@ -181,7 +183,7 @@ TEST(Driver, MappingFileIsWrittenForTheRunAndRemoved)
     EXPECT_EQ(run.mid(0, 5), (QStringList{"/modify", "Mapping", "/lsb", "007", "/msbPcnTable"}));
     EXPECT_EQ(run.mid(6), (QStringList{"/e", "sty", "/p/Style.sty"}));
     EXPECT_FALSE(QFile::exists(run[5]));
-    EXPECT_TRUE(entries(temp.dir.path()).isEmpty());
+    EXPECT_TRUE(TestSupport::leftIn(temp.dir.path()).isEmpty());
 
     // No moves: no run at all.
     EXPECT_TRUE(Driver::changeProgramChangeMapping(QStringLiteral("x"), QStringLiteral("sty"), 7, {}));
@@ -195,7 +197,7 @@ TEST(Driver, TheMakersPackLogIsReadOnFailureToo)
     QStringList log{"old"};
     EXPECT_EQ(Driver::qvx2ppf(QStringLiteral("in.qvx"), 0, QStringLiteral("out.ppf"), log), 10);
     EXPECT_EQ(log, (QStringList{"first", QStringLiteral("second ♪")}));
-    EXPECT_TRUE(entries(temp.dir.path()).isEmpty());
+    EXPECT_TRUE(TestSupport::leftIn(temp.dir.path()).isEmpty());
 }
 
 TEST(Driver, AMissingProgramAnswersAtOnce)

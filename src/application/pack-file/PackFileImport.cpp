@@ -1651,6 +1651,10 @@ Importer::Source Importer::buildSource(const QString &path, std::uint8_t lsb, IP
     const int result = conversion->run(path, lsb, out, progress, messages, summary);
     if (result > 2) {
         logger(Q_FUNC_INFO).debug("conversion failed: %d", result);
+        // The converter writes a file of about the source's size there: a
+        // temporary folder without that room is why it failed.
+        IO::WriteFailure::noteFailedWrite(QFile::encodeName(folder->path()).toStdString(), 0,
+                                          static_cast<unsigned long long>(info.size()));
         progress.setMessage(message + tr("ERROR!"));
         return Source(nullptr, SourceDetail(result, SoundFontImporter::Summary()), messages);
     }
@@ -1720,6 +1724,7 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
     };
     try {
         importer = std::make_unique<Detail::Importer>(DataSource(&m_packs, &m_waves), *pack, lsb, progress);
+        importer->keepToCallingThread(m_threads == Threads::CallingOnly);
         in.clear();
         in.seekg(start);
         importer->pushEicq(in);

@@ -388,13 +388,18 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     if (fileTag.title.empty())
         return result;
 
+    // A conversion that found no room in the temporary folder says so.
+    const IO::WriteFailure::Watch conversionWatch;
     const PackFile::Importer::Source source =
         PackFile::Importer::buildSource(path, Pack::BankMap::toUint8(lsb), progress);
     const std::int32_t conversion = std::get<0>(std::get<1>(source));
     if (conversion != 0) {
         result.code = conversion;
         const QString &named = std::get<1>(std::get<1>(source)).reason;
-        result.reason = named.isEmpty() ? PackFile::importRefusal(conversion) : named;
+        if (conversionWatch.failed())
+            result.reason = QString::fromStdString(IO::WriteFailure::reason(conversionWatch.error()));
+        else
+            result.reason = named.isEmpty() ? PackFile::importRefusal(conversion) : named;
         return result;
     }
     const std::shared_ptr<std::istream> stream = std::get<0>(source);

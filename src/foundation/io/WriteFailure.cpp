@@ -37,7 +37,7 @@ void note(int error)
         t_current->take(error);
 }
 
-void noteFailedWrite(const std::string &folder, int error)
+void noteFailedWrite(const std::string &folder, int error, unsigned long long room)
 {
     if (isDiskError(error)) {
         note(error);
@@ -46,10 +46,9 @@ void noteFailedWrite(const std::string &folder, int error)
     struct statvfs status {};
     if (folder.empty() || ::statvfs(folder.c_str(), &status) != 0)
         return;
-    constexpr unsigned long long kBufferBytes = 1u << 16;
     if (status.f_flag & ST_RDONLY)
         note(EROFS);
-    else if (static_cast<unsigned long long>(status.f_bavail) * status.f_frsize < kBufferBytes)
+    else if (static_cast<unsigned long long>(status.f_bavail) * status.f_frsize < room)
         note(ENOSPC);
 }
 

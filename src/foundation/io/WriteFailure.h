@@ -25,8 +25,9 @@ bool isDiskError(int error);
 void note(int error);
 // Notes why a write into `folder` failed: `error` when it is a disk error;
 // else (a buffered stream keeps no error of its own) what the folder's file
-// system says: read-only, or less room left than a stream's buffer.
-void noteFailedWrite(const std::string &folder, int error);
+// system says: read-only, or less room left than `room` bytes (a stream's
+// buffer unless the caller knows what the write needed).
+void noteFailedWrite(const std::string &folder, int error, unsigned long long room = 1u << 16);
 
 // The first disk error of the operation this thread works for; 0 for none.
 int noted();

@@ -9,6 +9,7 @@
 
 #include "application/converter/UVxConverter.h"
 #include "foundation/core/Progress.h"
+#include "common/OwnTemporaries.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -108,7 +109,7 @@ public:
         else
             qunsetenv("TMPDIR");
     }
-    QStringList left() const { return entriesBelow(dir.path()); }
+    QStringList left() const { return TestSupport::withoutOwnerFile(entriesBelow(dir.path()), dir.path()); }
 
     QTemporaryDir dir;
 

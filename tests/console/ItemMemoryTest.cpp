@@ -1,0 +1,135 @@
+// One large item brought in through the console keeps the program's memory
+// within 100 MB of what the same run holds without it: a 400 MB file
+// (sparse: it takes no room) through pack-import-item, wave-import-wave and
+// voice-add-bank. Each run's peak is the kernel's record of that one process
+// and the processes it waited for (wait4).
+#include "support/ProgramScript.h"
+#include "support/SineBank.h"
+
+#include <cstring>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using ConsoleTest::ProgramScript;
+
+constexpr long kItemMB = 400;
+constexpr long kAllowedMB = 100;
+
+class ItemMemory : public ProgramScript {
+protected:
+    void SetUp() override
+    {
+        QFile item(big());
+        ASSERT_TRUE(item.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(item.resize(kItemMB << 20)) << "a sparse file of the item's size";
+    }
+
+    QString big() const { return dir.filePath(QStringLiteral("big.bin")); }
+
+    struct Peak {
+        long megabytes = -1;
+        int status = -1;
+        QStringList printed;
+    };
+
+    // Runs the script in the program as startProgram would and answers the
+    // peak resident size of that one process.
+    Peak peakOf(const QByteArray &script)
+    {
+        write(dir.filePath(QStringLiteral("script.txt")), script);
+        const QString tmp = dir.filePath(QStringLiteral("tmp"));
+        QDir().mkpath(tmp);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TMPDIR"), tmp);
+        const QString unpinned = TestSupport::unpinnedReason(profile());
+        Peak peak;
+        if (!unpinned.isEmpty()) {
+            ADD_FAILURE() << unpinned.toStdString();
+            return peak;
+        }
+        std::vector<std::string> texts;
+        for (const QString &entry : environment.toStringList())
+            texts.push_back(entry.toStdString());
+        std::vector<char *> variables;
+        for (std::string &text : texts)
+            variables.push_back(text.data());
+        variables.push_back(nullptr);
+        std::string program = OMBREL_EXECUTABLE, noGui = "--no-gui", batch = "--batch",
+                    file = dir.filePath(QStringLiteral("script.txt")).toStdString();
+        char *arguments[] = {program.data(), noGui.data(), batch.data(), file.data(), nullptr};
+        const std::string out = dir.filePath(QStringLiteral("out.txt")).toStdString();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        // The program runs in the test's folder, where the scripts name
+        // their files.
+        const std::string folder = dir.path().toStdString();
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, arguments, variables.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "the program could not be started: " << std::strerror(spawned);
+            return peak;
+        }
+        int status = 0;
+        rusage usage{};
+        if (::wait4(pid, &status, 0, &usage) != pid) {
+            ADD_FAILURE() << "the program was not waited for";
+            return peak;
+        }
+        peak.megabytes = usage.ru_maxrss / 1024;
+        peak.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        QFile printed(QString::fromStdString(out));
+        if (printed.open(QIODevice::ReadOnly))
+            peak.printed = afterVersionLine(QString::fromLocal8Bit(printed.readAll()));
+        return peak;
+    }
+
+    // The same run with the item and without: the peak with it stays within
+    // the allowance of the peak without.
+    void expectBounded(const QByteArray &before, const QByteArray &withItem, const QByteArray &lastLine)
+    {
+        const Peak idle = peakOf(before + "exit\n");
+        ASSERT_GT(idle.megabytes, 0);
+        const Peak item = peakOf(before + withItem + "exit\n");
+        ASSERT_FALSE(item.printed.isEmpty());
+        EXPECT_TRUE(item.printed.last().startsWith(QString::fromUtf8(lastLine))) << item.printed.join('\n').toStdString();
+        EXPECT_LE(item.megabytes, idle.megabytes + kAllowedMB)
+            << withItem.toStdString() << ": " << item.megabytes << " MB at the peak, " << idle.megabytes
+            << " MB without the item";
+        std::printf("%s: peak %ld MB, %ld MB without the item\n", withItem.trimmed().constData(), item.megabytes,
+                    idle.megabytes);
+    }
+};
+
+} // namespace
+
+TEST_F(ItemMemory, AnItemImportIsBounded)
+{
+    expectBounded("root-new-pack A\npack-open A\n", "pack-import-item big.bin\n", "done:pack-import-item");
+}
+
+TEST_F(ItemMemory, AUserWaveImportIsBounded)
+{
+    expectBounded("wave-open ARV-0001\n", "wave-import-wave big.bin\n", "failed:wave-import-wave");
+}
+
+TEST_F(ItemMemory, AVoiceBankIsBounded)
+{
+    ConsoleTest::sineBank("Voices", 2).write(dir.filePath(QStringLiteral("bank.sf2")).toStdString());
+    runToEnd("root-import-pack bank.sf2\nexit\n");
+    expectBounded("target-open ARV-0001\npack-open #0\nvoice-open #0\n", "voice-add-bank -e #0 big.bin\n",
+                  "failed:voice-add-bank");
+}
