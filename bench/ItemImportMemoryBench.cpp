@@ -1,8 +1,8 @@
-// A large item imported into a pack through the program itself: how much
-// memory the program holds at its peak, beside the same run without the
-// import. The item's bytes are copied into the library a block at a time,
-// so the peak stays near the program's own whatever the item's size (the
-// goal: under 100 MB resident for a 400 MB item).
+// A large item imported into a pack through the program itself, alone and
+// inside a pack file: how much memory the program holds at its peak, beside
+// the same run without the import. The limit is the program's own peak plus
+// 100 MB, whatever the item's size; each large run says whether it kept it
+// (within_limit 1).
 //
 // The child's peak is the kernel's record of the largest child waited for
 // (getrusage of the children), taken after each run.
@@ -45,7 +45,17 @@ bool writeItem(const QString &path, qint64 megabytes)
 }
 
 // Runs the script on the profile; false when the program did not end well.
-bool runProgram(const QTemporaryDir &dir, const QByteArray &script)
+// The peak of the small run, the program's own, in MB; 0 until it ran.
+double g_ownPeak = 0;
+constexpr double kAllowanceMB = 100;
+
+void limitCounters(benchmark::State &state, double peak)
+{
+    state.counters["limit_MB"] = g_ownPeak + kAllowanceMB;
+    state.counters["within_limit"] = g_ownPeak > 0 && peak <= g_ownPeak + kAllowanceMB ? 1 : 0;
+}
+
+bool runProgram(const QTemporaryDir &dir, const QByteArray &script, const QByteArray &done = "done:pack-import-item")
 {
     QFile file(dir.filePath(QStringLiteral("script.txt")));
     if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size())
@@ -61,7 +71,7 @@ bool runProgram(const QTemporaryDir &dir, const QByteArray &script)
     program.start(QStringLiteral(OMBREL_EXECUTABLE),
                   {QStringLiteral("--no-gui"), QStringLiteral("--batch"), file.fileName()});
     return program.waitForFinished(600000) && program.exitStatus() == QProcess::NormalExit &&
-           program.readAllStandardOutput().contains("done:pack-import-item");
+           program.readAllStandardOutput().contains(done);
 }
 
 // The peak of the program importing an item of `range(0)` MB; the first
@@ -96,6 +106,42 @@ void BM_ImportLargeItem(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * megabytes * (1 << 20));
     state.counters["item_MB"] = double(megabytes);
     state.counters["peak_rss_MB"] = peak;
+    limitCounters(state, peak);
+}
+
+// The same item inside a pack file, imported as a pack: the converter makes
+// the file ready, then the import stores its item.
+void BM_ImportLargeItemInAPackFile(benchmark::State &state)
+{
+    const qint64 megabytes = state.range(0);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("profile")));
+    TestSupport::keepLinkLocal(dir.filePath(QStringLiteral("profile/Ombrel.ini")));
+    const QString item = dir.filePath(QStringLiteral("Large.bin"));
+    const QString pack = dir.filePath(QStringLiteral("Large.ppf"));
+    if (!writeItem(item, megabytes)) {
+        state.SkipWithError("the item cannot be written (no room?)");
+        return;
+    }
+    if (!runProgram(dir, "root-new-pack Large\npack-open Large\npack-import-item " + QFile::encodeName(item) +
+                             "\nroot-export-pack Large " + QFile::encodeName(pack) + "\nroot-delete-pack Large\nexit\n",
+                    "done:root-delete-pack")) {
+        state.SkipWithError("the pack file could not be made");
+        return;
+    }
+    QFile::remove(item);
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(dir.filePath(QStringLiteral("profile/Packs"))).removeRecursively();
+        state.ResumeTiming();
+        if (!runProgram(dir, "root-import-pack " + QFile::encodeName(pack) + "\nexit\n", "done:root-import-pack"))
+            state.SkipWithError("the import failed");
+        peak = double(childrenPeakKilobytes()) / 1024.0;
+    }
+    state.counters["item_MB"] = double(megabytes);
+    state.counters["peak_rss_MB"] = peak;
+    limitCounters(state, peak);
 }
 
 // The program's own peak: the same script on an item of 1 MB.
@@ -113,7 +159,8 @@ void BM_ImportSmallItem(benchmark::State &state)
         if (!runProgram(dir, "root-new-pack Small\npack-open Small\npack-import-item " + QFile::encodeName(item) +
                                  "\nexit\n"))
             state.SkipWithError("the import failed");
-    state.counters["peak_rss_MB"] = double(childrenPeakKilobytes()) / 1024.0;
+    g_ownPeak = double(childrenPeakKilobytes()) / 1024.0;
+    state.counters["peak_rss_MB"] = g_ownPeak;
 }
 
 } // namespace
@@ -121,6 +168,7 @@ void BM_ImportSmallItem(benchmark::State &state)
 // The small run first: the children's peak only ever grows.
 BENCHMARK(BM_ImportSmallItem)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ImportLargeItem)->Arg(64)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ImportLargeItemInAPackFile)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -5,6 +5,7 @@
 
 #include "foundation/io/ChunkWriter.h"
 #include "foundation/io/PackEntry.h"
+#include "foundation/io/WriteFailure.h"
 #include "foundation/MessageCapture.h"
 
 #include <QDir>
@@ -14,7 +15,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
+#include <future>
+#include <thread>
 
 using namespace Application;
 using PackFileTest::facts;
@@ -468,4 +472,104 @@ TEST_F(PackFileImport, BankSelectLsbFollowsThePackOnlyInUserBankVoices)
     for (const auto &m : capture.messages())
         failures += m.type == QtCriticalMsg && m.text.startsWith(QStringLiteral("failed editLsb :"));
     EXPECT_EQ(failures, 2);
+}
+
+namespace {
+
+// A store whose disk is full: every new item it is asked for is refused
+// with the system's "no space left" (the write seam of the test); all else
+// goes to the store it stands in front of.
+class FullStore : public Database::IStorage {
+public:
+    explicit FullStore(std::shared_ptr<Database::IStorage> store) : m_store(std::move(store)) {}
+    std::shared_ptr<Database::IBlob> table(const Database::KeyType &name, const Database::StringType &file) const override
+    {
+        return m_store->table(name, file);
+    }
+    std::shared_ptr<Database::IBlob> query(const Database::KeyType &key) const override { return m_store->query(key); }
+    std::shared_ptr<Database::IBlob> insert(const Database::KeyType &, const Database::Tag &) const override
+    {
+        IO::WriteFailure::note(ENOSPC);
+        return nullptr;
+    }
+    void erase(const Database::KeyType &key) const override { m_store->erase(key); }
+    IStorage &commit() override
+    {
+        m_store->commit();
+        return *this;
+    }
+    IStorage &vacuum() override
+    {
+        m_store->vacuum();
+        return *this;
+    }
+
+private:
+    std::shared_ptr<Database::IStorage> m_store;
+};
+
+} // namespace
+
+// Two imports at once on two threads, one into a library whose disk is
+// full: that one fails with the disk's reason, the other ends as it ends
+// alone, whatever the work of each runs on.
+TEST_F(PackFileImport, AWriteFailureIsItsOwnImportsAlone)
+{
+    RawFile file;
+    file.entry("ETIT", "Crowd");
+    for (int i = 0; i < 40; ++i)
+        file.blob("v" + std::to_string(i), "V" + std::to_string(i), "uvf", voiceFile(63, 0, unsigned(i), {}));
+    const std::string bytes = file.bytes();
+    for (const PackFile::Importer::Threads threads :
+         {PackFile::Importer::Threads::Several, PackFile::Importer::Threads::CallingOnly}) {
+        const bool several = threads == PackFile::Importer::Threads::Several;
+        Library alone;
+        PackFile::Importer first{*alone.packs, *alone.waves, threads};
+        std::istringstream aloneIn(bytes);
+        ASSERT_EQ(first.load(aloneIn, 5, progress), 0);
+        const PackFile::Counts counts = first.counts();
+        ASSERT_EQ(counts.items, 40);
+
+        // The other import runs on a thread of its own; the full one fails
+        // while that one stores.
+        Library other;
+        BasicProgress otherProgress;
+        std::promise<void> storing, failed;
+        std::shared_future<void> failedNow = failed.get_future().share();
+        bool told = false;
+        otherProgress.cancelWhen([&] {
+            if (!told) {
+                told = true;
+                storing.set_value();
+                failedNow.wait();
+            }
+            return false;
+        });
+        PackFile::Importer second{*other.packs, *other.waves, threads};
+        int secondResult = -1;
+        std::thread secondThread([&] {
+            std::istringstream in(bytes);
+            secondResult = second.load(in, 5, otherProgress);
+        });
+        storing.get_future().wait();
+        QTemporaryDir fullFolder;
+        Application::DataSource full(std::make_shared<FullStore>(
+            Database::Factory::localStorage<IO::FileSystem, Config::LocalStorage::Packs>(
+                fullFolder.filePath(QStringLiteral("Packs")).toStdString())));
+        full.open();
+        PackFile::Importer refused{full, *to.waves, threads};
+        std::istringstream refusedIn(bytes);
+        EXPECT_NE(refused.load(refusedIn, 5, progress), 0) << several;
+        EXPECT_EQ(refused.writeError(), ENOSPC) << several;
+        EXPECT_EQ(IO::WriteFailure::reason(refused.writeError()), "no space left on the device");
+        failed.set_value();
+        secondThread.join();
+
+        EXPECT_EQ(secondResult, 0) << several;
+        EXPECT_EQ(second.writeError(), 0) << several << ": the other import's failure is none of its own";
+        EXPECT_EQ(second.counts().items, counts.items) << several;
+        EXPECT_EQ(second.counts().voices, counts.voices) << several;
+        ASSERT_TRUE(second.pack());
+        EXPECT_EQ(other.children(*other.packs, second.pack()->key()).size(), std::size_t(counts.items)) << several;
+    }
 }

@@ -206,3 +206,72 @@ TEST_F(PackManagerEndToEnd, CreateDropCutAndPasteOnMyPacks)
 }
 
 } // namespace
+
+// A pack whose items were selected for the instrument in an earlier run,
+// and that was not opened since: on this start its counts are read from the
+// library, so the install buttons are there without opening it.
+TEST_F(PackManagerEndToEnd, APackSelectedInAnEarlierRunEnablesTheInstallButtons)
+{
+    const QString wavPath = writeWav("Kick.wav", ConsoleTest::makeWav(3000));
+    instrument("ARV-1", "Arvena", 40);
+    fillProfile(("root-new-pack Demo\npack-open demo\npack-import-item " + wavPath +
+                 "\ntarget-open ARV-1\nroot-touch-pack Demo\nexit\n")
+                    .toUtf8());
+
+    PackManager &s = build();
+    s.show();
+    GuiTest::spin(0);
+    ASSERT_EQ(tileNames(), QStringList({"Demo"}));
+    ASSERT_EQ(s.installTargetListSelector().count(), 1);
+    s.installTargetListSelector().getInstallTargetNavigationItem(0)->button()->click();
+    ASSERT_EQ(s.getCurrentInstallTarget(), "ARV-1");
+    EXPECT_EQ(Agent::getContentsSelectedStatusInPack(0), Agent::AllSelected) << "the pack's one item is selected";
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return s.form().saveInstallDataButton->isEnabled(); }, 20000))
+        << s.form().saveInstallDataButton->toolTip().toStdString();
+}
+
+// The window's item import of a 400 MB file (sparse: it takes no room)
+// dropped on a pack: the process's peak resident size grows by at most 100
+// MB over what it held before (the kernel's peak, reset before the drop).
+TEST_F(PackManagerEndToEnd, ALargeItemDroppedOnAPackStaysWithin100MB)
+{
+    const auto peakKB = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1L;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        return -1L;
+    };
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+        GTEST_SKIP() << "the kernel's peak of this process cannot be reset here (/proc/self/clear_refs)";
+    reset.close();
+    const QString big = dir.filePath(QStringLiteral("Large.txt"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(400) << 20));
+    }
+    fillProfile("root-new-pack Demo\nexit\n");
+    PackManager &s = build();
+    s.show();
+    GuiTest::spin(0);
+    s.onCreatePackTriggered();
+    const int created = packRow("Pack 001");
+    ASSERT_EQ(s.packListSelector().getCurrentIndex(), created);
+    s.on_packList_currentRowChanged(created);
+    GuiTest::spin(0);
+    QFile again(QStringLiteral("/proc/self/clear_refs"));
+    ASSERT_TRUE(again.open(QIODevice::WriteOnly) && again.write("5") == 1);
+    again.close();
+    const long before = peakKB();
+    ASSERT_GT(before, 0);
+    MessageAnswers report({QMessageBox::Ok});
+    dropFiles(s.form().contentsList, {big});
+    ASSERT_EQ(contentNames(), QStringList({"Large"}));
+    const long after = peakKB();
+    EXPECT_LE(after - before, 100L * 1024) << "peak " << after / 1024 << " MB, " << before / 1024 << " MB before";
+    std::printf("the window's item import of 400 MB: peak %ld MB, %ld MB before\n", after / 1024, before / 1024);
+}
