@@ -5,6 +5,7 @@
 // loading, the storing of the items, their linking and the commit begin. Every stop prints "failed:<command> cancelled",
 // does no more of the work, leaves the library file for file as it was and
 // no temporary behind.
+#include "common/OwnTemporaries.h"
 #include "ConsoleFixture.h"
 #include "application/converter/UVxConverter.h"
 #include "application/pack/DataModelPack.h"
@@ -200,7 +201,8 @@ protected:
 
     QStringList leftInTemporary() const
     {
-        return QDir(temporary()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        return TestSupport::withoutOwnerFile(
+            QDir(temporary()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), temporary());
     }
 
     // Runs the import line under the watch (the converter armed to send

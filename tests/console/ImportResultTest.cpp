@@ -134,18 +134,24 @@ TEST_F(ImportResult, APackFileImportTellsNoConversion)
     EXPECT_EQ(result.totalZones, 0u);
 }
 
-// An import makes the library durable in a few syncs, however many items it
-// stores: a bank of 130 presets (258 files) as a new pack makes no more
-// fsync and fdatasync calls than one of 3, and neither makes more than 20;
-// nor does the bank imported into an empty open pack, nor the same bank
-// imported again into that pack (whose waves it holds already).
-TEST_F(ImportResult, AnImportSyncsAFewTimesWhateverItsSize)
+// An import makes durable what it wrote and nothing else: each file it
+// stored is synced once and the folders that hold them, at the batch's end,
+// and no call syncs a whole file system. A bank of 130 presets (258 files)
+// as a new pack, or into an empty open pack, makes no more sync calls than
+// its files and a few for the folders and the library's lists; one of 3
+// presets the same; the same 130 again (whose waves the pack holds already)
+// a few.
+TEST_F(ImportResult, AnImportSyncsWhatItWroteAndNoWholeFileSystem)
 {
+    const long wholeBefore = TestSupport::fileSystemSyncCalls().load();
     const auto syncs = [](const std::function<void()> &import) {
         const long before = TestSupport::fsyncCalls().load() + TestSupport::fdatasyncCalls().load();
         import();
         return TestSupport::fsyncCalls().load() + TestSupport::fdatasyncCalls().load() - before;
     };
+    // A few calls beyond one per file: the folders, the pack's index and
+    // stored order, the library's lists.
+    const long few = 20;
     const QString small = bank("small.sf2", 3), large = bank("large.sf2", 130);
     ASSERT_EQ(run("root-new-pack Mine"), "done:root-new-pack Mine\n");
     ASSERT_EQ(run("pack-open Mine"), "done:pack-open Mine\n");
@@ -160,12 +166,14 @@ TEST_F(ImportResult, AnImportSyncsAFewTimesWhateverItsSize)
     const long newSmall = syncs([&] { EXPECT_TRUE(ImportPack::succeeded(importPack(small))); });
     const long newLarge = syncs([&] { EXPECT_TRUE(ImportPack::succeeded(importPack(large))); });
     EXPECT_GT(newSmall, 0);
-    EXPECT_LE(newSmall, 20);
-    EXPECT_LE(newLarge, newSmall);
+    EXPECT_LE(newSmall, 2 * 3 + few);
+    EXPECT_GT(newLarge, 0);
+    EXPECT_LE(newLarge, 258 + few);
     EXPECT_GT(intoPack, 0);
-    EXPECT_LE(intoPack, 20);
+    EXPECT_LE(intoPack, 258 + few);
     EXPECT_GT(again, 0);
-    EXPECT_LE(again, 20);
+    EXPECT_LE(again, few);
+    EXPECT_EQ(TestSupport::fileSystemSyncCalls().load() - wholeBefore, 0) << "no whole file system synced";
     std::cout << "fsync and fdatasync calls: " << newSmall << " (3 presets), " << newLarge << " (130), " << intoPack
               << " (130 into an empty pack), " << again << " (the same 130 again)\n";
 }
