@@ -3,6 +3,7 @@
 #include "console/Bridge.h"
 #include "console/Commands.h"
 #include "console/Formatter.h"
+#include "console/Interruption.h"
 #include "console/Parser.h"
 #include "console/Translator.h"
 
@@ -52,12 +53,96 @@ std::string argumentsOf(const Parser &parser)
     return words;
 }
 
-// One line: a reason never breaks the line it ends.
+// One line: a reason never breaks the line it ends, and no control byte
+// it carries reaches the terminal.
 std::string oneLine(std::string text)
 {
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::replace(text.begin(), text.end(), '\r', ' ');
-    return text;
+    return Formatter::escaped(text);
+}
+
+// Whether the bytes are text: no NUL, and UTF-8 throughout (no overlong
+// form, no surrogate, nothing past U+10FFFF). Fed in pieces, so that a
+// file is judged without being held whole.
+class TextCheck {
+public:
+    bool feed(const char *bytes, std::size_t size)
+    {
+        for (std::size_t i = 0; i < size && m_good; ++i)
+            m_good = step(static_cast<unsigned char>(bytes[i]));
+        return m_good;
+    }
+    bool isText() const { return m_good && m_need == 0; }
+
+private:
+    bool step(unsigned char byte)
+    {
+        if (m_need > 0) {
+            if (byte < m_low || byte > m_high)
+                return false;
+            m_low = 0x80;
+            m_high = 0xBF;
+            --m_need;
+            return true;
+        }
+        if (byte == 0)
+            return false;
+        if (byte < 0x80)
+            return true;
+        m_low = 0x80;
+        m_high = 0xBF;
+        if (byte >= 0xC2 && byte <= 0xDF) {
+            m_need = 1;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            m_need = 2;
+            if (byte == 0xE0)
+                m_low = 0xA0;
+            else if (byte == 0xED)
+                m_high = 0x9F;
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            m_need = 3;
+            if (byte == 0xF0)
+                m_low = 0x90;
+            else if (byte == 0xF4)
+                m_high = 0x8F;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    bool m_good = true;
+    int m_need = 0;
+    unsigned char m_low = 0x80;
+    unsigned char m_high = 0xBF;
+};
+
+// Whether the rest of the stream is text; the stream is left where it was.
+bool isText(std::istream &input)
+{
+    const std::istream::pos_type start = input.tellg();
+    TextCheck check;
+    char piece[65536];
+    while (input.read(piece, sizeof piece) || input.gcount() > 0) {
+        if (!check.feed(piece, static_cast<std::size_t>(input.gcount())))
+            break;
+    }
+    input.clear();
+    input.seekg(start);
+    return check.isText() && input.good();
+}
+
+// "line 3 failed", "lines 3, 7 and 9 failed".
+std::string failedLinesText(const std::vector<std::uint64_t> &lines)
+{
+    std::string text = lines.size() == 1 ? "line " : "lines ";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == lines.size() ? " and " : ", ";
+        text += std::to_string(lines[i]);
+    }
+    return text + " failed";
 }
 
 } // namespace
@@ -174,6 +259,12 @@ const Dispatcher &Dispatcher::operator()(const char *line) const
     }
     if (outerChanged)
         m_output.setChange(outer);
+    // SIGTERM or SIGHUP cancelled the command, which has said so: the
+    // program ends here.
+    if (const int signal = Interruption::endingSignal()) {
+        setStatus(128 + signal);
+        stop();
+    }
     return *this;
 }
 
@@ -192,18 +283,32 @@ const Dispatcher &Dispatcher::operator()(const std::string &line) const
 
 const Dispatcher &Dispatcher::operator()(std::istream &input) const
 {
-    std::string line;
-    while (std::getline(input, line)) {
-        if (line.empty())
-            continue;
-        (*this)(line);
-        if (m_stopped)
-            break;
-    }
+    run(input, nullptr);
     return *this;
 }
 
+void Dispatcher::run(std::istream &input, std::vector<std::uint64_t> *failedLines) const
+{
+    std::string line;
+    for (std::uint64_t number = 1; std::getline(input, line); ++number) {
+        if (line.empty())
+            continue;
+        const std::uint64_t before = m_failures;
+        (*this)(line);
+        if (failedLines != nullptr && m_failures > before)
+            failedLines->push_back(number);
+        if (m_stopped)
+            break;
+    }
+}
+
 const Dispatcher &Dispatcher::operator()(std::istream &input, const std::string &path) const
+{
+    runFile(input, path, nullptr);
+    return *this;
+}
+
+void Dispatcher::runFile(std::istream &input, const std::string &path, std::vector<std::uint64_t> *failedLines) const
 {
     // A batch file already running (the same file on the stack of running
     // files) is refused: a file that names itself, or files that name each
@@ -218,12 +323,18 @@ const Dispatcher &Dispatcher::operator()(std::istream &input, const std::string 
         DISPATCHER_LOG() << "batch: nested too deeply:" << QString::fromLocal8Bit(path.c_str()) << "not run";
         throw Commands::Failure(path + ": batch files nest at most " + std::to_string(kMaxBatchDepth) + " deep");
     }
+    // Bytes that are not text (a bank, an installation file, a file in
+    // another encoding) are no commands: nothing of them runs.
+    if (!isText(input)) {
+        DISPATCHER_LOG() << "batch: not a text file:" << QString::fromLocal8Bit(path.c_str());
+        throw Commands::Failure(path + ": not a text file");
+    }
     m_running.push_back(name);
     struct Leave {
         std::vector<std::string> &running;
         ~Leave() { running.pop_back(); }
     } leave{m_running};
-    return (*this)(input);
+    run(input, failedLines);
 }
 
 const Dispatcher &Dispatcher::batch(const Parser &parser) const
@@ -245,11 +356,14 @@ const Dispatcher &Dispatcher::batch(const Parser &parser) const
             refused += (refused.empty() ? "" : "; ") + std::string(path) + why;
             continue;
         }
+        std::vector<std::uint64_t> failedLines;
         try {
-            (*this)(file, path);
+            runFile(file, path, &failedLines);
         } catch (const Commands::Failure &e) {
             refused += (refused.empty() ? "" : "; ") + std::string(e.what());
         }
+        if (!failedLines.empty())
+            refused += (refused.empty() ? "" : "; ") + std::string(path) + ": " + failedLinesText(failedLines);
     }
     if (!refused.empty())
         throw Commands::Failure(refused);

@@ -47,11 +47,13 @@ public:
     const Dispatcher &operator()(std::istream &input) const;
     // Runs the stream of the batch file at `path` as above, unless that file
     // is already running (a batch that names itself, directly or through
-    // others) or the files nest deeper than 32: then it runs nothing and
+    // others), the files nest deeper than 32, or its bytes are not text (a
+    // NUL byte, or bytes that are not UTF-8): then it runs nothing and
     // throws Commands::Failure with the reason.
     const Dispatcher &operator()(std::istream &input, const std::string &path) const;
     // Runs the files named by the parser's positional arguments, in order;
-    // a file that cannot be run is skipped, and afterwards the reasons throw
+    // a file that cannot be run is skipped, and afterwards the reasons, and
+    // the numbers of the lines of each file that failed, throw
     // Commands::Failure.
     const Dispatcher &batch(const Parser &parser) const;
 
@@ -81,6 +83,11 @@ public:
     static constexpr std::size_t kMaxBatchDepth = 32;
 
 private:
+    // The stream's lines as operator()(std::istream&); the numbers (from 1)
+    // of those that failed are added to `failedLines` when it is not null.
+    void run(std::istream &input, std::vector<std::uint64_t> *failedLines) const;
+    void runFile(std::istream &input, const std::string &path, std::vector<std::uint64_t> *failedLines) const;
+
     std::string m_name;
     Application::Facade &m_facade;
     mutable Output m_output;

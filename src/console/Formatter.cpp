@@ -39,7 +39,31 @@ std::string Formatter::quate(const std::string &text)
 std::string Formatter::printable(const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
-    return std::string(bytes.constData(), ::strnlen(bytes.constData(), static_cast<size_t>(bytes.size())));
+    return escaped(std::string(bytes.constData(), ::strnlen(bytes.constData(), static_cast<size_t>(bytes.size()))));
+}
+
+std::string Formatter::escaped(const std::string &bytes)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size());
+    const auto hex = [&text](unsigned char code) {
+        text += "\\x";
+        text += kHex[code >> 4];
+        text += kHex[code & 0x0F];
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+            hex(byte);
+        } else if (byte == 0xC2 && i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(bytes[i + 1]) <= 0x9F) {
+            hex(static_cast<unsigned char>(bytes[++i]));
+        } else {
+            text += bytes[i];
+        }
+    }
+    return text;
 }
 
 Formatter &Formatter::operator()(const std::string &text)

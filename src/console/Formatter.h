@@ -25,8 +25,13 @@ public:
     // inside is escaped.
     static std::string quateIf(const std::string &text);
     static std::string quate(const std::string &text);
-    // The text in the local 8-bit encoding, cut at its first NUL.
+    // The text in the local 8-bit encoding, cut at its first NUL, its
+    // control characters written as "\xHH" (escaped()).
     static std::string printable(const QString &text);
+    // The bytes with every control character but TAB (C0, DEL, and C1 as
+    // UTF-8 writes it) written as "\xHH", so that no text a user gave can
+    // move the cursor, clear the terminal or break a line.
+    static std::string escaped(const std::string &bytes);
 
     // The prefix (when not null), the number in decimal, the suffix.
     template <typename Number>

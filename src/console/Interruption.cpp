@@ -8,13 +8,21 @@ namespace CLI {
 
 namespace {
 
+const int kCaught[] = {SIGINT, SIGTERM, SIGHUP};
+
 // Set by the signal handler, so lock-free and nothing else.
 std::atomic<bool> interrupted{false};
+std::atomic<int> ending{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
+static_assert(std::atomic<int>::is_always_lock_free, "the signal is kept from a signal handler");
 
-extern "C" void onConsoleInterrupt(int)
+extern "C" void onConsoleInterrupt(int signal)
 {
     interrupted.store(true);
+    if (signal != SIGINT) {
+        int none = 0;
+        ending.compare_exchange_strong(none, signal);
+    }
 }
 
 } // namespace
@@ -26,18 +34,25 @@ Interruption::Interruption()
     action.sa_handler = &onConsoleInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    m_installed = sigaction(SIGINT, &action, &m_previous) == 0;
+    for (int i = 0; i < kSignals; ++i)
+        m_installed[i] = sigaction(kCaught[i], &action, &m_previous[i]) == 0;
 }
 
 Interruption::~Interruption()
 {
-    if (m_installed)
-        sigaction(SIGINT, &m_previous, nullptr);
+    for (int i = 0; i < kSignals; ++i)
+        if (m_installed[i])
+            sigaction(kCaught[i], &m_previous[i], nullptr);
 }
 
 bool Interruption::requested() const
 {
-    return interrupted.load();
+    return interrupted.load() || ending.load() != 0;
+}
+
+int Interruption::endingSignal()
+{
+    return ending.load();
 }
 
 } // namespace CLI

@@ -135,6 +135,8 @@ void createIn(const Argument &argument, const typename Tag::ArgumentType &value,
 {
     const PackModel &model = Models::pack(argument);
     requireOpen(model);
+    if (argument.parser->argc() > 0)
+        Translator::refuseFormName(argument.parser->argv(0));
     const std::string limit = std::string("a pack holds at most ") + std::to_string(kMaxVoicesOfAKind) + " " + kindName;
     if (countOf(model, kind) >= kMaxVoicesOfAKind)
         throw Failure(limit);
@@ -307,10 +309,12 @@ void packEditItemName(const Dispatcher &, const Argument &argument)
 {
     const Parser &parser = *argument.parser;
     const PackModel &model = Models::pack(argument);
+    requireOpen(model);
+    Translator::Exception::raiseIf(parser.argc() >= 2, "<name>", "");
+    Translator::refuseFormName(parser.argv(1));
     PackCommand::EditItem::ArgumentType value;
     value.row = Translator::toIndex(model, parser.argv(0));
     value.item = model.query(value.row);
-    Translator::Exception::raiseIf(parser.argc() >= 2, "<name>", "");
     value.item.setName(utf8(parser.argv(1)));
     runPackReporting<PackCommand::EditItem>(argument, value, "the item could not be renamed");
     Bridge::changed(*argument.out, Formatter::printable(model.query(value.row).name));
@@ -404,11 +408,11 @@ void packExportPack(const Dispatcher &, const Argument &argument)
     PackCommand::ExportPack::ArgumentType value;
     value.path = parser.isExist("output") ? utf8(parser.value("output"))
                                           : Bridge::fileName(Bridge::name(model, "pack")) + QStringLiteral(".ppf");
-    value.selection = selection(model, parser);
     static const char *const kName = "pack-export-pack";
     std::ostream &out = *argument.out;
     if (!model.isOpen())
         Report::fail("no pack is open");
+    value.selection = selection(model, parser);
     auto &command = model.command(PackCommand::ExportPack());
     if (!runLong(command, value, kName, out))
         return;

@@ -129,6 +129,8 @@ void rootNewPack(const Dispatcher &, const Argument &argument)
         keys.push_back(model.query(row).key);
     if (keys.size() >= kMaxPacks)
         throw Failure("the library holds at most " + std::to_string(kMaxPacks) + " packs");
+    if (argument.parser->argc() > 0)
+        Translator::refuseFormName(argument.parser->argv(0));
     RootCommand::NewPack::ArgumentType value;
     value.name = utf8(argument.parser->argv(0));
     runRoot<RootCommand::NewPack>(argument, value);
@@ -238,10 +240,11 @@ void rootEditPackName(const Dispatcher &, const Argument &argument)
 {
     const Parser &parser = *argument.parser;
     const Application::DataModelRoot &model = Models::root(argument);
+    Translator::Exception::raiseIf(parser.argc() >= 2, "<name>", "");
+    Translator::refuseFormName(parser.argv(1));
     RootCommand::EditPack::ArgumentType value;
     value.row = static_cast<unsigned long>(Translator::toIndex(model, parser.argv(0)));
     value.item = model.query(value.row);
-    Translator::Exception::raiseIf(parser.argc() >= 2, "<name>", "");
     value.item.setName(utf8(parser.argv(1)));
     runRootReporting<RootCommand::EditPack>(argument, value, "the pack could not be renamed");
     Bridge::changed(*argument.out, packName(model, value.row));
@@ -271,7 +274,8 @@ void rootMoveItem(const Dispatcher &, const Argument &argument)
     const Parser &parser = *argument.parser;
     const PackModel &pack = Models::pack(argument);
     const Application::DataModelRoot &root = Models::root(argument);
-    Translator::Exception::raiseIf(pack.isOpen(), "no pack", "root-view");
+    if (!pack.isOpen())
+        throw Failure("no pack is open");
     const unsigned long k = parser.argc();
     RootCommand::MoveItem::ArgumentType value;
     if (k >= 2) {

@@ -1,6 +1,11 @@
 #include "console/Translator.h"
 
+#include "console/Commands.h"
 #include "console/Dispatcher.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace CLI {
 namespace Translator {
@@ -43,6 +48,36 @@ unsigned char toInterger<unsigned char>(const char *text)
     return static_cast<unsigned char>(toInterger<unsigned long>(text));
 }
 
+std::uint64_t formNumber(const char *text)
+{
+    // Twenty digits may pass the largest value: more than nineteen name
+    // nothing.
+    const char *digits = text + 1;
+    while (*digits == '0' && digits[1] != '\0')
+        ++digits;
+    if (std::strlen(digits) > 19)
+        return std::numeric_limits<std::uint64_t>::max();
+    return std::strtoull(digits, nullptr, 10);
+}
+
+void refuseFormName(const char *name)
+{
+    if (isRowForm(name) || isLsbForm(name))
+        throw Commands::Failure("a name of the form #N or @N would be read as a row or an LSB; give another name");
+}
+
+namespace Detail {
+
+bool isOnlySkipped(const char *text)
+{
+    for (; *text != '\0'; ++text)
+        if (std::strchr(" -_{}", *text) == nullptr)
+            return false;
+    return true;
+}
+
+} // namespace Detail
+
 std::string toKey(const char *text)
 {
     Exception::raiseIf(text != nullptr && *text != '\0', "<key>", nullptr);
@@ -52,8 +87,8 @@ std::string toKey(const char *text)
 std::string toContain(const std::vector<std::string> &list, const char *text)
 {
     const std::string given(text != nullptr ? text : "");
-    if (!given.empty() && given[0] == '#' && isDecimal(given.c_str() + 1)) {
-        const unsigned long n = toInterger<unsigned long>(given.c_str() + 1);
+    if (isRowForm(given.c_str())) {
+        const std::uint64_t n = formNumber(given.c_str());
         if (n < list.size())
             return list[n];
     }

@@ -155,6 +155,27 @@ inline bool isDecimal(const char *text)
     return true;
 }
 
+// The strict forms: "#" and ASCII digits only is a row, "@" and ASCII digits
+// only an LSB; any other text ("#x", "@", "@0.5", "@1x", "@Work") is a name
+// or a key.
+inline bool isRowForm(const char *text)
+{
+    return text != nullptr && *text == '#' && isDecimal(text + 1);
+}
+inline bool isLsbForm(const char *text)
+{
+    return text != nullptr && *text == '@' && isDecimal(text + 1);
+}
+
+// The number of a strict form after its first character; a number too large
+// for the reading gives the largest, which names nothing.
+std::uint64_t formNumber(const char *text);
+
+// A name the console makes (a pack, an item, a kit, a user wave) may not be
+// of a strict form, which would read as a row or an LSB: such a name is
+// refused with the reason that says so (Commands::Failure).
+void refuseFormName(const char *name);
+
 // The text as a key; a null or empty text is the input error "<key>".
 std::string toKey(const char *text);
 
@@ -173,21 +194,25 @@ enum class Naming { Beginning, Whole };
 
 namespace Detail {
 
-// The row a text names, or the row count for none: "#n" is n unchecked
-// ("#" without a number names none); otherwise the first row whose whole
-// name, then whole key, the text gives, else (unless `naming` asks for the
-// whole) the first row whose name or key it begins: "Pack" finds the pack
-// "Pack" before "Pack 001", wherever they stand.
+// Whether the text holds nothing but characters the matchers skip (" ",
+// "-", "_", and in keys "{", "}"): such a text would begin every name, and
+// names none.
+bool isOnlySkipped(const char *text);
+
+// The row a text names, or the row count for none: "#n" (digits only) is n
+// unchecked; any other text is read as a name or key: the first row whose
+// whole name, then whole key, the text gives, else (unless `naming` asks
+// for the whole) the first row whose name or key it begins: "Pack" finds
+// the pack "Pack" before "Pack 001", wherever they stand.
 template <typename Model>
 std::uint64_t toIndex(const Model &model, const char *text, Naming naming = Naming::Beginning)
 {
     using R = Rows<Model>;
     const std::uint64_t count = R::size(model);
-    if (text == nullptr || *text == '\0')
+    if (text == nullptr || *text == '\0' || isOnlySkipped(text))
         return count;
-    // "#" names a row by a number only: "#x" names none.
-    if (*text == '#')
-        return isDecimal(text + 1) ? toInterger<unsigned long>(text + 1) : count;
+    if (isRowForm(text))
+        return formNumber(text);
     const QString typedName = QString::fromUtf8(text);
     const std::string typedKey(text);
     for (const bool whole : {true, false}) {
@@ -222,8 +247,8 @@ struct HasLsb<Model, std::void_t<decltype(Rows<Model>::lsb(std::declval<const Mo
 
 // The row a text names, checked: a null or empty text is the model's input
 // error (what a row must be); no such row is the input error "no <row>
-// "<text>"", with the model's guide. Where the model has bank-select LSBs, "@n" names
-// the first row whose LSB is n.
+// "<text>"", with the model's guide. Where the model has bank-select LSBs,
+// "@n" (digits only) names the first row whose LSB is n, and no other.
 template <typename Model>
 std::uint64_t toIndex(const Model &model, const char *text, Naming naming = Naming::Beginning)
 {
@@ -231,10 +256,10 @@ std::uint64_t toIndex(const Model &model, const char *text, Naming naming = Nami
     const bool given = text != nullptr && *text != '\0';
     Exception::raiseIf(given, R::message, R::guide);
     if constexpr (Detail::HasLsb<Model>::value) {
-        if (*text == '@') {
-            const unsigned long lsb = toInterger<unsigned long>(text + 1);
+        if (isLsbForm(text)) {
+            const std::uint64_t lsb = formNumber(text);
             for (std::uint64_t row = 0; row < R::size(model); ++row) {
-                if (R::lsb(model, row) >= 0 && static_cast<unsigned long>(R::lsb(model, row)) == lsb)
+                if (R::lsb(model, row) >= 0 && static_cast<std::uint64_t>(R::lsb(model, row)) == lsb)
                     return row;
             }
             throw Detail::InputError(("no " + std::string(R::what) + " \"" + text + "\"").c_str(), R::guide);

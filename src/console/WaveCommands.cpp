@@ -107,6 +107,7 @@ void waveRenameWave(const Dispatcher &, const Argument &argument)
 {
     const Parser &parser = *argument.parser;
     Translator::Exception::raiseIf(parser.argc() >= 2, "<name>", "");
+    Translator::refuseFormName(parser.argv(1));
     requireWaves(argument);
     Application::DataModelWave &model = Models::wave(argument);
     WaveCommand::RenameWave::ArgumentType value;

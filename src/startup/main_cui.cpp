@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "console/Dispatcher.h"
+#include "console/Interruption.h"
 #include "Arguments.h"
 #include "Interactive.h"
 #include "application/facade/Facade.h"
@@ -34,6 +35,9 @@ int main_cui(int &argc, char **argv)
                                               : Interactive::exec(std::cin, std::cout, dispatcher,
                                                                   &Interactive::standardInputEnded,
                                                                   &Interactive::awaitStandardInput);
+    // SIGTERM or SIGHUP ended the program as a cancel ends a command.
+    if (const int signal = CLI::Interruption::endingSignal())
+        return 128 + signal;
     return batchFailed ? 1 : status;
 }
 

@@ -115,21 +115,31 @@ TEST_F(Console, BatchNestingStopsAtItsDepthBoundAndSaysSo)
     }
     const std::string line = "batch " + dir.filePath(QStringLiteral("b0")).toStdString();
     const std::vector<std::string> printed = lines(line.c_str());
-    ASSERT_EQ(printed.size(), CLI::Dispatcher::kMaxBatchDepth + 1);
-    for (std::size_t i = 0; i < CLI::Dispatcher::kMaxBatchDepth; ++i)
+    const std::size_t depth = CLI::Dispatcher::kMaxBatchDepth;
+    ASSERT_EQ(printed.size(), depth + 1 + depth);
+    for (std::size_t i = 0; i < depth; ++i)
         EXPECT_EQ(printed[i], "Ombrel test") << i;
-    // The file past the bound is refused by the batch line that named it.
-    EXPECT_EQ(printed.back(), "failed:batch " + dir.filePath(QStringLiteral("b32")).toStdString() +
+    // The file past the bound is refused by the batch line that named it,
+    // and every batch above it ends saying which of its lines failed.
+    EXPECT_EQ(printed[depth], "failed:batch " + dir.filePath(QStringLiteral("b32")).toStdString() +
                                   ": batch files nest at most 32 deep");
-    EXPECT_EQ(dispatcher.failures(), 1u);
+    for (std::size_t i = 0; i < depth; ++i)
+        EXPECT_EQ(printed[depth + 1 + i], "failed:batch " +
+                                              dir.filePath(QStringLiteral("b%1").arg(depth - 1 - i)).toStdString() +
+                                              ": line 2 failed")
+            << i;
+    EXPECT_EQ(dispatcher.failures(), 1u + depth);
 
     // Work after the bound is refused goes on in the outer files.
     file("outer", ("batch " + dir.filePath(QStringLiteral("b0")).toUtf8() + "\nversion\n"));
     const std::vector<std::string> outer = lines(("batch " + dir.filePath(QStringLiteral("outer")).toStdString()).c_str());
-    ASSERT_EQ(outer.size(), CLI::Dispatcher::kMaxBatchDepth + 1);
-    EXPECT_EQ(outer[outer.size() - 2], "failed:batch " + dir.filePath(QStringLiteral("b31")).toStdString() +
-                                           ": batch files nest at most 32 deep");
-    EXPECT_EQ(outer.back(), "Ombrel test");
+    ASSERT_EQ(outer.size(), (depth - 1) + 1 + (depth - 1) + 1 + 1);
+    EXPECT_EQ(outer[depth - 1], "failed:batch " + dir.filePath(QStringLiteral("b31")).toStdString() +
+                                    ": batch files nest at most 32 deep");
+    EXPECT_EQ(outer[outer.size() - 3], "failed:batch " + dir.filePath(QStringLiteral("b0")).toStdString() +
+                                           ": line 2 failed");
+    EXPECT_EQ(outer[outer.size() - 2], "Ombrel test");
+    EXPECT_EQ(outer.back(), "failed:batch " + dir.filePath(QStringLiteral("outer")).toStdString() + ": line 1 failed");
 }
 
 TEST_F(Console, BatchFilesThatCannotRunFailByName)
@@ -143,7 +153,7 @@ TEST_F(Console, BatchFilesThatCannotRunFailByName)
     } cases[] = {
         {"batch " + missing.toStdString(), "failed:batch " + missing.toStdString() + ": no such file"},
         {"batch " + dir.path().toStdString(), "failed:batch " + dir.path().toStdString() + ": not a file"},
-        {"batch " + self.toStdString(), "failed:batch " + self.toStdString() + ": already running"},
+        {"batch " + self.toStdString(), "failed:batch " + self.toStdString() + ": line 2 failed"},
         {"batch " + empty.toStdString(), "done:batch " + empty.toStdString()},
         {"batch", "failed:batch missing argument; usage: batch <file>..."},
     };
@@ -152,5 +162,5 @@ TEST_F(Console, BatchFilesThatCannotRunFailByName)
         ASSERT_FALSE(printed.empty()) << c.line;
         EXPECT_EQ(printed.back(), c.last) << c.line;
     }
-    EXPECT_EQ(dispatcher.failures(), 4u);
+    EXPECT_EQ(dispatcher.failures(), 5u) << "the line of the file naming itself, then the file";
 }

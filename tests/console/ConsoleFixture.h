@@ -5,6 +5,7 @@
 #include "application/facade/Facade.h"
 #include "console/Dispatcher.h"
 #include "console/Models.h"
+#include "support/ControlBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,12 +31,15 @@ protected:
         CLI::Models::setNoteLength(std::chrono::milliseconds(1000));
     }
 
-    // Runs the line and answers what it printed.
+    // Runs the line and answers what it printed, which holds no control
+    // byte but the line end and TAB.
     std::string run(const char *line)
     {
         output.str(std::string());
         dispatcher(line);
-        return output.str();
+        const std::string printed = output.str();
+        EXPECT_EQ(controlByteIn(printed), std::string()) << "after " << line;
+        return printed;
     }
 
     // The lines a command line printed.

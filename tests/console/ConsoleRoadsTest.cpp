@@ -222,23 +222,40 @@ TEST_F(ConsoleRoads, ASoundFontImportTellsItsFiguresAndProgress)
         EXPECT_GE(arrivals[i] - arrivals[i - 1], 900) << "progress lines " << i - 1 << " and " << i;
 }
 
-// Ctrl-C during FluidR3_GM's import: "failed:root-import-pack cancelled",
-// the library as before and no temporary left.
-TEST_F(ConsoleRoads, CtrlCCancelsAnImport)
+// Ctrl-C, SIGTERM or SIGHUP during FluidR3_GM's import, sent on its first
+// progress line: "failed:root-import-pack cancelled", the library as before
+// and no temporary left. Ctrl-C lets the batch go on (its status 1 tells a
+// command failed); SIGTERM and SIGHUP end the program there, with status
+// 128 + the signal.
+TEST_F(ConsoleRoads, ASignalCancelsAnImport)
 {
     if (!QFileInfo::exists(QLatin1String(kFluidR3)))
         GTEST_SKIP() << "FluidR3_GM.sf2 is not installed (Debian package fluid-soundfont-gm)";
-    QProcess program;
-    start(program, QByteArray("root-import-pack ") + kFluidR3 + "\nroot-view\nexit\n");
-    const QByteArray errors = awaitImportProgress(program);
-    ASSERT_TRUE(errors.contains("progress:root-import-pack ")) << errors.toStdString();
-    ::kill(pid_t(program.processId()), SIGINT);
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitCode(), 1) << "a cancelled command failed";
-    const QStringList printed = afterVersionLine(QString::fromUtf8(program.readAllStandardOutput()));
-    EXPECT_EQ(printed, QStringList({"failed:root-import-pack cancelled"}));
-    EXPECT_TRUE(QDir(temporary()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
-        << QDir(temporary()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
+    struct Case {
+        int signal;
+        int status;
+        QStringList printed;
+    } cases[] = {
+        {SIGINT, 1, {"failed:root-import-pack cancelled", "0"}},
+        {SIGTERM, 128 + SIGTERM, {"failed:root-import-pack cancelled"}},
+        {SIGHUP, 128 + SIGHUP, {"failed:root-import-pack cancelled"}},
+    };
+    for (const Case &c : cases) {
+        QProcess program;
+        start(program, QByteArray("root-import-pack ") + kFluidR3 + "\nroot-size\nexit\n");
+        const QByteArray errors = awaitImportProgress(program);
+        ASSERT_TRUE(errors.contains("progress:root-import-pack ")) << errors.toStdString();
+        ::kill(pid_t(program.processId()), c.signal);
+        ASSERT_TRUE(program.waitForFinished(60000)) << c.signal;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.signal;
+        EXPECT_EQ(program.exitCode(), c.status) << c.signal;
+        const QStringList printed = afterVersionLine(QString::fromUtf8(program.readAllStandardOutput()));
+        EXPECT_EQ(printed, c.printed) << c.signal;
+        EXPECT_TRUE(QDir(temporary()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+            << c.signal << ": "
+            << QDir(temporary()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
+        EXPECT_EQ(run("root-size\nexit\n").first, QStringList({"0"})) << c.signal << ": the library is as it was";
+    }
 }
 
 // The end of the prompt loop's input during FluidR3_GM's import cancels it

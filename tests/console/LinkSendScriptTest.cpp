@@ -58,6 +58,8 @@ protected:
                "exit\n";
     }
 
+    void cancelTheTransferWith(int signal);
+
     ConsoleTest::ScriptedArvena arvena;
     TestPeer &peer = arvena.peer;
 };
@@ -115,11 +117,13 @@ TEST_F(LinkSendScript, ARefusingInstrumentGivesTheScreensTextForItsStatus)
     EXPECT_FALSE(store.contains(QStringLiteral("ARV-PEER/IPAddress")));
 }
 
-// Ctrl-C while the data go out (the instrument has stopped reading them):
-// "failed:target-send-pack cancelled" and the script goes on; the
-// installation file the sending wrote is gone, nothing was read from it
+// Ctrl-C, SIGTERM or SIGHUP while the data go out (the instrument has
+// stopped reading them), sent once the sending has told how far it got:
+// "failed:target-send-pack cancelled"; after Ctrl-C the script goes on,
+// SIGTERM and SIGHUP end the program there with status 128 + the signal.
+// The installation file the sending wrote is gone, nothing was read from it
 // after it was closed, and the instrument never got the whole data.
-TEST_F(LinkSendScript, CtrlCDuringTheTransferCancelsTheSending)
+void LinkSendScript::cancelTheTransferWith(int signal)
 {
     // Two seconds of sound, more than the instrument takes before it stops
     // reading.
@@ -151,24 +155,42 @@ TEST_F(LinkSendScript, CtrlCDuringTheTransferCancelsTheSending)
     }
     ASSERT_TRUE(peer.isHolding()) << log.toStdString();
     ASSERT_EQ(program.state(), QProcess::Running) << log.toStdString();
-    ::kill(pid_t(program.processId()), SIGINT);
+    ::kill(pid_t(program.processId()), signal);
     ASSERT_TRUE(program.waitForFinished(kAtOnceMs)) << "the cancel waits for no instrument";
     log += program.readAllStandardError();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 1) << "a batch with a cancelled send failed";
+    const bool ends = signal != SIGINT;
+    EXPECT_EQ(program.exitCode(), ends ? 128 + signal : 1) << "a batch with a cancelled send failed";
     const QStringList printed = afterVersionLine(QString::fromLocal8Bit(program.readAllStandardOutput()));
-    ASSERT_EQ(printed.size(), 7) << printed.join('\n').toStdString() << log.toStdString();
+    ASSERT_EQ(printed.size(), ends ? 6 : 7) << printed.join('\n').toStdString() << log.toStdString();
     EXPECT_EQ(printed.mid(0, 5), (QStringList{"done:target-open Arvena ARV-PEER", "done:root-new-pack Demo",
                                             "done:pack-open Demo", "done:pack-import-item Kick.wav",
                                             "done:pack-touch-item Kick"}));
     EXPECT_EQ(printed[5], QStringLiteral("failed:target-send-pack cancelled")) << log.toStdString();
-    EXPECT_TRUE(printed[6].startsWith(QStringLiteral("#0\t@"))) << "the script went on";
+    if (!ends) {
+        EXPECT_TRUE(printed[6].startsWith(QStringLiteral("#0\t@"))) << "the script went on";
+    }
     EXPECT_FALSE(log.contains("device not open")) << "the data were read after they were let go: " << log.toStdString();
     EXPECT_TRUE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
         << QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
     peer.setReadLimit(-1);
     for (const Request &request : peer.requests())
         EXPECT_NE(request.header.getCommand(), 4u) << "the instrument got the whole data";
+}
+
+TEST_F(LinkSendScript, CtrlCDuringTheTransferCancelsTheSending)
+{
+    cancelTheTransferWith(SIGINT);
+}
+
+TEST_F(LinkSendScript, SigtermDuringTheTransferCancelsTheSendingAndEndsTheProgram)
+{
+    cancelTheTransferWith(SIGTERM);
+}
+
+TEST_F(LinkSendScript, SighupDuringTheTransferCancelsTheSendingAndEndsTheProgram)
+{
+    cancelTheTransferWith(SIGHUP);
 }
 
 // The end of the prompt's input while the data go out cancels the sending

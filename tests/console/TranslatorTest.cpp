@@ -89,11 +89,17 @@ TEST(ConsoleTranslator, RowsAreNamedByIndexPrefixOfNameOrKeyAndLsb)
         std::uint64_t row;
     } cases[] = {
         {"#1", 1},       {"#0", 0},      {"mypack", 0},  {"MY-PACK", 0}, {"my", 0},      {"str", 1},
-        {"12ab", 0},     {"77ff_0002", 1}, {"-", 0},     {"my other", 2}, {"ab12", 2},    {"@5", 1},
-        {"@9", 2},
+        {"12ab", 0},     {"77ff_0002", 1}, {"my other", 2}, {"ab12", 2},    {"@5", 1},
+        {"@9", 2},       {"#0001", 1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CLI::Translator::toIndex(kLibrary, c.text), c.row) << c.text;
+    // A text of nothing but the characters the matchers skip would begin
+    // every name: it names none.
+    for (const char *text : {"-", "_", " ", "{}", "-_-"})
+        EXPECT_EQ(failure([&] { CLI::Translator::toIndex(kLibrary, text); }),
+                  std::make_pair("no pack \"" + std::string(text) + "\"", std::string("root-view")))
+            << text;
 }
 
 // A whole name or key comes before a row the text merely begins, wherever
@@ -116,7 +122,7 @@ TEST(ConsoleTranslator, AWholeNameComesFirstAndTheWholeIsAskedForWhereRowsAreTak
         {"drum", Naming::Beginning, 0},  {"drum", Naming::Whole, kNone},  {"1", Naming::Beginning, 0},
         {"1", Naming::Whole, kNone},     {"1a2b-0001", Naming::Whole, 0}, {"{1A2B-0001}", Naming::Whole, 0},
         {"1a2b", Naming::Whole, kNone},  {"#2", Naming::Whole, 2},        {"@2", Naming::Whole, 2},
-        {"-", Naming::Whole, kNone},     {"-", Naming::Beginning, 0},     {"b", Naming::Beginning, 2},
+        {"-", Naming::Whole, kNone},     {"-", Naming::Beginning, kNone}, {"b", Naming::Beginning, 2},
         {"dd", Naming::Beginning, 2},    {"dd", Naming::Whole, kNone},    {"bass", Naming::Whole, 2},
     };
     for (const Case &c : cases) {
@@ -137,7 +143,8 @@ TEST(ConsoleTranslator, UnnamedRowsAreInputErrorsWithTheModelsGuide)
     for (const char *text : {static_cast<const char *>(nullptr), ""})
         EXPECT_EQ(failure([&] { CLI::Translator::toIndex(kLibrary, text); }), root) << (text ? text : "null");
     // "#" with no number after it names no row, not the first.
-    for (const char *text : {"#3", "#99", "zzz", "@4", "@x9", "#x", "#", "#1x"})
+    for (const char *text : {"#3", "#99", "zzz", "@4", "@x9", "#x", "#", "#1x", "@", "@0.5", "@3x", "@ 3", "#-1",
+                             "#99999999999999999999999", "@99999999999999999999999", "#\xd9\xa1"})
         EXPECT_EQ(failure([&] { CLI::Translator::toIndex(kLibrary, text); }),
                   std::make_pair("no pack \"" + std::string(text) + "\"", std::string("root-view")))
             << text;

@@ -6,6 +6,7 @@
 
 #include "common/LocalLink.h"
 #include "foundation/io/ChunkReader.h"
+#include "ControlBytes.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -120,7 +121,9 @@ protected:
         ProgramRun run;
         run.finished = program.waitForFinished(timeoutMs);
         run.status = program.exitCode();
-        run.out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QByteArray out = program.readAllStandardOutput();
+        EXPECT_EQ(controlByteIn(out), std::string()) << "on standard output";
+        run.out = QString::fromLocal8Bit(out);
         run.log = QString::fromLocal8Bit(program.readAllStandardError());
         return run;
     }
@@ -129,6 +132,7 @@ protected:
     // last newline leaves.
     static QStringList afterVersionLine(const QString &out)
     {
+        EXPECT_EQ(controlByteIn(out.toLocal8Bit()), std::string()) << "on standard output";
         QStringList printed = out.split(QLatin1Char('\n'));
         if (!printed.isEmpty())
             printed.removeFirst(); // the version line
