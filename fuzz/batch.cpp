@@ -28,6 +28,7 @@
 #include "database/DataSource.h"
 #include "common/LocalLink.h"
 #include "console/Bridge.h"
+#include "console/Commands.h"
 #include "console/Dispatcher.h"
 #include "console/Models.h"
 
@@ -370,6 +371,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::ostringstream output;
     const CLI::Dispatcher dispatcher(*facade, output, "Ombrel fuzz");
     std::ifstream file(path);
-    dispatcher(file, path);
+    // A file that is no text, or one already running, is refused whole, as
+    // the start-up refuses it.
+    try {
+        dispatcher(file, path);
+    } catch (const CLI::Commands::Failure &) {
+    }
     return 0;
 }

@@ -19,7 +19,8 @@
 namespace CLI {
 namespace Commands {
 
-// Alone: every command name. With a command: its usage line.
+// Alone: every command name. With a command: its usage line and what it
+// does.
 void help(const Dispatcher &, const Argument &argument)
 {
     const char *asked = argument.parser->argv(0);
@@ -30,7 +31,7 @@ void help(const Dispatcher &, const Argument &argument)
     const Bridge::Invoker *invoker = Bridge::find(asked);
     if (invoker == nullptr)
         throw Failure(std::string("no command \"") + asked + "\"; \"help\" lists them");
-    Formatter{*argument.out}("usage: " + invoker->usage());
+    Formatter{*argument.out}("usage: " + invoker->usage())(Bridge::purpose(asked));
 }
 
 void quit(const Dispatcher &dispatcher, const Argument &)

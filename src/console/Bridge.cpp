@@ -179,6 +179,99 @@ const Invoker kInvokers[] = {
 #undef OMBREL_NO_OPTIONS
 #undef OMBREL_OPTIONS
 
+struct Purpose {
+    const char *name;
+    const char *text;
+};
+
+// What each command does, in the table's order.
+const Purpose kPurposes[] = {
+    {"?", "Lists every command, or shows how one is used and what it does."},
+    {"app-clipboard", "Lists the items on the clipboard, or shows the stored bytes of one."},
+    {"app-environment", "Shows the folders and names the program runs with (profile, settings, temporaries, user)."},
+    {"app-version", "Shows the program's version information."},
+    {"batch", "Runs each file's lines as commands, in order; a file must be UTF-8 text."},
+    {"device", "Lists the known instruments (as device-view)."},
+    {"device-close", "Empties the list of known instruments."},
+    {"device-delete-target", "Removes an instrument from the list of known instruments."},
+    {"device-import-target", "Adds the instruments an instrument file describes to the known ones."},
+    {"device-open", "Reads the list of known instruments from the profile's instrument store."},
+    {"device-query", "Shows the key, name and id of one known instrument."},
+    {"device-search-target", "Searches the network for instruments."},
+    {"device-size", "Shows how many instruments are known."},
+    {"device-view", "Lists the known instruments: row, name, id and key."},
+    {"exit", "Ends the console with status 0."},
+    {"help", "Lists every command, or shows how one is used and what it does."},
+    {"n", "Plays the default key on the voice being edited (as note)."},
+    {"note", "Plays one key (60 unless given) for a second on the voice being edited."},
+    {"pack", "Lists the items of the open pack (as pack-view)."},
+    {"pack-close", "Closes the open pack."},
+    {"pack-copy", "Copies the named items of the open pack to the clipboard."},
+    {"pack-create-drum", "Makes a new drum kit in the open pack (79 elements unless given)."},
+    {"pack-create-voice", "Makes a new normal voice in the open pack."},
+    {"pack-cut", "Moves the named items of the open pack to the clipboard; they leave at the next paste."},
+    {"pack-delete-item", "Deletes the named items (whole name, key or row) from the open pack."},
+    {"pack-edit-item-name", "Renames an item of the open pack."},
+    {"pack-export-pack", "Writes the open pack, or the named items of it, to a pack file."},
+    {"pack-import-item", "Imports a file (a voice, a wave, a pack file's items) into the open pack."},
+    {"pack-move-item", "Moves the named items of the open pack before the destination item, or to the end."},
+    {"pack-open", "Opens a pack of the library for the pack commands."},
+    {"pack-paste", "Adds the clipboard's items at the end of the open pack."},
+    {"pack-query", "Shows the key, name, icon and states of one item of the open pack."},
+    {"pack-re-open", "Reads the open pack's item list again from the library."},
+    {"pack-size", "Shows how many items the open pack holds."},
+    {"pack-touch-item", "Chooses the named items for installation on the open target, or unchooses them."},
+    {"pack-view", "Lists the items of the open pack: row, name, key and states."},
+    {"q", "Ends the console with status 0."},
+    {"quit", "Ends the console with status 0."},
+    {"root", "Lists the packs of the library (as root-view)."},
+    {"root-delete-pack", "Deletes a pack (whole name, key, row or LSB) and its items from the library."},
+    {"root-edit-pack-icon", "Sets a pack's icon from a picture file."},
+    {"root-edit-pack-name", "Renames a pack of the library."},
+    {"root-export-pack", "Writes a pack of the library to a pack file."},
+    {"root-import-pack", "Imports a pack file or a SoundFont 2 bank into the library as a new pack."},
+    {"root-move-item", "Moves the named items of the open pack into another pack."},
+    {"root-new-pack", "Makes a new, empty pack in the library (\"My Pack\" unless named)."},
+    {"root-query", "Shows the key, name, icon, LSB and counts of one pack."},
+    {"root-re-open", "Reads the list of packs again from the library."},
+    {"root-size", "Shows how many packs the library holds."},
+    {"root-touch-pack", "Chooses all items of a pack for installation on the open target, or unchooses them."},
+    {"root-view", "Lists the packs of the library: row, LSB, name, key and chosen items."},
+    {"target", "Shows the open install target (as target-view)."},
+    {"target-close", "Closes the install target."},
+    {"target-export-pack", "Writes the installation file of the chosen items for the open target."},
+    {"target-open", "Opens a known instrument as the install target."},
+    {"target-query", "Tells whether the item of a content key is chosen for the open target."},
+    {"target-save", "Saves the install target (this build offers no such save)."},
+    {"target-send-pack", "Sends the chosen items to the open target's instrument over the network."},
+    {"target-view", "Shows the open install target: its instrument, name and wave memory."},
+    {"version", "Shows the program's name, version and build time."},
+    {"voice", "Shows the parameters of the voice being edited (as voice-view -p)."},
+    {"voice-add-bank", "Adds a bank to an element of the voice being edited, with a wave file in it."},
+    {"voice-assign-wave", "Puts a wave file into a bank of the voice being edited."},
+    {"voice-close", "Closes the voice being edited without saving it."},
+    {"voice-copy-element", "Copies elements of the voice being edited to the element clipboard."},
+    {"voice-cut-element", "Moves elements of the voice being edited to the element clipboard."},
+    {"voice-delete-element", "Deletes elements of the voice being edited."},
+    {"voice-input", "Lists the MIDI inputs, or plays the voice from the one named."},
+    {"voice-midi", "Sends MIDI bytes to the voice being edited (all sound off, note off, note on)."},
+    {"voice-open", "Opens an item of the open pack in the voice editor."},
+    {"voice-output", "Lists the audio outputs, or plays the voice on the one named."},
+    {"voice-parameter", "Shows a parameter of the voice being edited, or sets it to the value."},
+    {"voice-paste-element", "Pastes the element clipboard into the voice being edited from the element named."},
+    {"voice-remove-bank", "Removes a bank from an element of the voice being edited."},
+    {"voice-save", "Writes the voice being edited back into its pack."},
+    {"voice-view", "Shows the voice being edited: its elements, banks and parameters."},
+    {"wave", "Lists the user waves of the open instrument (as wave-view)."},
+    {"wave-close", "Closes the user waves."},
+    {"wave-import-wave", "Imports a WAV or AIFF file as a user wave of the open instrument."},
+    {"wave-open", "Opens the user waves of a known instrument."},
+    {"wave-re-open", "Reads the user wave list again for the same instrument."},
+    {"wave-rename-wave", "Renames a user wave."},
+    {"wave-view", "Lists the user waves: row, name, key, frames, channels, bits, rate and state."},
+};
+static_assert(std::size(kPurposes) == std::size(kInvokers), "every command says what it does");
+
 bool nameLess(const char *a, const char *b)
 {
     const std::size_t la = std::strlen(a);
@@ -237,6 +330,16 @@ const Invoker *find(const char *name)
     const Invoker *found = std::lower_bound(begin(), end(), name,
                                             [](const Invoker &entry, const char *key) { return nameLess(entry.name, key); });
     return found != end() && std::strcmp(found->name, name) == 0 ? found : nullptr;
+}
+
+const char *purpose(const char *name)
+{
+    if (name == nullptr)
+        return nullptr;
+    for (const Purpose &entry : kPurposes)
+        if (std::strcmp(entry.name, name) == 0)
+            return entry.text;
+    return nullptr;
 }
 
 void help(std::ostream &out, const Invoker *first, const Invoker *last)

@@ -58,6 +58,9 @@ const Invoker *end();
 const Invoker *find(const char *name);
 
 void help(std::ostream &out, const Invoker *first, const Invoker *last);
+// One line saying what the command of that name does, or null for a name
+// that is no command.
+const char *purpose(const char *name);
 Parser makeParser(const Invoker &invoker, const QStringList &words);
 
 // Runs an available command with its argument; a refused one is not run and

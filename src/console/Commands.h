@@ -129,6 +129,11 @@ void voiceRemoveBank(const Dispatcher &, const Argument &);
 void voiceSave(const Dispatcher &, const Argument &);
 void voiceView(const Dispatcher &, const Argument &);
 
+// When words given where one name goes, joined by blanks, name a pack or an
+// item of the open pack: "; "My Pack" is reached by its row #2 or its key";
+// else empty.
+std::string reachHint(const Parser &parser, Application::Facade &facade);
+
 // The user waves.
 void wave(const Dispatcher &, const Argument &);
 void waveClose(const Dispatcher &, const Argument &);

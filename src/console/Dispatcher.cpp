@@ -201,7 +201,9 @@ const Dispatcher &Dispatcher::operator()(const char *line) const
     const Parser parser = Bridge::makeParser(*invoker, words);
     const std::string misfit = invoker->misfit(parser);
     if (!misfit.empty()) {
-        fail(command, misfit + "; usage: " + invoker->usage());
+        const std::string hint =
+            misfit.rfind("unexpected argument", 0) == 0 ? Commands::reachHint(parser, m_facade) : std::string();
+        fail(command, misfit + hint + "; usage: " + invoker->usage());
         return *this;
     }
 

@@ -18,7 +18,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <cerrno>
 #include <climits>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <utility>
@@ -202,6 +208,56 @@ std::string fileRefusal(const QString &path)
     return voice ? std::string() : ": not a voice file";
 }
 
+std::string notAFile(const std::string &path)
+{
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0)
+        return "no such file";
+    if (S_ISDIR(status.st_mode))
+        return "a folder, not a file";
+    if (S_ISFIFO(status.st_mode))
+        return "a pipe, not a file";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return "a device, not a file";
+    if (!S_ISREG(status.st_mode))
+        return "not a regular file";
+    return std::string();
+}
+
+namespace {
+
+// What the system says when a new file is made at the path (made and taken
+// away again when it can be), empty when it can.
+std::string creationRefusal(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file >= 0) {
+        ::close(file);
+        ::unlink(name.constData());
+        return std::string();
+    }
+    switch (errno) {
+    case EACCES:
+    case EPERM:
+        return "the folder does not let this user make files";
+    case EROFS:
+        return "the file system is read-only";
+    case ENOSPC:
+        return "no space left on the device";
+    case EDQUOT:
+        return "the user's disk quota is used up";
+    case ENOENT:
+        return "the folder takes no new files (a system folder)";
+    case EEXIST:
+        return std::string();
+    default:
+        return std::strerror(errno);
+    }
+}
+
+} // namespace
+
 std::string unwritable(const QString &path, const QString &reason, const std::string &otherwise)
 {
     const QFileInfo file(path);
@@ -217,6 +273,8 @@ std::string unwritable(const QString &path, const QString &reason, const std::st
         why = "its folder cannot be written";
     else if (file.isDir())
         why = "a folder of that name is there";
+    else if (!file.exists() && !creationRefusal(path).empty())
+        why = creationRefusal(path);
     return Formatter::printable(path) + ": " + why;
 }
 

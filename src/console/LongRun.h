@@ -121,6 +121,11 @@ std::string importFailure(int code);
 // ("volume: Invalid value.").
 std::string fileRefusal(const QString &path);
 
+// Why the path is no file a command can read, empty when it is one: "no
+// such file", "a folder, not a file", "a pipe, not a file", "a device, not a
+// file" (a device such as /dev/zero never ends).
+std::string notAFile(const std::string &path);
+
 // Why an export could not write its file at the path, after the path and a
 // colon: the system's reason when the write gave one ("no space left on the
 // device"), else what the path's folder tells (no such folder, a name too

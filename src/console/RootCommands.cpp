@@ -258,15 +258,52 @@ void rootEditPackIcon(const Dispatcher &, const Argument &argument)
     value.row = static_cast<unsigned long>(Translator::toIndex(model, parser.argv(0)));
     value.item = model.query(value.row);
     Translator::Exception::raiseIf(parser.argc() >= 2, "no path", "");
-    const QFileInfo image(utf8(parser.argv(1)));
-    if (!image.isFile())
-        throw Failure(std::string(parser.argv(1)) + ": no such file");
+    const std::string notAFile = Report::notAFile(parser.argv(1));
+    if (!notAFile.empty())
+        throw Failure(std::string(parser.argv(1)) + ": " + notAFile);
     value.item.setIcon(utf8(parser.argv(1)));
     // A file that is no picture would set nothing and still say done.
     if (value.item.icon.isNull())
         throw Failure(std::string(parser.argv(1)) + ": not a picture this program reads");
     runRootReporting<RootCommand::EditPack>(argument, value, "the icon could not be set");
     Bridge::changed(*argument.out, packName(model, value.row) + " " + parser.argv(1));
+}
+
+namespace {
+
+std::string reachHintIn(const Parser &parser, Application::Facade &facade)
+{
+    const Argument argument{&parser, &facade, nullptr};
+    const Application::DataModelRoot &root = Models::root(argument);
+    const PackModel &pack = Models::pack(argument);
+    for (unsigned long n = parser.argc(); n >= 2; --n) {
+        QString joined;
+        for (unsigned long i = 0; i < n; ++i)
+            joined += (i > 0 ? QStringLiteral(" ") : QString()) + utf8(parser.argv(i));
+        const auto hint = [&joined](std::uint64_t row) {
+            return "; \"" + Formatter::printable(joined) + "\" is reached by its row #" + std::to_string(row) +
+                   " or its key";
+        };
+        for (unsigned long row = 0; row < root.size(); ++row)
+            if (Translator::Detail::nameMatch()(root.query(row).name, joined, true))
+                return hint(row);
+        for (std::size_t row = 0; pack.isOpen() && row < pack.size(); ++row)
+            if (Translator::Detail::nameMatch()(pack.query(row).name, joined, true))
+                return hint(row);
+    }
+    return std::string();
+}
+
+} // namespace
+
+std::string reachHint(const Parser &parser, Application::Facade &facade)
+{
+    try {
+        return reachHintIn(parser, facade);
+    } catch (const std::exception &) {
+        // A facade without its library has no names to hint at.
+        return std::string();
+    }
 }
 
 void rootMoveItem(const Dispatcher &, const Argument &argument)

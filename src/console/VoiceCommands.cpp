@@ -101,8 +101,9 @@ void requireFile(const Argument &argument, const char *path)
 {
     if (path == nullptr || *path == '\0')
         return;
-    if (!QFileInfo(QString::fromUtf8(path)).isFile())
-        throw Failure(std::string(path) + ": no such file");
+    const std::string notAFile = Report::notAFile(path);
+    if (!notAFile.empty())
+        throw Failure(std::string(path) + ": " + notAFile);
     Report::loopWarning(*argument.out, argument.parser->subject(), path);
 }
 
@@ -185,6 +186,7 @@ void voiceSave(const Dispatcher &, const Argument &argument)
 
 void voiceAddBank(const Dispatcher &, const Argument &argument)
 {
+    requireVoice(argument);
     const Translator::Voice translator(Models::voice(argument));
     const Translator::Voice::Indexes at = translator.testOption(*argument.parser);
     translator.raiseIfElement(at);
@@ -205,6 +207,7 @@ void voiceAddBank(const Dispatcher &, const Argument &argument)
 
 void voiceAssignWave(const Dispatcher &, const Argument &argument)
 {
+    requireVoice(argument);
     const Translator::Voice translator(Models::voice(argument));
     const Translator::Voice::Indexes at = translator.testOption(*argument.parser);
     translator.raiseIfBank(at);
@@ -219,6 +222,7 @@ void voiceAssignWave(const Dispatcher &, const Argument &argument)
 
 void voiceRemoveBank(const Dispatcher &, const Argument &argument)
 {
+    requireVoice(argument);
     const Translator::Voice translator(Models::voice(argument));
     Translator::Voice::Indexes at = translator.testOption(*argument.parser);
     translator.raiseIfBank(at);
@@ -232,6 +236,7 @@ void voiceRemoveBank(const Dispatcher &, const Argument &argument)
 
 void voiceCopyElement(const Dispatcher &, const Argument &argument)
 {
+    requireVoice(argument);
     const std::vector<std::uint64_t> rows = elements(argument);
     runVoiceReporting<VoiceCommand::CopyElement>(argument, rows, "the elements could not be copied");
     Bridge::changed(*argument.out, indexesOf(rows));
@@ -239,6 +244,7 @@ void voiceCopyElement(const Dispatcher &, const Argument &argument)
 
 void voiceCutElement(const Dispatcher &, const Argument &argument)
 {
+    requireVoice(argument);
     const std::vector<std::uint64_t> rows = elements(argument);
     runVoiceReporting<VoiceCommand::CutElement>(argument, rows, "the elements could not be cut");
     Bridge::changed(*argument.out, indexesOf(rows));
@@ -246,6 +252,7 @@ void voiceCutElement(const Dispatcher &, const Argument &argument)
 
 void voiceDeleteElement(const Dispatcher &, const Argument &argument)
 {
+    requireVoice(argument);
     const std::vector<std::uint64_t> rows = elements(argument);
     runVoiceReporting<VoiceCommand::DeleteElement>(argument, rows, "the elements could not be deleted");
     Bridge::changed(*argument.out, indexesOf(rows));
@@ -253,6 +260,7 @@ void voiceDeleteElement(const Dispatcher &, const Argument &argument)
 
 void voicePasteElement(const Dispatcher &, const Argument &argument)
 {
+    requireVoice(argument);
     const std::vector<std::uint64_t> rows = elements(argument);
     Translator::Exception::raiseIf(!rows.empty(), "no element", "voice-view -s");
     // The model takes a paste only while the clipboard holds elements.

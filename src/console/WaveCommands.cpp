@@ -77,8 +77,9 @@ void waveImportWave(const Dispatcher &, const Argument &argument)
     Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
     requireWaves(argument);
     const std::string path = argument.parser->argv(0);
-    if (!QFileInfo(QString::fromUtf8(path.c_str())).isFile())
-        throw Failure(path + ": no such file");
+    const std::string notAFile = Report::notAFile(path);
+    if (!notAFile.empty())
+        throw Failure(path + ": " + notAFile);
     Report::loopWarning(*argument.out, "wave-import-wave", path);
     Application::DataModelWave &model = Models::wave(argument);
     const std::uint64_t before = model.size();

@@ -186,8 +186,15 @@ protected:
         *status = run.status;
         *log = run.log;
         std::vector<QStringList> found(1);
+        // The mark is "help version": its usage line, then what it does.
+        bool markEnds = false;
         for (const QString &line : afterVersionLine(run.out)) {
-            if (line == QLatin1String(kMarkPrinted))
+            if (markEnds && line == QLatin1String(CLI::Bridge::purpose("version"))) {
+                markEnds = false;
+                continue;
+            }
+            markEnds = line == QLatin1String(kMarkPrinted);
+            if (markEnds)
                 found.emplace_back();
             else
                 found.back() << line;

@@ -45,10 +45,12 @@ TEST_F(Console, HelpListsTheCommandsAndTellsAUsageLineAndUnknownWordsFail)
         const char *line;
         const char *printed;
     } cases[] = {
-        {"help root-new-pack", "usage: root-new-pack [<name>]\n"},
-        {"? pack-edit-item-name", "usage: pack-edit-item-name <item> <name>\n"},
-        {"help version", "usage: version\n"},
-        {"help voice-add-bank", "usage: voice-add-bank -e <element> [-b <bank>] [<wave file>]\n"},
+        {"help root-new-pack",
+         "usage: root-new-pack [<name>]\nMakes a new, empty pack in the library (\"My Pack\" unless named).\n"},
+        {"? pack-edit-item-name", "usage: pack-edit-item-name <item> <name>\nRenames an item of the open pack.\n"},
+        {"help version", "usage: version\nShows the program's name, version and build time.\n"},
+        {"help voice-add-bank", "usage: voice-add-bank -e <element> [-b <bank>] [<wave file>]\n"
+                                "Adds a bank to an element of the voice being edited, with a wave file in it.\n"},
         {"help nosuch", "failed:help no command \"nosuch\"; \"help\" lists them\n"},
         {"help pack-view extra", "failed:help unexpected argument \"extra\"; usage: help [<command>]\n"},
         {"pack-ls", "failed:pack-ls unknown command; \"help\" lists them\n"},
@@ -68,7 +70,9 @@ TEST_F(Console, EveryCommandHasAUsageLineThatNamesIt)
     for (const CLI::Bridge::Invoker *entry = CLI::Bridge::begin(); entry != CLI::Bridge::end(); ++entry) {
         const std::string usage = entry->usage();
         EXPECT_EQ(usage.substr(0, std::strlen(entry->name)), entry->name);
-        EXPECT_EQ(run(("help " + std::string(entry->name)).c_str()), "usage: " + usage + "\n") << entry->name;
+        EXPECT_EQ(run(("help " + std::string(entry->name)).c_str()),
+                  "usage: " + usage + "\n" + CLI::Bridge::purpose(entry->name) + "\n")
+            << entry->name;
         // No quoting on a console line: no usage shows a quoted name.
         EXPECT_EQ(usage.find('"'), std::string::npos) << usage;
         EXPECT_LE(entry->fewest, entry->most) << entry->name;

@@ -58,7 +58,7 @@ TEST_F(Console, InputErrorsListTheChoicesThenFailNamingTheCommand)
         {"pack-edit-item-name #0 Name", "failed:pack-edit-item-name no pack is open\n"},
         {"pack-move-item #3 #99", "failed:pack-move-item no pack is open\n"},
         {"voice-open #0", "failed:voice-open no pack is open\n"},
-        {"voice-add-bank /tmp/a.wav", "failed:voice-add-bank requires correct --element <#index|name>\n"},
+        {"voice-add-bank /tmp/a.wav", "failed:voice-add-bank no voice is open\n"},
         {"voice-view --element #9", "failed:voice-view invalid element#\n"},
     };
     for (const Case &c : cases)

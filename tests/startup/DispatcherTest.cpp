@@ -149,9 +149,14 @@ TEST_F(ConsoleDispatcher, BatchFilesAlreadyRunningAreRefused)
     };
     const std::string refusedA = "failed:batch " + a.toStdString() + ": already running; " + dir.path().toStdString() +
                                  "/./a.txt: already running\n";
+    // Each batch ends saying which of its lines failed.
+    const std::string bFailed = "failed:batch " + b.toStdString() + ": line 2 failed; " + b.toStdString() +
+                                ": line 2 failed\n";
     for (const Case &c : {Case{twice, "Ombrel 1.0\nfailed:batch " + twice.toStdString() + ": already running; " +
-                                          twice.toStdString() + ": already running\n"},
-                          Case{a, "Ombrel 1.0\nOmbrel 1.0\n" + refusedA + "Ombrel 1.0\n" + refusedA}}) {
+                                          twice.toStdString() + ": already running\nfailed:batch " +
+                                          twice.toStdString() + ": line 2 failed\n"},
+                          Case{a, "Ombrel 1.0\nOmbrel 1.0\n" + refusedA + "Ombrel 1.0\n" + refusedA + bFailed +
+                                      "failed:batch " + a.toStdString() + ": line 2 failed\n"}}) {
         TestSupport::MessageCapture capture;
         dispatcher(("batch " + c.start.toLocal8Bit()).constData());
         EXPECT_EQ(take(), c.output) << c.start.toStdString();
