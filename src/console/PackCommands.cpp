@@ -301,6 +301,8 @@ void packImportItem(const Dispatcher &, const Argument &argument)
             result.reason.isEmpty() ? Report::importFailure(result.result) : result.reason.toStdString();
         Report::fail(cancelled ? std::string("cancelled") : file + ": " + reason);
     }
+    for (const QString &warning : result.warnings)
+        Report::warning(out, kName, Formatter::printable(warning));
     Report::importWarnings(out, kName, result.errors, result.kept);
     Bridge::changed(out, file);
 }

@@ -191,4 +191,32 @@ TEST_F(DamagedBank, EachDamageIsNamedAndTheFiguresAreWhatTheLibraryHolds)
     }
 }
 
+// A bank imported into an open pack tells the same: its warnings before
+// the done line, the reason of a refused bank, and the pack holds what the
+// import stored.
+TEST_F(DamagedBank, ABankImportedIntoAPackNamesWhatItLeavesOut)
+{
+    ASSERT_EQ(run("root-new-pack Into"), "done:root-new-pack Into\n");
+    ASSERT_EQ(run("pack-open Into"), "done:pack-open Into\n");
+    Bank rate = ConsoleTest::sineBank("Rate", 3);
+    rate.samples[1].rate = 0;
+    const std::string ratePath = dir.filePath(QStringLiteral("rate.sf2")).toStdString();
+    rate.write(ratePath);
+    EXPECT_EQ(run(("pack-import-item " + ratePath).c_str()),
+              "warning:pack-import-item sample \"Wave 1\" (#1) has a sample rate of 0: it is left out, with the zones "
+              "that play it\n"
+              "warning:pack-import-item preset \"Preset 1\": 0/1 zones converted (1 with no usable sample)\n"
+              "done:pack-import-item " + ratePath + "\n");
+    EXPECT_EQ(run("pack-size"), "3\n");
+
+    Bank rom = ConsoleTest::sineBank("Rom", 3);
+    rom.samples[2].type = 0x8001;
+    const std::string romPath = dir.filePath(QStringLiteral("rom.sf2")).toStdString();
+    rom.write(romPath);
+    EXPECT_EQ(run(("pack-import-item " + romPath).c_str()),
+              "failed:pack-import-item " + romPath +
+                  ": sample \"Wave 2\" (#2) is a ROM sample: its frames are in an instrument, not in the bank\n");
+    EXPECT_EQ(run("pack-size"), "3\n");
+}
+
 } // namespace

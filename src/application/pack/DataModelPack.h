@@ -111,6 +111,9 @@ public:
                 // known, and those kept with something wrong in them.
                 QStringList errors;
                 std::vector<PackFile::KeptItem> kept;
+                // What a conversion left out or changed, each named with
+                // why (a SoundFont bank's presets, samples and zones).
+                QStringList warnings;
                 std::int32_t result = PackImportResult_Error;
                 // Why a failed import failed when the system said so (a
                 // write the disk refused: "no space left on the device").
@@ -259,8 +262,11 @@ public:
     DataModelPack &moveItem(const SelectionType &selection, IndexType at);
     DataModelPack &importItem(const QString &path, bool convertLsb, QStringList *errors, std::int32_t *result,
                               IProgressSender &progress);
+    // `warnings` takes what a conversion left out or changed; `reason` why
+    // a conversion failed, where it names a culprit.
     DataModelPack &importPack(const QString &path, QStringList *errors, std::vector<PackFile::KeptItem> *kept,
-                              std::int32_t *result, IProgressSender &progress);
+                              std::int32_t *result, IProgressSender &progress, QStringList *warnings = nullptr,
+                              QString *reason = nullptr);
 
     // Voice numbers of one item.
     Command::GetItemPCN::ResultType referPCN(const Database::KeyType &key) const;

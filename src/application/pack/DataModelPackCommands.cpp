@@ -198,7 +198,8 @@ CommandFacade<DataModelPack::Command::ImportItem>::Body DataModelPack::bodyOf(Co
             // A write the disk refused fails the import with its reason.
             const IO::WriteFailure::Watch watch;
             if (PackFile::isPackFile(argument.path)) {
-                model.importPack(argument.path, &result.errors, &result.kept, &result.result, context.progress());
+                model.importPack(argument.path, &result.errors, &result.kept, &result.result, context.progress(),
+                                 &result.warnings, &result.reason);
             } else {
                 const std::uint64_t syncs = model.index().syncs();
                 model.importItem(argument.path, argument.convertLsb, &result.errors, &result.result,
@@ -207,7 +208,7 @@ CommandFacade<DataModelPack::Command::ImportItem>::Body DataModelPack::bodyOf(Co
             }
             if (watch.failed() && !Command::ImportItem::succeeded(result))
                 result.reason = QString::fromStdString(IO::WriteFailure::reason(watch.error()));
-            else if (!Command::ImportItem::succeeded(result))
+            else if (!Command::ImportItem::succeeded(result) && result.reason.isEmpty())
                 result.reason = PackFile::importRefusal(result.result);
         }
         model.build(context.progress(), indexInStep);

@@ -371,7 +371,7 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
 
 DataModelPack &DataModelPack::importPack(const QString &path, QStringList *errors,
                                          std::vector<PackFile::KeptItem> *kept, std::int32_t *result,
-                                         IProgressSender &progress)
+                                         IProgressSender &progress, QStringList *warnings, QString *reason)
 {
     const auto fail = [&](std::int32_t code) {
         if (errors)
@@ -392,6 +392,11 @@ DataModelPack &DataModelPack::importPack(const QString &path, QStringList *error
         PackFile::Importer::buildSource(path, packLsb, progress);
     const std::shared_ptr<std::istream> stream = std::get<0>(source);
     const std::int32_t built = std::get<0>(std::get<1>(source));
+    const SoundFontImporter::Summary &summary = std::get<1>(std::get<1>(source));
+    if (reason && !summary.reason.isEmpty())
+        *reason = summary.reason;
+    if (warnings && stream && built == 0)
+        *warnings = summary.losses;
     if (!stream || built != 0) {
         fail(built != 0 ? built : PackImportResult_Error);
         return *this;
