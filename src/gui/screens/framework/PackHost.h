@@ -2,8 +2,8 @@
 // What the voice editor and the shared choosers ask of the pack manager that
 // hosts them. The pack manager implements it; the shell hands it to the voice
 // editor, and whoever opens a chooser hands it on. Holders do not own it;
-// without one they show no progress, find no instrument and treat every
-// voice as played by the soft synth's own choice.
+// without one they run commands without a progress dialog, find no
+// instrument, and preview every voice on the soft synth.
 
 #include "gui/screens/framework/ProcessType.h"
 
