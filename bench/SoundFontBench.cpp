@@ -693,10 +693,12 @@ BENCHMARK(FixedCost)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace
 
-// The importer's debug records (one per voice and wave) would bury the table.
+// The importer's records (one per voice and wave, and a warning per preset
+// skipped or cut, repeated by every run in this process) would bury the
+// table: only failures are shown.
 void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    if (type != QtDebugMsg && type != QtInfoMsg)
+    if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
