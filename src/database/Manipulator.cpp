@@ -2,13 +2,11 @@
 
 #include "AsideWriter.h"
 #include "PropertyTree.h"
+#include "foundation/core/PendingEvents.h"
 #include "foundation/store/ruleset/Date.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QMessageLogger>
 
-#include <chrono>
 #include <fstream>
 
 namespace Database {
@@ -16,23 +14,7 @@ namespace Manipulator {
 
 namespace {
 
-// Lets the calling thread handle its pending events, user input excluded,
-// at most once in a hundredth of a second: the window stays as live through
-// an import of many small items as through one of a few large ones, without
-// a pass over the event loop for every item.
-void processPendingEvents()
-{
-    if (QCoreApplication::instance() == nullptr)
-        return;
-    using Clock = std::chrono::steady_clock;
-    constexpr Clock::duration kEvery = std::chrono::milliseconds(10);
-    thread_local Clock::time_point last;
-    const Clock::time_point now = Clock::now();
-    if (last != Clock::time_point() && now - last < kEvery)
-        return;
-    last = now;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+using Application::processPendingEvents;
 
 const KeyType &emptyKey()
 {

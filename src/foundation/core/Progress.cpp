@@ -1,6 +1,7 @@
 #include "Progress.h"
 
-#include <QCoreApplication>
+#include "PendingEvents.h"
+
 
 #include <algorithm>
 #include <limits>
@@ -89,7 +90,7 @@ Standard::Standard() : BasicProgress(&Standard::sendActiveSens) {}
 
 void Standard::sendActiveSens()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    processPendingEvents();
 }
 
 } // namespace Type
