@@ -445,6 +445,20 @@ void BlockLocation::paintBlockLocation()
     if (!m_blocks.isEmpty()) drawBlocks(painter);
     if (selectedCount() == 1 || m_singleSelection || m_dragging) drawHoverBlock(painter);
     else drawHoverBlocks(painter);
+    drawFocus(painter);
+}
+
+void BlockLocation::drawFocus(QPainter& painter)
+{
+    // The keyboard's place: a dotted frame round the whole grid, in its
+    // margins, apart from the frame of a selected block inside it.
+    if (!hasFocus()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QColor(48, 112, 200), 2, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    painter.restore();
 }
 
 bool BlockLocation::drawGrid(QPainter& painter, bool draw)

@@ -363,6 +363,8 @@ public:
     void drawHoverBlock(QPainter& painter);
     void drawHoverBlock(Block& block, QPainter& painter);
     void drawHoverBlocks(QPainter& painter);
+    // The keyboard focus, a frame round the grid while it has it.
+    void drawFocus(QPainter& painter);
 
     // Tips.
     void showToolTip(const Block* block, const QPoint& point);

@@ -7,6 +7,7 @@
 #include "gui/screens/framework/ProgressDisplay.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/framework/StyleSheetFileLoader.h"
+#include "gui/screens/choosers/PackPropertyDialog.h"
 #include "gui/support/GrabMeasures.h"
 #include "gui/support/GuiSupport.h"
 #include "gui/support/KeyedBoxes.h"
@@ -125,39 +126,6 @@ TEST_F(BoxKeys, TheCancelQueryOpensOnOkAndReturnCancels)
     display.closeProgressDialog();
 }
 
-namespace {
-
-// A dialog's button, grabbed focused and not, enabled and not.
-struct ButtonStates {
-    int focusDrawn = 0;
-    int disabledDrawn = 0;
-};
-
-// The unfocused grab is taken with the focus on `elsewhere`, another stop of
-// the dialog, or, where none takes it, with no focus in the dialog.
-ButtonStates statesOf(QPushButton &button, QWidget *elsewhere)
-{
-    ButtonStates states;
-    button.window()->activateWindow();
-    button.setFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(GuiTest::spinUntil([&] { return button.hasFocus(); })) << "the button takes the keyboard";
-    const QImage focused = GuiTest::grabOf(button);
-    if (elsewhere)
-        elsewhere->setFocus(Qt::TabFocusReason);
-    if (button.hasFocus())
-        button.clearFocus();
-    EXPECT_FALSE(button.hasFocus());
-    const QImage unfocused = GuiTest::grabOf(button);
-    button.setEnabled(false);
-    const QImage disabled = GuiTest::grabOf(button);
-    button.setEnabled(true);
-    states.focusDrawn = GuiTest::differingPixels(focused, unfocused);
-    states.disabledDrawn = GuiTest::differingPixels(unfocused, disabled);
-    return states;
-}
-
-} // namespace
-
 // The buttons of a message box and of the progress dialog, styled as the
 // screens style them: focused against unfocused and enabled against
 // disabled, each draws apart.
@@ -174,7 +142,7 @@ TEST_F(BoxKeys, DialogButtonsDrawTheirFocusAndTheirDisabledState)
             SCOPED_TRACE(each->text().toStdString());
             auto *button = qobject_cast<QPushButton *>(each);
             QAbstractButton *other = shown.buttons().front() == each ? shown.buttons().back() : shown.buttons().front();
-            const ButtonStates states = statesOf(*button, other);
+            const GuiTest::ButtonStates states = GuiTest::buttonStates(*button, other);
             EXPECT_GT(states.focusDrawn, 0) << "focused and unfocused differ";
             EXPECT_GT(states.disabledDrawn, 0) << "enabled and disabled differ";
         }
@@ -196,7 +164,7 @@ TEST_F(BoxKeys, DialogButtonsDrawTheirFocusAndTheirDisabledState)
     for (QWidget *w : dialog->findChildren<QWidget *>())
         if (w != cancel && (w->focusPolicy() & Qt::TabFocus) && w->isVisible())
             other = w;
-    const ButtonStates states = statesOf(*cancel, other);
+    const GuiTest::ButtonStates states = GuiTest::buttonStates(*cancel, other);
     EXPECT_GT(states.focusDrawn, 0);
     EXPECT_GT(states.disabledDrawn, 0);
     display.closeProgressDialog();
@@ -218,4 +186,20 @@ TEST_F(BoxKeys, ADisabledMenuEntryIsDrawnLighter)
     const int disabledInk = GuiTest::darkestInk(image.copy(menu.actionGeometry(disabled)));
     EXPECT_GT(disabledInk, enabledInk + 40) << "enabled " << enabledInk << ", disabled " << disabledInk;
     menu.close();
+}
+
+// Pack Property's OK and Cancel, styled as the dialog styles them: each
+// draws its focus and its disabled state apart.
+TEST_F(BoxKeys, PackPropertyButtonsDrawTheirFocusAndTheirDisabledState)
+{
+    PackPropertyDialog dialog(PackPropertyDialog::Pack, &parent);
+    dialog.show();
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return dialog.isVisible(); }));
+    QPushButton *ok = dialog.getOkPushButton();
+    QPushButton *cancel = dialog.getCancelPushButton();
+    ASSERT_TRUE(ok && cancel);
+    ok->setEnabled(true);
+    const QStringList faults = GuiTest::buttonStateFaults({ok, cancel});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    dialog.reject();
 }

@@ -17,6 +17,7 @@
 #include "gui/support/AsMain.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"
+#include "gui/support/KeyedBoxes.h"
 #include "gui/support/WindowClicks.h"
 
 #include "common/LocalLink.h"
@@ -38,6 +39,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -247,6 +249,53 @@ TEST_F(SendToInstrumentWindow, CancelAFewMillisecondsIntoTheTransferStopsItAndRe
     QApplication::processEvents();
     EXPECT_EQ(finished.count(), 0);
     EXPECT_EQ(answers.texts.size(), told.size());
+    EXPECT_EQ(network().process(), Application::NetworkFacadeProcess::Idle);
+}
+
+// The same Cancel by keys alone: once the transfer runs, the progress
+// dialog has the keyboard on its Cancel; Return there asks, the question
+// opens on Ok, Return again cancels, and Return closes the interruption's
+// note. The temporary file is gone and nothing runs any more.
+TEST_F(SendToInstrumentWindow, CancelAndReturnByKeysStopTheTransferAndRemoveTheFile)
+{
+    openWindowOnAFilledProfile(longWave);
+    tickThePackForTheInstrument();
+    QSignalSpy progress(&network(), &Application::INetworkFacade::emitInstallProgress);
+    GuiTest::KeyedBoxes boxes(Qt::Key_Return);
+    // The boxes run their own event loops, in which the transfer runs on:
+    // the keys are pressed from the loop, once the transfer streams.
+    bool pressed = false;
+    QString focusOnCancel;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QPushButton *cancel = cancelButton();
+        if (!cancel || progress.isEmpty())
+            return;
+        QWidget *focus = QApplication::focusWidget();
+        if (focus != cancel) {
+            focusOnCancel = focus ? focus->objectName() : QStringLiteral("nothing");
+            return; // the dialog takes the keyboard once it is up
+        }
+        watch.stop();
+        pressed = true;
+        QTest::keyClick(focus, Qt::Key_Return);
+    });
+    watch.start();
+    const QString path = startSending();
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return pressed; }, 20000))
+        << "the progress dialog's Cancel has the keyboard, not " << focusOnCancel.toStdString();
+    watch.stop();
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return int(packManager().getProcessType()) == 53; }, 20000));
+
+    ASSERT_EQ(boxes.seen.size(), 3u) << "the question before the send, the cancel's question and the note";
+    EXPECT_EQ(boxes.seen[1].text, "Do you want to cancel the process?");
+    EXPECT_EQ(boxes.seen[1].focusButton, QMessageBox::Ok);
+    EXPECT_GT(boxes.seen[1].focusDrawn, 0);
+    EXPECT_EQ(boxes.seen[2].title, "Interrupted");
+    EXPECT_EQ(boxes.seen[2].text, "Processing was interrupted.");
+    EXPECT_FALSE(QFile::exists(path)) << "the temporary installation file is gone";
+    EXPECT_FALSE(temporaryFilesLeft());
     EXPECT_EQ(network().process(), Application::NetworkFacadeProcess::Idle);
 }
 

@@ -35,17 +35,6 @@ namespace {
 
 class BoxesByKeys : public GuiTest::MainWindowFixture {
 protected:
-    void openWindow()
-    {
-        facade = GuiTest::startConsoleFacade(home, profile);
-        window.reset(UI::Factory::create("Veltra Ombrel"));
-        window->show();
-        window->activateWindow();
-        GuiTest::spin(0);
-        // The pointer is away from the window: the keys go by the focus.
-        QCursor::setPos(QPoint(-1000, -1000));
-    }
-
     // Two packs, "Keep" holding one item, and "Other"; one Arvena.
     void fill()
     {
@@ -89,7 +78,7 @@ protected:
 TEST_F(BoxesByKeys, EachBoxOpensOnItsDefaultAndReturnKeepsEverything)
 {
     fill();
-    openWindow();
+    showWindowForKeys();
     ASSERT_TRUE(GuiTest::spinUntil([&] { return form().packList->count() == 2; }));
     FlowList &packs = *form().packList;
     FlowList &contents = *form().contentsList;
@@ -169,7 +158,7 @@ TEST_F(BoxesByKeys, EachBoxOpensOnItsDefaultAndReturnKeepsEverything)
 TEST_F(BoxesByKeys, KeysTheMenusShowActOnTheFocusedList)
 {
     fill();
-    openWindow();
+    showWindowForKeys();
     ASSERT_TRUE(GuiTest::spinUntil([&] { return form().packList->count() == 2; }));
     FlowList &packs = *form().packList;
     FlowList &contents = *form().contentsList;

@@ -13,8 +13,10 @@
 #include "gui/screens/shell/MainWindow.h"
 #include "gui/support/AsMain.h"
 #include "gui/support/ConsoleBatch.h"
+#include "gui/support/GuiSupport.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -53,6 +55,18 @@ protected:
         settings.setValue("ARV-1/ModelName", "Arvena");
         settings.setValue("ARV-1/SerialNumber", "S-ARV-1");
         settings.setValue("ARV-1/VoiceWaveRomSize", 40);
+    }
+
+    // The window on the profile, shown and active as the program's start-up
+    // opens it, with the pointer away from it: keys go by the focus alone.
+    void showWindowForKeys()
+    {
+        facade = startConsoleFacade(home, profile);
+        window.reset(UI::Factory::create("Veltra Ombrel"));
+        window->show();
+        window->activateWindow();
+        spin(0);
+        QCursor::setPos(QPoint(-1000, -1000));
     }
 
     QTemporaryDir home;

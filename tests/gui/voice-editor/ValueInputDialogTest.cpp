@@ -7,8 +7,11 @@
 
 #include "../support/FacadeFixture.h"
 #include "RangeFacade.h"
+#include "gui/support/GrabMeasures.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTest>
@@ -66,6 +69,23 @@ TEST_F(ValueInputDialogWindow, ReturnInTheFirstSpinBoxPressesOk)
             dialog.reject(); // Return did not accept: end the run so the check below fails
     }));
     EXPECT_EQ(delay.value(), 30);
+}
+
+// OK and Cancel, styled as the dialog styles them, each draw their focus
+// and their disabled state apart, and OK is the default Return presses.
+TEST_F(ValueInputDialogWindow, ItsButtonsDrawTheirFocusAndTheirDisabledState)
+{
+    EXPECT_TRUE(rightClickWith([&](ValueInputDialog &dialog) {
+        auto *box = dialog.findChild<QDialogButtonBox *>();
+        ASSERT_NE(box, nullptr);
+        QPushButton *ok = box->button(QDialogButtonBox::Ok);
+        QPushButton *cancel = box->button(QDialogButtonBox::Cancel);
+        ASSERT_TRUE(ok && cancel);
+        EXPECT_TRUE(ok->isDefault()) << "OK is the dialog's default";
+        const QStringList faults = GuiTest::buttonStateFaults({ok, cancel});
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        dialog.reject();
+    }));
 }
 
 TEST_F(ValueInputDialogWindow, ReopensWhereItWasClosed)

@@ -23,6 +23,7 @@
 #include "devices/MacAudio.h"
 #include "foundation/soft-synth/ISoftSynth.h"
 #include "foundation/soft-synth/MIDIPortFactory.h"
+#include "gui/screens/voice-editor/ParameterPanelForms.h"
 #include "gui/screens/voice-editor/ParameterPanels.h"
 #include "gui/screens/voice-editor/WaveLocationPanel.h"
 #include "gui/widgets/Keyboard.h"
@@ -363,6 +364,13 @@ TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
             EXPECT_TRUE(small.isEmpty()) << where << ":\n" << faultLines(small);
             const QStringList covered = GuiTest::buttonsCovered(editor());
             EXPECT_TRUE(covered.isEmpty()) << where << ":\n" << faultLines(covered);
+            // At the base font the parameter names show whole: the columns
+            // take the width the window leaves them.
+            if (extra.isEmpty())
+                for (ParameterNameLabel *name : editor().findChildren<ParameterNameLabel *>())
+                    if (name->isVisible() && !GuiTest::TextFitDetail::scrolledAway(*name))
+                        EXPECT_EQ(name->shownText().toStdString(), name->text().toStdString())
+                            << where << ": " << name->width() << " px";
         };
         edit("Demo", "Lead");
         ASSERT_TRUE(editor().isOpen());

@@ -2,8 +2,12 @@
 // deletion, selection and painting's choice of the current block.
 #include "WaveMapSupport.h"
 
+#include "gui/support/GrabMeasures.h"
+#include "gui/support/GuiSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QSignalSpy>
 
 using namespace WidgetTest;
@@ -128,4 +132,59 @@ TEST(BlockLocationTest, BlocksAreDrawnInTheirStatePens)
     EXPECT_EQ(shot.pixelColor(w.centreOf(0)), QColor(Qt::green));
     EXPECT_EQ(shot.pixelColor(w.centreOf(1)), QColor(Qt::blue));
     EXPECT_EQ(shot.pixelColor(QPoint(w.columnX(50), 80)), QColor(Qt::white));
+}
+
+namespace {
+
+// Pixels in which two grabs differ: all of them, and those in the outer
+// `ring` pixels of the left edge, far from any block of the test.
+struct Differences {
+    int all = 0;
+    int leftEdge = 0;
+};
+
+Differences differencesOf(const QImage &a, const QImage &b, int ring)
+{
+    Differences d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++d.all;
+                d.leftEdge += x < ring ? 1 : 0;
+            }
+    return d;
+}
+
+} // namespace
+
+// The keyboard's place: with the focus the grid is framed in its margins,
+// which it is not without; selecting a block changes the block and its
+// handles only, never the grid's edge far from it, so the two are told
+// apart.
+TEST(BlockLocationTest, TheFocusIsDrawnRoundTheGridApartFromTheSelection)
+{
+    WaveMap w;
+    w.add(48, 59);
+    // Another stop of the window holds the keyboard first.
+    QPushButton other(&w.window);
+    other.setGeometry(0, 170, 40, 20);
+    w.window.resize(700, 200);
+    other.show();
+    w.window.activateWindow();
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return w.window.isActiveWindow(); }));
+    other.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return other.hasFocus(); }));
+    const QImage plain = GuiTest::grabOf(*w.map);
+    w.map->setSelectedBlock(*w.map->block(0), true);
+    const QImage selected = GuiTest::grabOf(*w.map);
+    w.map->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return w.map->hasFocus(); }));
+    const QImage focused = GuiTest::grabOf(*w.map);
+
+    const int ring = 3; // inside the grid's 4-pixel margins
+    const Differences focus = differencesOf(selected, focused, ring);
+    EXPECT_GT(focus.leftEdge, w.map->height() / 2) << "the frame runs down the grid's left edge";
+    const Differences selection = differencesOf(plain, selected, ring);
+    EXPECT_GT(selection.all, 0) << "a selected block is drawn apart";
+    EXPECT_EQ(selection.leftEdge, 0) << "the selection draws nothing at the grid's edge far from the block";
 }

@@ -208,8 +208,10 @@ void ProgressDialog::stopForceTimer()
 void ProgressDialog::setCanClose(bool canClose)
 {
     m_canClose = canClose;
-    if (QPushButton *cancel = getCancelPushButton())
+    if (QPushButton *cancel = getCancelPushButton()) {
         cancel->setEnabled(canClose);
+        focusCancel();
+    }
 }
 
 void ProgressDialog::setEnabledCancelButton(bool enabled)
@@ -219,6 +221,16 @@ void ProgressDialog::setEnabledCancelButton(bool enabled)
         return;
     cancel->setEnabled(enabled);
     m_canClose = enabled;
+    focusCancel();
+}
+
+void ProgressDialog::focusCancel()
+{
+    // The Cancel takes the keyboard once it can be pressed, so that Return
+    // or Space there asks.
+    QPushButton *cancel = getCancelPushButton();
+    if (isVisible() && cancel && cancel->isEnabled() && !cancel->hasFocus())
+        cancel->setFocus(Qt::OtherFocusReason);
 }
 
 bool ProgressDialog::isEnabledCancelButton() const
@@ -236,6 +248,14 @@ void ProgressDialog::showEvent(QShowEvent *event)
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
     QDialog::showEvent(event);
+    // The dialog takes the keyboard once shown, over whatever window took it
+    // as a message box before it closed; on its Cancel when there is one.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible())
+            return;
+        activateWindow();
+        focusCancel();
+    });
 }
 
 bool ProgressDialog::event(QEvent *event)

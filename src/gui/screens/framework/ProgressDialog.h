@@ -77,6 +77,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Gives the keyboard to the Cancel button when it shows and is enabled.
+    void focusCancel();
     bool cancelQuery();
     void deleteForceTimer();
 

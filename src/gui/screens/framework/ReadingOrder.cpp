@@ -12,6 +12,7 @@ namespace {
 struct Stop {
     QWidget *widget;
     QRect place; // in root's coordinates
+    int depth;   // parents up to root: a stop holding others is less deep
 };
 
 bool isStop(const QWidget &root, QWidget &widget)
@@ -21,16 +22,19 @@ bool isStop(const QWidget &root, QWidget &widget)
 }
 
 // Rows from the top: a stop whose middle lies within the height of a row's
-// first stop joins that row; each row left to right.
+// first stop joins that row; each row left to right. A stop that holds
+// others (a scrolled page) reads before them and makes a row of its own:
+// its height is not a row of its contents.
 void sortByRows(std::vector<Stop> &stops)
 {
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const Stop &a, const Stop &b) { return a.place.top() < b.place.top(); });
-    std::vector<Stop> sorted;
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop &a, const Stop &b) {
+        return a.place.top() != b.place.top() ? a.place.top() < b.place.top() : a.depth < b.depth;
+    });
     for (std::size_t first = 0; first < stops.size();) {
-        const QRect &lead = stops[first].place;
+        const Stop &lead = stops[first];
         std::size_t end = first + 1;
-        while (end < stops.size() && stops[end].place.center().y() <= lead.bottom())
+        while (end < stops.size() && stops[end].place.center().y() <= lead.place.bottom() &&
+               !lead.widget->isAncestorOf(stops[end].widget))
             ++end;
         std::stable_sort(stops.begin() + static_cast<std::ptrdiff_t>(first),
                          stops.begin() + static_cast<std::ptrdiff_t>(end),
@@ -55,7 +59,10 @@ QList<QWidget *> stops(QWidget &root, const QList<QWidget *> &regions)
                 region = static_cast<std::size_t>(i);
                 break;
             }
-        byRegion[region].push_back({widget, QRect(widget->mapTo(&root, QPoint(0, 0)), widget->size())});
+        int depth = 0;
+        for (const QWidget *up = widget; up && up != &root; up = up->parentWidget())
+            ++depth;
+        byRegion[region].push_back({widget, QRect(widget->mapTo(&root, QPoint(0, 0)), widget->size()), depth});
     }
     QList<QWidget *> order;
     for (std::vector<Stop> &region : byRegion) {

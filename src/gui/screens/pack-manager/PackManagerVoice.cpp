@@ -377,6 +377,10 @@ bool PackManager::processLoadVoiceResult(const Application::DataModelVoice::Comm
 void PackManager::openVoiceEditor(Instrument::ModelSpec::DrumKitElementCount count)
 {
     Agent::setDrumKitElementCountForEdit(count);
+    // The editor hands the keyboard back, when it closes, to the row of the
+    // item it opened on, whatever took it while the voice loaded.
+    if (ui.contentsList->isVisible() && ui.contentsList->isEnabled())
+        ui.contentsList->setFocus(Qt::OtherFocusReason);
     if (Screen *editor = searchGroupScreen(QStringLiteral("voiceEditor")))
         editor->open();
 }

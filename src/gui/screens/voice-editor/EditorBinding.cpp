@@ -416,7 +416,10 @@ void VoiceEditor::updateUIVisibility(bool normal, bool editable)
     ui.common_Portamento_OnOff->setVisible(portamentoSwitch);
     ui.portamento_AccordionMenu->setVisible(normal);
     ui.portamento_Contents->setVisible(normal && ui.portamento_AccordionMenu->isChecked());
-    ui.voiceCommonPage_ScrollAreaLayout->setFixedSize(750, normal ? 1300 : 1100);
+    // The column is at least 750 wide and takes what width the window
+    // leaves it, so that the parameter names show whole where there is room.
+    ui.voiceCommonPage_ScrollAreaLayout->setMinimumSize(kColumnWidth, normal ? 1300 : 1100);
+    ui.voiceCommonPage_ScrollAreaLayout->setMaximumSize(QWIDGETSIZE_MAX, normal ? 1300 : 1100);
     for (QWidget *hidden : {static_cast<QWidget *>(ui.effect_Insertion_VariationOnOff),
                             static_cast<QWidget *>(ui.effect_Insertion_VariationParameter),
                             static_cast<QWidget *>(ui.effect_Other),

@@ -102,6 +102,10 @@ VoiceEditor::VoiceEditor(QWidget *parent) : Screen(parent)
     setUpSections();
     setUpPanels();
     setUpMenus();
+    // The element column, like the common one, is at least 750 wide and
+    // takes what width the window leaves it.
+    ui.elementPage_ScrollAreaLayout->setMinimumWidth(kColumnWidth);
+    ui.elementPage_ScrollAreaLayout->setMaximumWidth(QWIDGETSIZE_MAX);
 
     if (Voice *voice = voiceModel()) {
         connect(voice, &Voice::reset, this, &VoiceEditor::connectParameters);

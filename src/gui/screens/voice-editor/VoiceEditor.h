@@ -61,6 +61,8 @@ public:
     // No element (the Common tab) and no drum key.
     static constexpr int NoElement = 255;
     static constexpr int NoDrumKey = 128;
+    // The least width of the pages' columns of parameters.
+    static constexpr int kColumnWidth = 750;
 
     explicit VoiceEditor(QWidget *parent = nullptr);
     ~VoiceEditor() override;

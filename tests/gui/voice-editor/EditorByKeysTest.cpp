@@ -1,0 +1,159 @@
+// The voice editor walked by keys alone, as the program's start-up sets the
+// window up: an item opened by Return on its row, one round of Tabs over
+// the element page and over a kit, and Back; the keyboard's place is drawn
+// at every stop and comes back to the opened item's row.
+
+#include "gui/screens/lists/FlowList.h"
+#include "gui/screens/pack-manager/PackManager.h"
+#include "gui/screens/shell/MainWindow.h"
+#include "gui/screens/voice-editor/VoiceEditor.h"
+#include "gui/support/ConsoleBatch.h"
+#include "gui/support/GrabMeasures.h"
+#include "gui/support/GuiSupport.h"
+#include "gui/support/KeyedBoxes.h"
+#include "gui/support/MainWindowFixture.h"
+#include "gui/support/ScreenAudit.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EditorByKeys : public GuiTest::MainWindowFixture {
+protected:
+    void openWindow()
+    {
+        GuiTest::runConsoleBatch(home, profile,
+                                 "root-new-pack Demo\npack-open Demo\npack-create-voice Lead\npack-create-drum Kit\n"
+                                 "exit\n",
+                                 120000);
+        showWindowForKeys();
+    }
+
+    PackManager &packManager() const { return *window->form().packManager; }
+    VoiceEditor &editor() const { return *window->form().voiceEditor; }
+
+    // The item `name` of "Demo" opened by Return on its row in the focused
+    // contents list; the notes the opening shows are closed by Return. The
+    // row's index.
+    int openByKeys(const QString &name)
+    {
+        FlowList &contents = *packManager().form().contentsList;
+        packManager().form().packList->setCurrentRow(0);
+        EXPECT_TRUE(GuiTest::spinUntil([&] { return contents.count() == 2; }));
+        int row = -1;
+        for (int r = 0; r < contents.count(); ++r)
+            if (packManager().contentsListSelector().getListItemName(r) == name)
+                row = r;
+        EXPECT_GE(row, 0) << name.toStdString();
+        contents.setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(GuiTest::spinUntil([&] { return contents.hasFocus(); }));
+        contents.setCurrentRow(row);
+        {
+            GuiTest::KeyedBoxes notes(Qt::Key_Return);
+            QTest::keyClick(&contents, Qt::Key_Return);
+            EXPECT_TRUE(GuiTest::spinUntil([&] { return editor().isOpen() && !editor().isTransiting(); }))
+                << "Return on the row opens " << name.toStdString();
+        }
+        GuiTest::spin(30);
+        return row;
+    }
+};
+
+// Where a stop stands now: its region (the upper pane, the left pane, the
+// pages) and its place in the editor.
+struct Place {
+    int region = 2;
+    QRect rect;
+};
+
+Place placeOf(QWidget &stop, const Ui_VoiceEditor &ui, QWidget &root)
+{
+    Place place;
+    if (ui.upperPane->isAncestorOf(&stop))
+        place.region = 0;
+    else if (ui.leftPane->isAncestorOf(&stop))
+        place.region = 1;
+    place.rect = QRect(stop.mapTo(&root, QPoint(0, 0)), stop.size());
+    return place;
+}
+
+// Whether `b` reads after `a`, both where they stand now: a later region;
+// in one region, b inside a (a scrolled page before what it holds), a
+// lower row, or in one row (the middle of either within the other's
+// height) further right.
+bool readsAfter(QWidget &a, QWidget &b, const Ui_VoiceEditor &ui, QWidget &root)
+{
+    const Place pa = placeOf(a, ui, root);
+    const Place pb = placeOf(b, ui, root);
+    if (pa.region != pb.region)
+        return pb.region > pa.region;
+    if (a.isAncestorOf(&b))
+        return true;
+    const auto within = [](const QRect &r, int y) { return y >= r.top() && y <= r.bottom(); };
+    if ((within(pa.rect, pb.rect.center().y()) || within(pb.rect, pa.rect.center().y())) && !b.isAncestorOf(&a))
+        return pb.rect.left() > pa.rect.left();
+    return pb.rect.top() > pa.rect.top();
+}
+
+std::string nameOf(const QWidget *w)
+{
+    return GuiTest::roundText({const_cast<QWidget *>(w)}).toStdString();
+}
+
+} // namespace
+
+// The element page and a kit's page by Tab: the round starts at the header
+// and reads as the window shows it (the header, then the left pane, then the
+// page, each top to bottom and left to right); every stop is drawn apart
+// while it has the keyboard; Back by keys hands the keyboard to the opened
+// item's row.
+TEST_F(EditorByKeys, TabReadsTheEditorInOrderShowsEachStopAndBackReturnsToTheRow)
+{
+    openWindow();
+    for (const QString &name : {QStringLiteral("Lead"), QStringLiteral("Kit")}) {
+        SCOPED_TRACE(name.toStdString());
+        const int row = openByKeys(name);
+        const Ui_VoiceEditor &ui = editor().form();
+        // From the header's first stop, one round.
+        ui.soundOffButton->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return ui.soundOffButton->hasFocus(); }));
+        QList<QWidget *> round{ui.soundOffButton};
+        QList<QImage> focused{GuiTest::grabOf(*ui.soundOffButton)};
+        QList<int> unmarked;
+        for (int i = 0; i < 120; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+            QWidget *now = QApplication::focusWidget();
+            ASSERT_NE(now, nullptr);
+            // The stop just left, drawn without the focus.
+            if (GuiTest::differingPixels(focused.back(), GuiTest::grabOf(*round.back())) == 0)
+                unmarked << round.size() - 1;
+            if (now == round.front())
+                break;
+            ASSERT_FALSE(round.contains(now)) << "the round loops at " << nameOf(now);
+            ASSERT_TRUE(editor().isAncestorOf(now)) << nameOf(now);
+            EXPECT_TRUE(readsAfter(*round.back(), *now, ui, editor()))
+                << nameOf(now) << " comes after " << nameOf(round.back());
+            round << now;
+            focused << GuiTest::grabOf(*now);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), round.front()) << "the round closes";
+        for (int i : unmarked)
+            ADD_FAILURE() << nameOf(round[i]) << " looks the same with and without the keyboard";
+
+        // Back by keys: the keyboard goes back to the opened item's row.
+        ui.closeButton->setFocus(Qt::TabFocusReason);
+        {
+            GuiTest::KeyedBoxes prompt(Qt::Key_Return);
+            QTest::keyClick(ui.closeButton, Qt::Key_Space);
+            ASSERT_TRUE(GuiTest::spinUntil([&] { return !editor().isOpen() && !editor().isTransiting(); }));
+        }
+        GuiTest::spin(30);
+        FlowList &contents = *packManager().form().contentsList;
+        EXPECT_EQ(QApplication::focusWidget(), &contents) << nameOf(QApplication::focusWidget());
+        EXPECT_EQ(contents.currentRow(), row);
+    }
+}
