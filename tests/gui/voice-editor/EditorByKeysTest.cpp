@@ -16,6 +16,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -156,4 +157,58 @@ TEST_F(EditorByKeys, TabReadsTheEditorInOrderShowsEachStopAndBackReturnsToTheRow
         EXPECT_EQ(QApplication::focusWidget(), &contents) << nameOf(QApplication::focusWidget());
         EXPECT_EQ(contents.currentRow(), row);
     }
+}
+
+// The editor's boxes by keys, each opened by its key: Del on the focused
+// element asks to delete it with the keyboard on Cancel, and Return keeps
+// it; Ctrl+C on one element and Ctrl+V on another ask to paste over it,
+// Cancel again; a changed voice's Back asks to save with the keyboard on
+// Save, and Return saves it.
+TEST_F(EditorByKeys, TheEditorsBoxesOpenOnTheirDefaultsAndReturnPressesThem)
+{
+    openWindow();
+    openByKeys("Lead");
+    const Ui_VoiceEditor &ui = editor().form();
+    const auto press = [](QWidget &at, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        at.setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(GuiTest::spinUntil([&] { return at.hasFocus(); })) << nameOf(&at);
+        QTest::keyClick(&at, key, modifiers);
+    };
+    const auto expectOne = [](const GuiTest::KeyedBoxes &boxes, const char *title, QMessageBox::StandardButton focus) {
+        ASSERT_EQ(boxes.seen.size(), 1u) << title;
+        EXPECT_EQ(boxes.seen[0].title, title);
+        EXPECT_EQ(boxes.seen[0].focusButton, focus) << title << ": the focus is on " << boxes.seen[0].focusText.toStdString();
+        EXPECT_TRUE(boxes.seen[0].focusIsDefault) << title;
+        EXPECT_GT(boxes.seen[0].focusDrawn, 0) << title;
+    };
+    {
+        GuiTest::KeyedBoxes boxes(Qt::Key_Return);
+        press(*ui.element1Button->button(), Qt::Key_Delete);
+        expectOne(boxes, "Normal Voice Delete Element", QMessageBox::Cancel);
+    }
+    EXPECT_FALSE(editor().isModified()) << "nothing was deleted";
+    press(*ui.element1Button->button(), Qt::Key_C, Qt::ControlModifier);
+    {
+        GuiTest::KeyedBoxes boxes(Qt::Key_Return);
+        press(*ui.element2Button->button(), Qt::Key_V, Qt::ControlModifier);
+        expectOne(boxes, "Normal Voice Paste Element", QMessageBox::Cancel);
+    }
+    EXPECT_FALSE(editor().isModified()) << "nothing was pasted";
+
+    press(*ui.normalVoice_Common->button(), Qt::Key_Space);
+    QSlider *volume = ui.common_Volume->slider();
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return volume->isVisible(); }));
+    const int before = volume->value();
+    press(*volume, Qt::Key_Right);
+    ASSERT_NE(volume->value(), before) << "the key moved the volume";
+    const int moved = volume->value();
+    {
+        GuiTest::KeyedBoxes boxes(Qt::Key_Return);
+        press(*ui.closeButton, Qt::Key_Space);
+        expectOne(boxes, "Voice Editor", QMessageBox::Save);
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return !editor().isOpen() && !editor().isTransiting(); }));
+    }
+    openByKeys("Lead");
+    press(*ui.normalVoice_Common->button(), Qt::Key_Space);
+    EXPECT_EQ(ui.common_Volume->slider()->value(), moved) << "Return saved the voice";
 }
