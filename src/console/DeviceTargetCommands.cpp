@@ -416,6 +416,9 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
         sending.cancel();
         return failed(QStringLiteral("cancelled"));
     }
+    // An instrument whose progress stood still for the link's limit.
+    if (errorCode == Network::kNoProgressError)
+        return failed(errorText);
     const QString text = Application::PackSending::statusText(status, errorCode, errorText);
     if (status != 0)
         return failed(text);

@@ -208,6 +208,21 @@ std::string fileRefusal(const QString &path)
     return voice ? std::string() : ": not a voice file";
 }
 
+std::string wrongContent(const std::string &path, std::initializer_list<const char *> takes, const char *wanted,
+                         bool textIsWrong)
+{
+    namespace IO = Application::IO;
+    const IO::FileSystem::Path where = IO::FileSystem::toPath(QString::fromUtf8(path.c_str()));
+    const std::string description = IO::StreamFactory::contentDescription(where);
+    if (description.empty() || (!textIsWrong && description == "a text file"))
+        return std::string();
+    const std::string kind = IO::StreamFactory::signatureKind(where);
+    for (const char *taken : takes)
+        if (kind == taken)
+            return std::string();
+    return description + ", not " + wanted;
+}
+
 std::string notAFile(const std::string &path)
 {
     struct stat status {};

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -120,6 +121,16 @@ std::string importFailure(int code);
 // library's own first complaint when it does not read as a voice
 // ("volume: Invalid value.").
 std::string fileRefusal(const QString &path);
+
+// Why the bytes at the path are not for a reader of `wanted` ("a WAV
+// file"): "a SoundFont 2 bank, not a WAV file" when they are a kind of file
+// the program knows and `takes` (the signature kinds the reader reads:
+// "wav", "aif", "sf2", "ppf") does not hold it; empty otherwise, and the
+// reader judges the bytes.
+// A text file counts as a kind only where `textIsWrong` says so (the
+// converters read formats whose bytes may look like text).
+std::string wrongContent(const std::string &path, std::initializer_list<const char *> takes, const char *wanted,
+                         bool textIsWrong = true);
 
 // Why the path is no file a command can read, empty when it is one: "no
 // such file", "a folder, not a file", "a pipe, not a file", "a device, not a

@@ -161,6 +161,10 @@ void rootImportPack(const Dispatcher &, const Argument &argument)
     auto &command = model.command<RootCommand::ImportPack>();
     const std::string file = argument.parser->argv(0);
     const QString path = utf8(file.c_str());
+    // The bytes pick the reader: a bank or a pack file, whatever the name.
+    const std::string wrong = Report::wrongContent(file, {"ppf", "sf2"}, "a pack file or a SoundFont 2 bank", false);
+    if (!wrong.empty())
+        Report::fail(file + ": " + wrong);
     const std::string refusal = command.isEnable() ? Report::fileRefusal(path) : std::string();
     if (!refusal.empty())
         Report::fail(file + refusal);

@@ -104,6 +104,9 @@ void requireFile(const Argument &argument, const char *path)
     const std::string notAFile = Report::notAFile(path);
     if (!notAFile.empty())
         throw Failure(std::string(path) + ": " + notAFile);
+    const std::string wrong = Report::wrongContent(path, {"wav", "aif"}, "a WAV file");
+    if (!wrong.empty())
+        throw Failure(std::string(path) + ": " + wrong);
     Report::loopWarning(*argument.out, argument.parser->subject(), path);
 }
 

@@ -80,6 +80,9 @@ void waveImportWave(const Dispatcher &, const Argument &argument)
     const std::string notAFile = Report::notAFile(path);
     if (!notAFile.empty())
         throw Failure(path + ": " + notAFile);
+    const std::string wrong = Report::wrongContent(path, {"wav", "aif"}, "a WAV file");
+    if (!wrong.empty())
+        throw Failure(path + ": " + wrong);
     Report::loopWarning(*argument.out, "wave-import-wave", path);
     Application::DataModelWave &model = Models::wave(argument);
     const std::uint64_t before = model.size();

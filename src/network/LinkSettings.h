@@ -5,6 +5,7 @@
 
 #include <QHostAddress>
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 namespace Network {
@@ -26,6 +27,22 @@ struct LinkSettings {
     qint64 installChunkSize = 2048;
     int pollIntervalMs = 1000; // between the starts of two format-progress polls
     int pollRetryLimit = 10;   // failed polls in a row before a communication error
+    // How long the instrument's progress may stay unchanged while the link
+    // waits on it before the job fails (this build's own limit).
+    int noProgressLimitMs = 300000;
 };
+
+// The code sent with a communication error when the instrument's progress
+// stood still for the whole limit (beside Qt's socket error codes).
+constexpr int kNoProgressError = 1001;
+
+// "the instrument reported no progress for 5 minutes" for the limit.
+inline QString noProgressText(int limitMs)
+{
+    const QString span = limitMs % 60000 == 0
+                             ? QStringLiteral("%1 minute%2").arg(limitMs / 60000).arg(limitMs == 60000 ? "" : "s")
+                             : QStringLiteral("%1 second%2").arg(limitMs / 1000.0).arg(limitMs == 1000 ? "" : "s");
+    return QStringLiteral("the instrument reported no progress for %1").arg(span);
+}
 
 } // namespace Network

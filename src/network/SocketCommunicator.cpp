@@ -530,7 +530,7 @@ void SocketCommunicator::instrumentInformation()
     emit information(record);
 }
 
-bool SocketCommunicator::pollFormatProgress(KTCPFormatTarget target, quint32 &formatResult)
+bool SocketCommunicator::pollFormatProgress(KTCPFormatTarget target, quint32 &formatResult, quint32 &progress)
 {
     QTcpSocket socket;
     Exchange x(socket, m_running, settings().exchangeTimeoutMs);
@@ -542,6 +542,7 @@ bool SocketCommunicator::pollFormatProgress(KTCPFormatTarget target, quint32 &fo
     const quint32 result = readWord(socket);
     formatResult = readWord(socket);
     const quint32 ratio = readWord(socket);
+    progress = ratio;
     if (!x.disconnect()) return false;
     emit responseGetFormatProgress(KTCPStatus(result), formatResult, ratio);
     // An instrument that answers the poll with an error has given up the
@@ -572,12 +573,21 @@ void SocketCommunicator::formatInstrument()
     }
     if (result == KTCP_SUCCESS) {
         // Poll until the instrument reports the work ended; a failed poll is
-        // tried again, and too many failures in a row end the job.
+        // tried again, and too many failures in a row end the job, as does a
+        // progress that stands still for the limit (a failed poll is no
+        // progress).
         int failures = 0;
         QElapsedTimer sincePoll;
+        QElapsedTimer sinceProgress;
+        sinceProgress.start();
+        quint32 lastRatio = 0xFFFFFFFFu;
         bool first = true;
         quint32 formatResult = KTCP_FORMAT_IN_PROGRESS;
         while (m_running.load() && formatResult == KTCP_FORMAT_IN_PROGRESS) {
+            if (sinceProgress.elapsed() >= s.noProgressLimitMs) {
+                reportCommunicationError(kNoProgressError, noProgressText(s.noProgressLimitMs));
+                return;
+            }
             if (!first) {
                 const qint64 wait = s.pollIntervalMs - sincePoll.elapsed();
                 if (wait > 0) {
@@ -587,8 +597,13 @@ void SocketCommunicator::formatInstrument()
             }
             first = false;
             sincePoll.start();
-            if (pollFormatProgress(target, formatResult)) {
+            quint32 ratio = lastRatio;
+            if (pollFormatProgress(target, formatResult, ratio)) {
                 failures = 0;
+                if (ratio != lastRatio) {
+                    lastRatio = ratio;
+                    sinceProgress.start();
+                }
             } else {
                 formatResult = KTCP_FORMAT_IN_PROGRESS;
                 if (++failures > s.pollRetryLimit) {

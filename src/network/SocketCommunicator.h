@@ -118,7 +118,8 @@ private:
     void changeMode();
     void instrumentInformation();
     void formatInstrument();
-    bool pollFormatProgress(KTCPFormatTarget target, quint32 &formatResult);
+    // One poll: the format's result and the instrument's progress ratio.
+    bool pollFormatProgress(KTCPFormatTarget target, quint32 &formatResult, quint32 &ratio);
     void installation();
     bool stream(QTcpSocket &socket, Exchange &exchange);
     // Connects the exchange's socket, or takes the source's connection.

@@ -143,12 +143,15 @@ TEST_F(ConsoleRoads, RefusedImportsSayWhyAndChangeNothing)
         QString printed;
     };
     std::vector<Case> cases = {
-        {"root-import-pack " + empty, "failed:root-import-pack " + empty + ": empty file"},
-        {"root-import-pack " + renamed, "failed:root-import-pack " + renamed + ": not a SoundFont 2 bank"},
+        {"root-import-pack " + empty,
+         "failed:root-import-pack " + empty + ": an empty file, not a pack file or a SoundFont 2 bank"},
+        {"root-import-pack " + renamed,
+         "failed:root-import-pack " + renamed + ": a WAV file, not a pack file or a SoundFont 2 bank"},
         {"root-import-pack " + missing, "failed:root-import-pack " + missing + ": no such file"},
         {"root-import-pack " + pipe, "failed:root-import-pack " + pipe + ": not a regular file"},
         {"root-import-pack " + notes, "failed:root-import-pack " + notes + ": neither a pack file nor a SoundFont bank"},
-        {"root-import-pack " + style, "failed:root-import-pack " + style + ": neither a pack file nor a SoundFont bank"},
+        {"root-import-pack " + style,
+         "failed:root-import-pack " + style + ": a standard MIDI file, not a pack file or a SoundFont 2 bank"},
         {"pack-import-item " + pipe, "failed:pack-import-item " + pipe + ": not a regular file"},
         {"pack-import-item /dev/zero", "failed:pack-import-item /dev/zero: not a regular file"},
         {"pack-import-item " + emptyWave, "failed:pack-import-item " + emptyWave + ": empty file"},

@@ -196,7 +196,7 @@ TEST_F(ImportResult, TheBytesPickTheReader)
         file.write(QByteArrayLiteral("RIFF\x04\x00\x00\x00WAVEjunk that is neither form"));
     }
     const std::string refused = ": SoundFont 3 (compressed samples) is not supported\n";
-    const std::string unknown = ": neither a pack file nor a SoundFont bank\n";
+    const std::string unknown = ": a WAV file, not a pack file or a SoundFont 2 bank\n";
     const struct {
         const char *file;
         std::string printed;
@@ -207,8 +207,9 @@ TEST_F(ImportResult, TheBytesPickTheReader)
         {"compressed.sf2", "failed:root-import-pack compressed.sf2" + refused},
         {"compressed.sf3", "failed:root-import-pack compressed.sf3" + refused},
         {"compressed", "failed:root-import-pack compressed" + refused},
+        // WAV bytes under any name are named for what they are.
         {"junk.ppf", "failed:root-import-pack junk.ppf" + unknown},
-        {"junk.sf2", "failed:root-import-pack junk.sf2: not a SoundFont 2 bank\n"},
+        {"junk.sf2", "failed:root-import-pack junk.sf2" + unknown},
     };
     for (const auto &c : cases) {
         const unsigned long before = facade.data.model.root->size();

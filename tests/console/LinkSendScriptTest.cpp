@@ -6,6 +6,7 @@
 #include "Wav.h"
 #include "support/ProgramScript.h"
 #include "support/ScriptedArvena.h"
+#include "network/LinkSettings.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -99,6 +100,55 @@ TEST_F(LinkSendScript, ASendingReachesThePeerWithProgressAndEndsDone)
     file.replace(id + 8, 4, QByteArray(4, '\0'));
     received.replace(id + 8, 4, QByteArray(4, '\0'));
     EXPECT_TRUE(received == file) << "the peer's bytes are the export's";
+}
+
+// An instrument whose format progress holds at 50 %: the send fails once
+// the progress has stood still for the limit (shortened here to two
+// seconds by the profile's setting), and leaves no file.
+TEST_F(LinkSendScript, AStalledInstrumentEndsTheSendAfterTheNoProgressLimit)
+{
+    {
+        QSettings settings(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/NoProgressLimitMs"), 2000);
+    }
+    const NetworkTest::TestPeer::TcpScript answers = [](const Request &request, int) {
+        const quint32 command = request.header.getCommand();
+        if (command == 5) {
+            Network::InstrumentInformationBuffer record;
+            record.setModelName(QByteArray("Arvena"));
+            record.setIdentification(QByteArray("ARV-PEER"));
+            record.setVoiceWaveRomSize(2048);
+            return Answer{TestPeer::reply(5, TestPeer::informationBody(record.toBytes()))};
+        }
+        if (command == 3) // formatting, at 50 % for ever
+            return Answer{TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(1) + TestPeer::be32(50))};
+        return Answer{TestPeer::reply(command, TestPeer::be32(0))};
+    };
+    peer.setTcpScript(answers);
+    const QString temporary = dir.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    QProcess program;
+    startProgram(program, sending(), temporary);
+    ASSERT_TRUE(program.waitForFinished(120000));
+    const QStringList printed = afterVersionLine(QString::fromLocal8Bit(program.readAllStandardOutput()));
+    const QString log = QString::fromLocal8Bit(program.readAllStandardError());
+    ASSERT_FALSE(printed.isEmpty()) << log.toStdString();
+    EXPECT_EQ(printed.last(), QStringLiteral("failed:target-send-pack the instrument reported no progress for 2 seconds"))
+        << printed.join('\n').toStdString() << log.toStdString();
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
+    for (const Request &request : peer.requests())
+        EXPECT_NE(request.header.getCommand(), 4u) << "no data go to an instrument still formatting";
+}
+
+TEST(NoProgressText, TheLimitIsSaidInMinutesOrSeconds)
+{
+    EXPECT_EQ(Network::noProgressText(300000), QStringLiteral("the instrument reported no progress for 5 minutes"));
+    EXPECT_EQ(Network::noProgressText(60000), QStringLiteral("the instrument reported no progress for 1 minute"));
+    EXPECT_EQ(Network::noProgressText(2000), QStringLiteral("the instrument reported no progress for 2 seconds"));
+    EXPECT_EQ(Network::noProgressText(1500), QStringLiteral("the instrument reported no progress for 1.5 seconds"));
+    EXPECT_EQ(Network::LinkSettings().noProgressLimitMs, 300000) << "this build's limit";
 }
 
 TEST_F(LinkSendScript, ARefusingInstrumentGivesTheScreensTextForItsStatus)

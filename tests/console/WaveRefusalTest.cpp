@@ -131,7 +131,7 @@ TEST_F(WaveRefusal, EachRefusedWaveFileNamesItsReasonOnEveryCommandThatTakesAWav
         {"Rate48k.wav", pcmWav(48000, 1, 16, 2000), "sampled at 48000 Hz: only 44100 Hz is read"},
         {"Three.wav", pcmWav(44100, 3, 16, 2000), "3 channels: only one or two are read"},
         {"Short.wav", whole.left(whole.size() / 2), "truncated WAV file"},
-        {"Text.wav", "not a wave at all", "not a WAV file"},
+        {"Text.wav", "not a wave at all", "a text file, not a WAV file"},
         {"Empty.wav", pcmWav(44100, 1, 16, 0), "no sample frames"},
     };
     const std::string missing = dir.filePath(QStringLiteral("Missing.wav")).toStdString();

@@ -136,6 +136,7 @@ Network::LinkSettings NetworkFacade::linkSettings()
         f.custom<long long>(QStringLiteral("Network/SocketCommunicator/InstallReadBufferSize"), s.installChunkSize);
     s.installChunkSize = chunk > 0 && chunk <= 16 * 1024 * 1024 ? chunk : s.installChunkSize;
     s.pollIntervalMs = positive("Network/KTCP/FormatPollIntervalMs", s.pollIntervalMs);
+    s.noProgressLimitMs = positive("Network/KTCP/NoProgressLimitMs", s.noProgressLimitMs);
     return s;
 }
 

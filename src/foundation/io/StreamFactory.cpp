@@ -169,6 +169,27 @@ std::string audioTruncation(std::streambuf &in, std::uint64_t size)
     return std::string();
 }
 
+// The kind the first bytes show ("wav", "aif", "sf2", "mid", "ppf"), empty
+// for none.
+std::string kindOfHead(const char (&head)[12], std::uint64_t read)
+{
+    const auto at = [&head, read](std::size_t offset, const char *text) {
+        const std::size_t n = std::strlen(text);
+        return read >= offset + n && std::memcmp(head + offset, text, n) == 0;
+    };
+    if ((at(0, "RIFF") || at(0, "RIFX") || at(0, "RF64")) && at(8, "WAVE"))
+        return "wav";
+    if (at(0, "FORM") && (at(8, "AIFF") || at(8, "AIFC")))
+        return "aif";
+    if (at(0, "RIFF") && at(8, "sfbk"))
+        return "sf2";
+    if (at(0, "MThd"))
+        return "mid";
+    if (at(0, "XPFH"))
+        return "ppf";
+    return std::string();
+}
+
 // The kind's signature test on the first bytes of a file (`read` of them
 // were read) of `size` bytes: empty when they read as the kind the extension
 // names.
@@ -179,6 +200,13 @@ std::string kindRefusal(const std::string &extension, const char (&head)[12], st
                                    [&extension](const char *kind) { return extension == kind; });
     if (known && size == 0)
         return "empty file";
+    // Bytes of another kind are read as what they are.
+    const std::string shown = kindOfHead(head, read);
+    if (!shown.empty()) {
+        if (shown == "sf2" && std::uint64_t(littleEndian32(head + 4)) + 8 > size)
+            return "truncated SoundFont 2 bank";
+        return std::string();
+    }
     const auto at = [&head, read](std::size_t offset, const char *text) {
         const std::size_t n = std::strlen(text);
         return read >= offset + n && std::memcmp(head + offset, text, n) == 0;
@@ -233,6 +261,58 @@ std::string StreamFactory::contentRefusal(const Path &path)
     // An audio file is judged by its bytes, whatever its name says.
     file.clear();
     return audioTruncation(*file.rdbuf(), size);
+}
+
+std::string StreamFactory::signatureKind(const Path &path)
+{
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::string();
+    char head[12] = {};
+    std::ifstream file(path, std::ios_base::in | std::ios_base::binary);
+    file.read(head, sizeof head);
+    return kindOfHead(head, std::uint64_t(file.gcount()));
+}
+
+std::string StreamFactory::contentDescription(const Path &path)
+{
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::string();
+    if (status.st_size == 0)
+        return "an empty file";
+    std::ifstream file(path, std::ios_base::in | std::ios_base::binary);
+    char piece[4096];
+    file.read(piece, sizeof piece);
+    const auto got = std::size_t(file.gcount());
+    char head[12] = {};
+    std::memcpy(head, piece, std::min<std::size_t>(got, sizeof head));
+    const std::string kind = kindOfHead(head, got);
+    if (kind == "wav")
+        return "a WAV file";
+    if (kind == "aif")
+        return "an AIFF file";
+    if (kind == "mid")
+        return "a standard MIDI file";
+    if (kind == "ppf")
+        return "a pack file";
+    if (kind == "sf2") {
+        // The version ("ifil") in the first list tells a bank of compressed
+        // samples (3) from one of plain samples (2).
+        const std::string bytes(piece, got);
+        const std::size_t ifil = bytes.find("ifil");
+        if (ifil != std::string::npos && ifil + 10 <= got &&
+            (static_cast<unsigned char>(bytes[ifil + 8]) | static_cast<unsigned char>(bytes[ifil + 9]) << 8) >= 3)
+            return "a SoundFont 3 bank";
+        return "a SoundFont 2 bank";
+    }
+    // Text: no control byte but line ends and TAB in its first bytes.
+    for (std::size_t i = 0; i < got; ++i) {
+        const auto byte = static_cast<unsigned char>(piece[i]);
+        if ((byte < 0x20 && byte != '\n' && byte != '\r' && byte != '\t') || byte == 0x7F)
+            return std::string();
+    }
+    return "a text file";
 }
 
 std::string StreamFactory::contentRefusal(std::istream &in)

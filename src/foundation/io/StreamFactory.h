@@ -32,11 +32,21 @@ public:
     // read passes here. Only a regular file of at most kMaxContentBytes is
     // read (a device such as /dev/zero never ends, a named pipe blocks the
     // open); a file whose extension names a kind with a signature (WAV, AIFF,
-    // SoundFont 2, standard MIDI file) must begin with it, and a SoundFont
+    // SoundFont 2, standard MIDI file) must begin with it or with another
+    // kind's (the bytes, not the name, pick the reader), and a SoundFont
     // must be whole. Kinds that are only stored are taken as they are. A WAV
     // or AIFF file, whatever its name, is refused when its chunk sizes claim
     // more bytes than it holds ("truncated WAV file").
     static std::string contentRefusal(const Path &path);
+    // The kind a file's first bytes show, whatever its name: "wav", "aif",
+    // "sf2" (a SoundFont bank), "mid", "ppf" (a pack file); empty when they
+    // show none of them.
+    static std::string signatureKind(const Path &path);
+    // What a file's bytes are, for a reason that names them: "a WAV file",
+    // "an AIFF file", "a SoundFont 2 bank", "a SoundFont 3 bank", "a
+    // standard MIDI file", "a pack file", "an empty file", "a text file";
+    // empty when the bytes are none of these.
+    static std::string contentDescription(const Path &path);
     // The same test of the bytes from a seekable stream's position to its
     // end (the position is kept): for content read from another file.
     static std::string contentRefusal(std::istream &in);
