@@ -59,12 +59,19 @@ void startWriter(QProcess &writer, const QString &folder, int megabytes)
     writer.waitForStarted();
 }
 
+// Skips the benchmark, saying why, when the bank is not installed.
+bool skippedWithoutBank(benchmark::State &state)
+{
+    if (QFile::exists(QLatin1String(kBank)))
+        return false;
+    state.SkipWithError("no TimGM6mb bank (timgm6mb-soundfont)");
+    return true;
+}
+
 void BM_ImportAlone(benchmark::State &state)
 {
-    if (!QFile::exists(QLatin1String(kBank))) {
-        state.SkipWithError("no TimGM6mb bank (timgm6mb-soundfont)");
+    if (skippedWithoutBank(state))
         return;
-    }
     QTemporaryDir dir;
     double seconds = 0;
     for (auto _ : state) {
@@ -78,10 +85,8 @@ void BM_ImportAlone(benchmark::State &state)
 
 void BM_ImportBesideA600MBWriter(benchmark::State &state)
 {
-    if (!QFile::exists(QLatin1String(kBank))) {
-        state.SkipWithError("no TimGM6mb bank (timgm6mb-soundfont)");
+    if (skippedWithoutBank(state))
         return;
-    }
     QTemporaryDir dir;
     double seconds = 0;
     for (auto _ : state) {

@@ -74,6 +74,19 @@ bool runProgram(const QTemporaryDir &dir, const QByteArray &script, const QByteA
            program.readAllStandardOutput().contains(done);
 }
 
+// A profile in the folder whose link stays on the loopback.
+void makeProfile(const QTemporaryDir &dir)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("profile")));
+    TestSupport::keepLinkLocal(dir.filePath(QStringLiteral("profile/Ombrel.ini")));
+}
+
+// The batch lines that import the file as the one item of a new pack.
+QByteArray importItem(const QByteArray &pack, const QString &item)
+{
+    return "root-new-pack " + pack + "\npack-open " + pack + "\npack-import-item " + QFile::encodeName(item) + "\n";
+}
+
 // The peak of the program importing an item of `range(0)` MB; the first
 // counter is the peak of the same run without the item, which the kernel's
 // record of the children can only tell first.
@@ -81,15 +94,13 @@ void BM_ImportLargeItem(benchmark::State &state)
 {
     const qint64 megabytes = state.range(0);
     QTemporaryDir dir;
-    QDir().mkpath(dir.filePath(QStringLiteral("profile")));
-    TestSupport::keepLinkLocal(dir.filePath(QStringLiteral("profile/Ombrel.ini")));
+    makeProfile(dir);
     const QString item = dir.filePath(QStringLiteral("Large.bin"));
     if (!writeItem(item, megabytes)) {
         state.SkipWithError("the item cannot be written (no room?)");
         return;
     }
-    if (!runProgram(dir, "root-new-pack Large\npack-open Large\npack-import-item " + QFile::encodeName(item) +
-                             "\nexit\n")) {
+    if (!runProgram(dir, importItem("Large", item) + "exit\n")) {
         state.SkipWithError("the import failed");
         return;
     }
@@ -98,8 +109,7 @@ void BM_ImportLargeItem(benchmark::State &state)
         state.PauseTiming();
         QDir(dir.filePath(QStringLiteral("profile/Packs"))).removeRecursively();
         state.ResumeTiming();
-        if (!runProgram(dir, "root-new-pack Large\npack-open Large\npack-import-item " + QFile::encodeName(item) +
-                                 "\nexit\n"))
+        if (!runProgram(dir, importItem("Large", item) + "exit\n"))
             state.SkipWithError("the import failed");
         peak = double(childrenPeakKilobytes()) / 1024.0;
     }
@@ -115,16 +125,14 @@ void BM_ImportLargeItemInAPackFile(benchmark::State &state)
 {
     const qint64 megabytes = state.range(0);
     QTemporaryDir dir;
-    QDir().mkpath(dir.filePath(QStringLiteral("profile")));
-    TestSupport::keepLinkLocal(dir.filePath(QStringLiteral("profile/Ombrel.ini")));
+    makeProfile(dir);
     const QString item = dir.filePath(QStringLiteral("Large.bin"));
     const QString pack = dir.filePath(QStringLiteral("Large.ppf"));
     if (!writeItem(item, megabytes)) {
         state.SkipWithError("the item cannot be written (no room?)");
         return;
     }
-    if (!runProgram(dir, "root-new-pack Large\npack-open Large\npack-import-item " + QFile::encodeName(item) +
-                             "\nroot-export-pack Large " + QFile::encodeName(pack) + "\nroot-delete-pack Large\nexit\n",
+    if (!runProgram(dir, importItem("Large", item) + "root-export-pack Large " + QFile::encodeName(pack) + "\nroot-delete-pack Large\nexit\n",
                     "done:root-delete-pack")) {
         state.SkipWithError("the pack file could not be made");
         return;
@@ -148,16 +156,14 @@ void BM_ImportLargeItemInAPackFile(benchmark::State &state)
 void BM_ImportSmallItem(benchmark::State &state)
 {
     QTemporaryDir dir;
-    QDir().mkpath(dir.filePath(QStringLiteral("profile")));
-    TestSupport::keepLinkLocal(dir.filePath(QStringLiteral("profile/Ombrel.ini")));
+    makeProfile(dir);
     const QString item = dir.filePath(QStringLiteral("Small.bin"));
     if (!writeItem(item, 1)) {
         state.SkipWithError("the item cannot be written");
         return;
     }
     for (auto _ : state)
-        if (!runProgram(dir, "root-new-pack Small\npack-open Small\npack-import-item " + QFile::encodeName(item) +
-                                 "\nexit\n"))
+        if (!runProgram(dir, importItem("Small", item) + "exit\n"))
             state.SkipWithError("the import failed");
     g_ownPeak = double(childrenPeakKilobytes()) / 1024.0;
     state.counters["peak_rss_MB"] = g_ownPeak;

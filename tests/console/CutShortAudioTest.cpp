@@ -11,6 +11,7 @@
 #include "application/support/ProgramWiring.h"
 #include "application/voice-model/DataModelVoice.h"
 #include "database/DataSource.h"
+#include "support/FileBytes.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -21,12 +22,7 @@
 
 namespace {
 
-QByteArray be32(std::uint32_t v)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(v, reinterpret_cast<uchar *>(bytes.data()));
-    return bytes;
-}
+using ConsoleTest::be32;
 
 // A mono 16-bit AIFF file at 44,100 Hz of `frames` frames.
 QByteArray makeAiff(std::uint32_t frames)

@@ -9,35 +9,20 @@
 // Where no mount namespace can be made (no "unshare", or the system refuses
 // it), the tests are skipped, saying so.
 
+#include "support/FileBytes.h"
 #include "support/PrivateMount.h"
 #include "support/ProgramScript.h"
 #include "support/SineBank.h"
 #include "Wav.h"
-
-#include <QCryptographicHash>
-#include <QDirIterator>
 
 #include <map>
 
 namespace {
 
 using ConsoleTest::ProgramScript;
+using ConsoleTest::filesUnder;
 
 const char kNoSpace[] = "no space left on the device";
-
-// Every file below a folder, by relative path, with the SHA-1 of its bytes.
-std::map<QString, QByteArray> filesOf(const QString &folder)
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        files[QDir(folder).relativeFilePath(path)] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
-    }
-    return files;
-}
 
 class FullDisk : public ProgramScript {
 protected:
@@ -130,8 +115,8 @@ protected:
     // The library's files: the packs and the user waves, with their bytes.
     std::map<QString, QByteArray> library() const
     {
-        std::map<QString, QByteArray> files = filesOf(QDir(profile()).filePath(QStringLiteral("Packs")));
-        for (const auto &wave : filesOf(QDir(profile()).filePath(QStringLiteral("Waves"))))
+        std::map<QString, QByteArray> files = filesUnder(QDir(profile()).filePath(QStringLiteral("Packs")));
+        for (const auto &wave : filesUnder(QDir(profile()).filePath(QStringLiteral("Waves"))))
             files[QStringLiteral("Waves/") + wave.first] = wave.second;
         return files;
     }

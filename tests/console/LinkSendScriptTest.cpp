@@ -113,13 +113,8 @@ TEST_F(LinkSendScript, AStalledInstrumentEndsTheSendAfterTheNoProgressLimit)
     }
     const NetworkTest::TestPeer::TcpScript answers = [](const Request &request, int) {
         const quint32 command = request.header.getCommand();
-        if (command == 5) {
-            Network::InstrumentInformationBuffer record;
-            record.setModelName(QByteArray("Arvena"));
-            record.setIdentification(QByteArray("ARV-PEER"));
-            record.setVoiceWaveRomSize(2048);
-            return Answer{TestPeer::reply(5, TestPeer::informationBody(record.toBytes()))};
-        }
+        if (command == 5)
+            return ConsoleTest::ScriptedArvena::recordAnswer();
         if (command == 3) // formatting, at 50 % for ever
             return Answer{TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(1) + TestPeer::be32(50))};
         return Answer{TestPeer::reply(command, TestPeer::be32(0))};

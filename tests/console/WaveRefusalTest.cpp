@@ -4,9 +4,7 @@
 #include "ConsoleFixture.h"
 #include "Wav.h"
 #include "application/support/ProgramWiring.h"
-
-#include <QDirIterator>
-#include <QtEndian>
+#include "support/FileBytes.h"
 
 #include <map>
 #include <string>
@@ -14,54 +12,20 @@
 
 namespace {
 
+using ConsoleTest::be16;
+using ConsoleTest::be32;
+using ConsoleTest::filesUnder;
+using ConsoleTest::le16;
+using ConsoleTest::le32;
+
 // A PCM WAVE file of `frames` silent frames in the given form.
 QByteArray pcmWav(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, std::uint32_t frames)
 {
     const std::uint16_t align = static_cast<std::uint16_t>(channels * bits / 8);
-    QByteArray fmt(16, '\0');
-    qToLittleEndian<quint16>(1, fmt.data());
-    qToLittleEndian<quint16>(channels, fmt.data() + 2);
-    qToLittleEndian<quint32>(rate, fmt.data() + 4);
-    qToLittleEndian<quint32>(rate * align, fmt.data() + 8);
-    qToLittleEndian<quint16>(align, fmt.data() + 12);
-    qToLittleEndian<quint16>(bits, fmt.data() + 14);
+    const QByteArray fmt = le16(1) + le16(channels) + le32(rate) + le32(rate * align) + le16(align) + le16(bits);
     const QByteArray data(int(frames * align), '\0');
-    QByteArray size(4, '\0');
-    QByteArray body = "WAVEfmt ";
-    qToLittleEndian<quint32>(16, size.data());
-    body += size + fmt + "data";
-    qToLittleEndian<quint32>(quint32(data.size()), size.data());
-    body += size + data;
-    qToLittleEndian<quint32>(quint32(body.size()), size.data());
-    return "RIFF" + size + body;
-}
-
-QByteArray le16(std::uint16_t v)
-{
-    QByteArray bytes(2, '\0');
-    qToLittleEndian<quint16>(v, bytes.data());
-    return bytes;
-}
-
-QByteArray le32(std::uint32_t v)
-{
-    QByteArray bytes(4, '\0');
-    qToLittleEndian<quint32>(v, bytes.data());
-    return bytes;
-}
-
-QByteArray be16(std::uint16_t v)
-{
-    QByteArray bytes(2, '\0');
-    qToBigEndian<quint16>(v, bytes.data());
-    return bytes;
-}
-
-QByteArray be32(std::uint32_t v)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian<quint32>(v, bytes.data());
-    return bytes;
+    const QByteArray body = "WAVEfmt " + le32(quint32(fmt.size())) + fmt + "data" + le32(quint32(data.size())) + data;
+    return "RIFF" + le32(quint32(body.size())) + body;
 }
 
 // A mono 44.1 kHz WAVE file in the extensible form: `valid` bits of every
@@ -86,20 +50,6 @@ QByteArray uncompressedAifc(std::uint32_t frames)
     const QByteArray body = "AIFCFVER" + be32(4) + be32(0xA2805140) + "COMM" + be32(quint32(comm.size())) + comm +
                             "SSND" + be32(quint32(ssnd.size())) + ssnd;
     return "FORM" + be32(quint32(body.size())) + body;
-}
-
-// Every file under the folder by its path there, with its bytes.
-std::map<QString, QByteArray> filesUnder(const QString &folder)
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-        files[QDir(folder).relativeFilePath(path)] = f.readAll();
-    }
-    return files;
 }
 
 class WaveRefusal : public ConsoleTest::Console {

@@ -51,6 +51,23 @@ std::string readAll(const std::string &path)
     return out.str();
 }
 
+// A bank of two samples that make a stereo pair: "L", the left side linked
+// to sample 1, and "R", the right side linked to sample 0; no instrument or
+// preset yet.
+Bank stereoPair()
+{
+    Bank b;
+    Sample left, right;
+    left.name = "L";
+    left.type = 4;
+    left.link = 1;
+    right.name = "R";
+    right.type = 2;
+    right.link = 0;
+    b.samples = {left, right};
+    return b;
+}
+
 struct Converted {
     int result = 0;
     std::string log;
@@ -232,15 +249,7 @@ TEST_F(ConversionTest, OverlappingNormalZonesFillEightElements)
 
 TEST_F(ConversionTest, StereoPairsShareOneKeybank)
 {
-    Bank b;
-    Sample left, right;
-    left.name = "L";
-    left.type = 4;
-    left.link = 1;
-    right.name = "R";
-    right.type = 2;
-    right.link = 0;
-    b.samples = {left, right};
+    Bank b = stereoPair();
     b.instruments.push_back({"Inst", {Zone{{{17, std::uint16_t(-500)}, {53, 0}}}, Zone{{{17, 500}, {53, 1}}}}});
     b.presets.push_back({"Pair", 0, 0, {Zone{{{41, 0}}}}});
     Bank mono = b;
@@ -272,15 +281,7 @@ TEST_F(ConversionTest, StereoPairsShareOneKeybank)
 TEST_F(ConversionTest, AStereoPairTurnedDownIsNamedWithItsKeys)
 {
     const auto pair = [](std::vector<Gen> presetGens, std::vector<Gen> rightGens) {
-        Bank b;
-        Sample left, right;
-        left.name = "L";
-        left.type = 4;
-        left.link = 1;
-        right.name = "R";
-        right.type = 2;
-        right.link = 0;
-        b.samples = {left, right};
+        Bank b = stereoPair();
         rightGens.push_back({17, 500});
         rightGens.push_back({53, 1});
         b.instruments.push_back({"Inst", {Zone{{range(43, 36, 59), {17, std::uint16_t(-500)}, {53, 0}}},

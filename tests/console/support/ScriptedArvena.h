@@ -37,6 +37,18 @@ public:
         settings.sync();
     }
 
+    // The instrument's answer to the request for its record: an Arvena,
+    // "ARV-PEER", whose record gives a wave memory size of 2048.
+    static NetworkTest::Answer recordAnswer()
+    {
+        Network::InstrumentInformationBuffer record;
+        record.setModelName(QByteArray("Arvena"));
+        record.setIdentification(QByteArray("ARV-PEER"));
+        record.setVoiceWaveRomSize(2048);
+        return NetworkTest::Answer{
+            NetworkTest::TestPeer::reply(5, NetworkTest::TestPeer::informationBody(record.toBytes()))};
+    }
+
     // The instrument answers its record, and every step with `status`.
     void answerAll(quint32 status)
     {
@@ -44,13 +56,8 @@ public:
         using NetworkTest::TestPeer;
         peer.setTcpScript([status](const NetworkTest::Request &request, int) {
             const quint32 command = request.header.getCommand();
-            if (command == 5) {
-                Network::InstrumentInformationBuffer record;
-                record.setModelName(QByteArray("Arvena"));
-                record.setIdentification(QByteArray("ARV-PEER"));
-                record.setVoiceWaveRomSize(2048);
-                return Answer{TestPeer::reply(5, TestPeer::informationBody(record.toBytes()))};
-            }
+            if (command == 5)
+                return recordAnswer();
             if (command == 3) // formatted at once
                 return Answer{TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(0) + TestPeer::be32(100))};
             return Answer{TestPeer::reply(command, TestPeer::be32(status))};

@@ -86,6 +86,18 @@ protected:
 
     int packRow(const QString &name) const { return tileNames().indexOf(name); }
 
+    // The screen shown on the profile's one pack, "Demo", with its one
+    // instrument, "ARV-1", chosen by its button.
+    void showDemoOnTheArvena(PackManager &s)
+    {
+        s.show();
+        GuiTest::spin(0);
+        ASSERT_EQ(tileNames(), QStringList({"Demo"}));
+        ASSERT_EQ(s.installTargetListSelector().count(), 1);
+        s.installTargetListSelector().getInstallTargetNavigationItem(0)->button()->click();
+        ASSERT_EQ(s.getCurrentInstallTarget(), "ARV-1");
+    }
+
     void dropFiles(QWidget *list, const QStringList &paths)
     {
         QMimeData mime;
@@ -111,12 +123,7 @@ TEST_F(PackManagerEndToEnd, APackTickedWholeIsSavedAsAnInstallationFile)
     fillProfile(("root-new-pack Demo\npack-open demo\npack-import-item " + wavPath + "\nexit\n").toUtf8());
 
     PackManager &s = build();
-    s.show();
-    GuiTest::spin(0);
-    ASSERT_EQ(tileNames(), QStringList({"Demo"}));
-    ASSERT_EQ(s.installTargetListSelector().count(), 1);
-    s.installTargetListSelector().getInstallTargetNavigationItem(0)->button()->click();
-    ASSERT_EQ(s.getCurrentInstallTarget(), "ARV-1");
+    ASSERT_NO_FATAL_FAILURE(showDemoOnTheArvena(s));
     EXPECT_EQ(int(s.getProcessType()), 53);
 
     PackListItem *tile = s.packListSelector().getPackListItem(0);
@@ -219,12 +226,7 @@ TEST_F(PackManagerEndToEnd, APackSelectedInAnEarlierRunEnablesTheInstallButtons)
                     .toUtf8());
 
     PackManager &s = build();
-    s.show();
-    GuiTest::spin(0);
-    ASSERT_EQ(tileNames(), QStringList({"Demo"}));
-    ASSERT_EQ(s.installTargetListSelector().count(), 1);
-    s.installTargetListSelector().getInstallTargetNavigationItem(0)->button()->click();
-    ASSERT_EQ(s.getCurrentInstallTarget(), "ARV-1");
+    ASSERT_NO_FATAL_FAILURE(showDemoOnTheArvena(s));
     EXPECT_EQ(Agent::getContentsSelectedStatusInPack(0), Agent::AllSelected) << "the pack's one item is selected";
     ASSERT_TRUE(GuiTest::spinUntil([&] { return s.form().saveInstallDataButton->isEnabled(); }, 20000))
         << s.form().saveInstallDataButton->toolTip().toStdString();

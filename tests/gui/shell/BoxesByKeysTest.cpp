@@ -53,6 +53,17 @@ protected:
     PackManager &packManager() const { return *window->form().packManager; }
     Ui::PackManager &form() const { return packManager().form(); }
 
+    // The two packs filled in, the window shown for the keyboard, and "Keep"
+    // current with its one item listed.
+    void showKeepForKeys()
+    {
+        ASSERT_NO_FATAL_FAILURE(fill());
+        showWindowForKeys();
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return form().packList->count() == 2; }));
+        form().packList->setCurrentRow(0);
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return form().contentsList->count() == 1; }));
+    }
+
     // The key pressed where the keyboard is, as the user presses it.
     static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -77,13 +88,9 @@ protected:
 // installer's question on No), drawn apart; Return keeps everything.
 TEST_F(BoxesByKeys, EachBoxOpensOnItsDefaultAndReturnKeepsEverything)
 {
-    fill();
-    showWindowForKeys();
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return form().packList->count() == 2; }));
+    ASSERT_NO_FATAL_FAILURE(showKeepForKeys());
     FlowList &packs = *form().packList;
     FlowList &contents = *form().contentsList;
-    packs.setCurrentRow(0);
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return contents.count() == 1; }));
     ASSERT_EQ(packManager().installTargetListSelector().count(), 1);
     InstallTargetNavigationItem *arvenaRow = packManager().installTargetListSelector().getInstallTargetNavigationItem(0);
 
@@ -157,13 +164,9 @@ TEST_F(BoxesByKeys, EachBoxOpensOnItsDefaultAndReturnKeepsEverything)
 // window.
 TEST_F(BoxesByKeys, KeysTheMenusShowActOnTheFocusedList)
 {
-    fill();
-    showWindowForKeys();
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return form().packList->count() == 2; }));
+    ASSERT_NO_FATAL_FAILURE(showKeepForKeys());
     FlowList &packs = *form().packList;
     FlowList &contents = *form().contentsList;
-    packs.setCurrentRow(0);
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return contents.count() == 1; }));
     InstallTargetNavigationItem *arvenaRow = packManager().installTargetListSelector().getInstallTargetNavigationItem(0);
     ASSERT_NE(arvenaRow, nullptr);
 
