@@ -8,6 +8,9 @@
 #include "console/Wav.h"
 
 #include "gui/screens/choosers/PackPropertyDialog.h"
+#include "gui/screens/framework/StyleSheetFileLoader.h"
+#include "gui/support/GrabMeasures.h"
+#include "gui/support/KeyedBoxes.h"
 
 #include "application/waves/DataModelWave.h"
 
@@ -451,5 +454,54 @@ TEST_F(WaveSelectionTest, TheKeyboardReachesTheListChoosesAndDeletesWithoutThePo
     EXPECT_EQ(answers.texts[0], QStringLiteral("Delete \"%1\" ?").arg(name));
     EXPECT_EQ(waves().size(), 1u);
     EXPECT_FALSE(rowNames(*manager).contains(name));
+    manager->reject();
+}
+
+// Del on the focused list, nothing answering in the user's place: the box
+// opens with the keyboard on Cancel, drawn apart, and Return keeps the wave.
+TEST_F(WaveSelectionTest, DeleteByKeysOpensOnCancelAndReturnKeepsTheWave)
+{
+    QCursor::setPos(QPoint(-1000, -1000));
+    auto manager = open(WaveSelection::Manage);
+    import(*manager, {"A.wav", "B.wav"});
+    manager->show();
+    QApplication::setActiveWindow(manager.get());
+    FlowListForWave &list = *manager->form().wavesList;
+    ASSERT_TRUE(tabInDialogTo(*manager, &list));
+    QTest::keyClick(&list, Qt::Key_Down);
+    ASSERT_EQ(selectedNames(*manager).size(), 1) << "the arrow chose a wave";
+    const QStringList before = rowNames(*manager);
+    {
+        GuiTest::KeyedBoxes boxes(Qt::Key_Return);
+        QTest::keyClick(&list, Qt::Key_Delete);
+        ASSERT_EQ(boxes.seen.size(), 1u) << "Delete asks";
+        EXPECT_EQ(boxes.seen[0].title, "Delete User Waves");
+        EXPECT_EQ(boxes.seen[0].focusButton, QMessageBox::Cancel)
+            << "the focus is on " << boxes.seen[0].focusText.toStdString();
+        EXPECT_TRUE(boxes.seen[0].focusIsDefault);
+        EXPECT_GT(boxes.seen[0].focusDrawn, 0);
+    }
+    EXPECT_EQ(waves().size(), 2u) << "nothing was deleted";
+    EXPECT_EQ(rowNames(*manager), before);
+    manager->reject();
+}
+
+// The dialog's Close, styled as the program styles it: focused against
+// unfocused and enabled against disabled, it draws apart.
+TEST_F(WaveSelectionTest, TheCloseButtonDrawsItsFocusAndItsDisabledState)
+{
+    struct Styled {
+        Styled() { qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss"))); }
+        ~Styled() { qApp->setStyleSheet(QString()); }
+    } styled;
+    auto manager = open(WaveSelection::Manage);
+    manager->show();
+    QApplication::setActiveWindow(manager.get());
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return manager->isVisible(); }));
+    QPushButton *close = manager->form().closeButtonBox->button(QDialogButtonBox::Close);
+    ASSERT_NE(close, nullptr);
+    const GuiTest::ButtonStates states = GuiTest::buttonStates(*close, manager->form().wavesList);
+    EXPECT_GT(states.focusDrawn, 0) << "focused and unfocused differ";
+    EXPECT_GT(states.disabledDrawn, 0) << "enabled and disabled differ";
     manager->reject();
 }

@@ -6,6 +6,7 @@
 #include "PackManagerSupport.h"
 
 #include "gui/screens/framework/MenuSetter.h"
+#include "gui/support/KeyedBoxes.h"
 #include "gui/screens/pack-manager/parts/GlobalNavigationItem.h"
 #include "common/LocalLink.h"
 
@@ -851,3 +852,37 @@ TEST_F(PackManagerScreen, DeviceSettingAndInformationProcesses)
 }
 
 } // namespace
+
+// Ctrl+L, then Import Content from its menu, nothing answering in the
+// user's place: the LSB question opens with the keyboard on Cancel, drawn
+// apart, and Return cancels the import before anything is read.
+TEST_F(PackManagerScreen, TheLsbQuestionOpensOnCancelAndReturnCancelsTheImport)
+{
+    newPack("Mine");
+    PackManager &s = build();
+    s.show();
+    GuiTest::spin(0);
+    const QStringList before = contentNames();
+    QTest::keyClick(&s, Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(PackManager::theOption());
+    answerFiles({writeFile("a.xyz", "x")});
+    const QList<QAction *> entries = s.form().contentsAddButton->actions();
+    QAction *import = nullptr;
+    for (QAction *entry : entries)
+        if (entry->text() == "Import Content")
+            import = entry;
+    ASSERT_NE(import, nullptr);
+    {
+        GuiTest::KeyedBoxes boxes(Qt::Key_Return);
+        import->trigger();
+        ASSERT_EQ(boxes.seen.size(), 2u);
+        EXPECT_EQ(boxes.seen[0].text, "LSB will be converted.");
+        EXPECT_EQ(boxes.seen[0].focusButton, QMessageBox::Cancel)
+            << "the focus is on " << boxes.seen[0].focusText.toStdString();
+        EXPECT_TRUE(boxes.seen[0].focusIsDefault);
+        EXPECT_GT(boxes.seen[0].focusDrawn, 0);
+        EXPECT_EQ(boxes.seen[1].text, "Cancelled.") << "Return pressed Cancel";
+    }
+    EXPECT_EQ(contentNames(), before);
+    EXPECT_FALSE(PackManager::theOption());
+}

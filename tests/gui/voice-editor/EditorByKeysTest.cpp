@@ -7,6 +7,8 @@
 #include "gui/screens/pack-manager/PackManager.h"
 #include "gui/screens/shell/MainWindow.h"
 #include "gui/screens/voice-editor/VoiceEditor.h"
+#include "gui/widgets/WaveBlockLocation.h"
+#include "console/Wav.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GrabMeasures.h"
 #include "gui/support/GuiSupport.h"
@@ -16,6 +18,8 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFile>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -211,4 +215,99 @@ TEST_F(EditorByKeys, TheEditorsBoxesOpenOnTheirDefaultsAndReturnPressesThem)
     openByKeys("Lead");
     press(*ui.normalVoice_Common->button(), Qt::Key_Space);
     EXPECT_EQ(ui.common_Volume->slider()->value(), moved) << "Return saved the voice";
+}
+
+// A kit's boxes by keys, with the keyboard in the drum keys' pane: Del asks
+// to delete the selected drum key with the keyboard on Cancel, and Return
+// keeps it; Ctrl+C on one key and Ctrl+V on another ask to paste over it,
+// Cancel again, and Return leaves the key as it was.
+TEST_F(EditorByKeys, TheKitsBoxesOpenOnCancelAndReturnKeepsTheKeys)
+{
+    openWindow();
+    openByKeys("Kit");
+    const Ui_VoiceEditor &ui = editor().form();
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return ui.drumKey->isVisible(); })) << "the kit shows its keys";
+    QWidget &keys = *ui.scrollArea;
+    const auto press = [&keys](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        keys.setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(GuiTest::spinUntil([&] { return keys.hasFocus(); }));
+        QTest::keyClick(&keys, key, modifiers);
+    };
+    const auto expectOne = [](const GuiTest::KeyedBoxes &boxes, const char *title) {
+        ASSERT_EQ(boxes.seen.size(), 1u) << title;
+        EXPECT_EQ(boxes.seen[0].title, title);
+        EXPECT_EQ(boxes.seen[0].focusButton, QMessageBox::Cancel)
+            << title << ": the focus is on " << boxes.seen[0].focusText.toStdString();
+        EXPECT_TRUE(boxes.seen[0].focusIsDefault) << title;
+        EXPECT_GT(boxes.seen[0].focusDrawn, 0) << title;
+    };
+    const int source = ui.drumKey->selectedNote();
+    ASSERT_GE(source, 0);
+    ASSERT_LE(source, 127);
+    {
+        GuiTest::KeyedBoxes boxes(Qt::Key_Return);
+        press(Qt::Key_Delete);
+        expectOne(boxes, "Delete Drum Key");
+    }
+    EXPECT_FALSE(editor().isModified()) << "nothing was deleted";
+    EXPECT_EQ(ui.drumKey->selectedNote(), source);
+
+    press(Qt::Key_C, Qt::ControlModifier);
+    // Another key, chosen as the pointer chooses it.
+    const int target = source == 38 ? 40 : 38;
+    editor().on_drumKey_pressingChanged(Keyboard::NoteName(target), 100);
+    editor().on_drumKey_pressingChanged(Keyboard::NOTE_NAME_UNKNOWN, 0);
+    ASSERT_EQ(ui.drumKey->selectedNote(), target);
+    {
+        GuiTest::KeyedBoxes boxes(Qt::Key_Return);
+        press(Qt::Key_V, Qt::ControlModifier);
+        expectOne(boxes, "Paste Drum Key");
+    }
+    EXPECT_FALSE(editor().isModified()) << "nothing was pasted";
+}
+
+// The wave map's box by keys: Del with the keyboard on the map and a block
+// chosen by an arrow asks to delete the wave with the keyboard on Cancel,
+// and Return keeps every block.
+TEST_F(EditorByKeys, TheWaveMapsDeleteOpensOnCancelAndReturnKeepsTheWaves)
+{
+    openWindow();
+    openByKeys("Lead");
+    const Ui_VoiceEditor &ui = editor().form();
+    ui.element1Button->button()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ui.element1Button->button(), Qt::Key_Space);
+    BlockLocation &grid = *ui.waveAssign_WaveLocation->waveLocation();
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return grid.isVisible(); })) << "the element page shows its wave map";
+    // A wave added by its button, the file named in the file dialog.
+    const QString wav = home.filePath("Kick.wav");
+    {
+        QFile file(wav);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ConsoleTest::makeWav(1000));
+    }
+    UserAnswers::setFileAnswer([wav](const UserAnswers::FileQuestion &) { return QStringList{wav}; });
+    QPushButton *add = ui.waveAssign_WaveLocation->form().addButton;
+    add->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(add, Qt::Key_Space);
+    UserAnswers::setFileAnswer(nullptr);
+    const int blocks = grid.blockVector().size();
+    ASSERT_GT(blocks, 0) << "the added wave has its block";
+    grid.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return grid.hasFocus(); }));
+    if (grid.selectedCount() == 0)
+        QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_GT(grid.selectedCount(), 0) << "a block is chosen";
+    const bool modifiedBefore = editor().isModified();
+    {
+        GuiTest::KeyedBoxes boxes(Qt::Key_Return);
+        QTest::keyClick(&grid, Qt::Key_Delete);
+        ASSERT_EQ(boxes.seen.size(), 1u) << "Del asks";
+        EXPECT_EQ(boxes.seen[0].title, "Delete Wave");
+        EXPECT_EQ(boxes.seen[0].focusButton, QMessageBox::Cancel)
+            << "the focus is on " << boxes.seen[0].focusText.toStdString();
+        EXPECT_TRUE(boxes.seen[0].focusIsDefault);
+        EXPECT_GT(boxes.seen[0].focusDrawn, 0);
+    }
+    EXPECT_EQ(grid.blockVector().size(), blocks) << "no wave was deleted";
+    EXPECT_EQ(editor().isModified(), modifiedBefore);
 }
