@@ -92,10 +92,24 @@ QStringList entriesOf(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The start of a process in clock ticks since boot, as /proc/<pid>/stat
+// gives it (its 22nd field, counted from the name's last bracket).
+unsigned long long startOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    EXPECT_TRUE(stat.open(QIODevice::ReadOnly));
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    EXPECT_GT(fields.size(), 19);
+    return fields.size() > 19 ? fields[19].toULongLong() : 0;
+}
+
 // The sweep, in this process, over a table of entries: what a live process
 // holds stays whatever the name's id says and whatever process namespace
-// the holder runs in; what no live process holds goes; nothing without the
-// prefix and an owner of the program's shape is touched.
+// the holder runs in; what no live process holds goes, an older build's
+// entry (named "<pid>.<start>", no owner file) only once no process here has
+// that id with that start; nothing without the prefix and an owner of the
+// program's shape is touched.
 TEST(LeftoversSweep, RemovesOnlyWhatNoLiveRunHolds)
 {
     QTemporaryDir temporary, profile, user;
@@ -118,6 +132,11 @@ TEST(LeftoversSweep, RemovesOnlyWhatNoLiveRunHolds)
         {self + QStringLiteral(".gone1"), QString(), true, false,
          "the name gives a live process's id, but no one holds its owner file"},
         {ended + QStringLiteral(".gone2"), QString(), false, false, "no owner file at all"},
+        {self + QLatin1Char('.') + QString::number(startOf(QCoreApplication::applicationPid())), QString(), false,
+         true, "an older build's name of a process that runs with that start"},
+        {self + QLatin1Char('.') + QString::number(startOf(QCoreApplication::applicationPid()) + 1), QString(),
+         false, false, "an older build's name of a live id with another start: the id was taken again"},
+        {ended + QStringLiteral(".12345"), QString(), false, false, "an older build's name of an ended process"},
     };
 
     std::vector<std::unique_ptr<Holder>> holders;
@@ -183,12 +202,16 @@ TEST(LeftoversSweep, RemovesOnlyWhatNoLiveRunHolds)
     EXPECT_EQ(list.readAll(), (heldLine + "\n").toUtf8()) << "the held one's line stays";
     list.close();
 
-    // Once the holders end, the next sweep takes what they held.
+    // Once the holders end, the next sweep takes what they held; this
+    // process, named as an older build names it, still runs.
     for (auto &holder : holders)
         holder->letGo();
     Leftovers::sweep(profile.path(), folder);
     EXPECT_EQ(entriesOf(folder), [&] {
         QStringList sorted = strangers;
+        for (const Entry &entry : table)
+            if (entry.kept && entry.holder.isEmpty())
+                sorted << made[entry.owner];
         sorted.sort();
         return sorted;
     }());

@@ -73,6 +73,42 @@ QString ownerOf(const QString &name)
     return isOwner(owner) ? owner : QString();
 }
 
+// The start of a process of this namespace, in clock ticks since boot (the
+// 22nd field of /proc/<pid>/stat); 0 when there is no such process.
+unsigned long long startOf(qint64 pid)
+{
+    if (pid <= 0)
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // "pid (name) state ppid ...": the name may hold blanks and brackets, so
+    // the fields are counted from its last closing bracket.
+    const QByteArray text = stat.read(4096);
+    const int close = text.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    const QList<QByteArray> fields = text.mid(close + 1).simplified().split(' ');
+    bool ok = false;
+    const unsigned long long start = fields.size() >= 20 ? fields[19].toULongLong(&ok) : 0;
+    return ok ? start : 0;
+}
+
+// An owner of the older builds' form "<pid>.<start>" (both decimal), which
+// made no owner file: it still runs when a process of this namespace has that
+// id and that start. Its entries are then kept; otherwise they go.
+bool olderOwnerRuns(const QString &owner)
+{
+    static const QRegularExpression shape(QStringLiteral("^([0-9]+)\\.([0-9]+)$"));
+    const QRegularExpressionMatch match = shape.match(owner);
+    if (!match.hasMatch())
+        return false;
+    bool pidOk = false, startOk = false;
+    const qint64 pid = match.captured(1).toLongLong(&pidOk);
+    const unsigned long long start = match.captured(2).toULongLong(&startOk);
+    return pidOk && startOk && start != 0 && startOf(pid) == start;
+}
+
 QString folderOrTemporary(const QString &folder)
 {
     return QFileInfo(folder.isEmpty() ? QDir::tempPath() : folder).absoluteFilePath();
@@ -234,8 +270,11 @@ int sweep(const QString &profile, const QString &temporary)
         if (owner.isEmpty())
             continue;
         auto found = owners.find(owner);
-        if (found == owners.end())
-            found = owners.emplace(owner, std::make_pair(isHeld(ownerFile(where, owner)), QFileInfoList())).first;
+        if (found == owners.end()) {
+            const QString file = ownerFile(where, owner);
+            const bool live = isHeld(file) || (!QFileInfo::exists(file) && olderOwnerRuns(owner));
+            found = owners.emplace(owner, std::make_pair(live, QFileInfoList())).first;
+        }
         if (!found->second.first && entry.absoluteFilePath() != ownerFile(where, owner))
             found->second.second << entry;
     }

@@ -16,8 +16,11 @@
 //
 // sweep(), run once at start-up by the instance that holds the profile,
 // removes the temporary entries whose owner file no live process holds (or
-// that have none) and the recorded aside-files of owners that ended. Nothing
-// without the prefix and an owner of that shape is ever removed.
+// that have none) and the recorded aside-files of owners that ended. An
+// entry of an older build, whose owner "<pid>.<start>" (the process's start
+// in clock ticks) came with no owner file, is kept while a process of this
+// namespace has that id and that start. Nothing without the prefix and an
+// owner of that shape is ever removed.
 
 #include <QString>
 
