@@ -1,10 +1,12 @@
 #include "vorcast/Scratch.h"
 
 #include "foundation/io/FileSystem.h"
+#include "foundation/io/WriteFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@ namespace Scratch {
 namespace {
 
 using Application::IO::FileSystem;
+namespace WriteFailure = Application::IO::WriteFailure;
 
 // The file being written, for the termination handler: a fixed buffer, as
 // only async-signal-safe calls may read it.
@@ -85,17 +88,29 @@ bool writeOver(const QString &target, const std::function<bool(QFileDevice &file
         // on ext4 would make its close start writing the whole file out at
         // once (the caller of an unsynced file reads it from memory; a
         // synced one is synced whole when it is complete).
+        // A write the file refused tells the system's error number at once,
+        // before any other call changes it.
         QFile file(scratchPath);
+        errno = 0;
         good = file.open(QIODevice::ReadWrite) && produce(file) && file.flush() &&
                file.error() == QFile::NoError;
-        file.close();
-        good = good && file.error() == QFile::NoError;
+        if (!good && file.error() != QFile::NoError)
+            WriteFailure::note(errno);
+        if (good) {
+            errno = 0;
+            file.close();
+            good = file.error() == QFile::NoError;
+            if (!good)
+                WriteFailure::note(errno);
+        }
         if (good && info.exists())
             good = file.setPermissions(mode);
     }
-    if (good && durability == Durability::Unsynced)
+    if (good && durability == Durability::Unsynced) {
         good = ::rename(QFile::encodeName(scratchPath).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) == 0;
-    else
+        if (!good)
+            WriteFailure::note(errno);
+    } else
         good = good && FileSystem::overwrite(scratch, FileSystem::toPath(info.absoluteFilePath()));
     if (!good)
         FileSystem::remove(scratch);

@@ -3,6 +3,7 @@
 #include "foundation/core/ContentTraits.h"
 #include "foundation/io/AsStreamBuf.h"
 #include "foundation/io/FileSystem.h"
+#include "foundation/io/WriteFailure.h"
 #include "application/pack-file/FolderPack.h"
 #include "application/voice/VsfFacade.h"
 #include "vorcast/MidiFile.h"
@@ -433,9 +434,7 @@ std::int32_t usage(const QStringList &arguments, QStringList &warnings)
     return Result_Failed;
 }
 
-} // namespace
-
-std::int32_t run(const QStringList &a, QStringList &warnings)
+std::int32_t runCommand(const QStringList &a, QStringList &warnings)
 {
     const int n = a.size();
     const QString first = n ? a[0] : QString();
@@ -471,8 +470,22 @@ std::int32_t run(const QStringList &a, QStringList &warnings)
     return usage(a, warnings);
 }
 
-QString resultLine(std::int32_t result)
+} // namespace
+
+std::int32_t run(const QStringList &arguments, QStringList &warnings, int *error)
 {
+    // The disk errors of this run's writes are its own.
+    const Application::IO::WriteFailure::Watch watch;
+    const std::int32_t result = runCommand(arguments, warnings);
+    if (error)
+        *error = result == Result_Failed ? watch.error() : 0;
+    return result;
+}
+
+QString resultLine(std::int32_t result, int error)
+{
+    if (error != 0)
+        return QStringLiteral("result=%1 error=%2").arg(result).arg(error);
     return QStringLiteral("result=%1").arg(result);
 }
 

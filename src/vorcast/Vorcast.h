@@ -30,11 +30,14 @@ enum Result : std::int32_t {
 constexpr std::int32_t kCreatedOnKtBit = 1 << 16;
 
 // Runs one command line (without the program name); warnings are appended,
-// one per entry.
-std::int32_t run(const QStringList &arguments, QStringList &warnings);
+// one per entry. A failed run whose write the disk refused (no space left,
+// an input/output error, ...) gives the system's error number in `error`;
+// 0 otherwise.
+std::int32_t run(const QStringList &arguments, QStringList &warnings, int *error = nullptr);
 
-// The text printed as the last line of standard output.
-QString resultLine(std::int32_t result);
+// The text printed as the last line of standard output: "result=<n>", and
+// " error=<errno>" behind it when the disk refused a write.
+QString resultLine(std::int32_t result, int error = 0);
 
 // Makes a termination signal remove the file being written before the
 // program ends. The program calls it once at start.

@@ -1,7 +1,8 @@
 // Vorcast: the converter program the application runs beside itself. One
 // command line per run; warnings go to standard error one per line, and the
 // last line of standard output is "result=<n>" with the full signed result,
-// since an exit status holds only its low byte.
+// since an exit status holds only its low byte, and " error=<errno>" when
+// the disk refused one of its writes.
 
 #include "application/voice/VoiceKeywords.h"
 #include "vorcast/Vorcast.h"
@@ -37,10 +38,11 @@ int main(int argc, char *argv[])
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     QStringList warnings;
-    const std::int32_t result = Vorcast::run(arguments, warnings);
+    int error = 0;
+    const std::int32_t result = Vorcast::run(arguments, warnings, &error);
     for (const QString &warning : warnings)
         std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
-    std::fprintf(stdout, "%s\n", Vorcast::resultLine(result).toLatin1().constData());
+    std::fprintf(stdout, "%s\n", Vorcast::resultLine(result, error).toLatin1().constData());
     std::fflush(stdout);
     return result & 0xFF;
 }

@@ -9,10 +9,13 @@
 #include "common/SilentProgress.h"
 #include "common/OwnTemporaries.h"
 #include "foundation/MessageCapture.h"
+#include "foundation/io/WriteFailure.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +139,32 @@ TEST(Driver, ResultsAreMapped)
         StandInConverter converter(c.body);
         EXPECT_EQ(Driver::callVorcast({QStringLiteral("/vt"), QStringLiteral("x")}), c.converter) << c.body;
         EXPECT_EQ(Driver::normalizePPF(QStringLiteral("a"), 0, QStringLiteral("b")), c.import) << c.body;
+    }
+}
+
+// The error number the converter gives behind its result is the calling
+// operation's write failure when it is a disk's refusal, and nobody's
+// otherwise; a line with other words behind the result is no result line.
+TEST(Driver, TheConvertersDiskRefusalIsTheCallersWriteFailure)
+{
+    const struct {
+        const char *body;
+        int import;
+        int noted;
+    } cases[] = {
+        {"echo result=-2 error=28; exit 254", 10, ENOSPC},
+        {"echo result=-2 error=5; exit 254", 10, EIO},
+        {"echo result=-2 error=13; exit 254", 10, 0},
+        {"echo result=-2; exit 254", 10, 0},
+        {"echo result=0", 0, 0},
+        {"echo result=-2 error=none; exit 1", 0, 0},
+        {"echo result=-2 because=28; exit 1", 0, 0},
+    };
+    for (const auto &c : cases) {
+        StandInConverter converter(c.body);
+        const Application::IO::WriteFailure::Watch watch;
+        EXPECT_EQ(Driver::normalizePPF(QStringLiteral("a"), 0, QStringLiteral("b")), c.import) << c.body;
+        EXPECT_EQ(watch.error(), c.noted) << c.body;
     }
 }
 

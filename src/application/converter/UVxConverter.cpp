@@ -4,6 +4,7 @@
 #include "SoundFontImporter.h"
 #include "application/facade/Facade.h"
 #include "foundation/core/Leftovers.h"
+#include "foundation/io/WriteFailure.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,20 +68,31 @@ const QString &scriptArgument()
     return text;
 }
 
-// The signed result the converter printed last, if it did.
-bool printedResult(const QByteArray &output, int &result)
+// The signed result the converter printed last, if it did ("result=<n>"),
+// and the error number of a write the disk refused it (" error=<errno>"
+// behind; 0 without).
+bool printedResult(const QByteArray &output, int &result, int &error)
 {
     const QList<QByteArray> lines = output.trimmed().split('\n');
     if (lines.isEmpty())
         return false;
-    const QByteArray last = lines.last().trimmed();
-    if (!last.startsWith("result="))
+    const QList<QByteArray> words = lines.last().simplified().split(' ');
+    if (words.size() > 2 || !words[0].startsWith("result="))
         return false;
     bool ok = false;
-    const qlonglong value = last.mid(7).toLongLong(&ok);
+    const qlonglong value = words[0].mid(7).toLongLong(&ok);
     if (!ok || value < INT32_MIN || value > INT32_MAX)
         return false;
+    int number = 0;
+    if (words.size() == 2) {
+        if (!words[1].startsWith("error="))
+            return false;
+        number = words[1].mid(6).toInt(&ok);
+        if (!ok || number <= 0)
+            return false;
+    }
     result = int(value);
+    error = number;
     return true;
 }
 
@@ -199,8 +211,13 @@ int callVorcast(const QStringList &arguments, const IProgressSender *progress)
     if (timedOut || cancelled || (progress && progress->isCancel()) || process.exitStatus() != QProcess::NormalExit)
         return kNotRun;
     int result = 0;
-    if (printedResult(process.readAllStandardOutput(), result))
+    int error = 0;
+    if (printedResult(process.readAllStandardOutput(), result, error)) {
+        // The disk's refusal is the calling operation's, as its own
+        // writes' are.
+        IO::WriteFailure::note(error);
         return result;
+    }
     return static_cast<std::int8_t>(static_cast<std::uint8_t>(process.exitCode() & 0xFF));
 }
 

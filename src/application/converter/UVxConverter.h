@@ -8,7 +8,9 @@
 // for it in a local event loop on the calling thread (events keep being
 // processed) and turns its result into the operation's answer. The program
 // prints its full signed result as the last line "result=<n>" of its
-// standard output; without that line the exit status counts, read as a
+// standard output, with " error=<errno>" behind when the disk refused one of
+// its writes (noted as the calling operation's write failure, see
+// IO::WriteFailure); without that line the exit status counts, read as a
 // signed byte. A program that cannot start, does not end within the time
 // limit (it is terminated, then killed) or ends abnormally answers -1.
 
