@@ -8,6 +8,7 @@
 #include <QMessageLogger>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -473,8 +475,13 @@ PreparedFile::~PreparedFile()
     closed(temporary_);
 }
 
-std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char *data, std::size_t size,
-                                           bool digest)
+namespace {
+
+// The bytes `fill` gives written into a new temporary file in `folder` (see
+// prepareAside); `fill` writes a piece through `write` and answers false to
+// give up, leaving nothing behind. `digest` is taken as the bytes pass.
+std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64_t size, bool digest,
+                                          const std::function<bool(const std::function<bool(const char *, std::size_t)> &)> &fill)
 {
     if (folder.empty())
         return nullptr;
@@ -502,17 +509,34 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
     if (fd < 0)
         return nullptr;
     bool good = true;
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t wrote = ::write(fd, data + done, size - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0) {
-            WriteFailure::note(wrote < 0 ? errno : ENOSPC);
-            ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(errno));
-            good = false;
-            break;
-        }
-        done += static_cast<std::size_t>(wrote);
+    std::unique_ptr<FileSystem::Hash> hash;
+    try {
+        if (digest)
+            hash = std::make_unique<FileSystem::Hash>(QCryptographicHash::Sha1);
+        const auto write = [&](const char *data, std::size_t length) {
+            for (std::size_t done = 0; done < length;) {
+                const ssize_t wrote = ::write(fd, data + done, length - done);
+                if (wrote < 0 && errno == EINTR)
+                    continue;
+                if (wrote <= 0) {
+                    WriteFailure::note(wrote < 0 ? errno : ENOSPC);
+                    ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(errno));
+                    return false;
+                }
+                done += static_cast<std::size_t>(wrote);
+            }
+            if (hash)
+                hash->addData(data, length);
+            return true;
+        };
+        good = fill(write);
+    } catch (...) {
+        // Out of memory: no file is left behind for a sweep that would
+        // never take it while it is held.
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        closed(temporary);
+        throw;
     }
     if (::close(fd) != 0 && good) {
         WriteFailure::note(errno);
@@ -524,22 +548,47 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
         closed(temporary);
         return nullptr;
     }
-    WriteOut::instance().wrote(temporary, size);
+    WriteOut::instance().wrote(temporary, static_cast<std::size_t>(size));
     try {
         std::string sha1;
-        if (digest) {
-            FileSystem::Hash hash(QCryptographicHash::Sha1);
-            hash.addData(data, size);
-            hash.toString(sha1);
-        }
+        if (hash)
+            hash->toString(sha1);
         return std::make_unique<PreparedFile>(folder, temporary, sha1);
     } catch (...) {
-        // Out of memory: no file is left behind for a sweep that would
-        // never take it while it is held.
         ::unlink(temporary.c_str());
         closed(temporary);
         throw;
     }
+}
+
+} // namespace
+
+std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char *data, std::size_t size,
+                                           bool digest)
+{
+    return prepareFrom(folder, size, digest, [&](const std::function<bool(const char *, std::size_t)> &write) {
+        return write(data, size);
+    });
+}
+
+std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, std::streambuf &in, std::uint64_t size,
+                                           bool digest, std::uint64_t &taken)
+{
+    taken = 0;
+    return prepareFrom(folder, size, digest, [&](const std::function<bool(const char *, std::size_t)> &write) {
+        constexpr std::size_t kPiece = std::size_t(1) << 20;
+        std::vector<char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(size, kPiece)));
+        while (taken < size) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size - taken, piece.size()));
+            const std::streamsize got = std::max<std::streamsize>(in.sgetn(piece.data(), std::streamsize(want)), 0);
+            taken += static_cast<std::uint64_t>(got);
+            if (got > 0 && !write(piece.data(), static_cast<std::size_t>(got)))
+                return false;
+            if (got < static_cast<std::streamsize>(want))
+                return false;
+        }
+        return true;
+    });
 }
 
 int removeUnlisted(const std::string &folder, const std::function<bool(const std::string &name)> &isListed)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,11 @@ private:
 // under its item's key never needs it.
 std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char *data, std::size_t size,
                                            bool digest = true);
+// The same for `size` bytes read from `in` in pieces of a bounded buffer,
+// never held whole; null also when `in` gives fewer. `taken` tells how many
+// bytes were read from `in`, whatever the outcome.
+std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, std::streambuf &in, std::uint64_t size,
+                                           bool digest, std::uint64_t &taken);
 
 // A pack, or an item, whose content can be prepared: the folder its
 // prepared files go to; empty when none.

@@ -6,10 +6,18 @@
 #include "foundation/io/ChunkReader.h"
 #include "foundation/io/ChunkWriter.h"
 #include "foundation/io/PackEntry.h"
+#include "foundation/io/WriteFailure.h"
 #include "foundation/MessageCapture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <future>
+#include <thread>
 
 using namespace Application;
 using PackFileTest::Library;
@@ -263,4 +271,112 @@ TEST_F(PackFileExport, UnknownPackOrUntitledPackWritesNothing)
     tag.title.clear();
     from.packs->query(pack)->setTag(tag);
     EXPECT_TRUE(save(pack, {}, false).empty());
+}
+
+namespace {
+
+// The folder of the small disk the test below runs on, when it runs in the
+// private mount namespace it starts itself in; empty otherwise.
+QString smallDisk() { return QString::fromLocal8Bit(qgetenv("OMBREL_TEST_SMALL_DISK")); }
+
+// A progress that stops its export once it starts writing its file (the
+// file's name is its message) until the other export has ended.
+class PausedWriting : public BasicProgress {
+public:
+    explicit PausedWriting(std::shared_future<void> other) : m_other(std::move(other)) {}
+    IProgressSender &setMessage(const QString &message) override
+    {
+        if (!message.isEmpty() && !m_told) {
+            m_told = true;
+            m_writing.set_value();
+            m_other.wait();
+        }
+        return BasicProgress::setMessage(message);
+    }
+    std::future<void> writing() { return m_writing.get_future(); }
+
+private:
+    std::shared_future<void> m_other;
+    std::promise<void> m_writing;
+    bool m_told = false;
+};
+
+} // namespace
+
+// Two exports at once on two threads, one onto a disk that fills up while it
+// writes: that one fails with the disk's reason and leaves nothing there; the
+// other, which was writing meanwhile, ends as it ends alone, its watch
+// holding no failure. The disk is a small file system in a private mount
+// namespace: the test starts itself there.
+TEST_F(PackFileExport, TwoExportsAtOnceEachKeepTheirOwnFailure)
+{
+    if (smallDisk().isEmpty()) {
+        QTemporaryDir disk;
+        QProcess inside;
+        inside.setProcessChannelMode(QProcess::MergedChannels);
+        inside.start(QStringLiteral("unshare"),
+                     {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\" || exit 97\n"
+                                     "OMBREL_TEST_SMALL_DISK=\"$0\" exec \"$1\" --gtest_filter=\"$2\""),
+                      disk.path(), QCoreApplication::applicationFilePath(),
+                      QStringLiteral("PackFileExport.TwoExportsAtOnceEachKeepTheirOwnFailure")});
+        ASSERT_TRUE(inside.waitForFinished(120000));
+        const QString printed = QString::fromLocal8Bit(inside.readAll());
+        if (inside.exitCode() == 97 || inside.exitStatus() != QProcess::NormalExit)
+            GTEST_SKIP() << "no private tmpfs can be mounted here (unshare -rm): " << printed.toStdString();
+        EXPECT_EQ(inside.exitCode(), 0) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(QStringLiteral("[  PASSED  ] 1 test"))) << printed.toStdString();
+        return;
+    }
+
+    // Each export has a library of its own; the full one's items are three
+    // times the small disk.
+    const std::string pack = from.pack("Alone");
+    std::vector<std::string> items;
+    for (int i = 0; i < 4; ++i)
+        items.push_back(from.item(pack, "Part" + std::to_string(i), "sty", std::string(256 << 10, char('a' + i))));
+    Library full;
+    const std::string fullPack = full.pack("Full");
+    std::vector<std::string> fullItems;
+    for (int i = 0; i < 3; ++i)
+        fullItems.push_back(full.item(fullPack, "Big" + std::to_string(i), "sty", std::string(1 << 20, char('k' + i))));
+
+    const std::string alonePath = from.dir.filePath(QStringLiteral("alone.ppf")).toStdString();
+    ASSERT_TRUE(PackFile::save(from.source(), pack, items, alonePath, progress));
+    const std::string alone = ApplicationTest::readFile(alonePath);
+    ASSERT_GT(alone.size(), std::size_t(1) << 20);
+
+    std::promise<void> fullEnded;
+    PausedWriting paused(fullEnded.get_future().share());
+    std::future<void> writing = paused.writing();
+    const std::string otherPath = from.dir.filePath(QStringLiteral("other.ppf")).toStdString();
+    bool otherSaved = false;
+    int otherError = -1;
+    std::thread other([&] {
+        const IO::WriteFailure::Watch watch;
+        otherSaved = PackFile::save(from.source(), pack, items, otherPath, paused);
+        otherError = watch.error();
+    });
+    writing.wait();
+    const std::string fullPath = QDir(smallDisk()).filePath(QStringLiteral("full.ppf")).toStdString();
+    bool fullSaved = true;
+    int fullError = 0;
+    std::thread refused([&] {
+        const IO::WriteFailure::Watch watch;
+        BasicProgress own;
+        fullSaved = PackFile::save(full.source(), fullPack, fullItems, fullPath, own);
+        fullError = watch.error();
+    });
+    refused.join();
+    fullEnded.set_value();
+    other.join();
+
+    EXPECT_FALSE(fullSaved);
+    EXPECT_EQ(fullError, ENOSPC);
+    EXPECT_EQ(IO::WriteFailure::reason(fullError), "no space left on the device");
+    EXPECT_EQ(QDir(smallDisk()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
+        << "neither the file nor its aside-file is left";
+    EXPECT_TRUE(otherSaved);
+    EXPECT_EQ(otherError, 0) << "the other export's failure is none of its own";
+    EXPECT_TRUE(ApplicationTest::readFile(otherPath) == alone) << "the same bytes as the export alone";
 }

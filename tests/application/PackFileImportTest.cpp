@@ -573,3 +573,89 @@ TEST_F(PackFileImport, AWriteFailureIsItsOwnImportsAlone)
         EXPECT_EQ(other.children(*other.packs, second.pack()->key()).size(), std::size_t(counts.items)) << several;
     }
 }
+
+// Items too long to hold whole in memory are stored as their bytes are,
+// wherever the content stands among the entries and whatever its length's
+// padding; a user wave of that length reaches the wave store, played by the
+// voice that played it in the file; a body whose
+// content overruns it is that item's error alone; a file that ends inside
+// such an item keeps what came before. Whatever thread the work runs on.
+TEST_F(PackFileImport, ItemsTooLongToHoldAreStoredAsTheyAre)
+{
+    constexpr std::size_t kLong = std::size_t(20) << 20;
+    std::string pattern(kLong, '\0');
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = char((i * 131 + i / 4093) & 0xFF);
+    const std::string odd = pattern.substr(0, kLong - 3) + "end";
+    const std::string oddLonger = pattern + "abc";
+    const std::string wave = ApplicationTest::makeWav(1, 44100, 16, std::uint32_t(kLong / 2));
+    Library direct;
+    const std::string storedWave = direct.bytes(*direct.waves, direct.wave("Wave", 1, std::uint32_t(kLong / 2)));
+
+    RawFile file;
+    file.entry("ETIT", "Long");
+    file.blob("a", "Ahead", "sty", pattern);
+    // The content first, the entries behind it.
+    {
+        IO::ChunkContainer inner;
+        inner.push_back(IO::Chunk::make(IO::Id::FBIN, odd));
+        IO::toEuid("b", inner);
+        inner.push_back(IO::Chunk::make(IO::Id::ETIT, "Behind"));
+        inner.push_back(IO::Chunk::make(IO::Id::EEXT, "sty"));
+        std::ostringstream body;
+        IO::ChunkWriter(body, IO::Aligner{4})(inner);
+        file.chunks.push_back(IO::Chunk::make(IO::Id::BLOB, body.str()));
+    }
+    file.blob("c", "Padded", "sty", oddLonger);
+    file.blob("w", "Wave", "s", wave);
+    // A voice that plays it: a wave no voice plays is not kept.
+    file.blob("v", "Player", "uvf", voiceFile(63, 0, 1, {"w/0"}));
+    // A content head that claims more than its body holds.
+    {
+        std::string body = std::string("ETIT\0\0\0\x07", 8) + "Overrun" + '\0';
+        body += std::string("FBIN\x02\0\0\0", 8) + pattern;
+        file.chunks.push_back(IO::Chunk::make(IO::Id::BLOB, body));
+    }
+    file.blob("s", "Short", "sty", "small bytes");
+    std::string bytes = file.bytes();
+    // The last item declares more than the file holds.
+    RawFile last;
+    last.blob("z", "Cut", "sty", pattern);
+    const std::string lastBytes = last.bytes().substr(8);
+    bytes.resize((bytes.size() + 3) / 4 * 4, '\0');
+    bytes += lastBytes.substr(0, lastBytes.size() - 1000);
+
+    for (const PackFile::Importer::Threads threads :
+         {PackFile::Importer::Threads::Several, PackFile::Importer::Threads::CallingOnly}) {
+        SCOPED_TRACE(threads == PackFile::Importer::Threads::Several ? "several threads" : "the calling thread");
+        Library into;
+        PackFile::Importer each{*into.packs, *into.waves, threads};
+        std::istringstream in(bytes);
+        ASSERT_EQ(each.load(in, 5, progress), 0);
+        ASSERT_TRUE(each.pack());
+        QStringList out;
+        each.errors(out);
+        EXPECT_EQ(out.size(), 2) << out.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(out.filter(QStringLiteral("damaged")).size(), 1) << out.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(out.filter(QStringLiteral("ends inside its last item")).size(), 1)
+            << out.join(QStringLiteral(", ")).toStdString();
+        std::map<std::string, std::string> items;
+        for (const std::string &key : into.children(*into.packs, each.pack()->key()))
+            items[titleOf(into, key)] = key;
+        ASSERT_EQ(items.size(), 5u);
+        EXPECT_TRUE(into.bytes(*into.packs, items["Ahead"]) == pattern);
+        EXPECT_TRUE(into.bytes(*into.packs, items["Behind"]) == odd);
+        EXPECT_TRUE(into.bytes(*into.packs, items["Padded"]) == oddLonger);
+        EXPECT_EQ(into.bytes(*into.packs, items["Short"]), "small bytes");
+        EXPECT_EQ(items.count("Overrun"), 0u);
+        // The wave as the wave store keeps it, imported there directly.
+        const std::vector<std::string> waves = into.children(*into.waves, "");
+        ASSERT_EQ(waves.size(), 1u);
+        EXPECT_TRUE(into.bytes(*into.waves, waves[0]) == storedWave) << "the long wave is in the wave store";
+        EXPECT_EQ(facts(into.bytes(*into.packs, items["Player"])).keys, std::vector<std::string>{waves[0] + "/0"});
+        // Nothing written out for the import is left beside the stored files.
+        QDirIterator it(into.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            EXPECT_FALSE(QFileInfo(it.next()).fileName().startsWith(QStringLiteral(".pending"))) << it.filePath().toStdString();
+    }
+}

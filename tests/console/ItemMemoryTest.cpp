@@ -1,11 +1,15 @@
 // One large item brought in through the console keeps the program's memory
 // within 100 MB of what the same run holds without it: a 400 MB file
 // (sparse: it takes no room) through pack-import-item, wave-import-wave and
-// voice-add-bank. Each run's peak is the kernel's record of that one process
+// voice-add-bank, and the same item inside a pack file imported as a pack.
+// Each run's peak is the kernel's record of that one process
 // and the processes it waited for (wait4).
 #include "support/ProgramScript.h"
 #include "support/SineBank.h"
 
+#include <QDirIterator>
+
+#include <algorithm>
 #include <cstring>
 
 #include <fcntl.h>
@@ -132,4 +136,26 @@ TEST_F(ItemMemory, AVoiceBankIsBounded)
     runToEnd("root-import-pack bank.sf2\nexit\n");
     expectBounded("target-open ARV-0001\npack-open #0\nvoice-open #0\n", "voice-add-bank -e #0 big.bin\n",
                   "failed:voice-add-bank");
+}
+
+// The item inside a pack file, which the program made of it: the pack's
+// import stores it without holding it whole.
+TEST_F(ItemMemory, AnItemInsideAPackFileIsBounded)
+{
+    const QStringList made = runToEnd(
+        "root-new-pack A\npack-open A\npack-import-item big.bin\nroot-export-pack A big.ppf\nroot-delete-pack A\nexit\n");
+    ASSERT_FALSE(made.isEmpty());
+    ASSERT_TRUE(made.last().startsWith(QStringLiteral("done:root-delete-pack"))) << made.join('\n').toStdString();
+    ASSERT_GT(QFileInfo(dir.filePath(QStringLiteral("big.ppf"))).size(), kItemMB << 20);
+    QFile::remove(big());
+    expectBounded("", "root-import-pack big.ppf\n", "done:root-import-pack");
+    const QStringList view = runToEnd("root-view\nexit\n");
+    EXPECT_EQ(view.size(), 1) << view.join('\n').toStdString();
+    EXPECT_TRUE(view.value(0).endsWith(QStringLiteral("\t0/1"))) << "the pack holds the one item: " << view.join(QLatin1Char('\n')).toStdString();
+    // Its content is stored whole, as a file of the item's size.
+    qint64 stored = 0;
+    for (QDirIterator it(QDir(profile()).filePath(QStringLiteral("Packs")), QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        stored = std::max(stored, QFileInfo(it.next()).size());
+    EXPECT_EQ(stored, kItemMB << 20);
 }

@@ -3,6 +3,7 @@
 #include "foundation/core/ContentTraits.h"
 #include "foundation/core/Leftovers.h"
 #include "foundation/io/AsStreamBuf.h"
+#include "foundation/io/ChunkHead.h"
 #include "foundation/io/ChunkReader.h"
 #include "foundation/io/FileSystem.h"
 #include "foundation/io/PackEntry.h"
@@ -39,6 +40,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <future>
@@ -360,6 +362,104 @@ bool findContent(const HeldBytes &body, std::uint64_t length, std::size_t *at)
     }
 }
 
+// A BLOB body longer than this is never held whole: its content is written
+// out into the pack's folder in pieces as it is read, and read back from
+// there. Of such a body, a sub-chunk other than the content is held up to
+// this length (an entry is far shorter); a longer one is read past.
+constexpr std::uint64_t kHeldBody = std::uint64_t(16) << 20;
+constexpr std::uint32_t kHeldSubChunk = 1u << 20;
+
+// A BLOB body read as it streams by: its sub-chunks held as they are but
+// the content's, whose head stands there with no body, and the content
+// written out whole into a prepared file (null when it could not be).
+struct StreamedBody {
+    std::vector<char> skeleton;
+    std::unique_ptr<Database::Detail::PreparedFile> file;
+    bool hasContent = false;
+    std::uint64_t contentLength = 0;
+    // The sub-chunks do not fit the body.
+    bool damaged = false;
+};
+
+// Reads the body of the BLOB the stream stands on as it streams by, through
+// a bounded buffer; false, with the stream bad, when the data holds fewer
+// bytes than the header declares.
+bool streamBody(std::istream &in, std::uint64_t length, const std::string &folder, StreamedBody &out)
+{
+    std::streambuf &buffer = *in.rdbuf();
+    std::uint64_t at = 0;
+    const auto take = [&](char *to, std::uint64_t count) {
+        const std::streamsize got = std::max<std::streamsize>(buffer.sgetn(to, std::streamsize(count)), 0);
+        at += static_cast<std::uint64_t>(got);
+        return static_cast<std::uint64_t>(got) == count;
+    };
+    std::vector<char> scratch;
+    const auto skip = [&](std::uint64_t count) {
+        scratch.resize(static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(count, 1), 1u << 16)));
+        for (std::uint64_t left = count; left > 0;) {
+            const std::uint64_t piece = std::min<std::uint64_t>(left, scratch.size());
+            if (!take(scratch.data(), piece))
+                return false;
+            left -= piece;
+        }
+        return true;
+    };
+    const auto cut = [&] {
+        IO::Detail::refuseLength(in, IO::Id::BLOB, length, static_cast<std::streamoff>(at));
+        return false;
+    };
+    const auto head = [&](const char *identifier, std::uint32_t bodyLength) {
+        out.skeleton.insert(out.skeleton.end(), identifier, identifier + 4);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.skeleton.push_back(static_cast<char>((bodyLength >> shift) & 0xFF));
+    };
+    while (at < length) {
+        const std::uint64_t pad = (4 - at % 4) % 4;
+        if (pad >= length - at)
+            return skip(length - at) || cut();
+        if (!skip(pad))
+            return cut();
+        if (length - at < 8) {
+            out.damaged = true;
+            return skip(length - at) || cut();
+        }
+        char bytes[8];
+        if (!take(bytes, 8))
+            return cut();
+        const auto *u = reinterpret_cast<const unsigned char *>(bytes);
+        const std::uint32_t identifier =
+            (std::uint32_t(u[0]) << 24) | (std::uint32_t(u[1]) << 16) | (std::uint32_t(u[2]) << 8) | u[3];
+        const std::uint32_t bodyLength = IO::ChunkHead::length(bytes);
+        if (bodyLength > length - at) {
+            out.damaged = true;
+            return skip(length - at) || cut();
+        }
+        if (identifier == IO::Id::FBIN && !out.hasContent) {
+            out.hasContent = true;
+            out.contentLength = bodyLength;
+            head(bytes, 0);
+            std::uint64_t taken = 0;
+            out.file = Database::Detail::prepareAside(folder, buffer, bodyLength, true, taken);
+            at += taken;
+            // A write the disk refused leaves the rest of the content unread.
+            if (!out.file && !skip(bodyLength - taken))
+                return cut();
+        } else if (bodyLength <= kHeldSubChunk) {
+            head(bytes, bodyLength);
+            const std::size_t from = out.skeleton.size();
+            out.skeleton.resize(from + bodyLength);
+            if (!take(out.skeleton.data() + from, bodyLength))
+                return cut();
+        } else {
+            head(bytes, 0);
+            if (!skip(bodyLength))
+                return cut();
+        }
+        out.skeleton.resize((out.skeleton.size() + 3) / 4 * 4, '\0');
+    }
+    return true;
+}
+
 // A voice file read with the voice library alone; null when it holds none
 // (an exception of the reader counts as none).
 std::shared_ptr<VSF::VOICEDATA> readVoice(std::istream &in)
@@ -469,6 +569,10 @@ struct Importer::Pending {
     std::future<std::unique_ptr<Database::Detail::PreparedFile>> file;
     // The voice as the packing of a file made here found it.
     KnownVoice known;
+    // The content of a body too long to hold, written out as it was read
+    // (`file`): read back from there, null when it could not be written.
+    bool streamed = false;
+    std::shared_ptr<std::istream> stream;
 };
 
 struct Importer::Relink {
@@ -727,7 +831,10 @@ private:
     {
         Pending pending;
         pending.advance = m_it->length + 8;
-        if (m_it->identifier == IO::Id::BLOB) {
+        if (m_it->identifier == IO::Id::BLOB && !m_made && !m_folder.empty() && m_it->length > kHeldBody) {
+            readStreamed(pending, m_it->length);
+            startWork(pending);
+        } else if (m_it->identifier == IO::Id::BLOB) {
             pending.body = readBody(m_in, m_it->identifier, m_it->length);
             m_importer.prepare(pending);
             // A voice the packing of this file read already is taken as it
@@ -748,12 +855,42 @@ private:
         ++m_it;
     }
 
+    // A body too long to hold: its entries read as a held body's are, its
+    // content written out as it streams by and read back from its file.
+    void readStreamed(Pending &pending, std::uint64_t length)
+    {
+        StreamedBody streamed;
+        if (!streamBody(m_in, length, m_folder, streamed))
+            return;
+        pending.body = HeldBytes::of(std::move(streamed.skeleton));
+        m_importer.prepare(pending);
+        if (streamed.damaged)
+            pending.step = Pending::Step::Damaged;
+        if (pending.step != Pending::Step::Store)
+            return;
+        pending.streamed = true;
+        pending.content = HeldBytes();
+        pending.contentAt = 0;
+        pending.contentLength = static_cast<std::size_t>(streamed.contentLength);
+        if (streamed.file)
+            pending.stream = std::make_shared<std::ifstream>(streamed.file->temporary(), std::ios::in | std::ios::binary);
+        std::promise<std::unique_ptr<Database::Detail::PreparedFile>> made;
+        made.set_value(std::move(streamed.file));
+        pending.file = made.get_future();
+        pending.workers = &m_workers;
+    }
+
     // The voice read and the content written out on the workers; content
     // that is no voice named here (its tag as it is), a voice's keywords
     // being read where it is stored.
     void startWork(Pending &pending) const
     {
-        if (pending.readsVoice && !pending.known) {
+        if (pending.streamed && !pending.stream)
+            return;
+        if (pending.readsVoice && pending.streamed) {
+            const std::shared_ptr<std::istream> stream = pending.stream;
+            pending.voice = m_workers.run([stream] { return readVoice(*stream); });
+        } else if (pending.readsVoice && !pending.known) {
             const HeldBytes bytes = pending.content;
             const std::size_t at = pending.contentAt, length = pending.contentLength;
             pending.workers = &m_workers;
@@ -764,14 +901,15 @@ private:
         }
         if (!pending.readsVoice && pending.step == Pending::Step::Store &&
             !Utility::StrICmp()(ContentTraits::toPrimaryType(pending.tag), "uvf")) {
-            HeldStream bytes(pending.content, pending.contentAt, pending.contentLength);
+            HeldStream held(pending.content, pending.contentAt, pending.streamed ? 0 : pending.contentLength);
+            std::istream &bytes = pending.streamed ? *pending.stream : held;
             ContentTraits::FromFile::identity(bytes, pending.tag, &pending.real);
             pending.identified = true;
         }
         // A voice of a file made here is rewritten by its relinking: its
         // bytes are written once, then.
         if (!m_folder.empty() && pending.step == Pending::Step::Store && pending.contentLength > 0 &&
-            !pending.known &&
+            !pending.known && !pending.streamed &&
             (pending.readsVoice ||
              (pending.identified && !pending.real.title.empty() && pending.real.type != kUserWaveType))) {
             const HeldBytes bytes = pending.content;
@@ -921,7 +1059,12 @@ void Importer::store(Pending &pending)
         error(damaged(tag), "its entry in the pack file is damaged");
         return;
     }
-    HeldStream bytes(pending.content, pending.contentAt, pending.contentLength);
+    if (pending.streamed && !pending.stream) {
+        error(tag, "the item could not be stored");
+        return;
+    }
+    HeldStream held(pending.content, pending.contentAt, pending.streamed ? 0 : pending.contentLength);
+    std::istream &bytes = pending.streamed ? *pending.stream : held;
     Database::Tag real;
     std::shared_ptr<VSF::VOICEDATA> voice;
     KnownVoice known;
@@ -1650,11 +1793,9 @@ Importer::Source Importer::buildSource(const QString &path, std::uint8_t lsb, IP
     SoundFontImporter::Summary summary;
     const int result = conversion->run(path, lsb, out, progress, messages, summary);
     if (result > 2) {
+        // A write the disk refused the converter is noted with its error
+        // number as this operation's (UVxConverter).
         logger(Q_FUNC_INFO).debug("conversion failed: %d", result);
-        // The converter writes a file of about the source's size there: a
-        // temporary folder without that room is why it failed.
-        IO::WriteFailure::noteFailedWrite(QFile::encodeName(folder->path()).toStdString(), 0,
-                                          static_cast<unsigned long long>(info.size()));
         progress.setMessage(message + tr("ERROR!"));
         return Source(nullptr, SourceDetail(result, SoundFontImporter::Summary()), messages);
     }
