@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
 const char kBank[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
@@ -59,6 +61,26 @@ void startWriter(QProcess &writer, const QString &folder, int megabytes)
     writer.waitForStarted();
 }
 
+// The rounds' import times: the fastest and the slowest beside the mean
+// the benchmark prints, as the disk's other work makes them vary.
+struct Rounds {
+    double fastest = 0, slowest = 0;
+    int count = 0;
+    void add(double seconds)
+    {
+        if (seconds < 0)
+            return;
+        fastest = count == 0 ? seconds : std::min(fastest, seconds);
+        slowest = std::max(slowest, seconds);
+        ++count;
+    }
+    void report(benchmark::State &state) const
+    {
+        state.counters["fastest_s"] = fastest;
+        state.counters["slowest_s"] = slowest;
+    }
+};
+
 // Skips the benchmark, saying why, when the bank is not installed.
 bool skippedWithoutBank(benchmark::State &state)
 {
@@ -73,14 +95,15 @@ void BM_ImportAlone(benchmark::State &state)
     if (skippedWithoutBank(state))
         return;
     QTemporaryDir dir;
-    double seconds = 0;
+    Rounds rounds;
     for (auto _ : state) {
-        seconds = importSeconds(dir);
+        const double seconds = importSeconds(dir);
         if (seconds < 0)
             state.SkipWithError("the import failed");
         state.SetIterationTime(seconds > 0 ? seconds : 0);
+        rounds.add(seconds);
     }
-    state.counters["import_s"] = seconds;
+    rounds.report(state);
 }
 
 void BM_ImportBesideA600MBWriter(benchmark::State &state)
@@ -88,18 +111,19 @@ void BM_ImportBesideA600MBWriter(benchmark::State &state)
     if (skippedWithoutBank(state))
         return;
     QTemporaryDir dir;
-    double seconds = 0;
+    Rounds rounds;
     for (auto _ : state) {
         QProcess writer;
         startWriter(writer, dir.path(), 600);
-        seconds = importSeconds(dir);
+        const double seconds = importSeconds(dir);
         writer.waitForFinished(600000);
         QFile::remove(dir.filePath(QStringLiteral("writer.bin")));
         if (seconds < 0)
             state.SkipWithError("the import failed");
         state.SetIterationTime(seconds > 0 ? seconds : 0);
+        rounds.add(seconds);
     }
-    state.counters["import_s"] = seconds;
+    rounds.report(state);
 }
 
 } // namespace

@@ -184,6 +184,22 @@ TEST_F(FullDisk, APackFileImportFailsWhole)
                      QStringLiteral("failed:root-import-pack bank.ppf: ") + QLatin1String(kNoSpace));
 }
 
+// An item too long to hold in memory inside the pack file: it is written
+// out as it is read, and the disk fills up while it is.
+TEST_F(FullDisk, APackFileImportOfALongItemFailsWhole)
+{
+    QFile item(dir.filePath(QStringLiteral("long.bin")));
+    ASSERT_TRUE(item.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(item.resize(qint64(24) << 20)) << "a sparse file of the item's size";
+    item.close();
+    run("root-new-pack LONG\npack-open LONG\npack-import-item long.bin\nroot-export-pack LONG long.ppf\n"
+        "root-delete-pack LONG\nexit\n");
+    ASSERT_GT(QFileInfo(dir.filePath(QStringLiteral("long.ppf"))).size(), qint64(24) << 20);
+    expectFailsWhole("root-new-pack OLD\npack-open OLD\npack-import-item Kick.wav\nexit\n",
+                     "root-import-pack long.ppf\n",
+                     QStringLiteral("failed:root-import-pack long.ppf: ") + QLatin1String(kNoSpace));
+}
+
 TEST_F(FullDisk, AnItemImportFailsWhole)
 {
     write(dir.filePath(QStringLiteral("Long.wav")), ConsoleTest::makeWav(1500000));
