@@ -63,13 +63,29 @@ Bank stereoPanned()
     return b;
 }
 
+// Stereo sides that play alone (a link past the samples, a link to a
+// sample no zone plays, a kit side whose link does not link back), a kit's
+// zone over the whole keyboard and names that cleaning changes.
+Bank aloneSides()
+{
+    Bank b = mixed();
+    b.samples[1].link = 300;
+    b.samples.push_back(ImportersTest::Sample{"Side/Only", 100, 200, 110, 190, 44100, 60, 0, 3, 4});
+    b.instruments.push_back({"Alone", {Zone{{{17, 200}, {53, 4}}}}});
+    b.presets.push_back({"Caf\xE9 .Alone\x01", 20, 0, {Zone{{{41, 3}}}}});
+    b.presets.push_back({"Caf\xE9 .Alone\x02", 21, 0, {Zone{{{41, 3}}}}});
+    b.presets.push_back({"Whole Kit", 16, 128, {Zone{{{41, 1}}}, Zone{{range(43, 0, 127), {41, 3}}}}});
+    return b;
+}
+
 } // namespace
 
 std::vector<Seed> seeds()
 {
     return {{"simple.sf2", Bank::simple().bytes()},
             {"mixed.sf2", mixed().bytes()},
-            {"stereo-panned.sf2", stereoPanned().bytes()}};
+            {"stereo-panned.sf2", stereoPanned().bytes()},
+            {"alone-sides.sf2", aloneSides().bytes()}};
 }
 
 } // namespace Fuzz

@@ -544,16 +544,35 @@ std::int64_t drumPartner(sf2_Context &c, std::size_t z, int n, const sf2_SampleH
     return -1;
 }
 
+// The kit's keys: MIDI notes 13 to 91.
+constexpr int kFirstKitKey = 13, kLastKitKey = 91;
+
+// The drum zones over keys beyond the kit's, which no element plays.
+void noteKeysOutsideKit(sf2_Context &c)
+{
+    for (const sf2_Placement &p : c.placements) {
+        if (p.keyLo >= kFirstKitKey && p.keyHi <= kLastKitKey)
+            continue;
+        ++(p.keyHi < kFirstKitKey || p.keyLo > kLastKitKey ? c.zonesOutsideKit : c.zonesPartlyOutsideKit);
+        for (int key = p.keyLo; key <= p.keyHi; ++key)
+            if (key < kFirstKitKey || key > kLastKitKey)
+                c.keysOutsideKit[std::size_t(key)] = true;
+    }
+}
+
 int makeDrumVoice(sf2_Context &c, VoiceText::Writer &w)
 {
     sf2_Levels &l = c.sets[0];
     const std::vector<sf2_Placement> &zones = c.placements;
     // Whether each zone can make a keybank: 0 not asked yet, 1 yes, 2 no.
     std::vector<std::uint8_t> usable(zones.size(), 0);
+    // Whether a zone's stereo side was noted playing alone.
+    std::vector<char> alone(zones.size(), 0);
     int failure = 0;
     bool anyLeft = false;
+    noteKeysOutsideKit(c);
     for (int k = 0; k < 79 && !failure; ++k) {
-        const int n = k + 13;
+        const int n = k + kFirstKitKey;
         Velocities flags;
         int keybanks = 0;
         bool captured = false;
@@ -599,6 +618,11 @@ int makeDrumVoice(sf2_Context &c, VoiceText::Writer &w)
                 ++c.unsampledZones;
                 anyLeft = true;
                 continue;
+            }
+            if (!stereo && header.sampleType != 1 && !alone[z]) {
+                alone[z] = 1;
+                c.unpairedSides.push_back({std::uint8_t(n), std::uint8_t(n), sf2_Context::UnpairedSide::Alone,
+                                           std::uint16_t(own), header.sampleLink});
             }
             const int lo = p.velLo, hi = p.velHi;
             if (!captured && lo <= 100 && hi >= 100) {
@@ -702,11 +726,13 @@ struct NormalZone {
     std::int8_t element = -1;
 };
 
-// The stereo sides placed on their own (no partner found, none found them)
-// whose linked sample the preset plays: the pair was turned down, for its
-// pans when some zone of the other side has the same values.
+// The stereo sides placed on their own (no partner found, none found them):
+// alone when the preset plays no sample they link to; else the pair was
+// turned down, for its pans when some zone of the other side has the same
+// values.
 void noteUnpairedSides(sf2_Context &c, const std::vector<NormalZone> &zones)
 {
+    using Side = sf2_Context::UnpairedSide;
     std::vector<char> found(zones.size(), 0);
     for (const NormalZone &zone : zones)
         if (zone.partner >= 0)
@@ -719,11 +745,14 @@ void noteUnpairedSides(sf2_Context &c, const std::vector<NormalZone> &zones)
         finalOf(c, p, l);
         std::uint32_t own = 0;
         sf2_SampleHeader header{};
-        if (!zoneSample(c, l.final, own, header) || header.sampleType == 1 || refused(c, header.sampleLink))
+        if (!zoneSample(c, l.final, own, header) || header.sampleType == 1)
             continue;
-        const std::vector<std::uint32_t> *others = placementsOf(c, header.sampleLink);
-        if (!others)
+        const std::vector<std::uint32_t> *others =
+            refused(c, header.sampleLink) ? nullptr : placementsOf(c, header.sampleLink);
+        if (!others) {
+            c.unpairedSides.push_back({p.keyLo, p.keyHi, Side::Alone, std::uint16_t(own), header.sampleLink});
             continue;
+        }
         const sf2_Zone current = l.final;
         bool pans = false;
         for (const std::uint32_t k : *others) {
@@ -731,7 +760,8 @@ void noteUnpairedSides(sf2_Context &c, const std::vector<NormalZone> &zones)
             pans = pans || (sameValues(c.sets[1].final, current) &&
                             c.sets[1].final.gen[GEN_pan] + current.gen[GEN_pan] != 0);
         }
-        c.unpairedSides.push_back({p.keyLo, p.keyHi, pans});
+        c.unpairedSides.push_back(
+            {p.keyLo, p.keyHi, pans ? Side::Pans : Side::Values, std::uint16_t(own), header.sampleLink});
     }
 }
 
@@ -1042,6 +1072,8 @@ void resetPreset(sf2_Context &c)
     c.placements.clear();
     c.bySample.clear();
     c.unpairedSides.clear();
+    c.zonesOutsideKit = c.zonesPartlyOutsideKit = 0;
+    c.keysOutsideKit.fill(false);
 }
 
 int stop(sf2_Context &c, const char *message)
@@ -1429,6 +1461,9 @@ int takeBuilt(sf2_Context &c, Built &b, std::uint32_t index, PreparedWaves *prep
     c.notConverted = b.c.notConverted;
     c.unsampledZones = b.c.unsampledZones;
     c.unpairedSides = std::move(b.c.unpairedSides);
+    c.zonesOutsideKit = b.c.zonesOutsideKit;
+    c.zonesPartlyOutsideKit = b.c.zonesPartlyOutsideKit;
+    c.keysOutsideKit = b.c.keysOutsideKit;
     c.totalZones = b.c.totalZones;
     c.stereoKeybanks = b.c.stereoKeybanks;
     c.elementsUsed = b.c.elementsUsed;
@@ -1474,12 +1509,74 @@ bool translateNow(sf2_Context &c)
 }
 
 // The sample's cleaned name and number, as the warnings name it.
-std::string sampleLabel(const sf2_SampleHeader &h, std::uint32_t index)
+std::string sampleName(const sf2_SampleHeader &h, std::uint32_t index)
 {
     char name[sizeof h.name];
     std::memcpy(name, h.name, sizeof name);
     sf2_CleanName(name);
-    return "sample \"" + std::string(name) + "\" (#" + std::to_string(index) + ")";
+    return "\"" + std::string(name) + "\" (#" + std::to_string(index) + ")";
+}
+
+std::string sampleLabel(const sf2_SampleHeader &h, std::uint32_t index)
+{
+    return "sample " + sampleName(h, index);
+}
+
+// A name field as the bank holds it (up to its first zero), each byte
+// beyond printable ASCII shown as "\xHH".
+std::string bankText(const char *field, std::size_t size)
+{
+    std::string out;
+    for (std::size_t i = 0; i < size && field[i]; ++i) {
+        const unsigned char b = static_cast<unsigned char>(field[i]);
+        if (b >= 0x20 && b < 0x7F) {
+            out += char(b);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", unsigned(b));
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// What cleaning changed of a preset's name, and why, for its warning;
+// empty when the bank's name is the cleaned one.
+std::string nameCleaning(const char (&bankName)[21], const char *cleaned)
+{
+    const std::string raw(bankName, strnlen(bankName, 20));
+    if (raw == cleaned)
+        return std::string();
+    std::string forbidden;
+    bool beyond = false, control = false;
+    for (const char ch : raw) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (std::strchr("\"*/:<>?\\|", ch) && forbidden.find(ch) == std::string::npos)
+            forbidden += ch;
+        beyond = beyond || b >= 0x7F;
+        control = control || (b >= 0x01 && b <= 0x1E);
+    }
+    std::vector<std::string> why;
+    if (!forbidden.empty()) {
+        std::string listed;
+        for (std::size_t i = 0; i < forbidden.size(); ++i)
+            listed += std::string(i == 0 ? "" : i + 1 == forbidden.size() ? " and " : ", ") + "\"" + forbidden[i] +
+                      "\"";
+        why.push_back(listed + (forbidden.size() == 1 ? " becomes" : " become") + " \"_\"");
+    }
+    if (beyond)
+        why.push_back("bytes beyond ASCII become \"_\"");
+    if (control)
+        why.push_back("control characters become spaces");
+    if (raw.size() > 1 && raw.back() == ' ')
+        why.push_back("the spaces at its end are cut");
+    const unsigned char first = static_cast<unsigned char>(raw[0]);
+    if (first == '.' || (first >= 0x01 && first <= ' '))
+        why.push_back("a name begins with neither \".\" nor a space");
+    std::string text;
+    for (const std::string &w : why)
+        text += (text.empty() ? "" : "; ") + w;
+    return text;
 }
 
 std::string presetLabel(const char *name, const sf2_PresetHeader &h)
@@ -1707,26 +1804,93 @@ std::string zonesLeftOut(const sf2_Context &c)
     return why;
 }
 
+// Keys as the warnings name them: "C1", "C1 to B2".
+std::string keyRange(int lo, int hi)
+{
+    return sf2_note(lo) + (hi != lo ? " to " + sf2_note(hi) : std::string());
+}
+
+// The stereo sides that play alone, counted, with the first few of their
+// samples named and what each links to.
+std::string aloneSides(const sf2_Context &c)
+{
+    constexpr std::size_t kNamed = 3;
+    std::uint32_t zones = 0;
+    std::vector<std::uint16_t> samples;
+    std::string named;
+    for (const sf2_Context::UnpairedSide &side : c.unpairedSides) {
+        if (side.why != sf2_Context::UnpairedSide::Alone)
+            continue;
+        ++zones;
+        if (std::find(samples.begin(), samples.end(), side.sample) != samples.end())
+            continue;
+        samples.push_back(side.sample);
+        if (samples.size() > kNamed)
+            continue;
+        named += std::string(samples.size() == 1 ? "" : ", ") +
+                 sampleName(c.bank->sampleHeader(side.sample), side.sample) +
+                 (samples.size() == 1 ? " links to #" : " to #") + std::to_string(side.link);
+    }
+    if (zones == 0)
+        return std::string();
+    if (samples.size() > kNamed)
+        named += ", and " + std::to_string(samples.size() - kNamed) + " more samples";
+    return std::to_string(zones) + (zones == 1 ? " zone plays its" : " zones play their") +
+           " stereo side alone, as a mono keybank: " +
+           (c.drum ? "no sample the kit plays on its key is the other side, nor does the link name one that links "
+                     "back"
+                   : "the preset plays no sample the side links to") +
+           " (" + named + ")";
+}
+
 // One warning per reason for the stereo sides of the preset that play on
-// their own, naming their keys.
+// their own: the pairs turned down naming their keys, the sides alone
+// counted.
 void warnUnpairedSides(sf2_Context &c)
 {
-    for (const bool pans : {true, false}) {
+    using Side = sf2_Context::UnpairedSide;
+    for (const Side::Why why : {Side::Pans, Side::Values}) {
         std::string keys;
         std::vector<std::pair<int, int>> named;
-        for (const sf2_Context::UnpairedSide &side : c.unpairedSides) {
+        for (const Side &side : c.unpairedSides) {
             const std::pair<int, int> range(side.keyLo, side.keyHi);
-            if (side.pans != pans || std::find(named.begin(), named.end(), range) != named.end())
+            if (side.why != why || std::find(named.begin(), named.end(), range) != named.end())
                 continue;
             named.push_back(range);
-            keys += std::string(keys.empty() ? "" : ", ") + sf2_note(side.keyLo) +
-                    (side.keyHi != side.keyLo ? " to " + sf2_note(side.keyHi) : std::string());
+            keys += std::string(keys.empty() ? "" : ", ") + keyRange(side.keyLo, side.keyHi);
         }
         if (!named.empty())
             warn(c, "preset \"" + std::string(c.presetName) + "\": the left and right sides on keys " + keys +
                         " play as two mono keybanks: " +
-                        (pans ? "their pans do not mirror each other" : "their other values differ"));
+                        (why == Side::Pans ? "their pans do not mirror each other" : "their other values differ"));
     }
+    const std::string alone = aloneSides(c);
+    if (!alone.empty())
+        warn(c, "preset \"" + std::string(c.presetName) + "\": " + alone);
+}
+
+// The drum zones over keys beyond the kit's, and the keys left out.
+void warnKeysOutsideKit(sf2_Context &c)
+{
+    const std::uint32_t zones = c.zonesOutsideKit + c.zonesPartlyOutsideKit;
+    if (zones == 0)
+        return;
+    std::string keys;
+    for (int key = 0; key < 128; ++key) {
+        if (!c.keysOutsideKit[std::size_t(key)] || (key > 0 && c.keysOutsideKit[std::size_t(key - 1)]))
+            continue;
+        int last = key;
+        while (last + 1 < 128 && c.keysOutsideKit[std::size_t(last + 1)])
+            ++last;
+        keys += std::string(keys.empty() ? "" : ", ") + keyRange(key, last);
+    }
+    std::string text = "preset \"" + std::string(c.presetName) + "\": " + std::to_string(zones) +
+                       (zones == 1 ? " zone plays" : " zones play") + " keys beyond the kit's " +
+                       keyRange(kFirstKitKey, kLastKitKey);
+    if (c.zonesPartlyOutsideKit)
+        text += " (" + std::to_string(c.zonesPartlyOutsideKit) + (zones == 1 ? " on" : " of them on") +
+                " kit keys too)";
+    warn(c, text + ": keys " + keys + " are left out");
 }
 
 // The preset's zone line in the log.
@@ -1779,9 +1943,14 @@ int convertPreset(sf2_Context &c, std::size_t i, Ahead &ahead)
         ahead.skip(i);
         return 0;
     }
-    if (named)
+    if (named) {
         warn(c, "preset #" + std::to_string(entry.index) + " (bank " + std::to_string(h.bank) + ", program " +
                     std::to_string(h.preset) + ") has no name: it is imported as \"" + c.presetName + "\"");
+    } else {
+        const std::string why = nameCleaning(h.name, c.presetName);
+        if (!why.empty())
+            warn(c, presetLabel(bankText(h.name, 20).c_str(), h) + " is named \"" + c.presetName + "\": " + why);
+    }
     const std::string path = c.folder + "/" + withExtension(voiceName, c.voiceExtension);
     sf2_Files &out = filesOf(c);
     VoiceFile voice{out, path, out.create(path, false)};
@@ -1798,6 +1967,7 @@ int convertPreset(sf2_Context &c, std::size_t i, Ahead &ahead)
     if (c.callbacks.voiceResult)
         c.callbacks.voiceResult(voiceName, c.presetName, result, c.notConverted, c.totalZones, zonesLeftOut(c));
     warnUnpairedSides(c);
+    warnKeysOutsideKit(c);
     logZones(c);
     return 0;
 }

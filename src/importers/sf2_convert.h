@@ -126,14 +126,26 @@ struct sf2_Context {
     std::uint32_t notConverted = 0, totalZones = 0, stereoKeybanks = 0;
     // Of the zones not converted, those that play no usable sample.
     std::uint32_t unsampledZones = 0;
-    // The keys of the stereo sides a normal voice plays on their own although
-    // the preset plays the sample they link to, and why the pair was not
-    // made: their final pans do not mirror (`pans`), or other values differ.
+    // The stereo sides the voice plays on their own, as mono keybanks, and
+    // why: the preset plays the sample they link to, but their final pans do
+    // not mirror (`Pans`) or other values differ (`Values`); or no sample the
+    // preset plays on their keys is their other side (`Alone`: a normal
+    // voice's link names a sample the preset does not play, or none; a drum
+    // key's link names no other side that links back, and no zone of the key
+    // plays one). `sample` is the side's sample, `link` the sample its
+    // header links to.
     struct UnpairedSide {
+        enum Why : std::uint8_t { Pans, Values, Alone };
         std::uint8_t keyLo = 0, keyHi = 0;
-        bool pans = false;
+        Why why = Values;
+        std::uint16_t sample = 0, link = 0;
     };
     std::vector<UnpairedSide> unpairedSides;
+    // A drum voice's zones over keys beyond the kit's 79 (MIDI notes 13 to
+    // 91), which no element plays: how many lie wholly outside, how many in
+    // part, and the keys they would play there.
+    std::uint32_t zonesOutsideKit = 0, zonesPartlyOutsideKit = 0;
+    std::array<bool, 128> keysOutsideKit{};
     sf2_Zone defaults;
     sf2_Levels sets[2];
     char presetName[21] = {};

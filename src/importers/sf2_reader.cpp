@@ -253,13 +253,7 @@ bool sf2_Bank::checkStructure()
         if (u16(g) == GEN_instrument && u16(g + 2) >= count(INST) - 1)
             return false;
     }
-    // A stereo sample's partner is a real sample.
-    for (std::uint32_t i = 0; i + 1 < count(SHDR); ++i) {
-        const std::uint8_t *s = records_[SHDR].data() + std::size_t(i) * 46;
-        const std::uint16_t type = u16(s + 44);
-        if ((type == 2 || type == 4 || type == 8) && u16(s + 42) >= count(SHDR) - 1)
-            return false;
-    }
+    // A stereo sample's link may name no sample: that side plays alone.
     return true;
 }
 

@@ -172,8 +172,9 @@ public:
     bool search(const char *name, std::uint64_t &position) const;
 
     // The thirteen chunks in order, at least one preset and one sample, the
-    // records loaded, and every bag, generator, instrument and sample-link
-    // index within its chunk. False when the bank cannot be converted.
+    // records loaded, and every bag, generator and instrument index within
+    // its chunk (a sample's link is not one: a side whose link names no
+    // sample plays alone). False when the bank cannot be converted.
     bool checkStructure();
 
     // Record counts, the terminal record included.

@@ -132,6 +132,96 @@ TEST_F(DamagedBank, EachDamageIsNamedAndTheFiguresAreWhatTheLibraryHolds)
          },
          {"preset \"Preset 128\" (bank 1, program 0) was skipped: no normal program number is left"},
          "voices=128 skipped=1 zones=128/128", "", ""},
+        // Names cleaned: each change is told with the bank's own name.
+        {"name-of-forbidden-characters", [](Bank &b) { b.presets[1].name = "A/B:C"; },
+         {"preset \"A/B:C\" (bank 0, program 1) is named \"A_B_C\": \"/\" and \":\" become \"_\""},
+         "voices=3 skipped=0 zones=3/3", "", "A_B_C"},
+        {"name-beyond-ascii", [](Bank &b) { b.presets[1].name = "Caf\xE9"; },
+         {"preset \"Caf\\xE9\" (bank 0, program 1) is named \"Caf_\": bytes beyond ASCII become \"_\""},
+         "voices=3 skipped=0 zones=3/3", "", "Caf_"},
+        {"name-of-control-characters", [](Bank &b) { b.presets[1].name = ".Pi\x01" "ano"; },
+         {"preset \".Pi\\x01ano\" (bank 0, program 1) is named \"_Pi ano\": control characters become spaces; a "
+          "name begins with neither \".\" nor a space"},
+         "voices=3 skipped=0 zones=3/3", "", "_Pi ano"},
+        {"name-ending-in-spaces", [](Bank &b) { b.presets[1].name = "Organ   "; },
+         {"preset \"Organ   \" (bank 0, program 1) is named \"Organ\": the spaces at its end are cut"},
+         "voices=3 skipped=0 zones=3/3", "", "Organ"},
+        {"name-ending-in-a-control-character", [](Bank &b) { b.presets[1].name = "Organ\x01"; },
+         {"preset \"Organ\\x01\" (bank 0, program 1) is named \"Organ \": control characters become spaces"},
+         "voices=3 skipped=0 zones=3/3", "", "Organ "},
+        // Names that meet: the later preset takes a number.
+        {"names-that-meet", [](Bank &b) { b.presets[1].name = "Preset 0"; },
+         {"preset \"Preset 0\" (bank 0, program 1) is imported as \"Preset 0 001\": preset \"Preset 0\" (bank 0, "
+          "program 0) has its name"},
+         "voices=3 skipped=0 zones=3/3", "", "Preset 0 001"},
+        {"names-that-meet-once-cleaned",
+         [](Bank &b) {
+             b.presets[0].name = "A/B";
+             b.presets[1].name = "A:B";
+         },
+         {"preset \"A/B\" (bank 0, program 0) is named \"A_B\": \"/\" becomes \"_\"",
+          "preset \"A:B\" (bank 0, program 1) is named \"A_B\": \":\" becomes \"_\"",
+          "preset \"A_B\" (bank 0, program 1) is imported as \"A_B 001\": preset \"A_B\" (bank 0, program 0) has "
+          "its name"},
+         "voices=3 skipped=0 zones=3/3", "", "A_B 001"},
+        {"a-nameless-preset-meets-a-name",
+         [](Bank &b) {
+             b.presets[0].name = "Preset 0_1";
+             b.presets[1].name = "";
+         },
+         {"preset #1 (bank 0, program 1) has no name: it is imported as \"Preset 0_1\"",
+          "preset \"Preset 0_1\" (bank 0, program 1) is imported as \"Preset 0_1 001\": preset \"Preset 0_1\" "
+          "(bank 0, program 0) has its name"},
+         "voices=3 skipped=0 zones=3/3", "", "Preset 0_1 001"},
+        // Stereo sides no preset pairs: each plays alone, told per preset.
+        {"stereo-sides-in-two-presets",
+         [](Bank &b) {
+             b.samples[1].type = 4;
+             b.samples[1].link = 2;
+             b.samples[2].type = 2;
+             b.samples[2].link = 1;
+         },
+         {"preset \"Preset 1\": 1 zone plays its stereo side alone, as a mono keybank: the preset plays no sample "
+          "the side links to (\"Wave 1\" (#1) links to #2)",
+          "preset \"Preset 2\": 1 zone plays its stereo side alone, as a mono keybank: the preset plays no sample "
+          "the side links to (\"Wave 2\" (#2) links to #1)"},
+         "voices=3 skipped=0 zones=3/3", "", "Preset 1"},
+        {"stereo-link-past-the-end",
+         [](Bank &b) {
+             b.samples[1].type = 4;
+             b.samples[1].link = 40;
+         },
+         {"preset \"Preset 1\": 1 zone plays its stereo side alone, as a mono keybank: the preset plays no sample "
+          "the side links to (\"Wave 1\" (#1) links to #40)"},
+         "voices=3 skipped=0 zones=3/3", "", "Preset 1"},
+        // Drum kits: keys beyond the kit's 79, a side without its other.
+        {"kit-zone-below-the-kit",
+         [](Bank &b) {
+             b.presets[1].bank = 128;
+             b.instruments[1].zones[0].gens.insert(b.instruments[1].zones[0].gens.begin(),
+                                                   ImportersTest::range(43, 0, 20));
+         },
+         {"preset \"Preset 1\": 1 zone plays keys beyond the kit's C#-1 to G5 (1 on kit keys too): keys C-2 to C-1 "
+          "are left out"},
+         "voices=3 skipped=0 zones=10/10", "", "Preset 1"},
+        {"kit-zone-above-the-kit",
+         [](Bank &b) {
+             b.presets[1].bank = 128;
+             b.instruments[1].zones[0].gens.insert(b.instruments[1].zones[0].gens.begin(),
+                                                   ImportersTest::range(43, 100, 127));
+         },
+         {"preset \"Preset 1\": 1 zone plays keys beyond the kit's C#-1 to G5: keys E6 to G8 are left out"},
+         "voices=3 skipped=0 zones=2/2", "", "Preset 1"},
+        {"kit-side-without-its-other",
+         [](Bank &b) {
+             b.presets[1].bank = 128;
+             b.instruments[1].zones[0].gens.insert(b.instruments[1].zones[0].gens.begin(),
+                                                   ImportersTest::range(43, 36, 36));
+             b.samples[1].type = 4;
+         },
+         {"preset \"Preset 1\": 1 zone plays its stereo side alone, as a mono keybank: no sample the kit plays on "
+          "its key is the other side, nor does the link name one that links back (\"Wave 1\" (#1) links to #0)"},
+         "voices=3 skipped=0 zones=3/3", "", "Preset 1"},
         {"rom-sample", [](Bank &b) { b.samples[1].type = 0x8001; }, {}, "",
          "sample \"Wave 1\" (#1) is a ROM sample: its frames are in an instrument, not in the bank", ""},
         {"unknown-type", [](Bank &b) { b.samples[1].type = 3; }, {}, "",
@@ -167,16 +257,23 @@ TEST_F(DamagedBank, EachDamageIsNamedAndTheFiguresAreWhatTheLibraryHolds)
         ASSERT_EQ(printed.back(), "done:root-import-pack " + file + " " + c.done);
         ASSERT_EQ(facade.data.model.root->size(), packs + 1);
 
-        // voices= is what the new pack holds, and every voice is one.
-        const int voices = std::stoi(c.done.substr(c.done.find('=') + 1));
+        // voices= is what the new pack holds, and every voice is one;
+        // voices and skipped presets are together the bank's presets.
+        const int voices = std::stoi(c.done.substr(c.done.find("voices=") + 7));
+        const int skipped = std::stoi(c.done.substr(c.done.find("skipped=") + 8));
+        EXPECT_EQ(std::size_t(voices + skipped), bank.presets.size());
         ASSERT_EQ(run(("pack-open " + file).c_str()), "done:pack-open " + file + "\n");
         EXPECT_EQ(run("pack-size"), std::to_string(voices) + "\n");
         EXPECT_EQ(int(after.voices.size() - before.voices.size()), voices);
         if (!c.storedName.empty()) {
+            // The view quotes a name that holds a blank.
+            const std::string field = c.storedName.find(' ') == std::string::npos
+                                          ? c.storedName
+                                          : "\"" + c.storedName + "\"";
             const std::vector<std::string> rows = lines("pack-view");
             bool found = false;
             for (const std::string &row : rows)
-                found = found || row.find("\t\"" + c.storedName + "\"\t") != std::string::npos;
+                found = found || row.find("\t" + field + "\t") != std::string::npos;
             EXPECT_TRUE(found) << c.storedName << "\n" << run("pack-view");
         }
         // Every wave is played by a voice of the library, at a real rate.

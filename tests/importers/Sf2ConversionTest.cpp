@@ -319,6 +319,49 @@ TEST_F(ConversionTest, AStereoPairTurnedDownIsNamedWithItsKeys)
     }
 }
 
+// Stereo sides no sample of their preset pairs play alone, told in one line
+// per preset: the zones counted, three samples named with their links. A
+// kit's zones over keys beyond its 79 leave those keys out, told per kit.
+TEST_F(ConversionTest, SidesAloneAndKeysBeyondTheKitAreToldOncePerPreset)
+{
+    Bank b;
+    ImportersTest::Instrument sides{"Sides", {}};
+    for (int s = 0; s < 5; ++s) {
+        Sample side;
+        side.name = "Side " + std::to_string(s);
+        side.type = s % 2 ? 2 : 4;
+        side.link = std::uint16_t(s == 4 ? 900 : 5);  // a mono sample no zone plays, or none
+        b.samples.push_back(side);
+        sides.zones.push_back(Zone{{range(43, 20 * s, 20 * s + 19), {53, std::uint16_t(s)}}});
+    }
+    // Sample 0 over two more keys: six zones, five samples.
+    sides.zones.push_back(Zone{{range(43, 120, 127), {53, 0}}});
+    b.samples.push_back(Sample());
+    b.instruments.push_back(sides);
+    b.instruments.push_back({"Wide", {Zone{{range(43, 0, 20), {53, 5}}}, Zone{{range(43, 36, 36), {53, 5}}},
+                                      Zone{{range(43, 90, 100), {53, 5}}}, Zone{{range(43, 120, 127), {53, 5}}}}});
+    b.presets.push_back({"Sides", 0, 0, {Zone{{{41, 0}}}}});
+    b.presets.push_back({"Kit", 0, 128, {Zone{{range(43, 36, 36), {41, 0}}}, Zone{{{41, 1}}}}});
+    const Converted c = convert(b);
+    ASSERT_EQ(c.result, 0) << c.log;
+    EXPECT_NE(c.log.find(" preset \"Sides\": 6 zones play their stereo side alone, as a mono keybank: the preset "
+                         "plays no sample the side links to (\"Side 0\" (#0) links to #5, \"Side 1\" (#1) to #5, "
+                         "\"Side 2\" (#2) to #5, and 2 more samples)\n"),
+              std::string::npos)
+        << c.log;
+    // The kit plays sample 1 on key 36, a right side linked to a mono sample.
+    EXPECT_NE(c.log.find(" preset \"Kit\": 1 zone plays its stereo side alone, as a mono keybank: no sample the kit "
+                         "plays on its key is the other side, nor does the link name one that links back "
+                         "(\"Side 1\" (#1) links to #5)\n"),
+              std::string::npos)
+        << c.log;
+    EXPECT_NE(c.log.find(" preset \"Kit\": 3 zones play keys beyond the kit's C#-1 to G5 (2 of them on kit keys "
+                         "too): keys C-2 to C-1, G#5 to E6, C8 to G8 are left out\n"),
+              std::string::npos)
+        << c.log;
+    EXPECT_EQ(c.log.find("preset \"Sides\": 6 zones play keys"), std::string::npos) << c.log;
+}
+
 TEST_F(ConversionTest, AddressOffsetsCutANewWave)
 {
     const Converted c = convert(withZones(0, {{range(43, 0, 59)}, {range(43, 60, 127), {0, 20}}}));
@@ -556,7 +599,7 @@ TEST_F(ConversionTest, DamagedBanksAreRefusedOrCut)
     field("ibag", 0, 3, "instrument generator indexes going back", true);
     field("igen", 6, 2, "sample is the terminal record", false);
     field("igen", 6, 0xFFFF, "sample all ones", false);
-    field("shdr", 46 + 42, 7, "link out of range", true);
+    field("shdr", 46 + 42, 7, "link out of range", false);
     field("shdr", 46 + 42, 1, "link to itself", false);
     auto sample = [&](std::size_t offset, std::uint32_t value, const std::string &what) {
         std::string d = bytes;
@@ -746,8 +789,15 @@ TEST_F(ImporterTest, PresetNamesThatMeetTakeANumber)
     Bank b = withZones(0, {{}});
     b.presets = {{"A/B", 0, 0, {Zone{{{41, 0}}}}}, {"A:B", 1, 0, {Zone{{{41, 0}}}}}, {"A_B", 2, 0, {Zone{{{41, 0}}}}}};
     QStringList names;
-    EXPECT_EQ(import(b, &names), 0);
+    Application::SoundFontImporter::Summary s;
+    EXPECT_EQ(import(b, &names, &s), 0);
     EXPECT_EQ(names, QStringList({"A_B 001.T010.uvf", "A_B 002.T010.uvf", "A_B.T010.uvf"}));
+    // Each numbered preset is told, with the one that has its name.
+    EXPECT_EQ(s.losses.filter(QStringLiteral(" is imported as ")),
+              QStringList({"preset \"A_B\" (bank 0, program 1) is imported as \"A_B 001\": preset \"A_B\" (bank 0, "
+                           "program 0) has its name",
+                           "preset \"A_B\" (bank 0, program 2) is imported as \"A_B 002\": preset \"A_B\" (bank 0, "
+                           "program 0) has its name"}));
 }
 
 // What the import tells beyond its log: voices, skipped presets, zones, and

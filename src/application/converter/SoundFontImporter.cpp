@@ -8,9 +8,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QtDebug>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace Application {
@@ -26,7 +28,14 @@ struct Renamed {
     QString voiceFile;
     QString presetName;
     bool drum;
+    std::uint16_t bank, preset;
 };
+
+// A preset as the warnings name it.
+QString presetLabel(const Renamed &r)
+{
+    return QStringLiteral("preset \"%1\" (bank %2, program %3)").arg(r.presetName).arg(r.bank).arg(r.preset);
+}
 
 // Program numbers of one conversion, one table per voice kind.
 struct VoiceAllocator {
@@ -47,8 +56,8 @@ struct VoiceAllocator {
 
     // The preset's own number when free, else the lowest free one; false
     // when the kind has none left (the preset is skipped).
-    bool allocate(const QString &voiceFile, const QString &presetName, std::uint16_t preset, bool drum,
-                  std::uint8_t &program, std::uint8_t &bankLsb)
+    bool allocate(const QString &voiceFile, const QString &presetName, std::uint16_t preset, std::uint16_t bank,
+                  bool drum, std::uint8_t &program, std::uint8_t &bankLsb)
     {
         std::array<bool, 128> &taken = drum ? drums : normal;
         if (preset > 127) {
@@ -69,31 +78,44 @@ struct VoiceAllocator {
         taken[slot] = true;
         program = std::uint8_t(slot);
         bankLsb = lsb;
-        renames.push_back({voiceFile, presetName, drum});
+        renames.push_back({voiceFile, presetName, drum, bank, preset});
         return true;
     }
 
     // "voice<n>.uvf" becomes "<preset>.T010.uvf" (drums "T009"). Presets
     // whose cleaned names meet ("A/B" and "A:B" both read "A_B") take a
-    // numbered name, "A_B 001", as the library numbers names that meet.
-    void renameVoices(const QString &folder, const QString &extension, Importers::sf2_Files &files) const
+    // numbered name, "A_B 001", as the library numbers names that meet;
+    // each is told to `warn`, with the preset that has the name.
+    void renameVoices(const QString &folder, const QString &extension, Importers::sf2_Files &files,
+                      const std::function<void(const QString &)> &warn) const
     {
         const auto path = [&folder](const QString &name) {
             return QFile::encodeName(folder + QLatin1Char('/') + name).toStdString();
         };
         const auto exists = [&](const QString &name) { return files.exists(path(name)); };
+        QHash<QString, const Renamed *> named;  // by file name
         for (const Renamed &r : renames) {
             const QString from = QStringLiteral("%1.%2").arg(r.voiceFile, extension);
             const QString icon = r.drum ? QStringLiteral("T009") : QStringLiteral("T010");
-            QString to = QStringLiteral("%1.%2.%3").arg(r.presetName, icon, extension);
-            for (int number = 1; exists(to) && number <= 999; ++number)
-                to = QStringLiteral("%1 %2.%3.%4")
-                         .arg(r.presetName)
-                         .arg(number, 3, 10, QLatin1Char('0'))
-                         .arg(icon, extension);
-            if (!exists(from) || exists(to) || !files.rename(path(from), path(to)))
+            const QString wanted = QStringLiteral("%1.%2.%3").arg(r.presetName, icon, extension);
+            QString to = wanted, numbered;
+            for (int number = 1; exists(to) && number <= 999; ++number) {
+                numbered = QStringLiteral("%1 %2").arg(r.presetName).arg(number, 3, 10, QLatin1Char('0'));
+                to = QStringLiteral("%1.%2.%3").arg(numbered, icon, extension);
+            }
+            if (!exists(from) || exists(to) || !files.rename(path(from), path(to))) {
                 qCritical().noquote() << QCoreApplication::translate("QObject", "could not rename :")
                                       << QStringLiteral("%1 -> %2").arg(from, to);
+                continue;
+            }
+            named.insert(to, &r);
+            if (numbered.isEmpty())
+                continue;
+            // The folder holds this conversion's files alone: the name is
+            // one a preset of it took.
+            const Renamed *first = named.value(wanted);
+            warn(QStringLiteral("%1 is imported as \"%2\": %3 has its name")
+                     .arg(presetLabel(r), numbered, first ? presetLabel(*first) : QStringLiteral("another preset")));
         }
     }
 };
@@ -159,7 +181,7 @@ int convert(const QString &source, const QString &folder, const QString &logPath
     callbacks.voiceFile = [&summary](const std::string &voiceFile, const std::string &presetName, std::uint16_t preset,
                              std::uint16_t bank, bool drum, std::uint8_t &program, std::uint8_t &bankLsb) {
         report("onMakingVoiceFile", text(voiceFile), text(presetName));
-        if (allocator.allocate(text(voiceFile), text(presetName), preset, drum, program, bankLsb))
+        if (allocator.allocate(text(voiceFile), text(presetName), preset, bank, drum, program, bankLsb))
             return 0;
         ++summary.skipped;
         const QString skipped = QStringLiteral("preset \"%1\" (bank %2, program %3) was skipped: no %4 "
@@ -177,10 +199,11 @@ int convert(const QString &source, const QString &folder, const QString &logPath
         summary.losses << text(why);
         qWarning().noquote() << QStringLiteral("SoundFont %1").arg(text(why));
     };
-    callbacks.warning = [&summary](const std::string &what) {
-        summary.losses << text(what);
-        qWarning().noquote() << QStringLiteral("SoundFont %1").arg(text(what));
+    const auto warn = [&summary](const QString &what) {
+        summary.losses << what;
+        qWarning().noquote() << QStringLiteral("SoundFont %1").arg(what);
     };
+    callbacks.warning = [&warn](const std::string &what) { warn(text(what)); };
     callbacks.failure = [&summary](const std::string &reason) { summary.reason = text(reason); };
     callbacks.voiceResult = [&summary](const std::string &voiceFile, const std::string &presetName, int,
                                        std::uint32_t notConverted, std::uint32_t total, const std::string &why) {
@@ -219,7 +242,7 @@ int convert(const QString &source, const QString &folder, const QString &logPath
                                               QFile::encodeName(folder).toStdString(),
                                               QFile::encodeName(logPath).toStdString(), "APCp", "uvf", callbacks,
                                               0, files, libraryLayout);
-    allocator.renameVoices(folder, QStringLiteral("uvf"), files ? *files : Importers::sf2_DiskFiles());
+    allocator.renameVoices(folder, QStringLiteral("uvf"), files ? *files : Importers::sf2_DiskFiles(), warn);
     if (result == -1)
         return kImportError;
     return allocator.failed ? kImportPartly : kImportOk;
