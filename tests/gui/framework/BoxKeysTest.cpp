@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -98,6 +99,28 @@ TEST_F(BoxKeys, EveryKindOpensOnItsDefaultAndTheFocusedButtonAnswers)
             EXPECT_TRUE(boxes.seen[0].focusIsDefault);
             EXPECT_GT(boxes.seen[0].focusDrawn, 0) << "the focused button is drawn apart";
         }
+    }
+}
+
+// A box answered by keys gives the keyboard back to the widget of the
+// window it was asked from, whichever button answered.
+TEST_F(BoxKeys, TheKeyboardComesBackWhereItWasOnceTheBoxCloses)
+{
+    QLineEdit field(&parent);
+    QPushButton other(QStringLiteral("Other"), &parent);
+    field.show();
+    other.show();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        parent.activateWindow();
+        field.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return field.hasFocus(); }));
+        ProgressDisplay display(nullptr);
+        GuiTest::KeyedBoxes boxes(key);
+        display.openDeleteMessage(parent, "Delete Pack", "Delete \"A\" ?", QString());
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_TRUE(GuiTest::spinUntil([&] { return QApplication::focusWidget() == &field; }))
+            << "the keyboard is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
     }
 }
 

@@ -5,6 +5,8 @@
 // menus show act on the list that has the keyboard focus with the pointer
 // outside the window.
 
+#include "application/waves/DataModelWave.h"
+#include "gui/screens/choosers/WaveSelection.h"
 #include "gui/screens/framework/Agent.h"
 #include "gui/screens/framework/MenuSetter.h"
 #include "gui/screens/framework/ProgressDisplay.h"
@@ -14,6 +16,7 @@
 #include "gui/screens/pack-manager/parts/InstallTargetNavigation.h"
 #include "gui/screens/pack-manager/parts/PackList.h"
 #include "gui/screens/shell/MainWindow.h"
+#include "gui/screens/voice-editor/VoiceEditor.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"
 #include "gui/support/KeyedBoxes.h"
@@ -21,15 +24,24 @@
 
 #include "console/Wav.h"
 
+#include "application/voice/VsfStreams.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit_editable.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
+
 #include <QApplication>
 #include <QCursor>
+#include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -71,6 +83,14 @@ protected:
         QWidget *focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         QTest::keyClick(focus, k, modifiers);
+    }
+
+    // Tabs in `dialog` until `target` has the keyboard; whether it came.
+    static bool tabTo(QWidget &dialog, QWidget &target)
+    {
+        for (int i = 0; i < 20 && QApplication::focusWidget() != &target; ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Tab);
+        return QApplication::focusWidget() == &target;
     }
 
     // `widget` takes the keyboard, as a Tab to it gives it.
@@ -197,4 +217,187 @@ TEST_F(BoxesByKeys, KeysTheMenusShowActOnTheFocusedList)
     EXPECT_EQ(packManager().getPasteStatus(), PasteCase::Copy);
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(GuiTest::spinUntil([&] { return contents.count() == 2; })) << "the copy was pasted";
+}
+
+namespace {
+
+// A voice made for the Corvik5 from its presets, its one element playing
+// the Corvik5's preset waveform 1: an editable legacy voice, or an editable
+// kit with that element on key 36.
+template <class Voice>
+QByteArray corvik5PresetVoice(int msb)
+{
+    Voice voice(Application::VsfParts::StreamFactory::Empty::instance());
+    voice.Information().voiceMsb = static_cast<std::uint8_t>(msb);
+    voice.Information().voiceLsb = 0;
+    voice.CreateVoiceCommon();
+    VSF::UVF_TEXT_AND_NUMBER &reference = voice.ElementOscBlock(0).presetWaveformProduct;
+    reference.text = "Corvik5";
+    reference.number = 1;
+    reference.present = true;
+    if (msb == 62) {
+        auto &record = voice.GetpVcCmn()->GetpVcElm(0)->GetData();
+        record.noteLimitLo = record.noteLimitHi = 36;
+    }
+    std::ostringstream out;
+    voice.Output(out);
+    return QByteArray::fromStdString(out.str());
+}
+
+// The files of the library's stores under the profile, each with its size
+// and last change: what a conversion would write to.
+QStringList storedFiles(const QString &profile)
+{
+    QStringList files;
+    QDirIterator it(profile, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.suffix() == QLatin1String("ini") || info.fileName().startsWith(QLatin1String(".instance-")))
+            continue;
+        files << QStringLiteral("%1 %2 %3")
+                     .arg(QDir(profile).relativeFilePath(info.filePath()))
+                     .arg(info.size())
+                     .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+// Return on a voice and on a kit made for the Corvik5, with only an Arvena
+// to edit them for, nothing answering in the user's place: the editor is
+// not opened, "Load Voice" asks whether to convert them for the Arvena with
+// the keyboard on Cancel, drawn apart, and Return converts nothing and
+// writes no file.
+TEST_F(BoxesByKeys, TheLoadVoiceConversionOpensOnCancelAndReturnConvertsNothing)
+{
+    arvena();
+    const QString voice = home.filePath("Corvik5Lead.uvf");
+    const QString kit = home.filePath("Corvik5Kit.uvf");
+    for (const auto &file : {std::make_pair(voice, corvik5PresetVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(63)),
+                             std::make_pair(kit, corvik5PresetVoice<VSF::VOICEDATA_DRUM_KIT_EDITABLE>(62))}) {
+        QFile out(file.first);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file.second);
+    }
+    GuiTest::runConsoleBatch(home, profile,
+                             "root-new-pack Foreign\npack-open Foreign\npack-import-item " + voice.toUtf8() +
+                                 "\npack-import-item " + kit.toUtf8() + "\nexit\n",
+                             120000);
+    showWindowForKeys();
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return form().packList->count() == 1; }));
+    form().packList->setCurrentRow(0);
+    FlowList &contents = *form().contentsList;
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return contents.count() == 2; })) << "both items imported";
+    QStringList names;
+    for (int r = 0; r < contents.count(); ++r)
+        names << packManager().contentsListSelector().getListItemName(r);
+    const QStringList stored = storedFiles(profile);
+    ASSERT_FALSE(stored.isEmpty());
+    VoiceEditor &editor = *window->form().voiceEditor;
+
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(names[row].toStdString());
+        focus(contents);
+        contents.setCurrentRow(row);
+        {
+            GuiTest::KeyedBoxes boxes(Qt::Key_Return);
+            key(Qt::Key_Return);
+            ASSERT_EQ(boxes.seen.size(), 1u) << "Return on the row asks once";
+            const GuiTest::SeenBox &box = boxes.seen.front();
+            EXPECT_EQ(box.title, "Load Voice");
+            EXPECT_EQ(box.text, "The Voice data will be converted for Arvena. Continue?");
+            EXPECT_EQ(box.focusButton, QMessageBox::Cancel) << "the focus is on " << box.focusText.toStdString();
+            EXPECT_TRUE(box.focusIsDefault);
+            EXPECT_GT(box.focusDrawn, 0) << "the focused button is drawn apart";
+        }
+        GuiTest::spin(50);
+        EXPECT_FALSE(editor.isOpen()) << "the editor did not open";
+        QStringList now;
+        for (int r = 0; r < contents.count(); ++r)
+            now << packManager().contentsListSelector().getListItemName(r);
+        EXPECT_EQ(now.join(", ").toStdString(), names.join(", ").toStdString()) << "nothing was converted";
+        EXPECT_EQ(storedFiles(profile).join("\n").toStdString(), stored.join("\n").toStdString())
+            << "no file was written";
+    }
+}
+
+// User Waves opened from the window as the user opens it: Tab to the
+// Arvena's User Waves button and Space. In the dialog, an arrow chooses a
+// wave on the focused list and Del asks "Delete User Waves" with the
+// keyboard on Cancel, drawn apart: Return keeps every wave. Tab reaches
+// Close, drawn apart while it has the keyboard, and Return closes the
+// dialog; the question that follows about installing the new waves opens
+// on its default, "Select Install Target".
+TEST_F(BoxesByKeys, UserWavesOpensFromTheWindowAndReturnKeepsEveryWave)
+{
+    arvena();
+    QByteArray batch = "wave-open ARV-1\n";
+    for (const auto &wave : {std::make_pair("A.wav", 1000), std::make_pair("B.wav", 1500)}) {
+        const QString name = QString::fromLatin1(wave.first);
+        QFile file(home.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ConsoleTest::makeWav(wave.second));
+        batch += "wave-import-wave " + home.filePath(name).toUtf8() + "\n";
+    }
+    GuiTest::runConsoleBatch(home, profile, batch + "exit\n", 120000);
+    showWindowForKeys();
+    ASSERT_EQ(packManager().installTargetListSelector().count(), 1);
+    QPushButton *userWaves = packManager().installTargetListSelector().getInstallTargetNavigationItem(0)->rightButton();
+    ASSERT_TRUE(userWaves->isVisible()) << "the Arvena's row shows its User Waves button";
+
+    GuiTest::KeyedBoxes boxes(Qt::Key_Return);
+    bool shown = false;
+    int rowsBefore = -1, rowsAfterDelete = -1, storedAfterDelete = -1, closeDrawn = -1;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<WaveSelection *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
+            return;
+        watch.stop();
+        shown = true;
+        EXPECT_EQ(dialog->windowTitle(), "User Waves");
+        FlowListForWave &list = *dialog->form().wavesList;
+        rowsBefore = list.count();
+        // Tab to the list, an arrow to a wave, Del.
+        EXPECT_TRUE(tabTo(*dialog, list)) << "Tab reaches the list";
+        key(Qt::Key_Down);
+        EXPECT_EQ(list.selectedItems().size(), 1) << "the arrow chose a wave";
+        key(Qt::Key_Delete);
+        EXPECT_TRUE(GuiTest::spinUntil([&] { return QApplication::focusWidget() == &list; }))
+            << "the box gives the keyboard back to the list";
+        rowsAfterDelete = list.count();
+        storedAfterDelete = int(facade->data.model.wave->size());
+        // Tab to Close, drawn apart with the keyboard, and Return on it.
+        QPushButton *close = dialog->form().closeButtonBox->button(QDialogButtonBox::Close);
+        EXPECT_TRUE(tabTo(*dialog, *close)) << "Tab reaches Close";
+        const QImage focused = GuiTest::grabOf(*close);
+        key(Qt::Key_Tab);
+        closeDrawn = GuiTest::differingPixels(focused, GuiTest::grabOf(*close));
+        EXPECT_TRUE(tabTo(*dialog, *close));
+        key(Qt::Key_Return);
+    });
+    watch.start();
+    focus(*userWaves);
+    key(Qt::Key_Space);
+    ASSERT_TRUE(shown) << "Space opened User Waves";
+    EXPECT_EQ(rowsBefore, 2);
+    ASSERT_GE(boxes.seen.size(), 1u) << "Del asked";
+    EXPECT_EQ(boxes.seen[0].title.toStdString(), "Delete User Waves");
+    EXPECT_EQ(boxes.seen[0].focusButton, QMessageBox::Cancel) << "the focus is on " << boxes.seen[0].focusText.toStdString();
+    EXPECT_TRUE(boxes.seen[0].focusIsDefault);
+    EXPECT_GT(boxes.seen[0].focusDrawn, 0);
+    EXPECT_EQ(rowsAfterDelete, 2) << "Return kept the wave";
+    EXPECT_EQ(storedAfterDelete, 2);
+    EXPECT_GT(closeDrawn, 0) << "Close is drawn apart while it has the keyboard";
+    EXPECT_TRUE(GuiTest::spinUntil([] { return !qobject_cast<WaveSelection *>(QApplication::activeModalWidget()); }))
+        << "Return on Close closed the dialog";
+    ASSERT_EQ(boxes.seen.size(), 2u) << "the waves wait to be installed: one question follows";
+    EXPECT_EQ(boxes.seen[1].title.toStdString(), "User Waves");
+    EXPECT_EQ(boxes.seen[1].focusText.toStdString(), "Select Install Target");
+    EXPECT_TRUE(boxes.seen[1].focusIsDefault);
+    EXPECT_GT(boxes.seen[1].focusDrawn, 0);
 }

@@ -3,6 +3,7 @@
 // the element page and over a kit, and Back; the keyboard's place is drawn
 // at every stop and comes back to the opened item's row.
 
+#include "gui/screens/framework/MenuSetter.h"
 #include "gui/screens/lists/FlowList.h"
 #include "gui/screens/pack-manager/PackManager.h"
 #include "gui/screens/shell/MainWindow.h"
@@ -108,13 +109,70 @@ std::string nameOf(const QWidget *w)
     return GuiTest::roundText({const_cast<QWidget *>(w)}).toStdString();
 }
 
+// Every section of the page shown opened by Space on its title, as the user
+// opens it.
+void openSections(VoiceEditor &editor)
+{
+    for (AccordionMenuButton *section : editor.findChildren<AccordionMenuButton *>()) {
+        if (!section->isVisible() || section->isChecked())
+            continue;
+        section->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return section->hasFocus(); })) << nameOf(section);
+        QTest::keyClick(section, Qt::Key_Space);
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return section->isChecked(); })) << nameOf(section) << " opened";
+    }
+    GuiTest::spin(30);
+}
+
+// One round of Tabs from the header's first stop: each stop reads after
+// the one before it as the window shows it (the header, then the left pane,
+// then the page, each top to bottom and left to right), and is drawn apart
+// while it has the keyboard; the round closes where it started.
+void tabRound(VoiceEditor &editor)
+{
+    const Ui_VoiceEditor &ui = editor.form();
+    ui.soundOffButton->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return ui.soundOffButton->hasFocus(); }));
+    QList<QWidget *> round{ui.soundOffButton};
+    QList<QImage> focused{GuiTest::grabOf(*ui.soundOffButton)};
+    QList<int> unmarked;
+    for (int i = 0; i < 200; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        QWidget *now = QApplication::focusWidget();
+        ASSERT_NE(now, nullptr);
+        // The stop just left, drawn without the focus.
+        if (GuiTest::differingPixels(focused.back(), GuiTest::grabOf(*round.back())) == 0)
+            unmarked << round.size() - 1;
+        if (now == round.front())
+            break;
+        ASSERT_FALSE(round.contains(now)) << "the round loops at " << nameOf(now);
+        ASSERT_TRUE(editor.isAncestorOf(now)) << nameOf(now);
+        EXPECT_TRUE(readsAfter(*round.back(), *now, ui, editor)) << nameOf(now) << " comes after " << nameOf(round.back());
+        round << now;
+        focused << GuiTest::grabOf(*now);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), round.front()) << "the round closes";
+    // Over the whole round, where the stops stand at its end: no stop comes
+    // after one it stands wholly above in its region.
+    for (int i = 0; i < round.size(); ++i)
+        for (int j = i + 1; j < round.size(); ++j) {
+            const Place earlier = placeOf(*round[i], ui, editor);
+            const Place later = placeOf(*round[j], ui, editor);
+            if (earlier.region == later.region && !round[i]->isAncestorOf(round[j]) &&
+                !round[j]->isAncestorOf(round[i]) && later.rect.bottom() < earlier.rect.top())
+                ADD_FAILURE() << nameOf(round[j]) << " comes after " << nameOf(round[i]) << ", which it stands above";
+        }
+    for (int i : unmarked)
+        ADD_FAILURE() << nameOf(round[i]) << " looks the same with and without the keyboard";
+}
+
 } // namespace
 
-// The element page and a kit's page by Tab: the round starts at the header
-// and reads as the window shows it (the header, then the left pane, then the
-// page, each top to bottom and left to right); every stop is drawn apart
-// while it has the keyboard; Back by keys hands the keyboard to the opened
-// item's row.
+// The element page, the Common page and a kit's pages by Tab: each round
+// starts at the header and reads as the window shows it; every stop is
+// drawn apart while it has the keyboard; Back by keys hands the keyboard to
+// the opened item's row.
 TEST_F(EditorByKeys, TabReadsTheEditorInOrderShowsEachStopAndBackReturnsToTheRow)
 {
     openWindow();
@@ -122,32 +180,21 @@ TEST_F(EditorByKeys, TabReadsTheEditorInOrderShowsEachStopAndBackReturnsToTheRow
         SCOPED_TRACE(name.toStdString());
         const int row = openByKeys(name);
         const Ui_VoiceEditor &ui = editor().form();
-        // From the header's first stop, one round.
-        ui.soundOffButton->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(GuiTest::spinUntil([&] { return ui.soundOffButton->hasFocus(); }));
-        QList<QWidget *> round{ui.soundOffButton};
-        QList<QImage> focused{GuiTest::grabOf(*ui.soundOffButton)};
-        QList<int> unmarked;
-        for (int i = 0; i < 120; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QApplication::processEvents();
-            QWidget *now = QApplication::focusWidget();
-            ASSERT_NE(now, nullptr);
-            // The stop just left, drawn without the focus.
-            if (GuiTest::differingPixels(focused.back(), GuiTest::grabOf(*round.back())) == 0)
-                unmarked << round.size() - 1;
-            if (now == round.front())
-                break;
-            ASSERT_FALSE(round.contains(now)) << "the round loops at " << nameOf(now);
-            ASSERT_TRUE(editor().isAncestorOf(now)) << nameOf(now);
-            EXPECT_TRUE(readsAfter(*round.back(), *now, ui, editor()))
-                << nameOf(now) << " comes after " << nameOf(round.back());
-            round << now;
-            focused << GuiTest::grabOf(*now);
+        {
+            SCOPED_TRACE("the page the voice opens on");
+            ASSERT_NO_FATAL_FAILURE(openSections(editor()));
+            ASSERT_NO_FATAL_FAILURE(tabRound(editor()));
         }
-        EXPECT_EQ(QApplication::focusWidget(), round.front()) << "the round closes";
-        for (int i : unmarked)
-            ADD_FAILURE() << nameOf(round[i]) << " looks the same with and without the keyboard";
+        // The Common tab chosen by keys, and its page walked.
+        GlobalNavigationItem *common = name == "Lead" ? ui.normalVoice_Common : ui.drumVoice_Common;
+        common->button()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(common->button(), Qt::Key_Space);
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return ui.voiceCommonPage->isVisible(); })) << "Space chose Common";
+        {
+            SCOPED_TRACE("the Common page");
+            ASSERT_NO_FATAL_FAILURE(openSections(editor()));
+            ASSERT_NO_FATAL_FAILURE(tabRound(editor()));
+        }
 
         // Back by keys: the keyboard goes back to the opened item's row.
         ui.closeButton->setFocus(Qt::TabFocusReason);

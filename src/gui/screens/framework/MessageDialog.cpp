@@ -4,8 +4,10 @@
 #include "UserAnswers.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 
@@ -40,9 +42,21 @@ int MessageDialog::openDialog()
         button->setDefault(true);
         button->setFocus(Qt::OtherFocusReason);
     }
+    // The window the box was asked from takes the keyboard back, on the
+    // widget that had it, once the box closes: a window manager hands it
+    // back, and where none runs nothing else would.
+    const QPointer<QWidget> asking = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     raise();
     activateWindow();
-    return UserAnswers::exec(*this);
+    const int answer = UserAnswers::exec(*this);
+    QWidget *active = QApplication::activeWindow();
+    if (asking && asking != this && asking->isVisible() && (!active || active == this)) {
+        asking->activateWindow();
+        if (focus && focus->isVisible() && focus->window() == asking)
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return answer;
 }
 
 int MessageDialog::openDialog(const QString &title, const QString &text)

@@ -13,6 +13,7 @@ struct Stop {
     QWidget *widget;
     QRect place; // in root's coordinates
     int depth;   // parents up to root: a stop holding others is less deep
+    bool holder; // holds other stops (a scrolled page)
 };
 
 bool isStop(const QWidget &root, QWidget &widget)
@@ -21,26 +22,58 @@ bool isStop(const QWidget &root, QWidget &widget)
            widget.isVisible() && widget.isEnabled() && !widget.rect().isEmpty();
 }
 
-// Rows from the top: a stop whose middle lies within the height of a row's
-// first stop joins that row; each row left to right. A stop that holds
-// others (a scrolled page) reads before them and makes a row of its own:
-// its height is not a row of its contents.
+bool within(const QRect &band, int y) { return y >= band.top() && y <= band.bottom(); }
+
+// Rows from the top, each left to right. A row is led by its topmost stop,
+// or by a shorter one that starts within that stop's height and ends above
+// it, so that a tall stop (a graph beside several rows) joins the row it
+// starts in rather than gathering the rows beside it. A stop joins the row
+// when its middle lies within the lead's height or the lead's middle within
+// its own. A stop that holds others (a scrolled page) reads before them and
+// makes a row of its own: its height is not a row of its contents.
 void sortByRows(std::vector<Stop> &stops)
 {
+    for (Stop &stop : stops)
+        stop.holder = std::any_of(stops.begin(), stops.end(),
+                                  [&](const Stop &other) {
+                                      return other.widget != stop.widget && stop.widget->isAncestorOf(other.widget);
+                                  });
     std::stable_sort(stops.begin(), stops.end(), [](const Stop &a, const Stop &b) {
-        return a.place.top() != b.place.top() ? a.place.top() < b.place.top() : a.depth < b.depth;
+        if (a.place.top() != b.place.top())
+            return a.place.top() < b.place.top();
+        if (a.depth != b.depth)
+            return a.depth < b.depth;
+        return a.place.height() < b.place.height();
     });
-    for (std::size_t first = 0; first < stops.size();) {
-        const Stop &lead = stops[first];
-        std::size_t end = first + 1;
-        while (end < stops.size() && stops[end].place.center().y() <= lead.place.bottom() &&
-               !lead.widget->isAncestorOf(stops[end].widget))
-            ++end;
-        std::stable_sort(stops.begin() + static_cast<std::ptrdiff_t>(first),
-                         stops.begin() + static_cast<std::ptrdiff_t>(end),
+    std::vector<Stop> left = stops;
+    std::vector<Stop> sorted;
+    sorted.reserve(stops.size());
+    while (!left.empty()) {
+        std::size_t lead = 0;
+        if (!left.front().holder) {
+            const QRect &first = left.front().place;
+            for (std::size_t i = 1; i < left.size() && left[i].place.top() <= first.bottom(); ++i)
+                if (left[i].place.bottom() < left[lead].place.bottom() && !left[i].holder)
+                    lead = i;
+        }
+        const Stop leader = left[lead];
+        std::vector<Stop> row{leader};
+        std::vector<Stop> rest;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            if (i == lead)
+                continue;
+            const Stop &stop = left[i];
+            const bool joins = !leader.holder && !stop.holder && stop.place.top() <= leader.place.bottom() &&
+                               (within(leader.place, stop.place.center().y()) ||
+                                within(stop.place, leader.place.center().y()));
+            (joins ? row : rest).push_back(stop);
+        }
+        std::stable_sort(row.begin(), row.end(),
                          [](const Stop &a, const Stop &b) { return a.place.left() < b.place.left(); });
-        first = end;
+        sorted.insert(sorted.end(), row.begin(), row.end());
+        left.swap(rest);
     }
+    stops.swap(sorted);
 }
 
 } // namespace
@@ -62,7 +95,7 @@ QList<QWidget *> stops(QWidget &root, const QList<QWidget *> &regions)
         int depth = 0;
         for (const QWidget *up = widget; up && up != &root; up = up->parentWidget())
             ++depth;
-        byRegion[region].push_back({widget, QRect(widget->mapTo(&root, QPoint(0, 0)), widget->size()), depth});
+        byRegion[region].push_back({widget, QRect(widget->mapTo(&root, QPoint(0, 0)), widget->size()), depth, false});
     }
     QList<QWidget *> order;
     for (std::vector<Stop> &region : byRegion) {
