@@ -139,7 +139,8 @@ TEST_F(ItemMemory, AVoiceBankIsBounded)
 }
 
 // The item inside a pack file, which the program made of it: the pack's
-// import stores it without holding it whole.
+// import, and the file's import into a pack, store it without holding it
+// whole.
 TEST_F(ItemMemory, AnItemInsideAPackFileIsBounded)
 {
     const QStringList made = runToEnd(
@@ -158,4 +159,7 @@ TEST_F(ItemMemory, AnItemInsideAPackFileIsBounded)
          it.hasNext();)
         stored = std::max(stored, QFileInfo(it.next()).size());
     EXPECT_EQ(stored, kItemMB << 20);
+
+    // The same pack file's item added to a pack of the library.
+    expectBounded("root-new-pack B\npack-open B\n", "pack-import-item big.ppf\n", "done:pack-import-item");
 }
