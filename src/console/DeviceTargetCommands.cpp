@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <functional>
 #include <iostream>
 
 namespace CLI {
@@ -62,8 +63,10 @@ constexpr int kCompileWaitMs = 10 * 60 * 1000;
 
 // Waits until the command is available again (the target's compile has
 // ended); false when it is not within the bound.
+// While it waits, `stop` is asked every 50 ms; the wait ends when it answers
+// true.
 template <typename Tag, typename A>
-bool awaitAvailable(Application::ICommandFacade<Tag, A> &command)
+bool awaitAvailable(Application::ICommandFacade<Tag, A> &command, const std::function<bool()> &stop = nullptr)
 {
     if (command.isEnable())
         return true;
@@ -75,8 +78,14 @@ bool awaitAvailable(Application::ICommandFacade<Tag, A> &command)
         if (enabled)
             loop.quit();
     });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, &stop] {
+        if (stop && stop())
+            loop.quit();
+    });
+    watch.start(50);
     bound.start(kCompileWaitMs);
-    if (!command.isEnable())
+    if (!command.isEnable() && !(stop && stop()))
         loop.exec();
     return command.isEnable();
 }
@@ -131,6 +140,8 @@ QString overCapacity(const QStringList &findings)
 std::string compileFailure(const Application::InstallTarget &target, const TargetCommand::ExportPack::ResultType &result)
 {
     using Cause = TargetCommand::ExportPack::ResultType::Cause;
+    if (result.cause == Cause::Cancelled)
+        return "cancelled";
     if (result.cause == Cause::OverCapacity)
         return overCapacity(result.findings).toUtf8().toStdString();
     if (result.code == TargetCommand::ExportPack::NO_FILE && !result.reason.isEmpty())
@@ -300,9 +311,16 @@ void targetExportPack(const Dispatcher &, const Argument &argument)
     if (!target.isOpen())
         throw Failure("no target is open");
     auto &command = target.command<TargetCommand::ExportPack>();
+    // Ctrl-C, SIGTERM or SIGHUP cancel the compile, also while it waits for
+    // the target's compile of the selection (which goes on: it belongs to
+    // the selection, not to this export).
+    LongRun run(command.progress(), "target-export-pack", std::cerr);
+    const auto cancelled = [&run] { return run.cancelled(); };
     // Refused while the target compiles: the export waits for the compile.
-    if (!awaitAvailable(command))
+    if (!awaitAvailable(command, cancelled) && !cancelled())
         throw Failure("the target's compile has not ended");
+    if (cancelled())
+        throw Failure("cancelled");
     Bridge::run(command, value, *argument.out);
     // A file that was not written says why (data over the instrument's
     // capacity make none); what a written file left out is said before its
@@ -334,8 +352,12 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
     if (!target.isOpen())
         return failed(QStringLiteral("no target is open"));
     auto &command = target.command<TargetCommand::SendPack>();
-    if (!awaitAvailable(command))
-        return failed(QStringLiteral("the target's compile has not ended"));
+    // Ctrl-C, SIGTERM or SIGHUP, or the end of the prompt's input, stops the
+    // send, also while it waits for the target's compile.
+    Interruption interruption;
+    const auto stopAsked = [&interruption] { return interruption.requested() || inputHasEnded(); };
+    if (!awaitAvailable(command, stopAsked))
+        return failed(stopAsked() ? QStringLiteral("cancelled") : QStringLiteral("the target's compile has not ended"));
 
     Application::INetworkFacade &network =
         *Application::NetworkInstanceReferencer::getInstance(nullptr)->getFacade();
@@ -353,9 +375,6 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
     QObject::connect(&network, &Application::INetworkFacade::emitInstallProgress, &sending,
                      [&progress](qint64 done, qint64 total) { progress.percent(done, total); });
 
-    // Ctrl-C, or the end of the prompt's input, stops the send.
-    Interruption interruption;
-    const auto stopAsked = [&interruption] { return interruption.requested() || inputHasEnded(); };
     std::string exportFailed;
     Application::PackSending::Steps steps;
     steps.proceed = [&stopAsked] { return !stopAsked(); };
@@ -366,7 +385,10 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
             exportFailed = "the target's compile has not ended";
             return false;
         }
+        // The compile looks at the stop as it goes.
+        exportCommand.progress().cancelWhen(stopAsked);
         exportCommand(value);
+        exportCommand.progress().cancelWhen(nullptr);
         const TargetCommand::ExportPack::ResultType &result = exportCommand.result();
         if (TargetCommand::ExportPack::succeeded(result))
             return true;

@@ -223,6 +223,18 @@ std::string wrongContent(const std::string &path, std::initializer_list<const ch
     return description + ", not " + wanted;
 }
 
+std::string unmetClaim(const std::string &path)
+{
+    namespace IO = Application::IO;
+    const IO::FileSystem::Path where = IO::FileSystem::toPath(QString::fromUtf8(path.c_str()));
+    const std::string named = IO::StreamFactory::namedKind(where);
+    if (named.empty() || !IO::StreamFactory::signatureKind(where).empty())
+        return std::string();
+    const std::string description = IO::StreamFactory::contentDescription(where);
+    return (description.empty() ? std::string("not ") : description + ", not ") +
+           IO::StreamFactory::kindDescription(named);
+}
+
 std::string notAFile(const std::string &path)
 {
     struct stat status {};

@@ -132,6 +132,12 @@ std::string fileRefusal(const QString &path);
 std::string wrongContent(const std::string &path, std::initializer_list<const char *> takes, const char *wanted,
                          bool textIsWrong = true);
 
+// Why a file given as an item is not read as the kind its name claims:
+// its bytes show no kind with a signature while its suffix names one
+// ("x.sf2" holding text: "a text file, not a SoundFont 2 bank"); empty
+// otherwise, and the bytes pick the reader.
+std::string unmetClaim(const std::string &path);
+
 // Why the path is no file a command can read, empty when it is one: "no
 // such file", "a folder, not a file", "a pipe, not a file", "a device, not a
 // file" (a device such as /dev/zero never ends).

@@ -288,6 +288,12 @@ void packImportItem(const Dispatcher &, const Argument &argument)
     std::ostream &out = *argument.out;
     auto &command = model.command(PackCommand::ImportItem());
     const std::string file = parser.argv(0) != nullptr ? parser.argv(0) : "";
+    // The bytes pick the road (a bank or a pack file, else an item of the
+    // kind they show); a name whose kind the bytes do not hold is refused
+    // naming what they are.
+    for (const std::string &wrong : {Report::notAFile(file), Report::unmetClaim(file)})
+        if (command.isEnable() && !wrong.empty())
+            Report::fail(file + ": " + wrong);
     const std::string refusal = command.isEnable() ? Report::fileRefusal(value.path) : std::string();
     if (!refusal.empty())
         Report::fail(file + refusal);
@@ -416,13 +422,16 @@ void packExportPack(const Dispatcher &, const Argument &argument)
         Report::fail("no pack is open");
     value.selection = selection(model, parser);
     auto &command = model.command(PackCommand::ExportPack());
-    if (!runLong(command, value, kName, out))
+    bool cancelled = false;
+    if (!runLong(command, value, kName, out, &cancelled))
         return;
     const std::string file = value.path.toUtf8().toStdString();
     const std::int32_t code = command.result().code;
     const QString &reason = command.result().reason;
     if (code == PackCommand::ExportPack::SUCCESS)
         Bridge::changed(out, file);
+    else if (cancelled)
+        Report::fail("cancelled");
     else if (code == PackCommand::ExportPack::NO_FILE)
         Report::fail(Report::unwritable(value.path, reason, "the file could not be written"));
     else

@@ -204,12 +204,15 @@ void rootExportPack(const Dispatcher &, const Argument &argument)
     value.path = utf8(parser.argv(1));
     std::ostream &out = *argument.out;
     auto &command = Models::root(argument).command<RootCommand::ExportPack>();
-    if (!runLong(command, value, kName, out))
+    bool cancelled = false;
+    if (!runLong(command, value, kName, out, &cancelled))
         return;
     const int code = command.result().code;
     const QString &reason = command.result().reason;
     if (code == 0)
         Bridge::changed(out, parser.argv(1));
+    else if (cancelled)
+        Report::fail("cancelled");
     else if (code == 2)
         Report::fail(Report::unwritable(value.path, reason, "the file could not be written"));
     else

@@ -1,11 +1,12 @@
-// A batch file is text: bytes with a NUL or that are not UTF-8 (a bank, a
-// pack file, a file in another encoding) are refused whole before any of
+// A batch file is text: bytes with a NUL or that are not UTF-8 (a bank, an
+// installation file, a file in another encoding) are refused whole before any of
 // its lines runs, and the batch around it goes on. A batch whose lines
 // failed ends saying which; what a user typed is shown with its control
 // characters written out.
 #include "application/support/ProgramWiring.h"
 
 #include "ConsoleFixture.h"
+#include "Wav.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,12 +30,22 @@ protected:
 
 TEST_F(BatchText, BytesThatAreNotTextAreRefusedWholeAndTheOuterBatchGoesOn)
 {
+    // An installation file, compiled for an instrument from a pack with a
+    // wave selected for it.
+    instruments({{"ARV-1", "Arvena"}});
+    run("device-open");
+    ASSERT_EQ(run("target-open ARV-1"), "done:target-open Arvena ARV-1\n");
     ASSERT_EQ(run("root-new-pack Demo"), "done:root-new-pack Demo\n");
-    const std::string exported = dir.filePath(QStringLiteral("Demo.ppf")).toStdString();
-    ASSERT_EQ(run(("root-export-pack Demo " + exported).c_str()), "done:root-export-pack " + exported + "\n");
-    QFile pack(QString::fromStdString(exported));
-    ASSERT_TRUE(pack.open(QIODevice::ReadOnly));
-    const QByteArray packBytes = pack.readAll();
+    ASSERT_EQ(run("pack-open Demo"), "done:pack-open Demo\n");
+    const std::string wav = file("Kick.wav", ConsoleTest::makeWav(2000)).toStdString();
+    ASSERT_EQ(run(("pack-import-item " + wav).c_str()), "done:pack-import-item " + wav + "\n");
+    ASSERT_EQ(run("pack-touch-item Kick"), "done:pack-touch-item Kick\n");
+    const std::string compiled = dir.filePath(QStringLiteral("Demo.ppi")).toStdString();
+    ASSERT_EQ(run(("target-export-pack " + compiled).c_str()), "done:target-export-pack " + compiled + "\n");
+    QFile installation(QString::fromStdString(compiled));
+    ASSERT_TRUE(installation.open(QIODevice::ReadOnly));
+    const QByteArray installationBytes = installation.readAll();
+    ASSERT_FALSE(installationBytes.isEmpty());
     // A bank whose bytes hold runnable words ("q" ends a run) runs none.
     QByteArray bank;
     if (QFileInfo::exists(QLatin1String(kTimGM6mb))) {
@@ -47,7 +58,7 @@ TEST_F(BatchText, BytesThatAreNotTextAreRefusedWholeAndTheOuterBatchGoesOn)
         QByteArray bytes;
     } cases[] = {
         {"bank.txt", bank},
-        {"pack.txt", packBytes + "\nroot-new-pack FromPack\n"},
+        {"Demo.ppi", installationBytes + "\nroot-new-pack FromInstallation\n"},
         {"nul.txt", QByteArray("root-new-pack A\n", 16) + QByteArray("\0\n", 2) + "root-new-pack B\n"},
         {"latin1.txt", "root-new-pack Caf\xe9\n"},
         {"overlong.txt", "root-new-pack \xc0\xafx\n"},

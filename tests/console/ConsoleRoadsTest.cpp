@@ -152,11 +152,11 @@ TEST_F(ConsoleRoads, RefusedImportsSayWhyAndChangeNothing)
         {"root-import-pack " + notes, "failed:root-import-pack " + notes + ": neither a pack file nor a SoundFont bank"},
         {"root-import-pack " + style,
          "failed:root-import-pack " + style + ": a standard MIDI file, not a pack file or a SoundFont 2 bank"},
-        {"pack-import-item " + pipe, "failed:pack-import-item " + pipe + ": not a regular file"},
-        {"pack-import-item /dev/zero", "failed:pack-import-item /dev/zero: not a regular file"},
-        {"pack-import-item " + emptyWave, "failed:pack-import-item " + emptyWave + ": empty file"},
+        {"pack-import-item " + pipe, "failed:pack-import-item " + pipe + ": a pipe, not a file"},
+        {"pack-import-item /dev/zero", "failed:pack-import-item /dev/zero: a device, not a file"},
+        {"pack-import-item " + emptyWave, "failed:pack-import-item " + emptyWave + ": an empty file, not a WAV file"},
         {"pack-import-item " + random, "failed:pack-import-item " + random + ": not a WAV file"},
-        {"pack-import-item " + text, "failed:pack-import-item " + text + ": not a WAV file"},
+        {"pack-import-item " + text, "failed:pack-import-item " + text + ": a text file, not a WAV file"},
         {"pack-import-item " + nan, "failed:pack-import-item " + nan + " volume: Invalid value."},
     };
     if (!truncated.isEmpty())

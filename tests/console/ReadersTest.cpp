@@ -2,7 +2,9 @@
 // reader by the bytes, whatever the name ends in, and a file of another
 // kind is refused naming what it is ("a SoundFont 2 bank, not a WAV file").
 // Each content is tried under ".wav", ".sf2", ".ppf" and no suffix.
+#include "application/support/ConverterScripts.h"
 #include "application/support/ProgramWiring.h"
+#include "application/pack/DataModelPack.h"
 #include "console/Models.h"
 
 #include "ConsoleFixture.h"
@@ -27,6 +29,8 @@ class Readers : public Console {
 protected:
     Readers() { CLI::Models::useVoice(&voice); }
     ApplicationTest::ProgramWiring wiring;
+    // Pack files are read through the converter program, as the program's.
+    ApplicationTest::ConverterInUse converter{QStringLiteral(VORCAST_EXECUTABLE)};
     ConsoleTest::Voice voice;
 
     std::string last(const std::string &line)
@@ -48,6 +52,19 @@ QByteArray soundFont3()
     const quint32 m = quint32(list.size() + 4);
     riff += QByteArray(reinterpret_cast<const char *>(&m), 4) + "sfbk" + list;
     return riff;
+}
+
+// The kind an item's name claims by its suffix, as a reason names it; empty
+// for a name that claims none.
+std::string itemClaims(const std::string &suffix)
+{
+    if (suffix == ".wav")
+        return "a WAV file";
+    if (suffix == ".sf2")
+        return "a SoundFont 2 bank";
+    if (suffix == ".ppf")
+        return "a pack file";
+    return std::string();
 }
 
 } // namespace
@@ -116,6 +133,32 @@ TEST_F(Readers, TheBytesPickTheReaderAndAWrongKindIsNamed)
                 else
                     EXPECT_EQ(printed, "failed:" + name + " " + path + ": " + c.what + ", not a WAV file") << at;
             }
+            // An item import into a pack of its own: a bank or a pack file
+            // brings its items, a WAV is an item, whatever the name says.
+            run("root-new-pack Items");
+            ASSERT_EQ(run("pack-open Items"), "done:pack-open Items\n");
+            const std::string item = last("pack-import-item " + path);
+            Application::DataModelPack &items = *facade.data.model.pack;
+            const QString kind = items.size() == 1 ? items.query(0).extension() : QString();
+            run("pack-close");
+            ASSERT_EQ(last("root-delete-pack Items"), "done:root-delete-pack Items") << at;
+            const std::string claimed = itemClaims(suffix);
+            if (c.folder)
+                EXPECT_EQ(item, "failed:pack-import-item " + path + ": a folder, not a file") << at;
+            else if (*c.what == '\0' || std::string(c.name) == "bank" || std::string(c.name) == "pack" ||
+                     (claimed.empty() && std::string(c.name) != "bank3")) {
+                // Bytes of no kind with a signature under a name that claims
+                // none are stored as they are, as an item of no known kind.
+                EXPECT_EQ(item, "done:pack-import-item " + path) << at << ": " << item;
+                if (*c.what == '\0') {
+                    EXPECT_EQ(kind, QStringLiteral("wav")) << at << ": stored as a WAV item";
+                }
+            } else if (std::string(c.name) == "bank3")
+                EXPECT_EQ(item, "failed:pack-import-item " + path + ": SoundFont 3 (compressed samples) is not supported")
+                    << at;
+            else
+                EXPECT_EQ(item, "failed:pack-import-item " + path + ": " + c.what + ", not " + claimed) << at;
+
             const std::string imported = last("root-import-pack " + path);
             const std::string name = "root-import-pack";
             if (c.folder)
@@ -129,7 +172,10 @@ TEST_F(Readers, TheBytesPickTheReaderAndAWrongKindIsNamed)
             } else if (std::string(c.name) == "pack") {
                 // Read as a pack file under every name: the same outcome,
                 // never a refusal for the name.
-                const std::string outcome = imported.substr(0, imported.find(' ')) + imported.substr(imported.find(path) + path.size());
+                const std::size_t named = imported.find(path);
+                const std::string outcome = imported.substr(0, imported.find(' ')) +
+                                            (named == std::string::npos ? imported.substr(imported.find(' ') + 1)
+                                                                        : imported.substr(named + path.size()));
                 if (packOutcome.empty())
                     packOutcome = outcome;
                 EXPECT_EQ(outcome, packOutcome) << at << ": " << imported;

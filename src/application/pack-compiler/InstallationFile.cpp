@@ -239,6 +239,9 @@ std::vector<Database::KeyType> appendPacks(const DataSource &packs, const Target
                              [](const Entry &a, const Entry &b) { return a.category < b.category; });
             IO::ChunkContainer items;
             for (const Entry &entry : compiled) {
+                // A cancel ends the walk; the caller looks at the progress.
+                if (progress.isCancel())
+                    return leftOut;
                 Database::Tag tag;
                 if (const std::shared_ptr<Database::IBlob> item = packs.query(entry.key))
                     item->tag(&tag);
@@ -331,12 +334,19 @@ bool toFile(const IO::ChunkContainer &container, IProgressSender &progress, cons
         std::ostream out(&buffer);
         IO::ChunkWriter writer(out, IO::Aligner{4});
         for (const IO::Chunk &chunk : container) {
+            if (progress.isCancel())
+                break;
             writer(chunk);
             if (!out.good())
                 break;
             progress.increment();
         }
         out.flush();
+        // A cancel places nothing; the aside file goes.
+        if (progress.isCancel()) {
+            progress.finish();
+            return false;
+        }
         written = out.good();
         // A write the disk refused says why (no space left, ...).
         if (!written)

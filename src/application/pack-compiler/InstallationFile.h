@@ -72,7 +72,8 @@ using ToItemChunk = std::function<bool(const Database::KeyType &key, IO::ChunkCo
 // pack's entries and the chunks of its compiled items, ordered by display
 // category (the data source's order within one); a pack none of whose items
 // gives a chunk is left out. Answers the keys of the compiled items that gave
-// no chunk, each logged.
+// no chunk, each logged. A cancel asked through the progress ends the walk
+// before the next item (the caller looks at the progress).
 std::vector<Database::KeyType> appendPacks(const DataSource &packs, const Target::Spec &spec,
                                            const IsCompiled &isCompiled, const ToItemChunk &toChunk,
                                            IProgressSender &progress, IO::ChunkContainer &out);
@@ -87,7 +88,8 @@ std::uint64_t length(const IO::ChunkContainer &container, std::uint32_t identifi
 bool isValidOnChunkSize(const IO::ChunkContainer &container);
 // Writes the container as the file at the path: aside in the destination
 // folder, renamed over the path when complete. On failure the file already
-// at the path stays as it was and nothing is left behind.
+// at the path stays as it was and nothing is left behind; so with a cancel
+// asked through the progress, which writes no further chunk.
 bool toFile(const IO::ChunkContainer &container, IProgressSender &progress, const std::string &path);
 
 } // namespace PPI

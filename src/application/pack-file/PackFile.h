@@ -87,15 +87,18 @@ enum class Form { Other, PackFile, SoundFont, CompressedSoundFont };
 Form formOf(const QString &path);
 
 // True for the files a pack import takes: pack files and SoundFont banks by
-// their bytes, whatever their name, and the files the converter turns into
-// a pack file by their suffix, compared in lower case.
+// their bytes, whatever their name, and, where the bytes show no item kind
+// (a WAV, AIFF or MIDI file is an item whatever its name), the files the
+// converter turns into a pack file by their suffix, compared in lower case.
 bool isPackFile(const QString &path);
 
 // Why an import failed, for the results whose reason the import alone
 // knows; empty for the others.
 QString importRefusal(std::int32_t result);
 
-// Writes the pack file of the given items (private keys) of the pack.
+// Writes the pack file of the given items (private keys) of the pack; a
+// cancel asked through the progress stops it before its next item or chunk,
+// and it answers false.
 bool save(const DataSource &source, const Database::KeyType &packKey, const std::vector<Database::KeyType> &items,
           std::ostream &out, IProgressSender &progress);
 // The same into a file: written aside in the destination folder and put in

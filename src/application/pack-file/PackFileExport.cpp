@@ -139,6 +139,10 @@ bool isPackFile(const QString &path)
 {
     if (formOf(path) != Form::Other)
         return true;
+    // Bytes of an item kind with a signature (a WAV, an AIFF or a MIDI file)
+    // are that item, whatever the name says.
+    if (!IO::StreamFactory::signatureKind(IO::FileSystem::toPath(path)).empty())
+        return false;
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     if (dot < 0 || dot < slash)
@@ -191,6 +195,8 @@ bool toChunks(const DataSource &source, const Database::KeyType &packKey, const 
     progress.reset(0, static_cast<int>(items.size()));
     progress.setMessage(QCoreApplication::translate("QObject", "Scanning..."));
     for (const Database::KeyType &key : items) {
+        if (progress.isCancel())
+            return false;
         depender.push_back(key);
         progress.increment();
     }
@@ -240,7 +246,10 @@ bool toFile(const IO::ChunkContainer &container, std::ostream &out, IProgressSen
             return false;
         }
     IO::ChunkWriter writer(out, IO::Aligner{4});
+    bool cancelled = false;
     for (const IO::Chunk &chunk : container) {
+        if ((cancelled = progress.isCancel()))
+            break;
         writer(chunk);
         if (!out.good())
             break;
@@ -248,7 +257,7 @@ bool toFile(const IO::ChunkContainer &container, std::ostream &out, IProgressSen
     }
     out.flush();
     progress.finish();
-    return out.good();
+    return out.good() && !cancelled;
 }
 
 } // namespace Exporter

@@ -532,7 +532,18 @@ InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IPr
         result.code = Export::NO_SOURCE;
         return result;
     }
+    // A cancel asked through the progress ends the export at its next step:
+    // no file, and what it made aside goes with it.
+    const auto cancelled = [&progress, &result] {
+        if (!progress.isCancel())
+            return false;
+        result.code = Export::NG;
+        result.cause = Export::ResultType::Cause::Cancelled;
+        return true;
+    };
     recompileChanged(progress);
+    if (cancelled())
+        return result;
     PackCompiler::Headers headers;
     headers.XPID = IO::XPIDProvider::generate();
     const bool quick = argument.quick && startAfterInstalledWaves(argument.optimum, headers);
@@ -540,7 +551,8 @@ InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IPr
         compiler.clearInstalledWaveInfo();
 
     IO::ChunkContainer chunks;
-    if (!compileChunks(headers, progress, chunks, result))
+    const bool compiled = compileChunks(headers, progress, chunks, result);
+    if (cancelled() || !compiled)
         return result;
     result.leftOut = compiler.leftOut();
     result.findings = compiler.findings();
@@ -563,6 +575,8 @@ InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IPr
     {
         const IO::WriteFailure::Watch watch;
         if (!PPI::toFile(chunks, progress, IO::FileSystem::toPath(argument.path))) {
+            if (cancelled())
+                return result;
             result.code = Export::NO_FILE;
             if (watch.failed())
                 result.reason = QString::fromStdString(IO::WriteFailure::reason(watch.error()));

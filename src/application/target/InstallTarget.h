@@ -106,8 +106,9 @@ public:
                 // Why a file that was not written was not, where the
                 // compile knows more than its code says: a wave form the
                 // chip's is not known for, or data over the instrument's
-                // capacity (the findings say which).
-                enum class Cause { None, UnknownLinearForm, OverCapacity };
+                // capacity (the findings say which), or a cancel asked
+                // through the command's progress.
+                enum class Cause { None, UnknownLinearForm, OverCapacity, Cancelled };
                 Cause cause = Cause::None;
                 // Why the file could not be written when the system said so
                 // ("no space left on the device").

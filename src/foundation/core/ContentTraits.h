@@ -95,7 +95,8 @@ public:
     using Writer = std::function<std::ostream &(std::ostream &)>;
 
     FromFile() = default;
-    // Takes a file: its tag from the file name and dates; its bytes are read
+    // Takes a file: its tag from the file name and dates, its type from the
+    // bytes where they show a kind the name does not; its bytes are read
     // from the file, in bounded memory, each time the content is written.
     explicit FromFile(const Application::IO::BasicPath<char> &path);
     // Takes the remaining bytes of `in` under `tag`.

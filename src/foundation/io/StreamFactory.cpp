@@ -274,6 +274,35 @@ std::string StreamFactory::signatureKind(const Path &path)
     return kindOfHead(head, std::uint64_t(file.gcount()));
 }
 
+std::string StreamFactory::kindDescription(const std::string &kind)
+{
+    if (kind == "wav")
+        return "a WAV file";
+    if (kind == "aif")
+        return "an AIFF file";
+    if (kind == "sf2")
+        return "a SoundFont 2 bank";
+    if (kind == "mid")
+        return "a standard MIDI file";
+    if (kind == "ppf")
+        return "a pack file";
+    return std::string();
+}
+
+std::string StreamFactory::namedKind(const Path &path)
+{
+    static const struct {
+        const char *suffix;
+        const char *kind;
+    } kNamed[] = {{"wav", "wav"}, {"wave", "wav"}, {"aif", "aif"}, {"aiff", "aif"}, {"aifc", "aif"}, {"sf2", "sf2"},
+                  {"mid", "mid"}, {"midi", "mid"}, {"smf", "mid"}, {"ppf", "ppf"}};
+    const std::string extension = lowerExtension(path);
+    for (const auto &named : kNamed)
+        if (extension == named.suffix)
+            return named.kind;
+    return std::string();
+}
+
 std::string StreamFactory::contentDescription(const Path &path)
 {
     struct stat status {};
@@ -288,14 +317,6 @@ std::string StreamFactory::contentDescription(const Path &path)
     char head[12] = {};
     std::memcpy(head, piece, std::min<std::size_t>(got, sizeof head));
     const std::string kind = kindOfHead(head, got);
-    if (kind == "wav")
-        return "a WAV file";
-    if (kind == "aif")
-        return "an AIFF file";
-    if (kind == "mid")
-        return "a standard MIDI file";
-    if (kind == "ppf")
-        return "a pack file";
     if (kind == "sf2") {
         // The version ("ifil") in the first list tells a bank of compressed
         // samples (3) from one of plain samples (2).
@@ -306,6 +327,8 @@ std::string StreamFactory::contentDescription(const Path &path)
             return "a SoundFont 3 bank";
         return "a SoundFont 2 bank";
     }
+    if (!kind.empty())
+        return kindDescription(kind);
     // Text: no control byte but line ends and TAB in its first bytes.
     for (std::size_t i = 0; i < got; ++i) {
         const auto byte = static_cast<unsigned char>(piece[i]);

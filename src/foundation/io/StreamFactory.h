@@ -42,6 +42,13 @@ public:
     // "sf2" (a SoundFont bank), "mid", "ppf" (a pack file); empty when they
     // show none of them.
     static std::string signatureKind(const Path &path);
+    // The kind with a signature a file's name claims by its suffix, in the
+    // words of signatureKind() ("x.WAVE" claims "wav", "x.midi" "mid");
+    // empty for a name without suffix or with one of a kind that has none.
+    static std::string namedKind(const Path &path);
+    // A kind of signatureKind() in a reason's words ("a WAV file", "a pack
+    // file"); empty for another text.
+    static std::string kindDescription(const std::string &kind);
     // What a file's bytes are, for a reason that names them: "a WAV file",
     // "an AIFF file", "a SoundFont 2 bank", "a SoundFont 3 bank", "a
     // standard MIDI file", "a pack file", "an empty file", "a text file";
