@@ -571,6 +571,19 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
     });
 }
 
+std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const std::vector<Piece> &pieces, bool digest)
+{
+    std::uint64_t size = 0;
+    for (const Piece &piece : pieces)
+        size += piece.size;
+    return prepareFrom(folder, size, digest, [&](const std::function<bool(const char *, std::size_t)> &write) {
+        for (const Piece &piece : pieces)
+            if (piece.size > 0 && !write(piece.data, piece.size))
+                return false;
+        return true;
+    });
+}
+
 std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, std::streambuf &in, std::uint64_t size,
                                            bool digest, std::uint64_t &taken)
 {

@@ -134,6 +134,17 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
 std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, std::streambuf &in, std::uint64_t size,
                                            bool digest, std::uint64_t &taken);
 
+// Bytes that lie in several places, taken in order as one content.
+struct Piece {
+    const char *data = nullptr;
+    std::size_t size = 0;
+};
+
+// The same for content in pieces, written in one pass from where they lie
+// (no whole copy is made first).
+std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const std::vector<Piece> &pieces,
+                                           bool digest = true);
+
 // A pack, or an item, whose content can be prepared: the folder its
 // prepared files go to; empty when none.
 class IPreparedFolder {

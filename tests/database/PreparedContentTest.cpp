@@ -78,6 +78,33 @@ TEST_F(PreparedPacks, APreparedFileHoldsTheBytesAndTheirHash)
     EXPECT_TRUE(pendingIn(root).empty());
 }
 
+// Content in pieces is written as the one text they make in order, with
+// that text's hash: pieces of every size, empty ones among them, and more
+// of them than one system call takes.
+TEST_F(PreparedPacks, APreparedFileOfPiecesHoldsThemInOrder)
+{
+    const KeyType pack = newPack("Library")->key();
+    const std::string folder = Database::Manipulator::preparedFolder(*store->query(pack));
+    const std::string big(200000, 'v');
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i)
+        texts.push_back(i % 7 == 0 ? std::string() : "<name" + std::to_string(i) + ">");
+    texts[1500] = big;
+    for (const std::size_t count : {std::size_t(0), std::size_t(1), texts.size()}) {
+        std::vector<Database::Detail::Piece> pieces;
+        std::string whole;
+        for (std::size_t i = 0; i < count; ++i) {
+            pieces.push_back({texts[i].data(), texts[i].size()});
+            whole += texts[i];
+        }
+        const std::unique_ptr<PreparedFile> file = Database::Detail::prepareAside(folder, pieces);
+        ASSERT_NE(nullptr, file) << count;
+        EXPECT_EQ(whole, readFile(file->temporary())) << count;
+        EXPECT_EQ(sha1Of(whole), file->sha1()) << count;
+    }
+    EXPECT_TRUE(pendingIn(folder).empty());
+}
+
 // Files prepared for more than a few megabytes are sent toward the disk
 // beside the work: the file system is synced by a thread of its own, while
 // the files stay as they were prepared (nothing is taken or removed by it).

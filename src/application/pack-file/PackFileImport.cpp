@@ -538,6 +538,36 @@ static Rendered renamedText(const char *bytes, std::size_t size,
     return rendered;
 }
 
+// The same bytes with the new names, written aside straight from where
+// they lie (no renamed copy is made) where the pack's folder takes them;
+// else the renamed text, for a writer.
+static Rendered renamedAside(const char *bytes, std::size_t size,
+                             const std::vector<std::pair<KnownVoice::Span, std::string>> &renamed,
+                             const std::string &folder)
+{
+    if (!folder.empty()) {
+        Rendered rendered;
+        try {
+            std::vector<Database::Detail::Piece> pieces;
+            pieces.reserve(2 * renamed.size() + 1);
+            std::size_t at = 0;
+            for (const auto &name : renamed) {
+                pieces.push_back({bytes + at, name.first.at - at});
+                pieces.push_back({name.second.data(), name.second.size()});
+                at = name.first.at + name.first.size;
+            }
+            pieces.push_back({bytes + at, size - at});
+            rendered.file = Database::Detail::prepareAside(folder, pieces, false);
+        } catch (const std::bad_alloc &) {
+        }
+        if (rendered.file) {
+            rendered.good = true;
+            return rendered;
+        }
+    }
+    return renamedText(bytes, size, renamed);
+}
+
 struct Importer::Pending {
     // What storing the chunk does: nothing, an error for damaged data, or
     // the store of its content.
@@ -1234,7 +1264,7 @@ bool Importer::check(IProgressSender &progress)
                     relink.workers = &workers;
                     relink.text = workers.run([owner = std::move(relink.owner), bytes = relink.bytes,
                                                size = relink.size, renamed = std::move(relink.renamed), &folder] {
-                        return setAside(renamedText(bytes, size, renamed), folder);
+                        return renamedAside(bytes, size, renamed, folder);
                     });
                 } else if (relink.changed) {
                     // The worker holds the last reference: the voice goes
