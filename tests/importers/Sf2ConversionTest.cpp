@@ -1419,6 +1419,92 @@ TEST(Sf2ppf, APackLaidOutInMemoryIsTheOneWritten)
     QStandardPaths::setTestModeEnabled(false);
 }
 
+// A pack file laid over the converted files on the disk (a bank too large
+// to hold in memory) holds the bytes write() makes of the same folder; the
+// stream over it seeks anywhere, reads across its pieces in small steps and
+// in long reads, and ends where a file can no longer be read.
+TEST(Sf2ppf, APackLaidOverTheFilesOnTheDiskIsTheOneWritten)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    Application::VsfFacade::startUp();
+    QTemporaryDir dir;
+    for (const QString &bank : packedBanks(dir)) {
+        SCOPED_TRACE(bank.toStdString());
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("bank"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        Recorder progress;
+        ASSERT_EQ(Application::SoundFontImporter::convert(bank, folder, dir.filePath("log.txt"), 3, progress), 0);
+        Application::PackFile::FolderPack packed;
+        QStringList warnings;
+        ASSERT_TRUE(packed.read(folder, nullptr, Application::PackFile::FolderPack::readVoice, warnings, true));
+        QByteArray written;
+        QBuffer buffer(&written);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(packed.write(buffer, "Title"));
+        int items = 0;
+        std::vector<Application::PackFile::FolderPack::Piece> pieces;
+        QByteArray owned;
+        ASSERT_TRUE(packed.layOver("Title", [&items] { return ++items > 0; }, pieces, owned));
+        EXPECT_EQ(std::size_t(items), packed.count());
+        // Only the heads are held; the items' bytes stay in their files.
+        EXPECT_LT(owned.size(), written.size() / 4);
+        const std::string whole = written.toStdString();
+        const auto made = [&] {
+            return std::make_unique<Application::PackFile::MadePack>(pieces, owned, std::make_shared<int>(0),
+                                                                     Application::PackFile::MadePack::Voices());
+        };
+        {
+            const auto stream = made();
+            const std::string read{std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>()};
+            EXPECT_TRUE(read == whole) << read.size() << " read, " << whole.size() << " written";
+        }
+        {
+            // Long reads, each more than a block, from a few places.
+            const auto stream = made();
+            for (const std::size_t at : {std::size_t(0), std::size_t(3), whole.size() / 3, whole.size() - 70000}) {
+                stream->clear();
+                ASSERT_TRUE(stream->seekg(std::streamoff(at))) << at;
+                std::string bytes(std::min<std::size_t>(200000, whole.size() - at), '\0');
+                ASSERT_TRUE(stream->read(&bytes[0], std::streamsize(bytes.size()))) << at;
+                EXPECT_TRUE(bytes == whole.substr(at, bytes.size())) << at;
+                EXPECT_EQ(std::size_t(stream->tellg()), at + bytes.size());
+            }
+            // Seeks from every side, and small reads.
+            for (const std::size_t at : {std::size_t(1), std::size_t(owned.size()), whole.size() / 2, whole.size() - 5}) {
+                stream->clear();
+                ASSERT_TRUE(stream->seekg(std::streamoff(at))) << at;
+                EXPECT_EQ(std::size_t(stream->tellg()), at);
+                char bytes[5] = {};
+                ASSERT_TRUE(stream->read(bytes, 5)) << at;
+                EXPECT_EQ(std::string(bytes, 5), whole.substr(at, 5)) << at;
+            }
+            stream->clear();
+            stream->seekg(-4, std::ios_base::end);
+            EXPECT_EQ(std::size_t(stream->tellg()), whole.size() - 4);
+            stream->seekg(2, std::ios_base::cur);
+            EXPECT_EQ(std::size_t(stream->tellg()), whole.size() - 2);
+            std::shared_ptr<const void> owner;
+            stream->seekg(0);
+            EXPECT_EQ(stream->takeHeld(8, owner), nullptr);
+        }
+        // A file gone: the stream ends where its bytes would start.
+        const auto gone = std::find_if(pieces.begin(), pieces.end(), [](const auto &piece) {
+            return !piece.path.isEmpty() && piece.size > 0;
+        });
+        ASSERT_NE(gone, pieces.end());
+        std::size_t before = 0;
+        for (auto piece = pieces.begin(); piece != gone; ++piece)
+            before += piece->size;
+        ASSERT_TRUE(QFile::remove(gone->path));
+        const auto stream = made();
+        const std::string read{std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(read.size(), before);
+        EXPECT_TRUE(read == whole.substr(0, before));
+    }
+    QStandardPaths::setTestModeEnabled(false);
+}
+
 // The pack file the converter program writes is a temporary file the
 // import reads at once: the driver tells the program so, and the program
 // does not sync it to the disk.

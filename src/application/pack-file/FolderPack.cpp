@@ -19,10 +19,14 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <set>
 #include <string_view>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Application {
 namespace PackFile {
@@ -524,6 +528,36 @@ bool FolderPack::lay(Importers::sf2_MemoryFiles &memory, const QByteArray &title
     return true;
 }
 
+bool FolderPack::layOver(const QByteArray &title, const std::function<bool()> &next, std::vector<Piece> &pieces,
+                         QByteArray &owned) const
+{
+    pieces.clear();
+    owned = packHeader(title);
+    pieces.push_back({0, std::size_t(owned.size()), QString()});
+    qint64 at = owned.size();
+    for (const Item &item : m_items) {
+        if (next && !next()) {
+            pieces.clear();
+            return false;
+        }
+        const QByteArray blob = blobHead(item);
+        if (blob.isEmpty() || item.data) {
+            pieces.clear();
+            return false;
+        }
+        const QByteArray head = QByteArray(int(aligned(at) - at), '\0') + blob;
+        pieces.push_back({std::size_t(owned.size()), std::size_t(head.size()), QString()});
+        owned += head;
+        pieces.push_back({0, std::size_t(item.size), item.path});
+        at += head.size() + item.size;
+    }
+    // Every chunk is followed by its padding, the last one too.
+    const QByteArray tail(int(aligned(at) - at), '\0');
+    pieces.push_back({std::size_t(owned.size()), std::size_t(tail.size()), QString()});
+    owned += tail;
+    return true;
+}
+
 std::map<std::string, KnownVoice> FolderPack::takeVoices()
 {
     return std::exchange(m_voices, {});
@@ -616,6 +650,193 @@ private:
     std::size_t m_index = 0;
 };
 
+// A stream buffer over the pieces of a pack file laid over files: its own
+// bytes read in place, each file's read where it lies when the stream comes
+// to it (a long read straight into the reader's memory). A file that cannot
+// be read ends the stream there.
+class MadePack::PieceBuf : public std::streambuf {
+public:
+    PieceBuf(std::vector<FolderPack::Piece> pieces, QByteArray owned) : m_owned(std::move(owned))
+    {
+        for (FolderPack::Piece &piece : pieces)
+            if (piece.size > 0) {
+                m_starts.push_back(m_total);
+                m_total += piece.size;
+                m_pieces.push_back(std::move(piece));
+            }
+        if (!m_pieces.empty())
+            enter(0, 0);
+    }
+
+    ~PieceBuf() override { closeFile(); }
+
+    PieceBuf(const PieceBuf &) = delete;
+    PieceBuf &operator=(const PieceBuf &) = delete;
+
+protected:
+    int_type underflow() override
+    {
+        while (gptr() == egptr()) {
+            if (m_pieces.empty())
+                return traits_type::eof();
+            if (m_end < m_pieces[m_index].size) {
+                if (!fill())
+                    return traits_type::eof();
+            } else if (m_index + 1 < m_pieces.size()) {
+                enter(m_index + 1, 0);
+            } else {
+                return traits_type::eof();
+            }
+        }
+        return traits_type::to_int_type(*gptr());
+    }
+
+    std::streamsize xsgetn(char *to, std::streamsize count) override
+    {
+        std::streamsize done = 0;
+        while (done < count) {
+            if (gptr() < egptr()) {
+                const std::streamsize n = std::min<std::streamsize>(egptr() - gptr(), count - done);
+                std::memcpy(to + done, gptr(), std::size_t(n));
+                gbump(int(n));
+                done += n;
+                continue;
+            }
+            const FolderPack::Piece *const piece = m_pieces.empty() ? nullptr : &m_pieces[m_index];
+            if (piece && !piece->path.isEmpty() && m_end < piece->size && count - done >= kBlock) {
+                const std::size_t n = std::min(std::size_t(count - done), piece->size - m_end);
+                const std::size_t got = readAt(m_end, to + done, n);
+                if (got == 0)
+                    break;
+                m_end += got;
+                done += std::streamsize(got);
+                continue;
+            }
+            if (traits_type::eq_int_type(underflow(), traits_type::eof()))
+                break;
+        }
+        return done;
+    }
+
+    std::streamsize showmanyc() override
+    {
+        const std::size_t left = m_total - position();
+        return left > 0 ? std::streamsize(left) : -1;
+    }
+
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override
+    {
+        const off_type base = direction == std::ios_base::beg   ? 0
+                              : direction == std::ios_base::cur ? off_type(position())
+                                                                : off_type(m_total);
+        return seekpos(pos_type(base + offset), which);
+    }
+
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
+    {
+        const off_type at = off_type(position);
+        if (!(which & std::ios_base::in) || at < 0 || std::size_t(at) > m_total)
+            return pos_type(off_type(-1));
+        if (m_pieces.empty())
+            return position;
+        if (std::size_t(at) == m_total) {
+            enter(m_pieces.size() - 1, m_pieces.back().size);
+        } else {
+            const std::size_t index = indexOf(std::size_t(at));
+            enter(index, std::size_t(at) - m_starts[index]);
+        }
+        return position;
+    }
+
+private:
+    static constexpr std::streamsize kBlock = 1 << 16;
+
+    // Where the next byte comes from: the piece's bytes up to m_end are
+    // read, the ones the buffer still holds among them.
+    std::size_t position() const
+    {
+        return m_pieces.empty() ? 0 : m_starts[m_index] + m_end - std::size_t(egptr() - gptr());
+    }
+    std::size_t indexOf(std::size_t at) const
+    {
+        return std::size_t(std::upper_bound(m_starts.begin(), m_starts.end(), at) - m_starts.begin()) - 1;
+    }
+    // Stands at `offset` in the piece: the stream's own bytes in place, a
+    // file's read when they are asked for.
+    void enter(std::size_t index, std::size_t offset)
+    {
+        m_index = index;
+        const FolderPack::Piece &piece = m_pieces[index];
+        if (piece.path.isEmpty()) {
+            char *begin = m_owned.data() + piece.at;
+            setg(begin, begin + offset, begin + piece.size);
+            m_end = piece.size;
+        } else {
+            setg(m_block.data(), m_block.data(), m_block.data());
+            m_end = offset;
+        }
+    }
+    // The next block of the file piece into the buffer; false when it cannot
+    // be read.
+    bool fill()
+    {
+        if (m_block.empty())
+            m_block.resize(std::size_t(kBlock));
+        const std::size_t n = std::min(std::size_t(kBlock), m_pieces[m_index].size - m_end);
+        const std::size_t got = readAt(m_end, m_block.data(), n);
+        setg(m_block.data(), m_block.data(), m_block.data() + got);
+        m_end += got;
+        return got > 0;
+    }
+    // Up to `size` bytes of the current piece's file from `offset`; 0 when
+    // none can be read.
+    std::size_t readAt(std::size_t offset, char *to, std::size_t size)
+    {
+        if (m_fileIndex != m_index) {
+            closeFile();
+            m_fd = ::open(QFile::encodeName(m_pieces[m_index].path).constData(), O_RDONLY | O_CLOEXEC);
+            if (m_fd < 0)
+                return 0;
+            m_fileIndex = m_index;
+        }
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::pread(m_fd, to + got, size - got, off_t(offset + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+        }
+        return got;
+    }
+    void closeFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_fileIndex = std::size_t(-1);
+    }
+
+    QByteArray m_owned;
+    std::vector<FolderPack::Piece> m_pieces;
+    std::vector<std::size_t> m_starts;
+    std::size_t m_total = 0;
+    std::size_t m_index = 0;
+    std::size_t m_end = 0;
+    std::vector<char> m_block;
+    int m_fd = -1;
+    std::size_t m_fileIndex = std::size_t(-1);
+};
+
+MadePack::MadePack(std::vector<FolderPack::Piece> pieces, QByteArray owned, std::shared_ptr<void> keep,
+                   Voices voices)
+    : std::istream(nullptr), m_keep(std::move(keep)), m_voices(std::move(voices))
+{
+    m_buffer = std::make_unique<PieceBuf>(std::move(pieces), std::move(owned));
+    rdbuf(m_buffer.get());
+}
+
 MadePack::MadePack(std::vector<FolderPack::Range> ranges, std::shared_ptr<const void> keep, Voices voices)
     : std::istream(nullptr), m_held(std::move(keep)), m_voices(std::move(voices))
 {
@@ -644,7 +865,8 @@ MadePack::MadePack(std::shared_ptr<std::iostream> file, std::shared_ptr<void> ke
 MadePack::~MadePack()
 {
     rdbuf(nullptr);
-    // The file goes before its folder.
+    // The files go before their folder.
+    m_buffer.reset();
     m_file.reset();
     m_keep.reset();
 }

@@ -116,6 +116,21 @@ public:
     bool lay(Importers::sf2_MemoryFiles &memory, const QByteArray &title, const std::function<bool()> &next,
              std::vector<Range> &ranges, QByteArray &owned) const;
 
+    // A piece of a pack file laid over the folder's files on the disk: the
+    // `size` bytes of its own bytes from `at`, or, with a path, the file's.
+    struct Piece {
+        std::size_t at = 0;
+        std::size_t size = 0;
+        QString path;
+    };
+    // The pack file write() makes, laid over the folder's files on the disk
+    // (the one read() was given without memory): each item's padding, chunk
+    // head and entries lie in `owned`, its bytes stay in its file, so that no
+    // copy of the files is written. False as write() is false, or when an
+    // item is held in memory.
+    bool layOver(const QByteArray &title, const std::function<bool()> &next, std::vector<Piece> &pieces,
+                 QByteArray &owned) const;
+
     // The voices found, by item key, handed out once.
     std::map<std::string, KnownVoice> takeVoices();
 
@@ -149,6 +164,10 @@ public:
     MadePack(std::vector<FolderPack::Range> ranges, std::shared_ptr<const void> keep, Voices voices);
     // `keep` lives as long as the stream (the folder of the file).
     MadePack(std::shared_ptr<std::iostream> file, std::shared_ptr<void> keep, Voices voices);
+    // The pack file's pieces (FolderPack::layOver) over `owned` and the
+    // files, each file read where it lies when the stream comes to it;
+    // `keep` (the folder of the files) lives as long as the stream.
+    MadePack(std::vector<FolderPack::Piece> pieces, QByteArray owned, std::shared_ptr<void> keep, Voices voices);
     ~MadePack() override;
 
     // The voice found for the item of `key`, handed out once; none (false)
@@ -163,6 +182,7 @@ public:
 
 private:
     class RangeBuf;
+    class PieceBuf;
 
     QByteArray m_bytes;
     std::unique_ptr<std::streambuf> m_buffer;

@@ -1628,10 +1628,10 @@ const Conversion *conversionOf(const QString &suffix)
 }
 
 // A SoundFont bank converted and packed in this process, as the converter
-// program packs a folder: the converted files are held in memory (in a
-// temporary folder when the bank is large), and so is the pack file (in a
-// temporary file when it is large), which comes with the voices the
-// packing found. The voices are converted in the layout the library stores
+// program packs a folder: the converted files are held in memory, and so is
+// the pack file (in a temporary file when it is large), which comes with
+// the voices the packing found; a large bank's files go to a temporary
+// folder, and its pack file lies over them there. The voices are converted in the layout the library stores
 // them in, so that storing them takes their bytes as they are, with the
 // keys of their waves in place of the names.
 Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgressSender &progress,
@@ -1708,6 +1708,13 @@ Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgres
         stream = std::make_shared<MadePack>(std::move(ranges), held, packed.takeVoices());
     } else if (progress.isCancel()) {
         // Stopped while it was laid out.
+    } else if (!inMemory) {
+        // The pack file lies over the converted files in the temporary
+        // folder, read where they are: no copy of them is written.
+        std::vector<FolderPack::Piece> pieces;
+        QByteArray owned;
+        if (packed.layOver(title, next, pieces, owned))
+            stream = std::make_shared<MadePack>(std::move(pieces), std::move(owned), folder, packed.takeVoices());
     } else if (size <= kPackInMemory) {
         QByteArray bytes;
         bytes.reserve(int(size));
