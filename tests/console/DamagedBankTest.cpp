@@ -306,6 +306,20 @@ TEST_F(DamagedBank, ABankImportedIntoAPackNamesWhatItLeavesOut)
               "done:pack-import-item " + ratePath + "\n");
     EXPECT_EQ(run("pack-size"), "3\n");
 
+    // A bank whose names the pack holds: its voices take numbers, told in
+    // one line.
+    Bank again = ConsoleTest::sineBank("Again", 4);
+    const std::string againPath = dir.filePath(QStringLiteral("again.sf2")).toStdString();
+    again.write(againPath);
+    EXPECT_EQ(run(("pack-import-item " + againPath).c_str()),
+              "warning:pack-import-item 3 voices are stored under numbered names, the pack holding their own: "
+              "\"Preset 0\" as \"Preset 0 001\", \"Preset 1\" as \"Preset 1 001\", \"Preset 2\" as \"Preset 2 001\"\n"
+              "done:pack-import-item " + againPath + "\n");
+    EXPECT_EQ(run("pack-size"), "7\n");
+    const std::string view = run("pack-view");
+    for (const char *name : {"\"Preset 0 001\"", "\"Preset 1 001\"", "\"Preset 2 001\"", "\"Preset 3\""})
+        EXPECT_NE(view.find(std::string("\t") + name + "\t"), std::string::npos) << name << "\n" << view;
+
     Bank rom = ConsoleTest::sineBank("Rom", 3);
     rom.samples[2].type = 0x8001;
     const std::string romPath = dir.filePath(QStringLiteral("rom.sf2")).toStdString();
@@ -313,7 +327,7 @@ TEST_F(DamagedBank, ABankImportedIntoAPackNamesWhatItLeavesOut)
     EXPECT_EQ(run(("pack-import-item " + romPath).c_str()),
               "failed:pack-import-item " + romPath +
                   ": sample \"Wave 2\" (#2) is a ROM sample: its frames are in an instrument, not in the bank\n");
-    EXPECT_EQ(run("pack-size"), "3\n");
+    EXPECT_EQ(run("pack-size"), "7\n");
 }
 
 } // namespace

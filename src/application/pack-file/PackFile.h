@@ -76,6 +76,12 @@ struct KeptItem {
     bool operator==(const KeptItem &other) const { return name == other.name && flaw == other.flaw; }
 };
 
+// A voice stored under another title than its file gave, the pack holding
+// one of that title: the title it came with and the one it is stored under.
+struct RenamedItem {
+    QString from, to;
+};
+
 // The packs store and the user-wave store, read together.
 using DataSource = std::pair<const Application::DataSource *, const Database::IStorage *>;
 
@@ -175,6 +181,9 @@ public:
     // The items the last load or append kept although something in them is
     // wrong (they are in the pack, and in no error list).
     const std::vector<KeptItem> &kept() const { return m_kept; }
+    // The voices the last load or append stored under a numbered title,
+    // their own being taken in the pack.
+    const std::vector<RenamedItem> &renamed() const { return m_renamed; }
 
     // The item's file name, as the error lists show it.
     static QString toPretty(const Database::Tag &tag);
@@ -190,6 +199,7 @@ private:
     std::vector<Database::Tag> m_errors;
     std::vector<std::string> m_reasons;
     std::vector<KeptItem> m_kept;
+    std::vector<RenamedItem> m_renamed;
     Counts m_counts;
     int m_writeError = 0;
 };
@@ -242,6 +252,8 @@ public:
     const std::vector<std::string> &reasons() const { return m_reasons; }
     // The items kept in the pack with something wrong in them.
     const std::vector<KeptItem> &kept() const { return m_kept; }
+    // The voices given a numbered title, their own being taken in the pack.
+    const std::vector<RenamedItem> &renamed() const { return m_renamed; }
     const UVxConverter::MsbPcnPairVec &moves() const { return m_moves; }
     // The items this import stored that are still in the pack.
     Counts counts() const;
@@ -309,6 +321,7 @@ private:
     std::vector<Database::Tag> m_errors;
     std::vector<std::string> m_reasons;
     std::vector<KeptItem> m_kept;
+    std::vector<RenamedItem> m_renamed;
     BlobMatcher<PacksKey> m_packMatcher;
     BlobMatcher<WavesKey> m_waveMatcher;
     std::vector<Database::KeyType> m_imported;

@@ -1221,6 +1221,9 @@ void Importer::normalizeName(Database::IBlob &item)
     if (!unique.empty()) {
         const std::string title = Instrument::ModelSpec::ContentFileName(unique).name();
         if (title != tag.title) {
+            if (isVoice(tag))
+                m_renamed.push_back(
+                    {QString::fromLocal8Bit(tag.title.c_str()), QString::fromLocal8Bit(title.c_str())});
             tag.title = title;
             item.setTag(tag);
         }
@@ -1867,6 +1870,7 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
     m_errors.clear();
     m_reasons.clear();
     m_kept.clear();
+    m_renamed.clear();
     m_counts = Counts();
     m_writeError = 0;
     // A write the disk refused (no space, an input/output error) fails the
@@ -1934,6 +1938,7 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
         m_errors = importer->errors();
         m_reasons = importer->reasons();
         m_kept = importer->kept();
+        m_renamed = importer->renamed();
     } catch (...) {
         dropAll();
         throw;
@@ -1948,6 +1953,7 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
     m_errors.clear();
     m_reasons.clear();
     m_kept.clear();
+    m_renamed.clear();
     m_counts = Counts();
     m_writeError = 0;
     const IO::WriteFailure::Watch watch;
@@ -1999,6 +2005,7 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
     m_errors = importer.errors();
     m_reasons = importer.reasons();
     m_kept = importer.kept();
+    m_renamed = importer.renamed();
     return 0;
 }
 

@@ -54,6 +54,25 @@ void logKey(QtMsgType type, const char *word, const std::string &key)
         logger.critical("%s", text.constData());
 }
 
+// The voices an import numbered, the pack holding their titles: one line,
+// the first three named.
+QString renamedInPack(const std::vector<PackFile::RenamedItem> &renamed)
+{
+    constexpr std::size_t kNamed = 3;
+    QStringList named;
+    for (std::size_t i = 0; i < renamed.size() && i < kNamed; ++i)
+        named << QStringLiteral("\"%1\" as \"%2\"").arg(renamed[i].from, renamed[i].to);
+    QString text = renamed.size() == 1
+                       ? QStringLiteral("1 voice is stored under a numbered name, the pack holding its own: %1")
+                             .arg(named.first())
+                       : QStringLiteral("%1 voices are stored under numbered names, the pack holding their own: %2")
+                             .arg(renamed.size())
+                             .arg(named.join(QStringLiteral(", ")));
+    if (renamed.size() > kNamed)
+        text += QStringLiteral(", and %1 more").arg(renamed.size() - kNamed);
+    return text;
+}
+
 // The text after the last "/", or the whole path.
 QString fileNameOf(const QString &path)
 {
@@ -411,6 +430,8 @@ DataModelPack &DataModelPack::importPack(const QString &path, QStringList *error
     const int answer = importer.append(packKey(), *stream, packLsb, progress, &present);
     if (answer == 0) {
         m_source->commit();
+        if (warnings && !importer.renamed().empty())
+            *warnings << renamedInPack(importer.renamed());
         if (errors) {
             importer.errors(*errors);
             for (const QString &text : *errors)
