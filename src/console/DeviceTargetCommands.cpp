@@ -385,10 +385,11 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
             exportFailed = "the target's compile has not ended";
             return false;
         }
-        // The compile looks at the stop as it goes.
-        exportCommand.progress().cancelWhen(stopAsked);
-        exportCommand(value);
-        exportCommand.progress().cancelWhen(nullptr);
+        // The compile tells its progress and looks at the stop as it goes.
+        {
+            LongRun compile(exportCommand.progress(), name, std::cerr);
+            exportCommand(value);
+        }
         const TargetCommand::ExportPack::ResultType &result = exportCommand.result();
         if (TargetCommand::ExportPack::succeeded(result))
             return true;

@@ -13,6 +13,8 @@ const int kCaught[] = {SIGINT, SIGTERM, SIGHUP};
 // Set by the signal handler, so lock-free and nothing else.
 std::atomic<bool> interrupted{false};
 std::atomic<int> ending{0};
+// The catchers alive: a request counts from the outermost one's making.
+std::atomic<int> catchers{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
 static_assert(std::atomic<int>::is_always_lock_free, "the signal is kept from a signal handler");
 
@@ -29,7 +31,8 @@ extern "C" void onConsoleInterrupt(int signal)
 
 Interruption::Interruption()
 {
-    interrupted.store(false);
+    if (catchers.fetch_add(1) == 0)
+        interrupted.store(false);
     struct sigaction action {};
     action.sa_handler = &onConsoleInterrupt;
     sigemptyset(&action.sa_mask);
@@ -40,6 +43,7 @@ Interruption::Interruption()
 
 Interruption::~Interruption()
 {
+    catchers.fetch_sub(1);
     for (int i = 0; i < kSignals; ++i)
         if (m_installed[i])
             sigaction(kCaught[i], &m_previous[i], nullptr);

@@ -17,8 +17,9 @@ public:
     Interruption(const Interruption &) = delete;
     Interruption &operator=(const Interruption &) = delete;
 
-    // Whether Ctrl-C, SIGTERM or SIGHUP came since the catcher was made (or
-    // a SIGTERM or SIGHUP ever came: the program is ending).
+    // Whether Ctrl-C, SIGTERM or SIGHUP came since the catcher was made, or
+    // the outermost one when catchers nest (a send's compile inside the
+    // send), or a SIGTERM or SIGHUP ever came: the program is ending.
     bool requested() const;
 
     // SIGTERM or SIGHUP when one reached a catcher of this process, else 0.
