@@ -76,10 +76,12 @@ inline QRect unclipped(const QWidget &widget)
 {
     QRect shown = widget.rect();
     for (const QWidget *up = widget.parentWidget(); up; up = up->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(up->parentWidget());
+        if (area && area->viewport() == up)
+            break;
         shown &= QRect(up->mapTo(widget.window(), QPoint(0, 0)) - widget.mapTo(widget.window(), QPoint(0, 0)),
                        up->size());
-        const auto *area = qobject_cast<const QAbstractScrollArea *>(up->parentWidget());
-        if (up->isWindow() || (area && area->viewport() == up))
+        if (up->isWindow())
             break;
     }
     return shown;

@@ -10,8 +10,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSlider>
+
+#include <algorithm>
 
 namespace {
 
@@ -158,8 +161,11 @@ TEST_F(EditorBinding, PanelsShownForNormalVoicesAndDrumKits)
             openDrumVoice();
         for (const Row &row : rows)
             EXPECT_EQ(!row.panel->isHidden(), normal ? row.normal : row.drum) << row.panel->objectName().toStdString();
-        EXPECT_EQ(form().voiceCommonPage_ScrollAreaLayout->minimumHeight(), normal ? 1300 : 1100);
-        EXPECT_EQ(form().voiceCommonPage_ScrollAreaLayout->maximumHeight(), normal ? 1300 : 1100);
+        // The column is the form's height, or what its sections ask for
+        // where that is more.
+        QWidget &column = *form().voiceCommonPage_ScrollAreaLayout;
+        EXPECT_EQ(column.minimumHeight(), std::max(normal ? 1300 : 1100, column.layout()->sizeHint().height()));
+        EXPECT_EQ(column.maximumHeight(), QWIDGETSIZE_MAX);
         EXPECT_TRUE(form().general_Filter->graphType()->isEnabled()) << "the voice's own elements are editable";
         EXPECT_TRUE(form().lfo_Wave->isEnabled());
         clickClose({QMessageBox::Discard});

@@ -14,6 +14,8 @@
 #include "gui/support/AsMain.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"
+#include "gui/screens/framework/MenuSetter.h"
+#include "gui/support/EveryFontAt.h"
 #include "gui/support/HelveticaFonts.h"
 #include "gui/support/Screenshot.h"
 #include "gui/support/TextFit.h"
@@ -48,6 +50,8 @@
 #include <QStandardPaths>
 #include <QMimeData>
 #include <QUrl>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -346,31 +350,92 @@ TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
         BaseStyle() { qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss"))); }
         ~BaseStyle() { qApp->setStyleSheet(QString()); }
     } style;
-    const QString base = qApp->styleSheet();
     openWindow();
     window->activateWindow();
-    for (const QString &extra : {QString(), QStringLiteral("\n* { font-size: 15pt }")}) {
-        SCOPED_TRACE(extra.isEmpty() ? "base style" : "15 pt");
-        qApp->setStyleSheet(base + extra);
-        // The window's own sheet outweighs the application's: the popup
-        // takes the pass's sheet as its own.
-        window->form().deviceSetting->setStyleSheet(extra.isEmpty() ? QString() : base + extra);
+    for (const int points : {0, 15}) {
+        SCOPED_TRACE(points == 0 ? "base style" : "15 pt");
+        std::unique_ptr<GuiTest::EveryFontAt> larger;
+        if (points != 0)
+            larger = std::make_unique<GuiTest::EveryFontAt>(points);
+        // Each page with every section open, read from top to bottom a
+        // screen at a time.
         const auto walk = [&](const char *where) {
-            form().element1Button->button()->setFocus();
-            GuiTest::spin(50);
-            const QStringList cut = GuiTest::textsCut(editor());
-            EXPECT_TRUE(cut.isEmpty()) << where << ":\n" << faultLines(cut);
-            const QStringList small = GuiTest::marksSmall(editor());
-            EXPECT_TRUE(small.isEmpty()) << where << ":\n" << faultLines(small);
-            const QStringList covered = GuiTest::buttonsCovered(editor());
-            EXPECT_TRUE(covered.isEmpty()) << where << ":\n" << faultLines(covered);
-            // At the base font the parameter names show whole: the columns
-            // take the width the window leaves them.
-            if (extra.isEmpty())
-                for (ParameterNameLabel *name : editor().findChildren<ParameterNameLabel *>())
-                    if (name->isVisible() && !GuiTest::TextFitDetail::scrolledAway(*name))
+            // At the base font the parameter names of the sections open at
+            // the start show whole: the columns take the width the window
+            // leaves them.
+            if (points == 0) {
+                GuiTest::spin(50);
+                for (ParameterNameLabel *name : editor().findChildren<ParameterNameLabel *>()) {
+                    if (name->isVisible() && !GuiTest::TextFitDetail::scrolledAway(*name)) {
                         EXPECT_EQ(name->shownText().toStdString(), name->text().toStdString())
                             << where << ": " << name->width() << " px";
+                    }
+                }
+            }
+            for (AccordionMenuButton *section : editor().findChildren<AccordionMenuButton *>())
+                if (section->isVisible())
+                    section->setChecked(true);
+            QScrollArea *page = nullptr;
+            for (QScrollArea *area : {form().elementPage_ScrollArea, form().voiceCommonPage_ScrollArea})
+                if (area->isVisible())
+                    page = area;
+            ASSERT_NE(page, nullptr) << where;
+            QScrollBar &bar = *page->verticalScrollBar();
+            // The open sections are laid out once the page's contents take
+            // the height their column asks for.
+            QWidget &contents = *page->widget();
+            EXPECT_TRUE(GuiTest::spinUntil([&] {
+                return contents.height() >= contents.layout()->sizeHint().height() &&
+                       bar.maximum() == std::max(0, contents.height() - page->viewport()->height());
+            })) << where << ": the page is laid out";
+            GuiTest::spin(50);
+            for (int at = 0;; at += std::max(1, bar.pageStep())) {
+                bar.setValue(std::min(at, bar.maximum()));
+                form().element1Button->button()->setFocus();
+                GuiTest::spin(30);
+                SCOPED_TRACE("scrolled to " + std::to_string(bar.value()));
+                const QStringList cut = GuiTest::textsCut(editor());
+                EXPECT_TRUE(cut.isEmpty()) << where << ":\n" << faultLines(cut);
+                const QStringList small = GuiTest::marksSmall(editor());
+                EXPECT_TRUE(small.isEmpty()) << where << ":\n" << faultLines(small);
+                const QStringList covered = GuiTest::buttonsCovered(editor());
+                EXPECT_TRUE(covered.isEmpty()) << where << ":\n" << faultLines(covered);
+                if (at >= bar.maximum())
+                    break;
+            }
+            bar.setValue(0);
+            if (points != 0) {
+                const QStringList smaller = GuiTest::textsNotAt(editor(), points);
+                EXPECT_TRUE(smaller.isEmpty()) << where << ": the pass reaches every text\n" << faultLines(smaller);
+            }
+            if (points == 0) {
+                // Where the default font fits them, the panels keep the
+                // form's heights: a name row 22 high, a slider or switch
+                // panel 42, a list panel 44, a graph section 140.
+                for (QWidget *row : editor().findChildren<QWidget *>(QStringLiteral("parameterArea"))) {
+                    if (row->isVisible()) {
+                        EXPECT_EQ(row->height(), 22) << where << ": " << GuiTest::TextFitDetail::where(*row).toStdString();
+                    }
+                }
+                for (QWidget *panel : editor().findChildren<QWidget *>()) {
+                    const char *kind = panel->metaObject()->className();
+                    const bool valuePanel = std::strcmp(kind, "SliderPanel") == 0 || std::strcmp(kind, "OnOffButtonPanel") == 0;
+                    const int form = valuePanel ? 42 : std::strcmp(kind, "ComboBoxPanel") == 0 ? 44 : 0;
+                    if (panel->isVisible() && form != 0) {
+                        EXPECT_EQ(panel->height(), form) << where << ": " << panel->objectName().toStdString();
+                    }
+                }
+                // A graph section is 140 high, or as high as its panels
+                // where they need more.
+                for (const char *section : {"general_Contents", "amplitude_Contents", "pitch_Contents",
+                                            "filter_Contents", "lfo_Contents"}) {
+                    QWidget *contents = editor().findChild<QWidget *>(QString::fromLatin1(section));
+                    if (contents && contents->isVisible()) {
+                        EXPECT_EQ(contents->height(), std::max(140, contents->layout()->sizeHint().height()))
+                            << where << ": " << section;
+                    }
+                }
+            }
         };
         edit("Demo", "Lead");
         ASSERT_TRUE(editor().isOpen());
@@ -393,8 +458,12 @@ TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
         for (const char *name : {"midiInputLabel", "midiOutputLabel", "audioOutputLabel"}) {
             auto *label = setting->findChild<QLabel *>(QString::fromLatin1(name));
             ASSERT_NE(label, nullptr) << name;
-            EXPECT_EQ(QFontInfo(label->font()).pointSize(), extra.isEmpty() ? 12 : 15)
+            EXPECT_EQ(QFontInfo(label->font()).pointSize(), points == 0 ? 12 : points)
                 << name << ": the pass's sheet reaches Device Setting";
+        }
+        if (points != 0) {
+            EXPECT_TRUE(GuiTest::textsNotAt(*setting, points).isEmpty())
+                << faultLines(GuiTest::textsNotAt(*setting, points));
         }
         EXPECT_TRUE(GuiTest::textsCut(*setting).isEmpty()) << faultLines(GuiTest::textsCut(*setting));
         EXPECT_TRUE(GuiTest::marksSmall(*setting).isEmpty()) << faultLines(GuiTest::marksSmall(*setting));
@@ -414,8 +483,6 @@ TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
         }
         ASSERT_TRUE(GuiTest::spinUntil([&] { return !editor().isOpen() && !editor().isTransiting(); }));
     }
-    qApp->setStyleSheet(base);
-    window->form().deviceSetting->setStyleSheet(QString());
 }
 
 namespace {

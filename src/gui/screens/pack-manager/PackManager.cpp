@@ -131,8 +131,7 @@ PackManager::PackManager(QWidget *parent, Application::INetworkFacade *network)
     followInstallTarget();
 }
 
-// The buttons, the navigation and the splitter.
-void PackManager::setUpFrame()
+void PackManager::fitInstallButtons()
 {
     ScreenParts::setPushButtonSize(ui.saveInstallDataButton->fontMetrics(), *ui.saveInstallDataButton);
     ScreenParts::setPushButtonSize(ui.sendInstallDataButton->fontMetrics(), *ui.sendInstallDataButton);
@@ -141,8 +140,29 @@ void PackManager::setUpFrame()
     // their own would cut the buttons off.
     for (QPushButton *button : {ui.saveInstallDataButton, ui.sendInstallDataButton})
         button->setMaximumHeight(std::max(button->maximumHeight(), button->minimumHeight()));
-    for (QWidget *area : {ui.installButtonArea, ui.packToolBar_InstallPage_Layout_RightSide})
-        area->setMinimumSize(area->minimumSize().expandedTo(area->layout()->minimumSize()));
+    QWidget *const areas[] = {ui.installButtonArea, ui.packToolBar_InstallPage_Layout_RightSide};
+    for (std::size_t i = 0; i < m_installAreasLeast.size(); ++i) {
+        areas[i]->layout()->invalidate();
+        areas[i]->setMinimumSize(m_installAreasLeast[i].expandedTo(areas[i]->layout()->minimumSize()));
+    }
+}
+
+bool PackManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FontChange &&
+        (watched == ui.saveInstallDataButton || watched == ui.sendInstallDataButton))
+        fitInstallButtons();
+    return Screen::eventFilter(watched, event);
+}
+
+// The buttons, the navigation and the splitter.
+void PackManager::setUpFrame()
+{
+    m_installAreasLeast = {ui.installButtonArea->minimumSize(), ui.packToolBar_InstallPage_Layout_RightSide->minimumSize()};
+    fitInstallButtons();
+    // Again whenever the buttons' font changes.
+    for (QPushButton *button : {ui.saveInstallDataButton, ui.sendInstallDataButton})
+        button->installEventFilter(this);
     setAnimationType(Fade);
     m_contentsSelector.setFlowList(ui.contentsList);
 

@@ -27,10 +27,12 @@
 #include <QFile>
 #include <QList>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -498,6 +500,7 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The navigation pane, then the packs and contents.
     QList<QWidget *> readingRegions() const override { return {ui.leftPane, ui.rightPane}; }
     void keyPressEvent(QKeyEvent *event) override;
@@ -519,6 +522,9 @@ protected:
 private:
     // The steps of construction (PackManager.cpp).
     void setUpFrame();
+    // The install buttons as wide and high as their texts ask in their font
+    // now, and the areas holding them never below what the buttons ask.
+    void fitInstallButtons();
     void setUpLists();
     void setUpMenus();
     void followTransitions();
@@ -563,6 +569,9 @@ private:
     void (PackManager::*m_usedWaveSizeHandler)() = &PackManager::onUpdateInstallSizeDisplayForUsedWaveSize;
     int m_lastCommunicationErrorCode = 0;
     QString m_lastCommunicationErrorText;
+    // The form's least sizes of the install button area and of the right
+    // side holding it.
+    std::array<QSize, 2> m_installAreasLeast;
     bool m_midiPollingEnabled = false;
     bool m_ownDragRunning = false;
 

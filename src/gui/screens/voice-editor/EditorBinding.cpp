@@ -5,6 +5,8 @@
 
 #include "VoiceEditor.h"
 
+#include "ColumnHeight.h"
+
 #include "gui/screens/framework/Agent.h"
 #include "EnvelopeGraphs.h"
 #include "FilterGraph.h"
@@ -417,9 +419,11 @@ void VoiceEditor::updateUIVisibility(bool normal, bool editable)
     ui.portamento_AccordionMenu->setVisible(normal);
     ui.portamento_Contents->setVisible(normal && ui.portamento_AccordionMenu->isChecked());
     // The column is at least 750 wide and takes what width the window
-    // leaves it, so that the parameter names show whole where there is room.
-    ui.voiceCommonPage_ScrollAreaLayout->setMinimumSize(kColumnWidth, normal ? 1300 : 1100);
-    ui.voiceCommonPage_ScrollAreaLayout->setMaximumSize(QWIDGETSIZE_MAX, normal ? 1300 : 1100);
+    // leaves it, so that the parameter names show whole where there is room;
+    // it is the form's height, or higher where its open sections ask for
+    // more.
+    ui.voiceCommonPage_ScrollAreaLayout->setMinimumWidth(kColumnWidth);
+    ui.voiceCommonPage_ScrollAreaLayout->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     for (QWidget *hidden : {static_cast<QWidget *>(ui.effect_Insertion_VariationOnOff),
                             static_cast<QWidget *>(ui.effect_Insertion_VariationParameter),
                             static_cast<QWidget *>(ui.effect_Other),
@@ -440,4 +444,5 @@ void VoiceEditor::updateUIVisibility(bool normal, bool editable)
     ui.general_Filter->setGraphTypeEnabled(editable);
     ui.lfo_Wave->setEnabled(editable);
     ui.lfo_KeyOnReset->setEnabled(editable);
+    m_commonColumn->setLeast(normal ? 1300 : 1100);
 }

@@ -24,20 +24,24 @@ void nameRoot(QWidget *root, const char *className)
         root->setObjectName(QString::fromLatin1(className));
 }
 
+// The form's height of a name row.
+constexpr int kNameRowHeight = 22;
+
 QLabel *nameLabel(QWidget *parent)
 {
     auto *label = namedWidget<ParameterNameLabel>(parent, "parameterName");
+    label->setLeastHeight(kNameRowHeight);
     style(label, ":/UI/Label/ParameterName.qss");
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
 
 // The name row shared by the on/off, slider and list panels: 22 pixels
-// high, taking the vertical stretch.
+// high, or as high as its name's font asks where that is more, taking the
+// vertical stretch.
 QWidget *parameterArea(QWidget *root, QHBoxLayout *&layout, QLabel *&name)
 {
     auto *area = namedWidget<QWidget>(root, "parameterArea");
-    area->setFixedHeight(22);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setVerticalStretch(1);
     area->setSizePolicy(policy);
@@ -60,7 +64,43 @@ QString formTitle(const char *context)
 
 } // namespace
 
-ParameterNameLabel::ParameterNameLabel(QWidget *parent) : QLabel(parent) {}
+RowLabel::RowLabel(QWidget *parent) : QLabel(parent) {}
+
+int RowLabel::textHeight() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    QString line = text();
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QRect glyphs = metrics.tightBoundingRect(line);
+    if (glyphs.isEmpty())
+        return m_least;
+    // Centred, the lines' box starts (h - height) / 2 down; the glyphs
+    // reach from the ascent plus their top to the ascent plus their bottom.
+    const int lines = metrics.height();
+    const int above = metrics.ascent() + glyphs.top();
+    const int below = metrics.ascent() + glyphs.bottom() + 1;
+    const int need = std::max(lines - 2 * above, 2 * below - lines);
+    const QMargins margins = contentsMargins();
+    return std::max(m_least, need + margins.top() + margins.bottom() + 2 * margin());
+}
+
+void RowLabel::setLeastHeight(int height)
+{
+    m_least = height;
+    updateGeometry();
+}
+
+QSize RowLabel::sizeHint() const
+{
+    return QSize(QLabel::sizeHint().width(), textHeight());
+}
+
+QSize RowLabel::minimumSizeHint() const
+{
+    return QSize(QLabel::minimumSizeHint().width(), textHeight());
+}
+
+ParameterNameLabel::ParameterNameLabel(QWidget *parent) : RowLabel(parent) {}
 
 QRect ParameterNameLabel::textArea() const
 {
@@ -81,7 +121,7 @@ QString ParameterNameLabel::shownText() const
 
 QSize ParameterNameLabel::minimumSizeHint() const
 {
-    const QSize whole = QLabel::minimumSizeHint();
+    const QSize whole = RowLabel::minimumSizeHint();
     const QMargins margins = contentsMargins();
     const int least = fontMetrics().horizontalAdvance(QStringLiteral("M\u2026")) + margins.left() + margins.right() +
                       2 * margin();
@@ -111,13 +151,13 @@ void ParameterNameLabel::paintEvent(QPaintEvent *)
 
 void ParameterNameLabel::resizeEvent(QResizeEvent *event)
 {
-    QLabel::resizeEvent(event);
+    RowLabel::resizeEvent(event);
     updateToolTip();
 }
 
 void ParameterNameLabel::changeEvent(QEvent *event)
 {
-    QLabel::changeEvent(event);
+    RowLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         updateToolTip();
 }
@@ -127,9 +167,12 @@ void Ui_LabelPanel::setupUi(QWidget *root)
     nameRoot(root, "LabelPanel");
     root->resize(421, 22);
     root->setMinimumHeight(20);
-    root->setMaximumHeight(22);
+    root->setMaximumHeight(kLabelPanelHeight);
     verticalLayout = flatLayout<QVBoxLayout>(root, "verticalLayout");
-    parameterName = namedWidget<QLabel>(root, "parameterName");
+    // A heading as a name: elided, the whole a tool tip, only where its
+    // panel has no room left.
+    auto *heading = namedWidget<ParameterNameLabel>(root, "parameterName");
+    parameterName = heading;
     style(parameterName, ":/UI/Label/ParameterGroupName.qss");
     verticalLayout->addWidget(parameterName, 0, Qt::AlignLeft);
     separator = namedWidget<QFrame>(root, "separator");
@@ -150,7 +193,9 @@ void Ui_ValuePanelFrame::setupFrame(QWidget *root, const char *className, int he
     m_className = className;
     nameRoot(root, className);
     root->resize(108, height);
-    root->setFixedHeight(height);
+    // As high as its rows: the form's height, or more where the name's
+    // font needs more.
+    root->setSizePolicy(root->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     gridLayout = panelGrid(root);
     parameterArea = ::parameterArea(root, horizontalLayout_2, parameterName);
     gridLayout->addWidget(parameterArea, 0, 0, Qt::AlignLeft);
@@ -188,6 +233,8 @@ void Ui_SliderPanel::setupUi(QWidget *root)
     setupFrame(root, "SliderPanel", 42);
 
     valueTextArea = namedWidget<QWidget>(root, "valueTextArea");
+    // The value stands in the name's row, as high as the name makes it.
+    valueTextArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     horizontalLayout = flatLayout<QHBoxLayout>(valueTextArea, "horizontalLayout");
     const auto textAlignment = Qt::AlignRight | Qt::AlignVCenter;
     prefix = namedWidget<QLabel>(valueTextArea, "prefix");
@@ -215,7 +262,6 @@ void Ui_SliderPanel::setupUi(QWidget *root)
 void Ui_ComboBoxPanel::setupUi(QWidget *root)
 {
     setupFrame(root, "ComboBoxPanel", 44);
-    parameterName->setFixedHeight(22);
     horizontalLayout_3 = flatLayout<QHBoxLayout>(valueArea, "horizontalLayout_3");
     comboBox = namedWidget<QComboBox>(valueArea, "comboBox");
     comboBox->setFixedHeight(22);
@@ -230,14 +276,16 @@ void Ui_GraphPanel::setupUi(QWidget *root)
     verticalLayout_3 = flatLayout<QVBoxLayout>(root, "verticalLayout_3", QMargins(10, 0, 0, 0));
 
     parameterNameArea = namedWidget<QWidget>(root, "parameterNameArea");
-    parameterNameArea->setFixedHeight(22);
+    // 22 high, or what the name's font asks for where that is more.
+    parameterNameArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     horizontalLayout = flatLayout<QHBoxLayout>(parameterNameArea, "horizontalLayout", QMargins(4, 0, 17, 0));
     parameterName = nameLabel(parameterNameArea);
-    parameterName->setFixedHeight(22);
     horizontalLayout->addWidget(parameterName, 0, Qt::AlignLeft);
     graphType = namedWidget<QComboBox>(parameterNameArea, "graphType");
     graphType->setFixedWidth(80);
     graphType->setMinimumHeight(22);
+    // The row's height is its name's: the list takes what the row has.
+    graphType->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     horizontalLayout->addWidget(graphType, 0, Qt::AlignRight);
     verticalLayout_3->addWidget(parameterNameArea);
 
@@ -246,9 +294,10 @@ void Ui_GraphPanel::setupUi(QWidget *root)
     graph = namedWidget<LineGraph>(graphArea, "graph");
     style(graph, ":/UI/BaseStyle/BaseStyle.qss");
     gridLayout->addWidget(graph, 0, 0);
-    horizontalAxis = namedWidget<QLabel>(graphArea, "horizontalAxis");
+    auto *axis = namedWidget<RowLabel>(graphArea, "horizontalAxis");
+    horizontalAxis = axis;
     // 14 high the least, higher where the caption's font asks for more.
-    horizontalAxis->setMinimumHeight(14);
+    axis->setLeastHeight(14);
     horizontalAxis->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     style(horizontalAxis, ":/UI/Label/GraphAxisName.qss");
     horizontalAxis->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

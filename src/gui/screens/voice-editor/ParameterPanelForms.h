@@ -15,11 +15,32 @@
 class LineGraph;
 class VerticalLabel;
 
+// A one-line label as high as its text's laid-out box needs: the lines'
+// box centred as the label places it, the glyphs' tight box from top to
+// bottom, held inside its contents.
+class RowLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit RowLabel(QWidget *parent = nullptr);
+
+    // The height it keeps where its text needs less: the form's height.
+    void setLeastHeight(int height);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    int textHeight() const;
+
+private:
+    int m_least = 0;
+};
+
 // A parameter's name: whole where its room holds it, else elided at the
 // right with the whole name as its tool tip. It asks for its whole text's
 // width but makes do with less, so that a long name never pushes its panel
 // past the editor's columns.
-class ParameterNameLabel : public QLabel {
+class ParameterNameLabel : public RowLabel {
     Q_OBJECT
     Q_PROPERTY(QString shownText READ shownText)
 public:
@@ -40,6 +61,9 @@ private:
 
     bool m_toolTipOwn = false;
 };
+
+// The form's greatest height of a heading panel.
+constexpr int kLabelPanelHeight = 22;
 
 class Ui_LabelPanel {
 public:

@@ -6,7 +6,10 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 
@@ -18,6 +21,19 @@ LabelPanel::LabelPanel(QWidget *parent) : QWidget(parent)
 void LabelPanel::setParameterName(const QString &name)
 {
     m_ui.parameterName->setText(name);
+}
+
+bool LabelPanel::event(QEvent *event)
+{
+    // 22 high the most, or what the heading and its rule ask for where the
+    // heading's font needs more.
+    if (event->type() == QEvent::LayoutRequest) {
+        const int need = m_ui.parameterName->sizeHint().height() + m_ui.separator->height();
+        const int most = std::max(kLabelPanelHeight, need);
+        if (maximumHeight() != most)
+            setMaximumHeight(most);
+    }
+    return QWidget::event(event);
 }
 
 // --- on/off switch ---------------------------------------------------------
@@ -67,6 +83,40 @@ PushButtonPanel::PushButtonPanel(QWidget *parent) : QPushButton(parent)
     connect(this, &QPushButton::clicked, this, &PushButtonPanel::onClicked);
     connect(this, &PushButtonPanel::valueChanged, &m_parameter, &Parameter::setValue);
     connect(&m_parameter, &Parameter::valueChanged, this, &PushButtonPanel::setValue);
+}
+
+void PushButtonPanel::changeEvent(QEvent *event)
+{
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitText();
+}
+
+void PushButtonPanel::fitText()
+{
+    if (isWindow() || (parentWidget() && parentWidget()->layout() &&
+                       parentWidget()->layout()->indexOf(this) >= 0))
+        return; // a layout places it
+    if (!m_formPlace.isValid())
+        m_formPlace = geometry();
+    QRect place = m_formPlace;
+    if (!text().isEmpty()) {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.rect = QRect(QPoint(0, 0), m_formPlace.size());
+        const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        const QFontMetrics metrics = fontMetrics();
+        const QSize text = metrics.boundingRect(option.rect, Qt::AlignCenter | Qt::TextShowMnemonic, this->text()).size();
+        const QSize frame = contents.isValid() ? m_formPlace.size() - contents.size() : QSize();
+        const QSize need = (text + frame).expandedTo(m_formPlace.size());
+        place = QRect(QPoint(m_formPlace.right() + 1 - need.width(),
+                             m_formPlace.top() + (m_formPlace.height() - need.height()) / 2),
+                      need);
+    }
+    if (place == geometry())
+        return;
+    setFixedSize(place.size());
+    move(place.topLeft());
 }
 
 void PushButtonPanel::connectParameter(Application::IParameterFacade &facade)

@@ -27,6 +27,9 @@ public:
     void setParameterName(const QString &name);
     QLabel *parameterName() const { return m_ui.parameterName; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     Ui_LabelPanel m_ui;
 };
@@ -80,11 +83,19 @@ public slots:
     void onClicked(bool checked);
     void setValue(int value);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // Grows the button from the place the form gave it where its text's
+    // font asks for more room; its right edge and middle stay.
+    void fitText();
+
     Parameter m_parameter;
     qint32 m_offValue = 0;
     qint32 m_onValue = 0;
     bool m_connected = false;
+    QRect m_formPlace;
 };
 
 class SliderPanel : public QWidget, public IModifiable {

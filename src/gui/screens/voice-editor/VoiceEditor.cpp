@@ -1,5 +1,7 @@
 #include "VoiceEditor.h"
 
+#include "ColumnHeight.h"
+
 #include "gui/screens/framework/Agent.h"
 #include "gui/screens/framework/CommandLauncher.h"
 #include "gui/screens/framework/PackHost.h"
@@ -98,14 +100,19 @@ VoiceEditor::VoiceEditor(QWidget *parent) : Screen(parent)
                                       static_cast<QAbstractScrollArea *>(ui.elementPage_ScrollArea),
                                       static_cast<QAbstractScrollArea *>(ui.voiceCommonPage_ScrollArea)})
         area->setStyleSheet(area->styleSheet() + QStringLiteral("\nQScrollArea:focus { border: 1px solid rgb(48, 112, 200); }"));
+    m_elementColumn = new ColumnHeight(*ui.elementPage_ScrollAreaLayout, ui.elementPage_ScrollAreaLayout->minimumHeight());
+    m_commonColumn = new ColumnHeight(*ui.voiceCommonPage_ScrollAreaLayout,
+                                      ui.voiceCommonPage_ScrollAreaLayout->minimumHeight());
     waveMapSetUp();
     setUpSections();
     setUpPanels();
     setUpMenus();
     // The element column, like the common one, is at least 750 wide and
-    // takes what width the window leaves it.
+    // takes what width the window leaves it; both are their form's height,
+    // or higher where their open sections ask for more.
     ui.elementPage_ScrollAreaLayout->setMinimumWidth(kColumnWidth);
-    ui.elementPage_ScrollAreaLayout->setMaximumWidth(QWIDGETSIZE_MAX);
+    for (QWidget *column : {ui.elementPage_ScrollAreaLayout, ui.voiceCommonPage_ScrollAreaLayout})
+        column->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 
     if (Voice *voice = voiceModel()) {
         connect(voice, &Voice::reset, this, &VoiceEditor::connectParameters);
@@ -181,6 +188,13 @@ void VoiceEditor::setUpSections()
     };
     for (const auto &section : sections)
         section.first->setContents(*section.second);
+    // A section or graph of the form's fixed height keeps it, or grows to
+    // what its panels ask for where their fonts need more.
+    for (QWidget *fixed : {ui.general_Contents, ui.amplitude_Contents, ui.pitch_Contents, ui.filter_Contents,
+                           ui.lfo_Contents, static_cast<QWidget *>(ui.common_TouchSense)}) {
+        fixed->setMaximumHeight(QWIDGETSIZE_MAX);
+        fixed->setSizePolicy(fixed->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    }
     for (AccordionMenuButton *collapsed :
          {ui.portamento_AccordionMenu, ui.controller_AccordionMenu, ui.sound_AccordionMenu, ui.effect_AccordionMenu,
           ui.eq_AccordionMenu, ui.amplitude_AccordionMenu, ui.pitch_AccordionMenu, ui.filter_AccordionMenu,
@@ -217,7 +231,7 @@ int VoiceEditor::drumVoiceNoteName() const
 
 void VoiceEditor::setMinimumHeightElementPageScrollAreaLayout(int height)
 {
-    ui.elementPage_ScrollAreaLayout->setMinimumHeight(height);
+    m_elementColumn->setLeast(height);
 }
 
 int VoiceEditor::elementIndex() const

@@ -27,6 +27,8 @@
 #include <memory>
 #include <utility>
 
+class ColumnHeight;
+
 class GraphBehavior;
 class IModifiable;
 class QAbstractButton;
@@ -282,4 +284,7 @@ private:
 
     // The graph behaviours handed to the graph panels; owned here.
     std::vector<std::unique_ptr<GraphBehavior>> m_behaviours;
+    // The columns' heights, owned by their columns.
+    ColumnHeight *m_elementColumn = nullptr;
+    ColumnHeight *m_commonColumn = nullptr;
 };
