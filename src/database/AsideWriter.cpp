@@ -477,6 +477,31 @@ PreparedFile::~PreparedFile()
 
 namespace {
 
+// A new temporary name in `folder`, held before the file exists (so that a
+// sweep of the folder on another thread never takes it), for which `make`
+// (a create or a link there) answered true; empty when `make` failed for
+// another reason than a name taken, its error in errno.
+std::string claimPending(const std::string &folder, const std::function<bool(const std::string &path)> &make)
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporary = folder + "/" + kPending + ".";
+        for (int i = 0; i < 6; ++i)
+            temporary += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
+        opened(temporary);
+        if (make(temporary))
+            return temporary;
+        const int error = errno;
+        closed(temporary);
+        if (error != EEXIST) {
+            errno = error;
+            return std::string();
+        }
+    }
+    errno = EEXIST;
+    return std::string();
+}
+
 // The bytes `fill` gives written into a new temporary file in `folder` (see
 // prepareAside); `fill` writes a piece through `write` and answers false to
 // give up, leaving nothing behind. `digest` is taken as the bytes pass.
@@ -485,29 +510,19 @@ std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64
 {
     if (folder.empty())
         return nullptr;
-    // Named as a writer's temporary file and held before it exists, so that
-    // a sweep of the folder on another thread never takes it.
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string temporary;
     int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder + "/" + kPending + ".";
-        for (int i = 0; i < 6; ++i)
-            temporary += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
-        opened(temporary);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            const int error = errno;
-            closed(temporary);
-            if (error != EEXIST) {
-                WriteFailure::note(error);
-                ASIDE_LOG(critical)("could not create %s: %s", temporary.c_str(), std::strerror(error));
-                return nullptr;
-            }
+    const std::string temporary = claimPending(folder, [&fd](const std::string &path) {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return fd >= 0;
+    });
+    if (temporary.empty()) {
+        const int error = errno;
+        if (error != EEXIST) {
+            WriteFailure::note(error);
+            ASIDE_LOG(critical)("could not create %s/%s: %s", folder.c_str(), kPending, std::strerror(error));
         }
-    }
-    if (fd < 0)
         return nullptr;
+    }
     bool good = true;
     std::unique_ptr<FileSystem::Hash> hash;
     try {
@@ -569,6 +584,35 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
     return prepareFrom(folder, size, digest, [&](const std::function<bool(const char *, std::size_t)> &write) {
         return write(data, size);
     });
+}
+
+std::unique_ptr<PreparedFile> prepareLinked(const std::string &folder, const std::string &source, const char *data,
+                                            std::size_t size, bool digest)
+{
+    struct stat status {};
+    if (!folder.empty() && !source.empty() && ::stat(source.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        std::uint64_t(status.st_size) == size && status.st_nlink == 1) {
+        const std::string temporary = claimPending(
+            folder, [&source](const std::string &path) { return ::link(source.c_str(), path.c_str()) == 0; });
+        if (!temporary.empty()) {
+            WriteOut::instance().wrote(temporary, size);
+            try {
+                std::string sha1;
+                if (digest) {
+                    FileSystem::Hash hash(QCryptographicHash::Sha1);
+                    hash.addData(data, size);
+                    hash.toString(sha1);
+                }
+                return std::make_unique<PreparedFile>(folder, temporary, sha1);
+            } catch (...) {
+                ::unlink(temporary.c_str());
+                closed(temporary);
+                throw;
+            }
+        }
+    }
+    // Another file system, or a file the system does not link: written.
+    return prepareAside(folder, data, size, digest);
 }
 
 std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const std::vector<Piece> &pieces, bool digest)

@@ -145,6 +145,13 @@ struct Piece {
 std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const std::vector<Piece> &pieces,
                                            bool digest = true);
 
+// The same for bytes that are the whole of the file at `source` (a file of
+// this process's own, no other name of which is in use): the file itself
+// becomes the temporary file where the system can link it into `folder`,
+// its bytes written there otherwise. It must not change afterwards.
+std::unique_ptr<PreparedFile> prepareLinked(const std::string &folder, const std::string &source, const char *data,
+                                            std::size_t size, bool digest = true);
+
 // A pack, or an item, whose content can be prepared: the folder its
 // prepared files go to; empty when none.
 class IPreparedFolder {

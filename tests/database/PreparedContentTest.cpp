@@ -105,6 +105,50 @@ TEST_F(PreparedPacks, APreparedFileOfPiecesHoldsThemInOrder)
     EXPECT_TRUE(pendingIn(folder).empty());
 }
 
+// Content that is the whole of a file of the caller's own becomes that file
+// where the system links it (its bytes and hash, nothing copied); a file
+// with another name in use, one of another length, or none, is written
+// instead, and the source stays as it was.
+TEST_F(PreparedPacks, APreparedFileLinkedFromItsSourceIsThatFile)
+{
+    const KeyType pack = newPack("Library")->key();
+    const std::string folder = Database::Manipulator::preparedFolder(*store->query(pack));
+    const std::string bytes = "wave " + std::string(90000, 'l');
+    const std::string source = dir.path().toStdString() + "/source.wave";
+    writeFile(source, bytes);
+    const auto inode = [](const std::string &path) {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) == 0 ? status.st_ino : ino_t(0);
+    };
+    {
+        const std::unique_ptr<PreparedFile> file =
+            Database::Detail::prepareLinked(folder, source, bytes.data(), bytes.size());
+        ASSERT_NE(nullptr, file);
+        EXPECT_EQ(inode(source), inode(file->temporary()));
+        EXPECT_EQ(bytes, readFile(file->temporary()));
+        EXPECT_EQ(sha1Of(bytes), file->sha1());
+        // A source with another name in use is not linked again.
+        const std::unique_ptr<PreparedFile> again =
+            Database::Detail::prepareLinked(folder, source, bytes.data(), bytes.size(), false);
+        ASSERT_NE(nullptr, again);
+        EXPECT_NE(inode(source), inode(again->temporary()));
+        EXPECT_EQ(bytes, readFile(again->temporary()));
+    }
+    // Released untaken, the link goes and the source stays.
+    EXPECT_TRUE(pendingIn(folder).empty());
+    EXPECT_EQ(bytes, readFile(source));
+    const std::string shorter = bytes.substr(0, 100);
+    for (const std::string &from : {source, dir.path().toStdString() + "/no such file"}) {
+        const std::unique_ptr<PreparedFile> file =
+            Database::Detail::prepareLinked(folder, from, shorter.data(), shorter.size());
+        ASSERT_NE(nullptr, file) << from;
+        EXPECT_NE(inode(source), inode(file->temporary())) << from;
+        EXPECT_EQ(shorter, readFile(file->temporary())) << from;
+        EXPECT_EQ(sha1Of(shorter), file->sha1()) << from;
+    }
+    EXPECT_EQ(bytes, readFile(source));
+}
+
 // Files prepared for more than a few megabytes are sent toward the disk
 // beside the work: the file system is synced by a thread of its own, while
 // the files stay as they were prepared (nothing is taken or removed by it).

@@ -670,6 +670,15 @@ public:
 
     ~PieceBuf() override { closeFile(); }
 
+    QString fileAt(std::uint64_t at, std::uint64_t length) const
+    {
+        if (m_pieces.empty() || at >= m_total)
+            return QString();
+        const std::size_t index = indexOf(std::size_t(at));
+        const FolderPack::Piece &piece = m_pieces[index];
+        return m_starts[index] == at && piece.size == length ? piece.path : QString();
+    }
+
     PieceBuf(const PieceBuf &) = delete;
     PieceBuf &operator=(const PieceBuf &) = delete;
 
@@ -833,7 +842,9 @@ MadePack::MadePack(std::vector<FolderPack::Piece> pieces, QByteArray owned, std:
                    Voices voices)
     : std::istream(nullptr), m_keep(std::move(keep)), m_voices(std::move(voices))
 {
-    m_buffer = std::make_unique<PieceBuf>(std::move(pieces), std::move(owned));
+    auto buffer = std::make_unique<PieceBuf>(std::move(pieces), std::move(owned));
+    m_pieces = buffer.get();
+    m_buffer = std::move(buffer);
     rdbuf(m_buffer.get());
 }
 
@@ -894,6 +905,11 @@ const char *MadePack::takeHeld(std::size_t length, std::shared_ptr<const void> &
     // reader holds them.
     owner = std::make_shared<const QByteArray>(m_bytes);
     return m_bytes.constData() + at;
+}
+
+QString MadePack::fileAt(std::uint64_t at, std::uint64_t length) const
+{
+    return m_pieces ? m_pieces->fileAt(at, length) : QString();
 }
 
 KnownVoice MadePack::takeVoice(const std::string &key)

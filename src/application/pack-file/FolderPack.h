@@ -180,6 +180,10 @@ public:
     // one range.
     const char *takeHeld(std::size_t length, std::shared_ptr<const void> &owner);
 
+    // The file of a pack laid over files whose bytes are the `length` bytes
+    // at `at`, whole; empty when they are no one file's.
+    QString fileAt(std::uint64_t at, std::uint64_t length) const;
+
 private:
     class RangeBuf;
     class PieceBuf;
@@ -187,6 +191,7 @@ private:
     QByteArray m_bytes;
     std::unique_ptr<std::streambuf> m_buffer;
     RangeBuf *m_ranges = nullptr;
+    PieceBuf *m_pieces = nullptr;
     std::shared_ptr<const void> m_held;
     std::shared_ptr<std::iostream> m_file;
     std::shared_ptr<void> m_keep;

@@ -586,6 +586,8 @@ struct Importer::Pending {
     HeldBytes content;
     std::size_t contentAt = 0;
     std::size_t contentLength = 0;
+    // The file of a pack made here whose bytes the content is, whole.
+    std::string contentFile;
     // The content is a voice file read once, with the voice library.
     bool readsVoice = false;
     // The tag the content's own bytes give (other than a voice's), found
@@ -865,8 +867,13 @@ private:
             readStreamed(pending, m_it->length);
             startWork(pending);
         } else if (m_it->identifier == IO::Id::BLOB) {
+            const std::streamoff bodyAt = m_made ? std::streamoff(m_in.tellg()) : std::streamoff(-1);
             pending.body = readBody(m_in, m_it->identifier, m_it->length);
             m_importer.prepare(pending);
+            if (bodyAt >= 0 && pending.step == Pending::Step::Store && pending.content.data == pending.body.data)
+                pending.contentFile = QFile::encodeName(m_made->fileAt(std::uint64_t(bodyAt) + pending.contentAt,
+                                                                       pending.contentLength))
+                                          .toStdString();
             // A voice the packing of this file read already is taken as it
             // was read.
             if (pending.readsVoice && m_made)
@@ -948,9 +955,13 @@ private:
             // is left until asked for.
             const bool digest = !pending.readsVoice;
             const std::string &folder = m_folder;
+            // Other content the packing found whole in a file of its own is
+            // that file, linked where the system can.
+            const std::string source = pending.readsVoice ? std::string() : pending.contentFile;
             pending.workers = &m_workers;
-            pending.file = m_workers.run([folder, bytes, at, length, digest] {
-                return Database::Detail::prepareAside(folder, bytes.data + at, length, digest);
+            pending.file = m_workers.run([folder, bytes, at, length, digest, source] {
+                return source.empty() ? Database::Detail::prepareAside(folder, bytes.data + at, length, digest)
+                                      : Database::Detail::prepareLinked(folder, source, bytes.data + at, length, digest);
             });
         }
     }
