@@ -789,6 +789,21 @@ void PackCompiler::clear()
     m_voiceCompiler.reset();
 }
 
+void PackCompiler::release()
+{
+    clear();
+    m_contentBytes = 0;
+    m_audioStyleBytes = 0;
+    m_voiceParameterBytes = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_leftOut.clear();
+        m_findings.clear();
+    }
+    // The voices were read on the worker, in the worker's own heap.
+    malloc_trim(0);
+}
+
 QStringList PackCompiler::leftOut() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -186,6 +186,11 @@ public:
 
     // Drops every pending job and all compiled state.
     void clear();
+    // Drops every pending job, all compiled state and the totals it counted,
+    // and gives the freed memory back to the system; the worker stays. The
+    // compiler of an install target set aside holds nothing then, and
+    // compiles the selection again when it is queued again.
+    void release();
 
     // Appends the header and the wave and voice sections to `out` (none
     // without a generator or a voice image); false when the images could

@@ -263,6 +263,15 @@ bool InstallTarget::open(const std::string &key, IProgressSender &progress)
         return false;
     }
 
+    // The compiled state of one target is kept at a time: compiled voices
+    // take memory in proportion to the selection, so a target set aside
+    // gives them back and compiles its selection again when it is opened
+    // again. Opening the same target again keeps what it compiled, and so
+    // does My Packs.
+    for (auto &other : m_opened)
+        if (other.first != key && other.second.compiler)
+            other.second.compiler->release();
+
     Opened &opened = m_opened[key];
     if (!opened.proxy)
         opened.proxy = std::make_unique<Target::Proxy>(m_targets, key);
