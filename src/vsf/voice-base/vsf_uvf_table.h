@@ -4,7 +4,9 @@
 // six-language text.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,19 +30,22 @@ public:
         std::int32_t value;
     };
 
-    UVF_TABLE() { area_.fill(0xFF); }
+    UVF_TABLE() { head_.fill(0xFF); }
     virtual ~UVF_TABLE() = default;
-    UVF_TABLE(const UVF_TABLE &) = default;
-    UVF_TABLE &operator=(const UVF_TABLE &) = default;
+    UVF_TABLE(const UVF_TABLE &other);
+    UVF_TABLE &operator=(const UVF_TABLE &other);
+    UVF_TABLE(UVF_TABLE &&) noexcept = default;
+    UVF_TABLE &operator=(UVF_TABLE &&) noexcept = default;
 
-    // Value area by kind (any kind may be read; the bytes are shared).
-    std::int8_t Data(int i) const { return static_cast<std::int8_t>(area_[static_cast<std::size_t>(i)]); }
-    void SetData(int i, std::int8_t v) { area_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v); }
+    // Value area by kind (any kind may be read; the bytes are shared). A
+    // byte never written reads 0xFF.
+    std::int8_t Data(int i) const { return static_cast<std::int8_t>(Byte(static_cast<std::size_t>(i))); }
+    void SetData(int i, std::int8_t v) { SetByte(static_cast<std::size_t>(i), static_cast<std::uint8_t>(v)); }
     std::int32_t PresetNumber() const;
     void SetPresetNumber(std::int32_t n);
     BREAK_POINT BreakPoint(int i) const;
     void SetBreakPoint(int i, BREAK_POINT p);
-    const std::array<std::uint8_t, AREA_SIZE> &Area() const { return area_; }
+    std::array<std::uint8_t, AREA_SIZE> Area() const;
 
     // Equal number, name, kind and idNumber and, by kind, the points in use,
     // the 128 values or the preset number. Unused area bytes, the packaged
@@ -61,7 +66,24 @@ public:
     std::uint8_t option1 = 1;
 
 private:
-    std::array<std::uint8_t, AREA_SIZE> area_;
+    // A preset table uses the first 4 bytes of the area, a table of one
+    // breakpoint the first 8; most tables of a voice are such. Those bytes
+    // are held in place, the rest only once a byte of it is written other
+    // than 0xFF, so that a voice of many elements (a drum kit holds dozens
+    // of tables per key) takes a fraction of the memory.
+    static constexpr std::size_t HEAD_SIZE = 8;
+    using TAIL = std::array<std::uint8_t, AREA_SIZE - HEAD_SIZE>;
+
+    std::uint8_t Byte(std::size_t i) const
+    {
+        return i < HEAD_SIZE ? head_[i] : (tail_ ? (*tail_)[i - HEAD_SIZE] : std::uint8_t{0xFF});
+    }
+    void SetByte(std::size_t i, std::uint8_t v);
+    void Read(std::size_t offset, void *out, std::size_t n) const;
+    void Write(std::size_t offset, const void *in, std::size_t n);
+
+    std::array<std::uint8_t, HEAD_SIZE> head_;
+    std::unique_ptr<TAIL> tail_;
 };
 
 class UVF_TABLE_SENS : public UVF_TABLE {
