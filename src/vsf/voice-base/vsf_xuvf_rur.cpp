@@ -15,7 +15,7 @@ void XUVF_RUR_C::OutputUVF(const char *path, int indent, bool append)
     if (!path)
         return;
     if (!append) {
-        document_.WriteXml(path, static_cast<std::uint32_t>(std::max(indent, 0)));
+        Document().WriteXml(path, static_cast<std::uint32_t>(std::max(indent, 0)));
         return;
     }
     const std::string text = GetText(indent);
@@ -26,17 +26,33 @@ void XUVF_RUR_C::OutputUVF(const char *path, int indent, bool append)
 
 void XUVF_RUR_C::MakeUvfHeader()
 {
-    document_.AppendChild(document_.CreateProcessingInstruction("xml", "version =\"1.0\" encoding=\"UTF-8\""));
+    Document().AppendChild(Document().CreateProcessingInstruction("xml", "version =\"1.0\" encoding=\"UTF-8\""));
 }
 
 std::string XUVF_RUR_C::GetText(int indent) const
 {
-    return document_.ToString(indent);
+    return Document().ToString(indent);
+}
+
+DOM_DOCUMENT &XUVF_RUR_C::Document()
+{
+    if (!document_)
+        document_ = std::make_unique<DOM_DOCUMENT>();
+    return *document_;
+}
+
+const DOM_DOCUMENT &XUVF_RUR_C::Document() const
+{
+    if (document_)
+        return *document_;
+    // Nothing was ever built: any empty document reads the same.
+    static thread_local const DOM_DOCUMENT empty;
+    return empty;
 }
 
 void XUVF_RUR_C::AddElement(DOM_ELEMENT &parent, const char *name, const std::string &text)
 {
-    document_.AppendTextElement(parent, name, text);
+    Document().AppendTextElement(parent, name, text);
 }
 
 void XUVF_RUR_C::AddElement(DOM_ELEMENT &parent, const char *name, const char *text)
@@ -97,7 +113,7 @@ void XUVF_RUR_C::AddElement(DOM_ELEMENT &parent, const char *name, const UVF_BAS
 
 void XUVF_RUR_C::AddElement(DOM_ELEMENT &parent, const char *name, const UVF_TABLE &table)
 {
-    DOM_ELEMENT element = document_.CreateElement(name ? name : "");
+    DOM_ELEMENT element = Document().CreateElement(name ? name : "");
     element.SetAttribute("number", table.number);
     parent.AppendChild(element);
     MakeTableData(element, table);
@@ -105,7 +121,7 @@ void XUVF_RUR_C::AddElement(DOM_ELEMENT &parent, const char *name, const UVF_TAB
 
 void XUVF_RUR_C::AddElement(DOM_ELEMENT &parent, const char *name, const UVF_TABLE_SENS &table)
 {
-    DOM_ELEMENT element = document_.CreateElement(name ? name : "");
+    DOM_ELEMENT element = Document().CreateElement(name ? name : "");
     element.SetAttribute("number", table.number);
     parent.AppendChild(element);
     MakeTableData(element, table);
@@ -114,7 +130,7 @@ void XUVF_RUR_C::AddElement(DOM_ELEMENT &parent, const char *name, const UVF_TAB
 
 void XUVF_RUR_C::AddElement(DOM_ELEMENT &parent, const char *name, const UVF_CNTN_DATA &data)
 {
-    DOM_ELEMENT element = document_.CreateElement(name ? name : "");
+    DOM_ELEMENT element = Document().CreateElement(name ? name : "");
     element.SetAttribute("number", data.number);
     parent.AppendChild(element);
     AddElement(element, "idNumber", std::to_string(data.idNumber));
@@ -133,7 +149,7 @@ void XUVF_RUR_C::AddElement(DOM_ELEMENT &parent, const char *name, const UVF_CNT
 
 void XUVF_RUR_C::AddElement(DOM_ELEMENT &parent, const char *name, const UVF_MULTI_LANG &texts)
 {
-    DOM_ELEMENT element = document_.CreateElement(name ? name : "");
+    DOM_ELEMENT element = Document().CreateElement(name ? name : "");
     parent.AppendChild(element);
     AddElement(element, "en", texts.en);
     AddElement(element, "fr", texts.fr);
@@ -147,7 +163,7 @@ void XUVF_RUR_C::AddElement(DOM_ELEMENT &parent, const char *name, const UVF_TEX
 {
     if (!value.present)
         return;
-    DOM_ELEMENT element = document_.CreateElement(name ? name : "");
+    DOM_ELEMENT element = Document().CreateElement(name ? name : "");
     parent.AppendChild(element);
     AddElement(element, "text", value.text);
     AddElement(element, "number", std::to_string(value.number));
@@ -171,7 +187,7 @@ void XUVF_RUR_C::MakeTableData(DOM_ELEMENT &element, const UVF_TABLE &table)
     }
     case UVF_TABLE::KIND_BREAK_POINT: {
         const auto writePoint = [&](std::int32_t index, std::int32_t value) {
-            DOM_ELEMENT bp = document_.CreateElement("bp");
+            DOM_ELEMENT bp = Document().CreateElement("bp");
             element.AppendChild(bp);
             AddElement(bp, "index", std::to_string(index));
             AddElement(bp, "value", std::to_string(value));

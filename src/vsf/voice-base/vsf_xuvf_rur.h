@@ -1,9 +1,10 @@
 #pragma once
 // The XML builder every writer of the voice file derives from.
 //
-// Each object owns one document (never shared with a copy). A writer's
-// MakeUVF clears it, builds its element in it and hands the document out;
-// the parent appends the child's root element to its own tree. AddElement
+// Each object owns one document (never shared with a copy), made when it
+// is first used. A writer's MakeUVF clears it, builds its element in it and
+// hands the document out; the parent appends the child's root element to
+// its own tree. AddElement
 // appends to `parent` one child element `name` holding the value in its
 // voice-file text form; there is one overload per value type, so the text
 // form of each type is fixed here for the whole library. Numbers are written
@@ -14,6 +15,7 @@
 #include "vsf_uvf_table.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,11 +84,13 @@ public:
                                                                std::uint32_t code = 0);
 
 protected:
-    DOM_DOCUMENT &Document() { return document_; }
-    const DOM_DOCUMENT &Document() const { return document_; }
+    DOM_DOCUMENT &Document();
+    const DOM_DOCUMENT &Document() const;
 
 private:
-    DOM_DOCUMENT document_;
+    // Made on first use: a voice read from its file holds one such object
+    // per block, sample and table owner, and only a writer needs one.
+    std::unique_ptr<DOM_DOCUMENT> document_;
 };
 
 }  // namespace VSF
