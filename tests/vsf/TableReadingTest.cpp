@@ -384,3 +384,54 @@ TEST(TableRecords, EqualityLooksAtWhatTheKindUses)
 }
 
 }  // namespace
+
+// The value area is one run of bytes whatever the kind reads: a byte never
+// written reads 0xFF, a write anywhere is read back by every kind, and a
+// copy holds its own bytes.
+TEST(TableArea, EveryByteReadsWhatWasWrittenAndACopyIsItsOwn)
+{
+    UVF_TABLE table;
+    for (int i = 0; i < UVF_TABLE::DATA_SIZE; ++i)
+        EXPECT_EQ(table.Data(i), -1) << i;
+    EXPECT_EQ(table.PresetNumber(), -1);
+    const UVF_TABLE::BREAK_POINT last = table.BreakPoint(UVF_TABLE::MAX_BREAK_POINTS - 1);
+    EXPECT_EQ(last.index, -1);
+    EXPECT_EQ(last.value, -1);
+
+    table.SetPresetNumber(0x01020304);
+    EXPECT_EQ(table.Data(0), 0x04) << "the preset number's bytes, as the data values read them";
+    table.SetBreakPoint(20, {100, -7});
+    EXPECT_EQ(table.BreakPoint(20).index, 100);
+    EXPECT_EQ(table.BreakPoint(20).value, -7);
+    EXPECT_EQ(table.Data(160), 100) << "a breakpoint past the data values";
+    table.SetData(127, 5);
+    EXPECT_EQ(table.Data(127), 5);
+    EXPECT_EQ(table.Area()[127], 5);
+    EXPECT_EQ(table.Area()[247], 0xFF);
+
+    UVF_TABLE copy = table;
+    table.SetData(127, 9);
+    table.SetData(3, 9);
+    EXPECT_EQ(copy.Data(127), 5) << "a copy keeps its own bytes";
+    EXPECT_EQ(copy.Data(3), 0x01);
+    copy = table;
+    EXPECT_EQ(copy.Data(127), 9);
+    EXPECT_EQ(copy.BreakPoint(20).value, -7);
+    UVF_TABLE fresh;
+    copy = fresh;
+    EXPECT_EQ(copy.Data(127), -1) << "assigned from a table never written past its start";
+    EXPECT_EQ(copy.BreakPoint(20).index, -1);
+
+    // Data tables compare by their 128 values, wherever they lie.
+    UVF_TABLE a, b;
+    a.kind = b.kind = UVF_TABLE::KIND_DATA;
+    EXPECT_TRUE(a == b);
+    a.SetData(100, 1);
+    EXPECT_FALSE(a == b);
+    b.SetData(100, 1);
+    EXPECT_TRUE(a == b);
+    b.SetData(100, -1);
+    a = UVF_TABLE();
+    a.kind = UVF_TABLE::KIND_DATA;
+    EXPECT_TRUE(a == b) << "0xFF written reads as never written";
+}
