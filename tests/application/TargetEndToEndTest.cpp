@@ -196,3 +196,46 @@ TEST_F(TargetEndToEnd, AUserWaveUnselectedLeavesTheWavesToInstallAndComesBackWhe
     EXPECT_EQ(compiler.wholeWaveToBeInstalled(), kib);
     EXPECT_EQ(compiler.voiceParameterToBeInstalled(), voiceBytes);
 }
+
+// A target set aside for another and opened again compiles its selection
+// again: its installation file is the one it wrote before, byte for byte
+// but for the installation's own number.
+TEST_F(TargetEndToEnd, ATargetOpenedAgainAfterAnotherWritesTheSameInstallation)
+{
+    arvena(QStringLiteral("AR-1"), 40);
+    arvena(QStringLiteral("AR-2"), 40);
+    start();
+    const std::string packKey = pack("Demo");
+    const std::string song = item(packKey, "Song", "mid", "MThd-song");
+    const std::string lead = voice(packKey, "Lead");
+    ASSERT_TRUE(open("AR-1"));
+    const std::string wave = userWave("Kick.wav", 3000);
+    ASSERT_FALSE(wave.empty());
+    target().select(song);
+    target().select(lead);
+    settle();
+    ASSERT_EQ(exportPack(out("first.ppi"), false, false, false).code, Export::SUCCESS);
+
+    ASSERT_TRUE(open("AR-2"));
+    target().select(lead);
+    settle();
+    ASSERT_EQ(exportPack(out("other.ppi"), false, false, false).code, Export::SUCCESS);
+
+    ASSERT_TRUE(open("AR-1"));
+    settle();
+    ASSERT_EQ(exportPack(out("again.ppi"), false, false, false).code, Export::SUCCESS);
+
+    // Every chunk alike; in the header, everything but the XPID.
+    const std::vector<TargetEndToEndTopChunk> first = chunksOf(out("first.ppi"));
+    const std::vector<TargetEndToEndTopChunk> again = chunksOf(out("again.ppi"));
+    ASSERT_EQ(idsOf(again), idsOf(first));
+    ASSERT_GE(first.size(), 4u) << "header, waves, voices and pack";
+    for (std::size_t at = 1; at < first.size(); ++at)
+        EXPECT_TRUE(again[at].body == first[at].body) << first[at].id;
+    std::vector<TargetEndToEndTopChunk> header = inside(first.front().body, 4);
+    std::vector<TargetEndToEndTopChunk> headerAgain = inside(again.front().body, 4);
+    ASSERT_EQ(idsOf(headerAgain), idsOf(header));
+    for (std::size_t at = 0; at < header.size(); ++at)
+        if (header[at].id != "XPID")
+            EXPECT_TRUE(headerAgain[at].body == header[at].body) << header[at].id;
+}

@@ -527,3 +527,64 @@ TEST_F(TargetInstallTest, UserWavesOfTheTargetAreSelectedAndCountAsSomethingToIn
     EXPECT_EQ(added.count(), 1);
     settle();
 }
+
+// One target's compiled voices are held at a time: the target set aside
+// takes its voices off its generator (and frees them), and compiles its
+// selection again, to the same figures, when it is opened again; opening
+// the same target again, or My Packs, keeps what it compiled.
+TEST_F(TargetInstallTest, ATargetSetAsideGivesItsCompiledVoicesBackAndCompilesThemAgainWhenOpenedAgain)
+{
+    ApplicationTest::FakeRomGenerator::Install fake;
+    arvena(QStringLiteral("AR-1"));
+    arvena(QStringLiteral("AR-2"));
+    start();
+    const std::string packKey = pack("Pack");
+    const auto voiceFile = [](std::uint8_t program) {
+        const auto made = VsfFacade::Uneditable::create(VSF::VOICE_TYPE_UNIVERSAL, {63, 0, program}, 0);
+        EXPECT_TRUE(made);
+        std::ostringstream file;
+        made->Output(file);
+        return file.str();
+    };
+    const std::string lead = item(packKey, "Lead", "uvf.universal.n.user", voiceFile(4));
+    const std::string bass = item(packKey, "Bass", "uvf.universal.n.user", voiceFile(5));
+    const std::string song = item(packKey, "Song", "mid");
+    const auto registered = [&fake] {
+        std::lock_guard<std::mutex> lock(fake.state->mutex);
+        return fake.state->registered;
+    };
+    const auto figures = [this] {
+        return std::vector<quint32>{figure(Item::VoiceParameterSize), figure(Item::ContentSize),
+                                    figure(Item::PackInstallFileSize)};
+    };
+
+    ASSERT_TRUE(open("AR-1"));
+    for (const std::string &key : {lead, bass, song})
+        target().select(key);
+    settle();
+    const std::vector<const VSF::VOICEDATA *> first = registered();
+    ASSERT_EQ(first.size(), 2u);
+    const std::vector<quint32> before = figures();
+    ASSERT_GT(before[1], 0u);
+
+    ASSERT_FALSE(open("")) << "My Packs";
+    ASSERT_TRUE(open("AR-1"));
+    settle();
+    EXPECT_EQ(registered(), first) << "the target opened again keeps its compiled voices";
+
+    ASSERT_TRUE(open("AR-2"));
+    settle();
+    EXPECT_TRUE(registered().empty()) << "the target set aside holds no voice";
+    target().select(lead);
+    settle();
+    EXPECT_EQ(registered().size(), 1u);
+
+    ASSERT_TRUE(open("AR-1"));
+    EXPECT_TRUE(target().query(lead) && target().query(bass) && target().query(song)) << "its selection is kept";
+    settle();
+    EXPECT_EQ(registered().size(), 2u) << "its voices compiled again, the other target's given back";
+    EXPECT_EQ(figures(), before);
+    EXPECT_TRUE(target().compiler()->isExist(lead) && target().compiler()->isExist(bass) &&
+                target().compiler()->isExist(song));
+    EXPECT_EQ(exportPack(out("again.ppi")).code, Export::SUCCESS);
+}
