@@ -3,10 +3,10 @@
 // a pack, then every voice selected for an install target and the pack's
 // installation file exported, through the program itself: its peak resident
 // memory beyond the same run that only opens the pack and the target, for
-// one target and for three in one run, each selection undone after its
-// export. The goal: under 300 MB beyond idle for both. Also shown: three
-// targets that all keep their selections, whose compiled forms each opened
-// target keeps at once (three times the voices held).
+// one target and for three in one run: each selection undone after its
+// export, or kept as a user leaves it (target A opened, everything selected,
+// exported, then B, then C, nothing undone). The goal, for every case:
+// under 300 MB beyond idle (`limit_MB`, and `within_limit` 1 or 0).
 //
 // No instrument answers, so the export builds the voice and wave images and
 // then stops at the capacity check (the memory size of an instrument never
@@ -38,6 +38,7 @@ namespace {
 
 const char *const kBank = "/usr/share/sounds/sf2/sf_GMbank.sf2";
 constexpr int kVoices = 256;
+constexpr double kLimitMB = 300;
 
 struct Run {
     bool ended = false;
@@ -104,9 +105,8 @@ QByteArray touchAll()
 }
 
 // The compile of the pack for the first `targets` instruments; with `kept`,
-// every target keeps its selection (and its compiled form) to the end of the
-// run, else each is undone after its export. The profile keeps no
-// selection after the run either way.
+// every target keeps its selection to the end of the run, else each is
+// undone after its export.
 QByteArray compileScript(int targets, bool kept)
 {
     QByteArray script = "pack-open sf_GMbank\n";
@@ -117,7 +117,15 @@ QByteArray compileScript(int targets, bool kept)
         if (!kept)
             script += touchAll();
     }
-    for (int t = 1; kept && t <= targets; ++t)
+    return script + "exit\n";
+}
+
+// Undoes the selections a kept run left, in a run of its own that is not
+// measured: the profile keeps no selection for the next run.
+QByteArray undoScript(int targets)
+{
+    QByteArray script = "pack-open sf_GMbank\n";
+    for (int t = 1; t <= targets; ++t)
         script += "target-open ARV-" + QByteArray::number(t) + "\n" + touchAll();
     return script + "exit\n";
 }
@@ -151,6 +159,8 @@ void BM_CompileMemory(benchmark::State &state)
     for (auto _ : state) {
         idle = runProgram(dir, "pack-open sf_GMbank\ntarget-open ARV-1\nexit\n");
         compile = runProgram(dir, compileScript(targets, kept));
+        if (kept)
+            runProgram(dir, undoScript(targets));
     }
     // Each export ends with its line, done or failed.
     int exports = 0;
@@ -166,11 +176,13 @@ void BM_CompileMemory(benchmark::State &state)
     state.counters["idle_MB"] = idle.peakMB;
     state.counters["peak_MB"] = compile.peakMB;
     state.counters["beyond_idle_MB"] = compile.peakMB - idle.peakMB;
+    state.counters["limit_MB"] = kLimitMB;
+    state.counters["within_limit"] = compile.peakMB - idle.peakMB < kLimitMB ? 1 : 0;
 }
 
 } // namespace
 
-BENCHMARK(BM_CompileMemory)->Args({1, 0})->Args({3, 0})->Args({3, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CompileMemory)->Args({1, 0})->Args({3, 0})->Args({1, 1})->Args({3, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char **argv)
 {
