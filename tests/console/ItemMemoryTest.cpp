@@ -1,9 +1,10 @@
 // One large item brought in through the console keeps the program's memory
 // within 100 MB of what the same run holds without it: a 400 MB file
 // (sparse: it takes no room) through pack-import-item, wave-import-wave and
-// voice-add-bank, and the same item inside a pack file imported as a pack.
-// Each run's peak is the kernel's record of that one process
-// and the processes it waited for (wait4).
+// voice-add-bank, and the same item inside a pack file imported as a pack;
+// and a 256-voice pack compiled for three targets in one run stays within
+// 300 MB of the run that only opens it. Each run's peak is the kernel's
+// record of that one process and the processes it waited for (wait4).
 #include "support/ProgramScript.h"
 #include "support/SineBank.h"
 
@@ -162,4 +163,43 @@ TEST_F(ItemMemory, AnItemInsideAPackFileIsBounded)
 
     // The same pack file's item added to a pack of the library.
     expectBounded("root-new-pack B\npack-open B\n", "pack-import-item big.ppf\n", "done:pack-import-item");
+}
+
+// The compile of a 256-voice General MIDI bank's pack (sf_GMbank.sf2 of the
+// Debian package csound-soundfont: 128 normal voices, 128 drum kits) stays
+// under 300 MB beyond the run that only opens the pack and a target, with
+// three targets each compiled and exported in turn and left with their
+// selections, as a user leaves them; the first target alone is where that
+// run starts. Without an instrument the export stops at the capacity check,
+// after the voice and wave images, where a compile holds the most.
+class CompileMemory : public ItemMemory {
+};
+
+TEST_F(CompileMemory, ThreeTargetsKeptOpenStayUnder300MBBeyondIdle)
+{
+    const QString bank = QStringLiteral("/usr/share/sounds/sf2/sf_GMbank.sf2");
+    if (!QFileInfo::exists(bank))
+        GTEST_SKIP() << "sf_GMbank.sf2 is not installed (Debian package csound-soundfont)";
+    constexpr long kCompileAllowedMB = 300;
+    write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")),
+          "[ARV-1]\nModelName=Arvena\nID=ARV-1\n[ARV-2]\nModelName=Arvena\nID=ARV-2\n"
+          "[ARV-3]\nModelName=Arvena\nID=ARV-3\n");
+    const QStringList imported = runToEnd("root-import-pack " + bank.toUtf8() + "\nexit\n");
+    ASSERT_TRUE(imported.join('\n').contains(QStringLiteral("done:root-import-pack sf_GMbank voices=256 ")))
+        << imported.join('\n').toStdString();
+
+    QByteArray everyVoice;
+    for (int row = 0; row < 256; ++row)
+        everyVoice += "pack-touch-item #" + QByteArray::number(row) + "\n";
+    QByteArray script = "pack-open sf_GMbank\n";
+    for (const char *target : {"ARV-1", "ARV-2", "ARV-3"})
+        script += QByteArray("target-open ") + target + "\n" + everyVoice + "target-export-pack out.ppi\n";
+    const Peak idle = peakOf("pack-open sf_GMbank\ntarget-open ARV-1\nexit\n");
+    ASSERT_GT(idle.megabytes, 0);
+    const Peak compiled = peakOf(script + "exit\n");
+    EXPECT_EQ(compiled.printed.filter(QStringLiteral(":target-export-pack ")).size(), 3)
+        << compiled.printed.join('\n').toStdString();
+    EXPECT_LT(compiled.megabytes, idle.megabytes + kCompileAllowedMB)
+        << compiled.megabytes << " MB at the peak, " << idle.megabytes << " MB with the pack and a target open";
+    std::printf("three targets kept open: peak %ld MB, %ld MB idle\n", compiled.megabytes, idle.megabytes);
 }
