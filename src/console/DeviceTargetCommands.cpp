@@ -379,10 +379,13 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
     Application::PackSending::Steps steps;
     steps.proceed = [&stopAsked] { return !stopAsked(); };
     steps.exportPack = [&](auto &exportCommand, const auto &value) {
-        // A command that is not available runs nothing and keeps the result
-        // of its run before: it is never read as this send's.
-        if (!exportCommand.isEnable()) {
-            exportFailed = "the target's compile has not ended";
+        // The renewal of the instrument's state may have started the
+        // target's compile again: the export waits for it, as
+        // target-export-pack does, and a stop ends the wait. A command that
+        // is not available runs nothing and keeps the result of its run
+        // before: it is never read as this send's.
+        if (!awaitAvailable(exportCommand, stopAsked)) {
+            exportFailed = stopAsked() ? "cancelled" : "the target's compile has not ended";
             return false;
         }
         // The compile tells its progress and looks at the stop as it goes.

@@ -91,6 +91,8 @@ TEST_F(LongCommandSignals, ASignalCancelsAnExportOrACompileAndLeavesNothing)
         {"target-export-pack", "target-open ARV-PEER\ntarget-export-pack " + out().toUtf8() + "/Big.ppi\n", 1, -1},
         // The compile through temporary files, with no wave in memory.
         {"target-export-pack", "target-open ARV-PEER\ntarget-export-pack " + out().toUtf8() + "/Big.ppi\n", 1, 0},
+        // The compile a send runs before the data go out.
+        {"target-send-pack", "target-open ARV-PEER\ntarget-send-pack\n", 1, -1},
     };
     const struct Signal {
         int number;
