@@ -22,6 +22,7 @@
 #include "gui/support/MainWindowFixture.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"
+#include "gui/support/EveryFontAt.h"
 #include "gui/support/HelveticaFonts.h"
 #include "gui/support/Screenshot.h"
 #include "gui/support/WindowClicks.h"
@@ -621,13 +622,17 @@ TEST_F(MainWindowUse, EveryTextAndMarkShowsWholeInEitherFont)
     InstallTargetNavigationItem *row = packManager().installTargetListSelector().getInstallTargetNavigationItem(0);
     packList().setCurrentRow(0);
     ASSERT_TRUE(GuiTest::spinUntil([&] { return form().contentsList->count() == 2; }));
-    const QString base = qApp->styleSheet();
-    for (const QString &extra : {QString(), QStringLiteral("\n* { font-size: 15pt }")}) {
-        SCOPED_TRACE(extra.isEmpty() ? "base style" : "15 pt");
-        qApp->setStyleSheet(base + extra);
-        // The window's own sheet outweighs the application's: the popup
-        // takes the pass's sheet as its own.
-        window->form().deviceSetting->setStyleSheet(extra.isEmpty() ? QString() : base + extra);
+    for (const int points : {0, 15}) {
+        SCOPED_TRACE(points == 0 ? "base style" : "15 pt");
+        std::unique_ptr<GuiTest::EveryFontAt> larger;
+        if (points != 0)
+            larger = std::make_unique<GuiTest::EveryFontAt>(points);
+        const auto reached = [&](QWidget &root, const char *where) {
+            if (points != 0) {
+                EXPECT_TRUE(GuiTest::textsNotAt(root, points).isEmpty())
+                    << where << ": the pass reaches every text\n" << faultText(GuiTest::textsNotAt(root, points));
+            }
+        };
         clickAt(*form().myPackButton->button());
         ASSERT_TRUE(GuiTest::spinUntil([&] { return Agent::isMyPacksNow(); }));
         form().packList->setFocus();
@@ -636,6 +641,7 @@ TEST_F(MainWindowUse, EveryTextAndMarkShowsWholeInEitherFont)
         EXPECT_TRUE(GuiTest::marksSmall(*window).isEmpty()) << "My Packs:\n" << faultText(GuiTest::marksSmall(*window));
         EXPECT_TRUE(GuiTest::buttonsCovered(*window).isEmpty())
             << "My Packs:\n" << faultText(GuiTest::buttonsCovered(*window));
+        reached(*window, "My Packs");
         clickAt(*form().settingButton);
         DeviceSetting *setting = window->form().deviceSetting;
         ASSERT_TRUE(GuiTest::spinUntil([&] { return setting->isOpen() && !setting->isTransiting(); }));
@@ -643,7 +649,8 @@ TEST_F(MainWindowUse, EveryTextAndMarkShowsWholeInEitherFont)
         EXPECT_TRUE(GuiTest::textsCut(*setting).isEmpty()) << "Device Setting:\n" << faultText(GuiTest::textsCut(*setting));
         EXPECT_TRUE(GuiTest::marksSmall(*setting).isEmpty())
             << "Device Setting:\n" << faultText(GuiTest::marksSmall(*setting));
-        if (!extra.isEmpty())
+        reached(*setting, "Device Setting");
+        if (points != 0)
             picture("my-packs-device-setting-15pt");
         QTest::keyClick(setting, Qt::Key_Escape);
         ASSERT_TRUE(GuiTest::spinUntil([&] { return !setting->isOpen() && !setting->isTransiting(); }));
@@ -657,11 +664,10 @@ TEST_F(MainWindowUse, EveryTextAndMarkShowsWholeInEitherFont)
             << "install page:\n" << faultText(GuiTest::marksSmall(*window));
         EXPECT_TRUE(GuiTest::buttonsCovered(*window).isEmpty())
             << "install page:\n" << faultText(GuiTest::buttonsCovered(*window));
-        if (!extra.isEmpty())
+        reached(*window, "install page");
+        if (points != 0)
             picture("install-page-15pt");
     }
-    qApp->setStyleSheet(base);
-    window->form().deviceSetting->setStyleSheet(QString());
 }
 
 // The contents list shares its width among its columns, 150 px a cell the

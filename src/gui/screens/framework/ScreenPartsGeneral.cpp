@@ -1,5 +1,7 @@
 #include "ScreenPartsGeneral.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -81,6 +83,21 @@ QString pitchUpLimitedUpTo2OctaveWhenEdit()
 int textWidth(const QFontMetrics &metrics, const QString &text, int flags)
 {
     return metrics.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignVCenter | flags, text).width();
+}
+
+int textHeight(const QFontMetrics &metrics, const QString &text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QRect glyphs = metrics.tightBoundingRect(line);
+    if (glyphs.isEmpty())
+        return 0;
+    // Centred in h, the lines' box starts (h - height) / 2 down; the glyphs
+    // reach from the ascent plus their top to the ascent plus their bottom.
+    const int lines = metrics.height();
+    const int above = metrics.ascent() + glyphs.top();
+    const int below = metrics.ascent() + glyphs.bottom() + 1;
+    return std::max(lines - 2 * above, 2 * below - lines);
 }
 
 void setPushButtonSize(const QFontMetrics &metrics, QPushButton &button)

@@ -47,6 +47,10 @@ QString pitchUpLimitedUpTo2OctaveWhenEdit();
 // such as Qt::TextShowMnemonic for a button's text): the laid-out box, whole
 // pixels rounded up, which can be a pixel wider than the text's advance.
 int textWidth(const QFontMetrics &metrics, const QString &text, int flags = 0);
+// The height a line of `text` needs in `metrics` so that its laid-out box,
+// centred from top to bottom as a label centres it (the lines' box placed,
+// the glyphs' tight box inside it), lies whole inside; 0 for no glyphs.
+int textHeight(const QFontMetrics &metrics, const QString &text);
 // Minimum size: the text's width + 50, and h + 2h/3 high.
 void setPushButtonSize(const QFontMetrics &metrics, QPushButton &button);
 // The push-button style sheet and size for every non-null button.

@@ -83,8 +83,12 @@ void FlowList::adjustTopToBottom(QResizeEvent *e)
     const int columns = m_cellsShareWidth && m_gridWidth > 0
                             ? sharedColumns(w - (width() - contentsRect().width()), m_gridWidth, spacing())
                             : cellsAcross(w, m_gridWidth);
+    // A row is the grid's height, or higher where its name's font asks.
+    int rowHeight = m_gridHeight;
+    for (int row = 0; row < count(); ++row)
+        rowHeight = std::max(rowHeight, item(row)->sizeHint().height());
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    setMinimumHeight(minimumExtent(count(), columns, m_minimumRow, m_gridHeight, spacing()));
+    setMinimumHeight(minimumExtent(count(), columns, m_minimumRow, rowHeight, spacing()));
 }
 
 void FlowList::adjustLeftToRight(QResizeEvent *e)

@@ -91,6 +91,7 @@ ListItem::ListItem(QListWidgetItem &item, int index) : QWidget(nullptr), m_item(
     setupUi(this);
     check->hide();
     m_item.setSizeHint(QSize(_width_, _height_));
+    Ui_ListItem::text->installEventFilter(this);
     setDefaultStyleSheet();
     m_clickTimer.setInterval(Agent::doubleClickInterval());
     m_clickTimer.setSingleShot(true);
@@ -128,6 +129,28 @@ bool ListItem::showText()
     return shown != m_fullText;
 }
 
+bool ListItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Ui_ListItem::text && event->type() == QEvent::FontChange)
+        fitRowHeight();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ListItem::fitRowHeight()
+{
+    QLabel &label = *Ui_ListItem::text;
+    const int frame = label.height() - label.contentsRect().height();
+    const int need = ScreenParts::textHeight(label.fontMetrics(), m_fullText);
+    const int rowHeight = std::max(int(_height_), need == 0 ? 0 : need + frame);
+    if (rowHeight == minimumHeight() && rowHeight == maximumHeight())
+        return;
+    setMinimumHeight(rowHeight);
+    setMaximumHeight(rowHeight);
+    resize(width(), rowHeight);
+    label.setGeometry(QRect(_height_, 0, width() - _height_, rowHeight));
+    m_item.setSizeHint(QSize(width(), rowHeight));
+}
+
 void ListItem::setCellWidth(int width)
 {
     width = std::max(width, _width_);
@@ -135,9 +158,9 @@ void ListItem::setCellWidth(int width)
         return;
     setMinimumWidth(width);
     setMaximumWidth(width);
-    resize(width, _height_);
-    Ui_ListItem::text->setGeometry(QRect(_height_, 0, width - _height_, _height_));
-    m_item.setSizeHint(QSize(width, _height_));
+    resize(width, height());
+    Ui_ListItem::text->setGeometry(QRect(_height_, 0, width - _height_, height()));
+    m_item.setSizeHint(QSize(width, height()));
     // Wider, a name may show whole; narrower, it may need eliding again.
     // The tool tip follows only where it was the name itself.
     const bool elided = showText();

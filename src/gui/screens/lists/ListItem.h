@@ -102,6 +102,7 @@ public slots:
     void timeout();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
@@ -111,6 +112,9 @@ private:
     void resolveStoredPress();
     // Shows the full text elided to the label; whether it had to be.
     bool showText();
+    // The row 22 high, or as high as its name's laid-out box needs in the
+    // name's font where that is more.
+    void fitRowHeight();
 
     QTimer m_clickTimer;
     QString m_fullText;

@@ -1,6 +1,7 @@
 #include "ParameterPanelForms.h"
 
 #include "gui/screens/framework/FormBuilding.h"
+#include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "ParameterPanels.h"
 #include "gui/widgets/LineGraph.h"
 
@@ -68,18 +69,9 @@ RowLabel::RowLabel(QWidget *parent) : QLabel(parent) {}
 
 int RowLabel::textHeight() const
 {
-    const QFontMetrics metrics = fontMetrics();
-    QString line = text();
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QRect glyphs = metrics.tightBoundingRect(line);
-    if (glyphs.isEmpty())
+    const int need = ScreenParts::textHeight(fontMetrics(), text());
+    if (need == 0)
         return m_least;
-    // Centred, the lines' box starts (h - height) / 2 down; the glyphs
-    // reach from the ascent plus their top to the ascent plus their bottom.
-    const int lines = metrics.height();
-    const int above = metrics.ascent() + glyphs.top();
-    const int below = metrics.ascent() + glyphs.bottom() + 1;
-    const int need = std::max(lines - 2 * above, 2 * below - lines);
     const QMargins margins = contentsMargins();
     return std::max(m_least, need + margins.top() + margins.bottom() + 2 * margin());
 }
