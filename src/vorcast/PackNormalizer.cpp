@@ -90,11 +90,14 @@ public:
             return out_.write(p.bytes) == p.bytes.size();
         if (!in_.seek(p.copy->body))
             return false;
+        // One block reused for the whole copy: a long item passes through
+        // it piece by piece, never held and never allocated again.
+        block_.resize(static_cast<int>(std::min(p.copy->length, kCopyBlock)));
         for (qint64 left = p.copy->length; left > 0;) {
-            const QByteArray block = in_.read(std::min(left, kCopyBlock));
-            if (block.isEmpty() || out_.write(block) != block.size())
+            const qint64 got = in_.read(block_.data(), std::min<qint64>(left, block_.size()));
+            if (got <= 0 || out_.write(block_.constData(), got) != got)
                 return false;
-            left -= block.size();
+            left -= got;
         }
         return true;
     }
@@ -102,6 +105,7 @@ public:
 private:
     QFile &in_;
     QFileDevice &out_;
+    QByteArray block_;
 };
 
 QByteArray readSpan(QFile &file, const Span &span)
