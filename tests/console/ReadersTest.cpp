@@ -1,7 +1,8 @@
 // A file is what its bytes are: every command that reads one picks its
 // reader by the bytes, whatever the name ends in, and a file of another
 // kind is refused naming what it is ("a SoundFont 2 bank, not a WAV file").
-// Each content is tried under ".wav", ".sf2", ".ppf" and no suffix.
+// Each content is tried under ".wav", ".sf2", ".ppf", ".sty" (a kind whose
+// bytes have no signature of their own) and no suffix.
 #include "application/support/ConverterScripts.h"
 #include "application/support/ProgramWiring.h"
 #include "application/pack/DataModelPack.h"
@@ -112,7 +113,7 @@ TEST_F(Readers, TheBytesPickTheReaderAndAWrongKindIsNamed)
     int made = 0;
     std::string packOutcome;
     for (const Content &c : contents) {
-        for (const char *suffix : {".wav", ".sf2", ".ppf", ""}) {
+        for (const char *suffix : {".wav", ".sf2", ".ppf", ".sty", ""}) {
             const std::string path =
                 dir.filePath(QStringLiteral("%1%2%3").arg(c.name).arg(made++).arg(suffix)).toStdString();
             // Each wave its own bytes: a wave the store holds already is not

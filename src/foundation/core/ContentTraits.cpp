@@ -321,12 +321,12 @@ FromFile::FromFile(const Application::IO::BasicPath<char> &path)
     if (!tag)
         return;
     // A file is what its bytes are: a name without suffix, or one claiming
-    // another kind with a signature ("kick.sf2" holding a WAV), gives way to
-    // the kind the bytes show. A suffix of a kind without a signature of its
-    // own stays (a style's bytes read as a MIDI file's).
+    // another kind ("kick.sf2" or "kick.sty" holding a WAV), gives way to the
+    // kind the bytes show. Only MIDI bytes leave a suffix of a kind without
+    // a signature of its own as it is: a style's bytes read as a MIDI file's.
     const std::string shown = IO::StreamFactory::signatureKind(path);
     const std::string named = IO::StreamFactory::namedKind(path);
-    if (!shown.empty() && shown != named && (tag.type.empty() || !named.empty()))
+    if (!shown.empty() && shown != named && (tag.type.empty() || !named.empty() || shown != "mid"))
         tag.type = shown;
     Database::Tag identified;
     identity(*file, tag, &identified);
