@@ -9,6 +9,7 @@
 #include "vsf/voice-base/vsf_kbnk.h"
 
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <type_traits>
 
@@ -104,15 +105,24 @@ public:
         }
     }
 
+    // A key bank added to the element's waveform. An element that plays no
+    // waveform at all (a key of a kit that was never given one) first gets
+    // an empty waveform of its own, and its node is built afresh, so that
+    // its parameters can be edited from then on; a failure takes that
+    // waveform back.
     bool addBank(VoiceTree &tree, unsigned long element) override
     {
         if (m_voice == nullptr || !tree.root.elements.contains(element))
             return false;
         VoiceTree::Element &node = tree.root.elements.at(element);
         const std::uint32_t n = node.tag().number;
+        const std::optional<std::int32_t> previous = API::giveWaveform(*m_voice, n);
         const auto inserted = API::insert(*m_voice, n);
-        if (!inserted.first)
+        if (!inserted.first) {
+            if (previous)
+                API::takeWaveform(*m_voice, n, *previous);
             return false;
+        }
         const unsigned int keybank = inserted.second;
         if constexpr (Drum) {
             VSF::UVF_KEYBANK &record = API::keybank(*m_voice, n, keybank);
@@ -122,18 +132,24 @@ public:
         const auto before = node.banks.size();
         bool built = false;
         try {
-            built = KeybankBuilder<K, unsigned long, Kind>(&tree, m_voice, element)(keybank);
+            built = previous ? ElementBuilder<K, Kind>(&tree, m_voice)(element, m_product)
+                             : KeybankBuilder<K, unsigned long, Kind>(&tree, m_voice, element)(keybank);
         } catch (...) {
-            rollBack(tree, element, before, n, keybank);
+            rollBack(tree, element, before, n, keybank, previous);
             throw;
         }
         if (!built) {
-            rollBack(tree, element, before, n, keybank);
+            rollBack(tree, element, before, n, keybank, previous);
             return false;
         }
+        if (previous)
+            m_given = Given{true, n, keybank, *previous};
         return true;
     }
 
+    // The bank goes; when it was the one key bank of a waveform that addBank
+    // gave the element, that waveform goes too and the element is as it was
+    // before the add.
     bool removeBank(VoiceTree &tree, unsigned long element, unsigned long bank) override
     {
         if (!tree.root.elements.contains(element) || !tree.root.elements.at(element).banks.contains(bank))
@@ -142,8 +158,14 @@ public:
         const std::uint32_t n = node.tag().number;
         const std::uint32_t keybank = node.banks.at(bank).tag().number;
         node.banks.erase(bank);
-        if (m_voice != nullptr)
+        if (m_voice != nullptr) {
             API::erase(*m_voice, n, keybank);
+            if (m_given.made && m_given.element == n && m_given.keybank == keybank && API::hasNoKeybank(*m_voice, n)) {
+                API::takeWaveform(*m_voice, n, m_given.previous);
+                m_given = Given{};
+                ElementBuilder<K, Kind>(&tree, m_voice)(element, m_product);
+            }
+        }
         return true;
     }
 
@@ -172,6 +194,7 @@ public:
         if (m_voice == nullptr || !tree.root.elements.contains(element))
             return false;
         const std::uint32_t n = tree.root.elements.at(element).tag().number;
+        m_given = Given{};
         if (!API::clear(*m_voice, n))
             return false;
         assign(n, static_cast<unsigned char>(element));
@@ -190,6 +213,7 @@ public:
         if (m_voice == nullptr || !tree.root.elements.contains(element))
             return false;
         const std::uint32_t n = tree.root.elements.at(element).tag().number;
+        m_given = Given{};
         if (!VSF::ELEMENTEDIT::Paste(in, *m_voice, static_cast<std::int32_t>(n), m_product))
             return false;
         assign(n, static_cast<unsigned char>(element));
@@ -258,16 +282,31 @@ private:
         return true;
     }
 
-    void rollBack(VoiceTree &tree, unsigned long element, unsigned long before, std::uint32_t n, unsigned int keybank)
+    void rollBack(VoiceTree &tree, unsigned long element, unsigned long before, std::uint32_t n, unsigned int keybank,
+                  const std::optional<std::int32_t> &previous)
     {
         auto &banks = tree.root.elements.at(element).banks;
         while (banks.size() > before)
             banks.erase(banks.size() - 1);
         API::erase(*m_voice, n, keybank);
+        if (previous) {
+            API::takeWaveform(*m_voice, n, *previous);
+            ElementBuilder<K, Kind>(&tree, m_voice)(element, m_product);
+        }
     }
+
+    // The waveform addBank last gave an element: the element, the key bank
+    // added with it and the waveform number the oscillator held before.
+    struct Given {
+        bool made = false;
+        std::uint32_t element = 0;
+        unsigned int keybank = 0;
+        std::int32_t previous = -1;
+    };
 
     VoiceType *m_voice;
     std::string m_product;
+    Given m_given;
 };
 
 } // namespace Detail

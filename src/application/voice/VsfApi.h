@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -97,6 +98,57 @@ public:
         } catch (...) {
         }
         return {false, 0};
+    }
+
+    // An element of the voice that plays no waveform at all (no preset one,
+    // none the voice holds) gets a new, empty waveform of its own, so that
+    // key banks can be added to it. The waveform number the oscillator held
+    // before, when one was made; nullopt when the element already plays a
+    // waveform, or has no oscillator, or no waveform could be made.
+    static std::optional<std::int32_t> giveWaveform(VsfType &voice, unsigned element)
+    {
+        const auto n = static_cast<std::int32_t>(element);
+        if (!voice.HasVoiceCommon() || !voice.GetpVcCmn()->HasVoiceElement(n) || waveformOf(voice, element) >= 0)
+            return std::nullopt;
+        try {
+            if (voice.GetWaveformTypeElementOscBlock(n, std::string()) != 0)
+                return std::nullopt;
+        } catch (...) {
+            return std::nullopt;
+        }
+        const std::int32_t previous = voice.GetWaveformNumElementOscBlock(n);
+        std::uint32_t waveform = 0;
+        try {
+            waveform = voice.CreateWaveform();
+            Bare::init(voice.GetpWvfm(waveform)->GetData());
+        } catch (const std::exception &e) {
+            Detail::logFailure(Q_FUNC_INFO, e);
+            return std::nullopt;
+        } catch (...) {
+            return std::nullopt;
+        }
+        if (!voice.SetWaveformNumElementOscBlock(n, static_cast<std::int32_t>(waveform))) {
+            voice.DeleteWaveform(waveform);
+            return std::nullopt;
+        }
+        return previous;
+    }
+
+    // Takes back what giveWaveform made: the element's waveform goes and its
+    // oscillator holds `previous` again.
+    static void takeWaveform(VsfType &voice, unsigned element, std::int32_t previous)
+    {
+        const std::int32_t waveform = numberOf(voice, element);
+        if (waveform >= 0)
+            voice.DeleteWaveform(static_cast<std::uint32_t>(waveform));
+        voice.SetWaveformNumElementOscBlock(static_cast<std::int32_t>(element), previous);
+    }
+
+    // Whether the element's waveform holds no key bank.
+    static bool hasNoKeybank(const VsfType &voice, unsigned element)
+    {
+        const std::int32_t waveform = waveformOf(voice, element);
+        return waveform < 0 || voice.GetpWvfm(static_cast<std::uint32_t>(waveform))->Keybanks().empty();
     }
 
     static void erase(VsfType &voice, unsigned element, unsigned keybank)
