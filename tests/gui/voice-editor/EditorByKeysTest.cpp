@@ -17,6 +17,8 @@
 #include "gui/support/MainWindowFixture.h"
 #include "gui/support/ScreenAudit.h"
 
+#include <algorithm>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFile>
@@ -127,8 +129,9 @@ void openSections(VoiceEditor &editor)
 // One round of Tabs from the header's first stop: each stop reads after
 // the one before it as the window shows it (the header, then the left pane,
 // then the page, each top to bottom and left to right), and is drawn apart
-// while it has the keyboard; the round closes where it started.
-void tabRound(VoiceEditor &editor)
+// while it has the keyboard; the round closes where it started. The stops
+// walked, in order, into `walked` when given.
+void tabRound(VoiceEditor &editor, QList<QWidget *> *walked = nullptr)
 {
     const Ui_VoiceEditor &ui = editor.form();
     ui.soundOffButton->setFocus(Qt::TabFocusReason);
@@ -165,6 +168,8 @@ void tabRound(VoiceEditor &editor)
         }
     for (int i : unmarked)
         ADD_FAILURE() << nameOf(round[i]) << " looks the same with and without the keyboard";
+    if (walked)
+        *walked = round;
 }
 
 } // namespace
@@ -184,6 +189,22 @@ TEST_F(EditorByKeys, TabReadsTheEditorInOrderShowsEachStopAndBackReturnsToTheRow
             SCOPED_TRACE("the page the voice opens on");
             ASSERT_NO_FATAL_FAILURE(openSections(editor()));
             ASSERT_NO_FATAL_FAILURE(tabRound(editor()));
+        }
+        // A kit's key that plays a waveform of its own (C3): its element
+        // page, every panel enabled, walked the same way.
+        if (name == "Kit") {
+            editor().on_drumKey_pressingChanged(Keyboard::NoteName(60), 100);
+            editor().on_drumKey_pressingChanged(Keyboard::NOTE_NAME_UNKNOWN, 0);
+            ASSERT_EQ(ui.drumKey->selectedNote(), 60);
+            ASSERT_TRUE(GuiTest::spinUntil([&] { return ui.general_Volume->isEnabled(); })) << "C3's panels are on";
+            SCOPED_TRACE("the element page of C3");
+            ASSERT_NO_FATAL_FAILURE(openSections(editor()));
+            QList<QWidget *> walked;
+            ASSERT_NO_FATAL_FAILURE(tabRound(editor(), &walked));
+            for (QWidget *panel : {static_cast<QWidget *>(ui.general_Volume), static_cast<QWidget *>(ui.general_Pan),
+                                   static_cast<QWidget *>(ui.general_NoteShift)})
+                EXPECT_TRUE(std::any_of(walked.begin(), walked.end(), [panel](QWidget *w) { return panel->isAncestorOf(w); }))
+                    << nameOf(panel) << " is a stop of the round";
         }
         // The Common tab chosen by keys, and its page walked.
         GlobalNavigationItem *common = name == "Lead" ? ui.normalVoice_Common : ui.drumVoice_Common;
