@@ -76,10 +76,12 @@ struct KeptItem {
     bool operator==(const KeptItem &other) const { return name == other.name && flaw == other.flaw; }
 };
 
-// A voice stored under another title than its file gave, the pack holding
-// one of that title: the title it came with and the one it is stored under.
+// An item stored under another title than its file gave, the pack holding
+// one of that title: the title it came with, the one it is stored under and
+// whether it is a voice.
 struct RenamedItem {
     QString from, to;
+    bool voice = true;
 };
 
 // The packs store and the user-wave store, read together.
@@ -181,7 +183,7 @@ public:
     // The items the last load or append kept although something in them is
     // wrong (they are in the pack, and in no error list).
     const std::vector<KeptItem> &kept() const { return m_kept; }
-    // The voices the last load or append stored under a numbered title,
+    // The items the last load or append stored under a numbered title,
     // their own being taken in the pack.
     const std::vector<RenamedItem> &renamed() const { return m_renamed; }
 
@@ -252,7 +254,7 @@ public:
     const std::vector<std::string> &reasons() const { return m_reasons; }
     // The items kept in the pack with something wrong in them.
     const std::vector<KeptItem> &kept() const { return m_kept; }
-    // The voices given a numbered title, their own being taken in the pack.
+    // The items given a numbered title, their own being taken in the pack.
     const std::vector<RenamedItem> &renamed() const { return m_renamed; }
     const UVxConverter::MsbPcnPairVec &moves() const { return m_moves; }
     // The items this import stored that are still in the pack.

@@ -1232,9 +1232,8 @@ void Importer::normalizeName(Database::IBlob &item)
     if (!unique.empty()) {
         const std::string title = Instrument::ModelSpec::ContentFileName(unique).name();
         if (title != tag.title) {
-            if (isVoice(tag))
-                m_renamed.push_back(
-                    {QString::fromLocal8Bit(tag.title.c_str()), QString::fromLocal8Bit(title.c_str())});
+            m_renamed.push_back(
+                {QString::fromLocal8Bit(tag.title.c_str()), QString::fromLocal8Bit(title.c_str()), isVoice(tag)});
             tag.title = title;
             item.setTag(tag);
         }

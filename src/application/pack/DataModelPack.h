@@ -260,8 +260,10 @@ public:
     // Paste and import (each commits what it stored; none rebuilds rows).
     DataModelPack &paste(Database::IStorage &clipboard, IndexType at, IProgressSender &progress);
     DataModelPack &moveItem(const SelectionType &selection, IndexType at);
+    // `warnings` takes the name the item is stored under when the pack holds
+    // its own.
     DataModelPack &importItem(const QString &path, bool convertLsb, QStringList *errors, std::int32_t *result,
-                              IProgressSender &progress);
+                              IProgressSender &progress, QStringList *warnings = nullptr);
     // `warnings` takes what a conversion left out or changed; `reason` why
     // a conversion failed, where it names a culprit.
     DataModelPack &importPack(const QString &path, QStringList *errors, std::vector<PackFile::KeptItem> *kept,

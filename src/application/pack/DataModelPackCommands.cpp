@@ -203,7 +203,7 @@ CommandFacade<DataModelPack::Command::ImportItem>::Body DataModelPack::bodyOf(Co
             } else {
                 const std::uint64_t syncs = model.index().syncs();
                 model.importItem(argument.path, argument.convertLsb, &result.errors, &result.result,
-                                 context.progress());
+                                 context.progress(), &result.warnings);
                 indexInStep = model.index().syncs() != syncs;
             }
             if (watch.failed() && !Command::ImportItem::succeeded(result))

@@ -54,20 +54,23 @@ void logKey(QtMsgType type, const char *word, const std::string &key)
         logger.critical("%s", text.constData());
 }
 
-// The voices an import numbered, the pack holding their titles: one line,
-// the first three named.
+// The items an import numbered, the pack holding their titles: one line,
+// the first three named; "voices" when all are voices.
 QString renamedInPack(const std::vector<PackFile::RenamedItem> &renamed)
 {
     constexpr std::size_t kNamed = 3;
     QStringList named;
     for (std::size_t i = 0; i < renamed.size() && i < kNamed; ++i)
         named << QStringLiteral("\"%1\" as \"%2\"").arg(renamed[i].from, renamed[i].to);
+    const bool voices =
+        std::all_of(renamed.begin(), renamed.end(), [](const PackFile::RenamedItem &item) { return item.voice; });
+    const QString noun = voices ? QStringLiteral("voice") : QStringLiteral("item");
     QString text = renamed.size() == 1
-                       ? QStringLiteral("1 voice is stored under a numbered name, the pack holding its own: %1")
-                             .arg(named.first())
-                       : QStringLiteral("%1 voices are stored under numbered names, the pack holding their own: %2")
+                       ? QStringLiteral("1 %1 is stored under a numbered name, the pack holding its own: %2")
+                             .arg(noun, named.first())
+                       : QStringLiteral("%1 %2s are stored under numbered names, the pack holding their own: %3")
                              .arg(renamed.size())
-                             .arg(named.join(QStringLiteral(", ")));
+                             .arg(noun, named.join(QStringLiteral(", ")));
     if (renamed.size() > kNamed)
         text += QStringLiteral(", and %1 more").arg(renamed.size() - kNamed);
     return text;
@@ -292,7 +295,7 @@ DataModelPack &DataModelPack::moveItem(const SelectionType &selection, IndexType
 }
 
 DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, QStringList *errors,
-                                         std::int32_t *result, IProgressSender &progress)
+                                         std::int32_t *result, IProgressSender &progress, QStringList *warnings)
 {
     const auto fail = [&] {
         if (errors)
@@ -336,6 +339,7 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
     progress.reset(0, static_cast<int>(m_source->size(pack)));
     m_index->sync(*m_source, pack);
     const ContentNamer &names = m_index->names(*m_source, &progress);
+    const std::string ownTitle = tag.title;
     normalizeName(names, &tag);
     progress.finish();
     if (tag.title.empty()) {
@@ -385,6 +389,9 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
         return *this;
     }
     m_source->commit();
+    if (warnings && tag.title != ownTitle)
+        *warnings << renamedInPack({{fromLocal8Bit(ownTitle), fromLocal8Bit(tag.title),
+                                     isVoiceKind(ContentTraits::lookup(tag))}});
     return *this;
 }
 
