@@ -82,8 +82,8 @@ TEST_F(KeptItems, AStyleWhoseProgramChangesCannotFollowStaysAndIsToldApartFromWh
         QStringList lines;
     } imports[] = {
         {"pack-import-item",
-         {"warning:pack-import-item 1 voice is stored under a numbered name, the pack holding its own: \"Pad\" as "
-          "\"Pad 001\"",
+         {"warning:pack-import-item 2 items are stored under numbered names, the pack holding their own: \"Pad\" as "
+          "\"Pad 001\", \"Groove\" as \"Groove 001\"",
           "warning:pack-import-item not imported: Kick.wav: truncated WAV file",
           "warning:pack-import-item kept with its program changes unmoved: Groove 001.sty",
           "done:pack-import-item Source.ppf"}},

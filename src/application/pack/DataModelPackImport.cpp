@@ -437,8 +437,14 @@ DataModelPack &DataModelPack::importPack(const QString &path, QStringList *error
     const int answer = importer.append(packKey(), *stream, packLsb, progress, &present);
     if (answer == 0) {
         m_source->commit();
-        if (warnings && !importer.renamed().empty())
-            *warnings << renamedInPack(importer.renamed());
+        // A converted bank's waves carry the converter's own names, none
+        // of the bank's: only its voices are told.
+        std::vector<PackFile::RenamedItem> told;
+        for (const PackFile::RenamedItem &renamed : importer.renamed())
+            if (renamed.voice || summary.source.isEmpty())
+                told.push_back(renamed);
+        if (warnings && !told.empty())
+            *warnings << renamedInPack(told);
         if (errors) {
             importer.errors(*errors);
             for (const QString &text : *errors)
