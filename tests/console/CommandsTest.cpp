@@ -596,8 +596,14 @@ TEST_F(Console, PackItemsAreImportedEditedMovedAndDeletedOnceEach)
 
     run("root-new-pack Demo");
     EXPECT_EQ(run("pack-open demo"), "done:pack-open Demo\n");
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(run(import.c_str()), "done:pack-import-item " + wav + "\n");
+    // The second and third take numbered names, and say so.
+    for (const char *stored : {"", "Kick 001", "Kick 002"})
+        EXPECT_EQ(run(import.c_str()),
+                  (*stored == '\0' ? std::string()
+                                    : std::string("warning:pack-import-item 1 item is stored under a numbered name, "
+                                                  "the pack holding its own: \"Kick\" as \"") +
+                                          stored + "\"\n") +
+                      "done:pack-import-item " + wav + "\n");
     EXPECT_EQ(run("pack-size"), "3\n");
     const std::vector<std::string> rows = lines("pack-view");
     ASSERT_EQ(rows.size(), 3u);
