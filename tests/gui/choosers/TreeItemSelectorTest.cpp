@@ -217,8 +217,8 @@ TEST_F(TreeItemSelectorTest, ARowWidgetShowsItsTextAndIconAndFollowsItsRowsSelec
     ASSERT_NE(treeRow->treeItem(), nullptr);
     EXPECT_EQ(treeRow->treeItem()->text->text(), "Folder");
     EXPECT_EQ(treeRow->text(), "Folder");
+    // 20 high the least; a larger font makes it higher (the fit tests).
     EXPECT_EQ(treeRow->treeItem()->text->minimumHeight(), 20);
-    EXPECT_EQ(treeRow->treeItem()->text->maximumHeight(), 20);
     EXPECT_EQ(treeRow->treeItem()->imageFrame->maximumSize(), QSize(20, 20));
     EXPECT_EQ(treeRow->font().family(), "MS UI Gothic");
     EXPECT_TRUE(treeRow->font().bold());

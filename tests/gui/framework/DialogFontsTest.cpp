@@ -1,7 +1,9 @@
-// The shared boxes and the pack's property dialog show their texts whole,
+// The shared boxes, the progress dialog and the pack's property dialog show
+// their texts whole,
 // in the base style and with every font at 15 pt, with "Helvetica" drawn in
 // each family the tests try it as.
 #include "gui/screens/choosers/PackPropertyDialog.h"
+#include "gui/screens/framework/ProgressDialog.h"
 #include "gui/screens/framework/ProgressDisplay.h"
 #include "gui/screens/framework/StyleSheetFileLoader.h"
 #include "gui/support/EveryFontAt.h"
@@ -113,5 +115,40 @@ TEST_F(DialogFonts, EveryBoxShowsItsTextsWholeInEitherFont)
                 << "Pack Property:\n" << lines(GuiTest::textsNotAt(property, points));
         }
         property.reject();
+    }
+}
+
+// The progress dialog, with and without its Cancel, its label and the
+// running install text under it whole.
+TEST_F(DialogFonts, TheProgressDialogShowsItsTextsWholeInEitherFont)
+{
+    if (!GuiTest::underEachHelvetica())
+        return;
+    for (const int points : {0, 15}) {
+        SCOPED_TRACE(points == 0 ? "base style" : "15 pt");
+        std::unique_ptr<GuiTest::EveryFontAt> larger;
+        if (points != 0)
+            larger = std::make_unique<GuiTest::EveryFontAt>(points);
+        for (const bool cancel : {false, true}) {
+            SCOPED_TRACE(cancel ? "with Cancel" : "without Cancel");
+            ProgressDisplay display(nullptr);
+            display.setMinimumDisplayTime(0);
+            if (cancel)
+                display.openProgressDialog(parent, "Importing the instrument's information...", "Cancel", 0, 100, 0);
+            else
+                display.openProgressDialog(parent, "Searching instruments...", 0);
+            display.setInformativeTextProgressDialog(ProgressDisplay::installText(75, 3725));
+            ProgressDialog *dialog = display.getProgressDialog();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(GuiTest::spinUntil([&] { return dialog->isVisible(); }));
+            GuiTest::spin(30);
+            EXPECT_EQ(dialog->getCancelPushButton() != nullptr, cancel);
+            const QStringList cut = GuiTest::textsCut(*dialog);
+            EXPECT_TRUE(cut.isEmpty()) << lines(cut);
+            if (points != 0)
+                EXPECT_TRUE(GuiTest::textsNotAt(*dialog, points).isEmpty())
+                    << lines(GuiTest::textsNotAt(*dialog, points));
+            display.closeProgressDialog();
+        }
     }
 }

@@ -26,10 +26,13 @@
 #include "gui/support/AsMain.h"
 #include "gui/support/MainWindowFixture.h"
 #include "gui/support/ConsoleBatch.h"
+#include "gui/support/EveryFontAt.h"
 #include "gui/support/GrabMeasures.h"
 #include "gui/support/GuiSupport.h"
+#include "gui/support/HelveticaFonts.h"
 #include "gui/support/ScreenAudit.h"
 #include "gui/support/Screenshot.h"
+#include "gui/support/TextFit.h"
 #include "gui/support/WindowClicks.h"
 
 #include "application/facade/Facade.h"
@@ -424,6 +427,60 @@ TEST_F(EveryScreen, DeviceSettingAndTheChoosersAreWholeAndReachedByTab)
                                key(Qt::Key_Escape);
                            }));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The user-wave manager, the preset voice chooser and both mapping popups,
+// each opened as the user opens it, show every text whole in the base style
+// and with every font at 15 pt, under both fonts.
+TEST_F(EveryScreen, TheChoosersAndTheMappingPopupsShowTheirTextsWholeInEitherFont)
+{
+    if (!GuiTest::underEachHelvetica())
+        return;
+    openWindow();
+    form().packList->setCurrentRow(0);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return form().contentsList->count() == 2; }));
+    packManager().contentsListSelector().setCurrentIndex(0);
+    for (const int points : {0, 15}) {
+        SCOPED_TRACE(points == 0 ? "base style" : "15 pt");
+        std::unique_ptr<GuiTest::EveryFontAt> larger;
+        if (points != 0)
+            larger = std::make_unique<GuiTest::EveryFontAt>(points);
+        const auto measure = [&](QWidget &root, const char *name) {
+            SCOPED_TRACE(name);
+            GuiTest::spin(30);
+            const QStringList cut = GuiTest::textsCut(root);
+            EXPECT_TRUE(cut.isEmpty()) << name << ":\n" << lines(cut);
+            if (points != 0) {
+                const QStringList smaller = GuiTest::textsNotAt(root, points);
+                EXPECT_TRUE(smaller.isEmpty()) << name << ": the pass reaches every text\n" << lines(smaller);
+            }
+        };
+        InstallTargetNavigationItem *row = packManager().installTargetListSelector().getInstallTargetNavigationItem(0);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(whileModal([&] { row->rightButton()->click(); },
+                               [&](QDialog &d) {
+                                   measure(d, "User Waves");
+                                   d.reject();
+                               }));
+        form().contentsList->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(whileModal([&] { choose(*form().contentsAddButton, "Create Arvena Custom Normal Voice"); },
+                               [&](QDialog &d) {
+                                   measure(d, "Voice Selection");
+                                   d.reject();
+                               }));
+        for (const bool program : {true, false}) {
+            if (program)
+                choose(*form().contentsEditButton, "Edit Program Change");
+            else
+                choose(*form().packEditButton, "Change Bank Select LSB");
+            MappingPopup &popup = program ? static_cast<MappingPopup &>(*packManager().programChangeMapping())
+                                          : static_cast<MappingPopup &>(*packManager().bankSelectLSBMapping());
+            ASSERT_TRUE(GuiTest::spinUntil([&] { return popup.isOpen() && !popup.isTransiting(); }));
+            measure(popup, program ? "Program Change" : "Bank Select LSB");
+            GuiTest::clickAt(*window, *popup.closeButton());
+            ASSERT_TRUE(GuiTest::spinUntil([&] { return !popup.isOpen() && !popup.isTransiting(); }));
+        }
+    }
 }
 
 // The voice editor on a normal voice and on a drum kit: the keyboard starts

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace GuiTest {
@@ -87,7 +88,7 @@ private:
     QHash<QWidget *, Own> m_own;
 };
 
-// Every shown label and button text under `root` whose font is not at
+// Every shown label, button and text field under `root` whose font is not at
 // `points`: texts a larger font does not reach.
 inline QStringList textsNotAt(QWidget &root, int points)
 {
@@ -102,6 +103,8 @@ inline QStringList textsNotAt(QWidget &root, int points)
             text = label->text();
         else if (auto *button = qobject_cast<QAbstractButton *>(widget))
             text = button->text();
+        else if (auto *field = qobject_cast<QTextEdit *>(widget))
+            text = field->toPlainText();
         if (text.trimmed().isEmpty())
             continue;
         const int shown = QFontInfo(widget->font()).pointSize();

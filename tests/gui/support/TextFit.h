@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <cstdlib>
@@ -209,6 +210,26 @@ inline void checkButton(const QAbstractButton &button, QStringList &faults)
     checkText(button, button.fontMetrics(), area, flags, shown, faults);
 }
 
+// A read-only field that cannot scroll shows its text as a label does: the
+// document, laid out at the field's width, lies whole inside its view.
+inline void checkTextField(const QTextEdit &field, QStringList &faults)
+{
+    if (!field.isReadOnly() || field.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        return;
+    const QString text = field.toPlainText();
+    if (text.trimmed().isEmpty())
+        return;
+    const QSizeF need = field.document()->size();
+    const QSize view = field.viewport()->size();
+    if (need.width() > view.width() + 0.5 || need.height() > view.height() + 0.5)
+        faults << QStringLiteral("%1 \"%2\": text %3x%4 in a view %5x%6")
+                      .arg(where(field), text)
+                      .arg(int(need.width() + 0.99))
+                      .arg(int(need.height() + 0.99))
+                      .arg(view.width())
+                      .arg(view.height());
+}
+
 } // namespace TextFitDetail
 
 // Every shown label and button under `root` (root included) whose text does
@@ -225,6 +246,8 @@ inline QStringList textsCut(QWidget &root)
             TextFitDetail::checkLabel(*label, faults);
         else if (auto *button = qobject_cast<QAbstractButton *>(widget))
             TextFitDetail::checkButton(*button, faults);
+        else if (auto *field = qobject_cast<QTextEdit *>(widget))
+            TextFitDetail::checkTextField(*field, faults);
     }
     return faults;
 }

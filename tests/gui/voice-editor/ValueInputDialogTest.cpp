@@ -1,13 +1,19 @@
 // The value input dialog's keyboard and window behaviour: Return presses
 // OK from the first spin box, and the dialog comes back where it was
-// closed while the screens stay the same.
+// closed while the screens stay the same; its texts show whole in the base
+// style and with every font at 15 pt, under both fonts.
 
 #include "gui/screens/voice-editor/EnvelopeGraphs.h"
 #include "gui/screens/voice-editor/ValueInputDialog.h"
 
 #include "../support/FacadeFixture.h"
 #include "RangeFacade.h"
+#include "gui/screens/framework/StyleSheetFileLoader.h"
+#include "gui/support/EveryFontAt.h"
 #include "gui/support/GrabMeasures.h"
+#include "gui/support/GuiSupport.h"
+#include "gui/support/HelveticaFonts.h"
+#include "gui/support/TextFit.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -18,6 +24,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using GuiTest::RangeFacade;
 
@@ -36,7 +44,9 @@ protected:
     }
 
     // Right-clicks the graph and runs `act` on the dialog it opens.
-    bool rightClickWith(const std::function<void(ValueInputDialog &)> &act)
+    bool rightClickWith(const std::function<void(ValueInputDialog &)> &act) { return rightClickWith(graph, act); }
+
+    static bool rightClickWith(LineGraph &graph, const std::function<void(ValueInputDialog &)> &act)
     {
         bool ran = false;
         QTimer::singleShot(0, [&] {
@@ -100,6 +110,46 @@ TEST_F(ValueInputDialogWindow, ReopensWhereItWasClosed)
         EXPECT_EQ(dialog.pos(), closedAt);
         dialog.reject();
     }));
+}
+
+// The rows of the dialog with the fewest (an LFO's two times) and with the
+// most (a pitch envelope's ten), their labels and OK and Cancel whole.
+TEST_F(ValueInputDialogWindow, EveryTextShowsWholeInEitherFont)
+{
+    if (!GuiTest::underEachHelvetica())
+        return;
+    qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss")));
+    LineGraph envelope;
+    envelope.resize(200, 100);
+    auto *pitch = new PitchEgGraph(envelope);
+    std::vector<std::unique_ptr<RangeFacade>> facades;
+    for (int slot = 1; slot <= 10; ++slot) {
+        facades.push_back(slot % 2 ? std::make_unique<RangeFacade>("time", 0, 99, 40)
+                                 : std::make_unique<RangeFacade>("level", -100, 100, -64));
+        pitch->connectParameter(slot, *facades.back());
+    }
+    pitch->setVisibleGraph(true);
+    pitch->initialize();
+    for (const int points : {0, 15}) {
+        SCOPED_TRACE(points == 0 ? "base style" : "15 pt");
+        std::unique_ptr<GuiTest::EveryFontAt> larger;
+        if (points != 0)
+            larger = std::make_unique<GuiTest::EveryFontAt>(points);
+        for (LineGraph *shown : {&graph, &envelope}) {
+            EXPECT_TRUE(rightClickWith(*shown, [&](ValueInputDialog &dialog) {
+                SCOPED_TRACE(dialog.windowTitle().toStdString());
+                GuiTest::spin(30);
+                const QStringList cut = GuiTest::textsCut(dialog);
+                EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+                if (points != 0) {
+                    const QStringList smaller = GuiTest::textsNotAt(dialog, points);
+                    EXPECT_TRUE(smaller.isEmpty()) << smaller.join(QLatin1Char('\n')).toStdString();
+                }
+                dialog.reject();
+            }));
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 } // namespace

@@ -60,7 +60,9 @@ void Ui_TreeItem::setupUi(QWidget *TreeItem)
 
     text = namedWidget<QLabel>(background, "text");
     text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    text->setFixedHeight(20);
+    // 20 high, or what the text's font asks for where that is more; the
+    // row follows.
+    text->setMinimumHeight(20);
     text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     horizontalLayout->addWidget(imageFrame);

@@ -22,21 +22,25 @@ BankSelectLSBMapping::BankSelectLSBMapping(QWidget *parent) : MappingPopup(paren
     QVBoxLayout *foreground = buildFrame(QStringLiteral("BankSelectLSBMapping"), tr("Change Bank Select LSB"));
     auto *bar = new QWidget(foregroundWidget());
     bar->setObjectName(QStringLiteral("informativeToolBar"));
-    bar->setFixedHeight(24);
+    // 24 high, or what the note's font asks for where that is more.
+    bar->setMinimumHeight(24);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(10, 0, 10, 0);
     barLayout->setSpacing(4);
     barLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     auto *informative = new QWidget(bar);
     informative->setObjectName(QStringLiteral("informativeLayout"));
-    informative->setFixedHeight(24);
+    informative->setMinimumHeight(24);
+    informative->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *informativeLayout = new QHBoxLayout(informative);
     informativeLayout->setContentsMargins(2, 0, 2, 0);
     m_informative = new QLabel(
         tr("*Changing the Bank Select LSB will have an effect on the Voices for Bank Select MSB 62 and 63."),
         informative);
     m_informative->setObjectName(QStringLiteral("informativeLabel"));
-    m_informative->setFixedHeight(20);
+    m_informative->setMinimumHeight(20);
+    m_informative->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_informative->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     informativeLayout->addWidget(m_informative);
     barLayout->addWidget(informative);

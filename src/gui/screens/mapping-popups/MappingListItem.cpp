@@ -122,9 +122,19 @@ void MappingListItem::showText()
 {
     QLabel &label = *Ui_MappingListItem::text;
     label.setFont(QFont(ScreenParts::_fontFamily_(), ScreenParts::_fontPoint_));
-    const QFontMetrics metrics(label.font());
-    const int width = label.width() - metrics.maxWidth() - metrics.averageCharWidth();
-    label.setText(metrics.elidedText(m_fullText, Qt::ElideRight, width, Qt::TextSingleLine));
+    // The font the label draws in (a style sheet may set another size); a
+    // margin of the text's widest character and an average one keeps the
+    // name clear of the row's end in fonts whose glyphs reach past their
+    // advance. An elided name is whole in the label's tool tip.
+    label.ensurePolished();
+    const QFontMetrics metrics = label.fontMetrics();
+    int widest = 0;
+    for (const QChar c : m_fullText)
+        widest = std::max(widest, metrics.horizontalAdvance(c));
+    const int width = label.contentsRect().width() - widest - metrics.averageCharWidth();
+    const QString shown = metrics.elidedText(m_fullText, Qt::ElideRight, width, Qt::TextSingleLine);
+    label.setText(shown);
+    label.setToolTip(shown == m_fullText ? QString() : m_fullText);
 }
 
 bool MappingListItem::isSelected() const { return m_item->isSelected(); }
@@ -142,6 +152,7 @@ void MappingListItem::clear()
 {
     m_item->setSelected(false);
     Ui_MappingListItem::text->setText(QString());
+    Ui_MappingListItem::text->setToolTip(QString());
     m_fullText.clear();
     setDefaultStyleSheet();
     clearFlags();

@@ -128,7 +128,9 @@ void MappingPopup::buildListArea(QVBoxLayout &into, const QString &prefix, const
     areaLayout->setContentsMargins(10, 2, 10, 2);
     auto *titleRow = new QWidget(area);
     titleRow->setObjectName(prefix + QStringLiteral("TitleLayout"));
-    titleRow->setFixedHeight(20);
+    // 20 high, or what the title's font asks for where that is more.
+    titleRow->setMinimumHeight(20);
+    titleRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *titleLayout = new QHBoxLayout(titleRow);
     titleLayout->setContentsMargins(0, 0, 0, 0);
     auto *label = new QLabel(title, titleRow);
