@@ -235,7 +235,9 @@ TEST_F(TargetEndToEnd, ATargetOpenedAgainAfterAnotherWritesTheSameInstallation)
     std::vector<TargetEndToEndTopChunk> header = inside(first.front().body, 4);
     std::vector<TargetEndToEndTopChunk> headerAgain = inside(again.front().body, 4);
     ASSERT_EQ(idsOf(headerAgain), idsOf(header));
-    for (std::size_t at = 0; at < header.size(); ++at)
-        if (header[at].id != "XPID")
+    for (std::size_t at = 0; at < header.size(); ++at) {
+        if (header[at].id != "XPID") {
             EXPECT_TRUE(headerAgain[at].body == header[at].body) << header[at].id;
+        }
+    }
 }

@@ -563,16 +563,68 @@ std::map<std::string, KnownVoice> FolderPack::takeVoices()
     return std::exchange(m_voices, {});
 }
 
+// What the two stream buffers over a row of spans share: where each span
+// starts in the stream, and the seeks, which stand the buffer in a span at
+// an offset (`enter`) and ask where the next byte comes from (`position`).
+namespace {
+
+class SpanBuf : public std::streambuf {
+protected:
+    void addSpan(std::size_t size)
+    {
+        m_starts.push_back(m_total);
+        m_total += size;
+    }
+    std::size_t indexOf(std::size_t at) const
+    {
+        return std::size_t(std::upper_bound(m_starts.begin(), m_starts.end(), at) - m_starts.begin()) - 1;
+    }
+    virtual std::size_t position() const = 0;
+    virtual void enter(std::size_t index, std::size_t offset) = 0;
+
+    std::streamsize showmanyc() override
+    {
+        const std::size_t left = m_total - position();
+        return left > 0 ? std::streamsize(left) : -1;
+    }
+
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override
+    {
+        const off_type base = direction == std::ios_base::beg   ? 0
+                              : direction == std::ios_base::cur ? off_type(position())
+                                                                : off_type(m_total);
+        return seekpos(pos_type(base + offset), which);
+    }
+
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
+    {
+        const off_type at = off_type(position);
+        if (!(which & std::ios_base::in) || at < 0 || std::size_t(at) > m_total)
+            return pos_type(off_type(-1));
+        if (m_starts.empty())
+            return position;
+        // The end stands at the end of the last span.
+        const std::size_t index = std::size_t(at) == m_total ? m_starts.size() - 1 : indexOf(std::size_t(at));
+        enter(index, std::size_t(at) - m_starts[index]);
+        return position;
+    }
+
+    std::vector<std::size_t> m_starts;
+    std::size_t m_total = 0;
+    std::size_t m_index = 0;
+};
+
+} // namespace
+
 // A stream buffer over ranges of bytes in memory, read in place.
-class MadePack::RangeBuf : public std::streambuf {
+class MadePack::RangeBuf : public SpanBuf {
 public:
     explicit RangeBuf(const std::vector<FolderPack::Range> &ranges)
     {
         for (const FolderPack::Range &range : ranges)
             if (range.size > 0) {
                 m_ranges.push_back(range);
-                m_starts.push_back(m_total);
-                m_total += range.size;
+                addSpan(range.size);
             }
         if (!m_ranges.empty())
             enter(0, 0);
@@ -600,44 +652,12 @@ protected:
         return traits_type::to_int_type(*gptr());
     }
 
-    std::streamsize showmanyc() override
-    {
-        const std::size_t left = m_total - position();
-        return left > 0 ? std::streamsize(left) : -1;
-    }
-
-    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override
-    {
-        const off_type base = direction == std::ios_base::beg   ? 0
-                              : direction == std::ios_base::cur ? off_type(position())
-                                                                : off_type(m_total);
-        return seekpos(pos_type(base + offset), which);
-    }
-
-    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
-    {
-        const off_type at = off_type(position);
-        if (!(which & std::ios_base::in) || at < 0 || std::size_t(at) > m_total)
-            return pos_type(off_type(-1));
-        if (m_ranges.empty())
-            return position;
-        if (std::size_t(at) == m_total)
-            enter(m_ranges.size() - 1, m_ranges.back().size);
-        else
-            enter(indexOf(std::size_t(at)), std::size_t(at) - m_starts[indexOf(std::size_t(at))]);
-        return position;
-    }
-
 private:
-    std::size_t position() const
+    std::size_t position() const override
     {
         return m_ranges.empty() ? 0 : m_starts[m_index] + std::size_t(gptr() - eback());
     }
-    std::size_t indexOf(std::size_t at) const
-    {
-        return std::size_t(std::upper_bound(m_starts.begin(), m_starts.end(), at) - m_starts.begin()) - 1;
-    }
-    void enter(std::size_t index, std::size_t offset)
+    void enter(std::size_t index, std::size_t offset) override
     {
         m_index = index;
         char *begin = const_cast<char *>(m_ranges[index].data);
@@ -645,23 +665,19 @@ private:
     }
 
     std::vector<FolderPack::Range> m_ranges;
-    std::vector<std::size_t> m_starts;
-    std::size_t m_total = 0;
-    std::size_t m_index = 0;
 };
 
 // A stream buffer over the pieces of a pack file laid over files: its own
 // bytes read in place, each file's read where it lies when the stream comes
 // to it (a long read straight into the reader's memory). A file that cannot
 // be read ends the stream there.
-class MadePack::PieceBuf : public std::streambuf {
+class MadePack::PieceBuf : public SpanBuf {
 public:
     PieceBuf(std::vector<FolderPack::Piece> pieces, QByteArray owned) : m_owned(std::move(owned))
     {
         for (FolderPack::Piece &piece : pieces)
             if (piece.size > 0) {
-                m_starts.push_back(m_total);
-                m_total += piece.size;
+                addSpan(piece.size);
                 m_pieces.push_back(std::move(piece));
             }
         if (!m_pieces.empty())
@@ -727,52 +743,18 @@ protected:
         return done;
     }
 
-    std::streamsize showmanyc() override
-    {
-        const std::size_t left = m_total - position();
-        return left > 0 ? std::streamsize(left) : -1;
-    }
-
-    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override
-    {
-        const off_type base = direction == std::ios_base::beg   ? 0
-                              : direction == std::ios_base::cur ? off_type(position())
-                                                                : off_type(m_total);
-        return seekpos(pos_type(base + offset), which);
-    }
-
-    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
-    {
-        const off_type at = off_type(position);
-        if (!(which & std::ios_base::in) || at < 0 || std::size_t(at) > m_total)
-            return pos_type(off_type(-1));
-        if (m_pieces.empty())
-            return position;
-        if (std::size_t(at) == m_total) {
-            enter(m_pieces.size() - 1, m_pieces.back().size);
-        } else {
-            const std::size_t index = indexOf(std::size_t(at));
-            enter(index, std::size_t(at) - m_starts[index]);
-        }
-        return position;
-    }
-
 private:
     static constexpr std::streamsize kBlock = 1 << 16;
 
     // Where the next byte comes from: the piece's bytes up to m_end are
     // read, the ones the buffer still holds among them.
-    std::size_t position() const
+    std::size_t position() const override
     {
         return m_pieces.empty() ? 0 : m_starts[m_index] + m_end - std::size_t(egptr() - gptr());
     }
-    std::size_t indexOf(std::size_t at) const
-    {
-        return std::size_t(std::upper_bound(m_starts.begin(), m_starts.end(), at) - m_starts.begin()) - 1;
-    }
     // Stands at `offset` in the piece: the stream's own bytes in place, a
     // file's read when they are asked for.
-    void enter(std::size_t index, std::size_t offset)
+    void enter(std::size_t index, std::size_t offset) override
     {
         m_index = index;
         const FolderPack::Piece &piece = m_pieces[index];
@@ -829,9 +811,6 @@ private:
 
     QByteArray m_owned;
     std::vector<FolderPack::Piece> m_pieces;
-    std::vector<std::size_t> m_starts;
-    std::size_t m_total = 0;
-    std::size_t m_index = 0;
     std::size_t m_end = 0;
     std::vector<char> m_block;
     int m_fd = -1;
