@@ -265,6 +265,9 @@ public:
     // per flaw ("Some content was kept with its program changes unmoved.")
     // over the names; empty when there are none.
     static QString keptReport(const std::vector<Application::PackFile::KeptItem> &kept);
+    // What an import left out or changed, each told with why, under its own
+    // heading; empty when there is nothing to tell.
+    static QString changedReport(const QStringList &warnings);
     // Why an import failed as the importer words it ("no space left on the
     // device"), as a sentence of its own; empty for none.
     static QString reasonSentence(const QString &reason);

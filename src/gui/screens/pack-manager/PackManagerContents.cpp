@@ -352,9 +352,11 @@ void PackManager::importContentsData()
     }
     m_contentsSelector.getListItemInformationBeforeImport();
     QString report;
-    // Whether something was left out; a report of items kept with a flaw
-    // alone says that everything was imported.
+    // Whether something was left out, and whether an item was kept with a
+    // flaw; a report without items left out says that everything was
+    // imported.
     bool leftOut = false;
+    bool keptAny = false;
     Application::DataModelPack *pack = packModel();
     if (pack) {
         auto &command = pack->command<Application::DataModelPack::Command::ImportItem>();
@@ -375,6 +377,7 @@ void PackManager::importContentsData()
                         QString message;
                         if (!processImportItemResult(command.result(), message)) {
                             leftOut = leftOut || !command.result().errors.isEmpty();
+                            keptAny = keptAny || !command.result().kept.empty();
                             if (!report.isEmpty())
                                 report += QLatin1Char('\n');
                             report += file.fileName() + QLatin1Char('\n');
@@ -393,8 +396,9 @@ void PackManager::importContentsData()
     closeProgressDialog();
     m_contentsSelector.updateList(ListItemSelector::SelectNew);
     m_contentsSelector.clearListItemNameOnImport();
-    const QString header = leftOut ? qobjectText("An error occurred and data could not be imported.")
-                                   : tr("The content was imported; some of it was kept as it came.");
+    const QString header = leftOut   ? qobjectText("An error occurred and data could not be imported.")
+                           : keptAny ? tr("The content was imported; some of it was kept as it came.")
+                                     : tr("The content was imported; some of it was left out or changed.");
     if (!report.isEmpty())
         openMessageDialog(tr("Import Content"), header + QString(21, ' '), QString(), report, QMessageBox::Ok,
                           QMessageBox::Ok, QMessageBox::NoIcon);
@@ -403,9 +407,10 @@ void PackManager::importContentsData()
 bool PackManager::processImportItemResult(const Application::DataModelPack::Command::ImportItem::ResultType &result,
                                           QString &message)
 {
-    if (result.errors.isEmpty() && result.kept.empty())
+    if (result.errors.isEmpty() && result.kept.empty() && result.warnings.isEmpty())
         return true;
-    // The items left out under "[Error]", then those kept with a flaw.
+    // The items left out under "[Error]", then those kept with a flaw, then
+    // what the import changed or left out of what it stored.
     QStringList sections;
     if (!result.errors.isEmpty()) {
         QString heading = qobjectText("[Error]");
@@ -420,6 +425,8 @@ bool PackManager::processImportItemResult(const Application::DataModelPack::Comm
     }
     if (!result.kept.empty())
         sections << keptReport(result.kept);
+    if (!result.warnings.isEmpty())
+        sections << changedReport(result.warnings);
     message = sections.join(QLatin1Char('\n'));
     return false;
 }

@@ -238,6 +238,9 @@ bool PackManager::processImportResult(const Application::DataModelRoot::Command:
     const QString kept = keptReport(result.kept);
     if (!kept.isEmpty())
         sections << kept;
+    const QString changed = changedReport(result.converted ? result.losses : QStringList());
+    if (!changed.isEmpty())
+        sections << changed;
     if (!sections.isEmpty() && text.isEmpty()) {
         const QString first = sections.takeFirst();
         const int end = first.indexOf(QLatin1Char('\n'));
@@ -256,6 +259,17 @@ QString PackManager::reasonSentence(const QString &reason)
     QString sentence = reason;
     sentence[0] = sentence[0].toUpper();
     return sentence.endsWith(QLatin1Char('.')) ? sentence : sentence + QLatin1Char('.');
+}
+
+QString PackManager::changedReport(const QStringList &warnings)
+{
+    if (warnings.isEmpty())
+        return QString();
+    QStringList lines;
+    lines << tr("Some content was left out or changed:");
+    for (const QString &warning : warnings)
+        lines << QStringLiteral("  ") + warning;
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString PackManager::keptReport(const std::vector<Application::PackFile::KeptItem> &kept)
@@ -286,6 +300,9 @@ bool PackManager::processImportResult(const Application::DataModelRoot::Command:
         const QString kept = keptReport(result.kept);
         if (!kept.isEmpty())
             sections << kept;
+        const QString changed = changedReport(result.converted ? result.losses : QStringList());
+        if (!changed.isEmpty())
+            sections << changed;
         message = sections.join(QLatin1Char('\n'));
         return true;
     }
