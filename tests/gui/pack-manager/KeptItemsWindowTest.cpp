@@ -3,7 +3,7 @@
 // listed apart from the items left out, under what is wrong with it, both
 // for a pack file imported into the open pack and for one imported as a new
 // pack; an import that only kept such an item does not say that data could
-// not be imported.
+// not be imported. Items stored under numbered names are told after them.
 
 #include "PackManagerSupport.h"
 #include "console/Wav.h"
@@ -85,6 +85,13 @@ TEST_F(KeptItemsWindow, AKeptStyleIsListedApartFromTheItemsLeftOut)
     s.on_packList_currentRowChanged(0);
     s.onCreateNormalVoiceTriggered();
     const QString keptHeading = "Some content was kept with its program changes unmoved.";
+    // The voice and the style take numbered names, the pack holding theirs.
+    const auto numbered = [](const char *voice, const char *style) {
+        return QStringLiteral("Some content was left out or changed:\n  2 items are stored under numbered names, the "
+                              "pack holding their own: \"Normal Voice 001\" as \"Normal Voice %1\", \"Groove\" as "
+                              "\"Groove %2\"")
+            .arg(voice, style);
+    };
     {
         // A style whose program changes cannot be rewritten (its track is
         // cut short), added as a user adds it: nothing to report.
@@ -117,14 +124,16 @@ TEST_F(KeptItemsWindow, AKeptStyleIsListedApartFromTheItemsLeftOut)
     const auto keptOnly = messageOf([&] { s.onImportContentsTriggered(); });
     EXPECT_TRUE(keptOnly.first.startsWith("The content was imported; some of it was kept as it came."))
         << keptOnly.first.toStdString();
-    EXPECT_EQ(keptOnly.second, "Clean.ppf\n" + keptHeading + "\n  \"Groove 001.sty\"\n---");
+    EXPECT_EQ(keptOnly.second, "Clean.ppf\n" + keptHeading + "\n  \"Groove 001.sty\"\n" + numbered("002", "001") + "\n---")
+        << keptOnly.second.toStdString();
 
     // With an item left out too: each under its own heading.
     answerFiles({cut});
     const auto both = messageOf([&] { s.onImportContentsTriggered(); });
     EXPECT_TRUE(both.first.startsWith("An error occurred and data could not be imported.")) << both.first.toStdString();
     EXPECT_EQ(both.second, "Source.ppf\n [Error]\n  \"Kick.wav: truncated WAV file\"\n" + keptHeading +
-                               "\n  \"Groove 002.sty\"\n---");
+                               "\n  \"Groove 002.sty\"\n" + numbered("003", "002") + "\n---")
+        << both.second.toStdString();
     EXPECT_EQ(contentNames().count("Groove 002"), 1) << contentNames().join(", ").toStdString();
 
     // As a new pack, from the file whose voice comes twice (the second moves).
