@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontInfo>
 #include <QHash>
@@ -88,7 +89,7 @@ private:
     QHash<QWidget *, Own> m_own;
 };
 
-// Every shown label, button and text field under `root` whose font is not at
+// Every shown label, button, text field and combo box under `root` whose font is not at
 // `points`: texts a larger font does not reach.
 inline QStringList textsNotAt(QWidget &root, int points)
 {
@@ -105,6 +106,8 @@ inline QStringList textsNotAt(QWidget &root, int points)
             text = button->text();
         else if (auto *field = qobject_cast<QTextEdit *>(widget))
             text = field->toPlainText();
+        else if (auto *combo = qobject_cast<QComboBox *>(widget))
+            text = combo->currentText();
         if (text.trimmed().isEmpty())
             continue;
         const int shown = QFontInfo(widget->font()).pointSize();

@@ -1,7 +1,8 @@
 #pragma once
 // Whether a screen's texts and marks show whole, measured as the window
-// draws them: every shown label and button whose text its font's metrics do
-// not fit inside its contents, and every picture mark that spans less than
+// draws them: every shown label, button, read-only text field and combo box
+// whose text (a combo box's every entry) its font's metrics do not fit
+// inside its contents, and every picture mark that spans less than
 // half its button. A text elided with "…" fits when the full text is one
 // hover away (a tool tip on the widget or on the list row holding it).
 
@@ -12,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -230,10 +233,38 @@ inline void checkTextField(const QTextEdit &field, QStringList &faults)
                       .arg(view.height());
 }
 
+// A combo box shows its current text in its edit field, and each entry of
+// its list there once chosen: every entry and the current text lie whole
+// inside the field, by the box's own font.
+inline void checkComboBox(const QComboBox &combo, QStringList &faults)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = combo.isEditable();
+    option.frame = combo.hasFrame();
+    option.currentText = combo.currentText();
+    option.currentIcon = combo.itemIcon(combo.currentIndex());
+    option.iconSize = combo.iconSize();
+    option.subControls = QStyle::SC_All;
+    QRect area = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+    area = area.intersected(combo.rect());
+    if (!option.currentIcon.isNull())
+        area.setLeft(area.left() + option.iconSize.width() + 4);
+    QStringList texts;
+    for (int i = 0; i < combo.count(); ++i)
+        texts << combo.itemText(i);
+    if (!texts.contains(option.currentText))
+        texts << option.currentText;
+    for (const QString &text : qAsConst(texts))
+        if (!text.isEmpty())
+            checkText(combo, combo.fontMetrics(), area, int(Qt::AlignLeft | Qt::AlignVCenter), text, faults);
+}
+
 } // namespace TextFitDetail
 
-// Every shown label and button under `root` (root included) whose text does
-// not fit; one line each, naming the widget, the text and the two boxes.
+// Every shown label, button, fixed text field and combo box under `root`
+// (root included) whose text does not fit; one line each, naming the
+// widget, the text and the two boxes.
 inline QStringList textsCut(QWidget &root)
 {
     QStringList faults;
@@ -248,6 +279,8 @@ inline QStringList textsCut(QWidget &root)
             TextFitDetail::checkButton(*button, faults);
         else if (auto *field = qobject_cast<QTextEdit *>(widget))
             TextFitDetail::checkTextField(*field, faults);
+        else if (auto *combo = qobject_cast<QComboBox *>(widget))
+            TextFitDetail::checkComboBox(*combo, faults);
     }
     return faults;
 }

@@ -411,7 +411,8 @@ TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
             if (points == 0) {
                 // Where the default font fits them, the panels keep the
                 // form's heights: a name row 22 high, a slider or switch
-                // panel 42, a list panel 44, a graph section 140.
+                // panel 42, a list panel 44 with its list 22 high (higher
+                // by what the list's text needs more), a graph section 140.
                 for (QWidget *row : editor().findChildren<QWidget *>(QStringLiteral("parameterArea"))) {
                     if (row->isVisible()) {
                         EXPECT_EQ(row->height(), 22) << where << ": " << GuiTest::TextFitDetail::where(*row).toStdString();
@@ -420,7 +421,11 @@ TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
                 for (QWidget *panel : editor().findChildren<QWidget *>()) {
                     const char *kind = panel->metaObject()->className();
                     const bool valuePanel = std::strcmp(kind, "SliderPanel") == 0 || std::strcmp(kind, "OnOffButtonPanel") == 0;
-                    const int form = valuePanel ? 42 : std::strcmp(kind, "ComboBoxPanel") == 0 ? 44 : 0;
+                    int form = valuePanel ? 42 : 0;
+                    if (std::strcmp(kind, "ComboBoxPanel") == 0) {
+                        const auto *list = panel->findChild<QComboBox *>(QStringLiteral("comboBox"));
+                        form = list ? 44 + std::max(0, list->height() - 22) : 44;
+                    }
                     if (panel->isVisible() && form != 0) {
                         EXPECT_EQ(panel->height(), form) << where << ": " << panel->objectName().toStdString();
                     }

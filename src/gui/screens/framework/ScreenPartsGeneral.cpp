@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -98,6 +102,72 @@ int textHeight(const QFontMetrics &metrics, const QString &text)
     const int above = metrics.ascent() + glyphs.top();
     const int below = metrics.ascent() + glyphs.bottom() + 1;
     return std::max(lines - 2 * above, 2 * below - lines);
+}
+
+namespace {
+
+class ComboBoxFit : public QObject {
+public:
+    ComboBoxFit(QComboBox &box, QSize least, Qt::Orientations held)
+        : QObject(&box), m_box(box), m_least(least), m_held(held)
+    {
+        box.installEventFilter(this);
+        fit();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == &m_box && (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::Polish ||
+                                  type == QEvent::Show))
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+    void fit()
+    {
+        // What the frame, padding and arrow take around the edit field.
+        QStyleOptionComboBox option;
+        option.initFrom(&m_box);
+        option.editable = m_box.isEditable();
+        option.frame = m_box.hasFrame();
+        option.subControls = QStyle::SC_All;
+        option.rect = QRect(0, 0, 1000, 200);
+        const QRect field =
+            m_box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &m_box);
+        const QFontMetrics metrics = m_box.fontMetrics();
+        int width = 0;
+        int height = 0;
+        for (int i = 0; i < m_box.count(); ++i) {
+            width = std::max(width, textWidth(metrics, m_box.itemText(i)));
+            height = std::max(height, textHeight(metrics, m_box.itemText(i)));
+        }
+        const QSize need(std::max(m_least.width(), width + 1 + option.rect.width() - field.width()),
+                         std::max(m_least.height(), height + option.rect.height() - field.height()));
+        if (m_held & Qt::Horizontal)
+            m_box.setFixedWidth(need.width());
+        else
+            m_box.setMinimumWidth(need.width());
+        if (m_held & Qt::Vertical)
+            m_box.setFixedHeight(need.height());
+        else
+            m_box.setMinimumHeight(need.height());
+    }
+
+private:
+    QComboBox &m_box;
+    QSize m_least;
+    Qt::Orientations m_held;
+};
+
+} // namespace
+
+void fitComboBox(QComboBox &box, QSize least, Qt::Orientations held)
+{
+    auto *fit = new ComboBoxFit(box, least, held);
+    // Entries added later count too.
+    QObject::connect(box.model(), &QAbstractItemModel::rowsInserted, fit, [fit] { fit->fit(); });
+    QObject::connect(box.model(), &QAbstractItemModel::dataChanged, fit, [fit] { fit->fit(); });
 }
 
 void setPushButtonSize(const QFontMetrics &metrics, QPushButton &button)

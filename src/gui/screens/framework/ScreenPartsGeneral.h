@@ -4,6 +4,7 @@
 // that several screens show (translated in the context "QObject").
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <Qt>
 
@@ -13,6 +14,8 @@ class QMouseEvent;
 class QPoint;
 class QPushButton;
 class QWidget;
+
+class QComboBox;
 
 namespace ScreenParts {
 
@@ -51,6 +54,10 @@ int textWidth(const QFontMetrics &metrics, const QString &text, int flags = 0);
 // centred from top to bottom as a label centres it (the lines' box placed,
 // the glyphs' tight box inside it), lies whole inside; 0 for no glyphs.
 int textHeight(const QFontMetrics &metrics, const QString &text);
+// Keeps `box` at least `least` and large enough that each of its entries
+// shows whole in its edit field, by the font it draws in, as that font
+// changes; in the `held` directions the box is held at that need.
+void fitComboBox(QComboBox &box, QSize least, Qt::Orientations held = Qt::Orientations());
 // Minimum size: the text's width + 50, and h + 2h/3 high.
 void setPushButtonSize(const QFontMetrics &metrics, QPushButton &button);
 // The push-button style sheet and size for every non-null button.

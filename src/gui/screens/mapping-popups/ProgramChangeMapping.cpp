@@ -28,11 +28,15 @@ QWidget *boxColumn(QWidget *parent, const QString &name, const QString &labelNam
     layout->setSpacing(0);
     auto *text = new QLabel(label, column);
     text->setObjectName(labelName);
-    text->setFixedHeight(20);
+    // 20 high and a 200 wide box the least, or what their font asks for
+    // where that is more.
+    text->setMinimumHeight(20);
+    text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(text);
     box = new QComboBox(column);
     box->setObjectName(boxName);
-    box->setFixedSize(200, 20);
+    ScreenParts::fitComboBox(*box, QSize(200, 20), Qt::Horizontal | Qt::Vertical);
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     box->setMaxCount(maxCount);
     box->setMaxVisibleItems(visible);
     layout->addWidget(box);
@@ -49,7 +53,8 @@ ProgramChangeMapping::ProgramChangeMapping(QWidget *parent) : MappingPopup(paren
     QVBoxLayout *foreground = buildFrame(QStringLiteral("ProgramChangeMapping"), tr("Edit Program Change"));
     auto *bankBar = new QWidget(foregroundWidget());
     bankBar->setObjectName(QStringLiteral("bankSelectToolBar"));
-    bankBar->setFixedHeight(42);
+    bankBar->setMinimumHeight(42);
+    bankBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *bankLayout = new QHBoxLayout(bankBar);
     bankLayout->setContentsMargins(10, 0, 10, 0);
     bankLayout->setSpacing(4);

@@ -256,7 +256,9 @@ void Ui_ComboBoxPanel::setupUi(QWidget *root)
     setupFrame(root, "ComboBoxPanel", 44);
     horizontalLayout_3 = flatLayout<QHBoxLayout>(valueArea, "horizontalLayout_3");
     comboBox = namedWidget<QComboBox>(valueArea, "comboBox");
-    comboBox->setFixedHeight(22);
+    // 22 high, or what its font asks for where that is more.
+    ScreenParts::fitComboBox(*comboBox, QSize(0, 22), Qt::Vertical);
+    comboBox->setSizePolicy(comboBox->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     horizontalLayout_3->addWidget(comboBox);
     finishFrame(root);
 }
@@ -274,10 +276,9 @@ void Ui_GraphPanel::setupUi(QWidget *root)
     parameterName = nameLabel(parameterNameArea);
     horizontalLayout->addWidget(parameterName, 0, Qt::AlignLeft);
     graphType = namedWidget<QComboBox>(parameterNameArea, "graphType");
-    graphType->setFixedWidth(80);
-    graphType->setMinimumHeight(22);
-    // The row's height is its name's: the list takes what the row has.
-    graphType->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    ScreenParts::fitComboBox(*graphType, QSize(80, 22), Qt::Horizontal | Qt::Vertical);
+    // The row is as high as its name or its list asks, whichever is more.
+    graphType->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     horizontalLayout->addWidget(graphType, 0, Qt::AlignRight);
     verticalLayout_3->addWidget(parameterNameArea);
 

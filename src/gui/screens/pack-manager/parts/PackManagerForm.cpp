@@ -111,8 +111,9 @@ void setupInstallPage(Ui_PackManager &ui)
     styleFrom(ui.installSizeTextTitle, ":/UI/Label/Small_Light.qss");
     textLayout->addWidget(ui.installSizeTextTitle);
     ui.installSizeType = named<QComboBox>(ui.installSizeText, "installSizeType");
-    ui.installSizeType->setMinimumSize(223, 22);
-    ui.installSizeType->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // 223 x 22 the least, or what its longest entry asks for in its font.
+    ScreenParts::fitComboBox(*ui.installSizeType, QSize(223, 22));
+    ui.installSizeType->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     textLayout->addWidget(ui.installSizeType);
     textLayout->addItem(new QSpacerItem(2, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     ui.installSizeTextValue = named<QLabel>(ui.installSizeText, "installSizeTextValue");
