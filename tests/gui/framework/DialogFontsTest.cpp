@@ -145,9 +145,10 @@ TEST_F(DialogFonts, TheProgressDialogShowsItsTextsWholeInEitherFont)
             EXPECT_EQ(dialog->getCancelPushButton() != nullptr, cancel);
             const QStringList cut = GuiTest::textsCut(*dialog);
             EXPECT_TRUE(cut.isEmpty()) << lines(cut);
-            if (points != 0)
+            if (points != 0) {
                 EXPECT_TRUE(GuiTest::textsNotAt(*dialog, points).isEmpty())
                     << lines(GuiTest::textsNotAt(*dialog, points));
+            }
             display.closeProgressDialog();
         }
     }

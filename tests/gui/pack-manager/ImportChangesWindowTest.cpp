@@ -4,11 +4,9 @@
 // bank's damaged sample, both for a file imported into the open pack and for
 // a bank imported as a new pack. An import that changed nothing says nothing.
 
-#include "PackManagerSupport.h"
+#include "ImportWindowSupport.h"
 #include "console/Wav.h"
 #include "console/support/SineBank.h"
-
-#include "application/converter/UVxConverter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,25 +20,8 @@ const QString kRateWarnings =
     QStringLiteral("  sample \"Wave 1\" (#1) has a sample rate of 0: it is left out, with the zones that play it\n"
                    "  preset \"Preset 1\": 0/1 zones converted (1 with no usable sample)");
 
-class ImportChangesWindow : public GuiTest::PackManagerFixture {
+class ImportChangesWindow : public GuiTest::ImportWindowFixture {
 protected:
-    // The converter program beside the program, where the program finds it.
-    ImportChangesWindow()
-        : m_program(Application::UVxConverter::setProgram(
-              QFileInfo(QStringLiteral(OMBREL_EXECUTABLE)).absoluteDir().filePath(QStringLiteral("Vorcast"))))
-    {
-    }
-    ~ImportChangesWindow() override { Application::UVxConverter::setProgram(m_program); }
-
-    QString writeBytes(const QString &name, const QByteArray &bytes) const
-    {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
     // A bank of three presets whose second sample has a rate of 0.
     QString writeRateBank(const QString &name) const
     {
@@ -50,20 +31,6 @@ protected:
         bank.write(path.toStdString());
         return path;
     }
-
-    // The texts of every message the window shows during `action`, and the
-    // detailed text of the last one.
-    std::pair<std::vector<QString>, QString> messagesOf(const std::function<void()> &action)
-    {
-        MessageAnswers answers({QMessageBox::Ok});
-        QString detailed;
-        answers.onAsk = [&](QMessageBox &box) { detailed = box.detailedText(); };
-        action();
-        return {answers.texts, detailed};
-    }
-
-private:
-    QString m_program;
 };
 
 } // namespace

@@ -5,11 +5,9 @@
 // pack; an import that only kept such an item does not say that data could
 // not be imported. Items stored under numbered names are told after them.
 
-#include "PackManagerSupport.h"
+#include "ImportWindowSupport.h"
 #include "console/Wav.h"
 #include "common/ImportFaults.h"
-
-#include "application/converter/UVxConverter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,25 +17,8 @@ namespace {
 
 using GuiTest::MessageAnswers;
 
-class KeptItemsWindow : public GuiTest::PackManagerFixture {
+class KeptItemsWindow : public GuiTest::ImportWindowFixture {
 protected:
-    // The converter program beside the program, where the program finds it.
-    KeptItemsWindow()
-        : m_program(Application::UVxConverter::setProgram(
-              QFileInfo(QStringLiteral(OMBREL_EXECUTABLE)).absoluteDir().filePath(QStringLiteral("Vorcast"))))
-    {
-    }
-    ~KeptItemsWindow() override { Application::UVxConverter::setProgram(m_program); }
-
-    QString writeBytes(const QString &name, const QByteArray &bytes) const
-    {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
     QByteArray readBytes(const QString &path) const
     {
         QFile file(path);
@@ -62,16 +43,10 @@ protected:
     // its detailed text, one message expected.
     std::pair<QString, QString> messageOf(const std::function<void()> &action)
     {
-        MessageAnswers answers({QMessageBox::Ok});
-        QString detailed;
-        answers.onAsk = [&](QMessageBox &box) { detailed = box.detailedText(); };
-        action();
-        EXPECT_EQ(answers.texts.size(), 1u);
-        return {answers.texts.empty() ? QString() : answers.texts.front(), detailed};
+        const auto [texts, detailed] = messagesOf(action);
+        EXPECT_EQ(texts.size(), 1u);
+        return {texts.empty() ? QString() : texts.front(), detailed};
     }
-
-private:
-    QString m_program;
 };
 
 } // namespace
