@@ -175,11 +175,28 @@ TEST_F(ItemMemory, AnItemInsideAPackFileIsBounded)
 class CompileMemory : public ItemMemory {
 };
 
+// In a build with the address sanitizer the program's peak holds the
+// sanitizer's own memory too (a red zone around every block, freed blocks
+// held back), which for a compile's many small blocks outweighs the limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedHeap = true;
+#else
+constexpr bool kSanitizedHeap = false;
+#endif
+#else
+constexpr bool kSanitizedHeap = false;
+#endif
+
 TEST_F(CompileMemory, ThreeTargetsKeptOpenStayUnder300MBBeyondIdle)
 {
     const QString bank = QStringLiteral("/usr/share/sounds/sf2/sf_GMbank.sf2");
     if (!QFileInfo::exists(bank))
         GTEST_SKIP() << "sf_GMbank.sf2 is not installed (Debian package csound-soundfont)";
+    if (kSanitizedHeap)
+        GTEST_SKIP() << "the address sanitizer's own memory counts in the peak; the plain build holds the limit";
     constexpr long kCompileAllowedMB = 300;
     write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")),
           "[ARV-1]\nModelName=Arvena\nID=ARV-1\n[ARV-2]\nModelName=Arvena\nID=ARV-2\n"
