@@ -4,9 +4,7 @@
 #include "foundation/io/ChunkReader.h"
 #include "foundation/io/PackEntry.h"
 #include "application/pack-file/ItemChunk.h"
-#include "application/pack-file/AsideFile.h"
-#include "foundation/io/ChunkWriter.h"
-#include "foundation/io/FileSystem.h"
+#include "application/pack-file/ChunkFile.h"
 #include "foundation/io/StreamFactory.h"
 #include "foundation/io/WriteFailure.h"
 #include "model-specs/ModelSpec.h"
@@ -21,8 +19,6 @@
 namespace Application {
 
 namespace {
-
-constexpr std::uint64_t kMaxChunkLength = 0xFFFFFFE0u;
 
 QMessageLogger logger(const char *function)
 {
@@ -301,58 +297,39 @@ std::uint64_t length(const IO::ChunkContainer &container, std::uint32_t identifi
 
 bool isValidOnChunkSize(const IO::ChunkContainer &container)
 {
-    return std::all_of(container.begin(), container.end(),
-                       [](const IO::Chunk &chunk) { return chunk.length <= kMaxChunkLength; });
+    return PackFile::firstOverlong(container) == nullptr;
 }
 
 bool toFile(const IO::ChunkContainer &container, IProgressSender &progress, const std::string &path)
 {
-    const IO::BasicPath<char> target(path);
-    std::string folder = target.directory();
-    if (folder.empty() && !path.empty() && path[0] == '/')
-        folder = "/";
     if (!isValidOnChunkSize(container)) {
         logger(Q_FUNC_INFO).warning("a chunk is too long for %s", path.c_str());
         return false;
     }
-    if (folder.empty())
-        folder = ".";
     // Written aside in the target's folder and put in its place once whole:
     // unnamed where the file system allows, else recorded, so that a run
     // that ends before leaves nothing the next start keeps.
-    PackFile::AsideFile aside(folder, QStringLiteral("install"));
-    if (aside.fd() < 0) {
-        IO::WriteFailure::noteFailedWrite(folder, aside.error());
+    PackFile::ChunkFile file(path, QStringLiteral("install"));
+    if (!file.isOpen()) {
+        IO::WriteFailure::noteFailedWrite(file.folder(), file.error());
         logger(Q_FUNC_INFO).warning("cannot write %s", path.c_str());
         return false;
     }
     bool written = false;
     progress.reset(0, static_cast<int>(container.size()));
-    progress.setMessage(QString::fromLocal8Bit(IO::BasicPath<char>::tail(path, "/", path).c_str()));
+    progress.setMessage(file.title());
     try {
-        PackFile::DescriptorBuf buffer(aside.fd());
-        std::ostream out(&buffer);
-        IO::ChunkWriter writer(out, IO::Aligner{4});
-        for (const IO::Chunk &chunk : container) {
-            if (progress.isCancel())
-                break;
-            writer(chunk);
-            if (!out.good())
-                break;
-            progress.increment();
-        }
-        out.flush();
+        written = PackFile::writeChunks(container, file.stream(), progress);
         // A cancel places nothing; the aside file goes.
         if (progress.isCancel()) {
             progress.finish();
             return false;
         }
-        written = out.good();
         // A write the disk refused says why (no space left, ...).
         if (!written)
-            IO::WriteFailure::noteFailedWrite(folder, buffer.error() != 0 ? buffer.error() : EIO);
-        if (written && !aside.place(path)) {
-            IO::WriteFailure::noteFailedWrite(folder, aside.error());
+            IO::WriteFailure::noteFailedWrite(file.folder(), file.error() != 0 ? file.error() : EIO);
+        if (written && !file.place()) {
+            IO::WriteFailure::noteFailedWrite(file.folder(), file.error());
             written = false;
         }
     } catch (const std::exception &e) {

@@ -2,33 +2,24 @@
 
 #include "foundation/core/ContentId.h"
 #include "foundation/core/ContentTraits.h"
-#include "foundation/core/Leftovers.h"
-#include "foundation/io/ChunkWriter.h"
 #include "foundation/io/FileSystem.h"
 #include "foundation/io/PackEntry.h"
 #include "foundation/io/PackForms.h"
 #include "foundation/io/PackParser.h"
 #include "foundation/io/StreamFactory.h"
 #include "foundation/io/WriteFailure.h"
-#include "AsideFile.h"
+#include "ChunkFile.h"
 #include "ItemChunk.h"
 #include "VoiceFiles.h"
 #include "database/Manipulator.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QRandomGenerator>
 #include <QMessageLogger>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <set>
-#include <streambuf>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace Application {
 namespace PackFile {
@@ -36,10 +27,6 @@ namespace PackFile {
 const char *const waveFileExt = "APCp";
 
 namespace {
-
-// The largest body a chunk of a pack file may declare: what is left of the
-// 32-bit length once the header and padding of the chunk around it fit.
-constexpr std::uint64_t kMaxChunkLength = 0xFFFFFFE0u;
 
 QMessageLogger logger(const char *function)
 {
@@ -238,26 +225,15 @@ bool toFile(const IO::ChunkContainer &container, std::ostream &out, IProgressSen
 {
     progress.reset(0, static_cast<int>(container.size()));
     progress.setMessage(message);
-    for (const IO::Chunk &chunk : container)
-        if (chunk.length > kMaxChunkLength) {
-            logger(Q_FUNC_INFO).debug("chunk %s too long: %llu", IO::Chunk::toText(chunk.identifier).c_str(),
-                                      static_cast<unsigned long long>(chunk.length));
-            progress.finish();
-            return false;
-        }
-    IO::ChunkWriter writer(out, IO::Aligner{4});
-    bool cancelled = false;
-    for (const IO::Chunk &chunk : container) {
-        if ((cancelled = progress.isCancel()))
-            break;
-        writer(chunk);
-        if (!out.good())
-            break;
-        progress.increment();
+    if (const IO::Chunk *chunk = firstOverlong(container)) {
+        logger(Q_FUNC_INFO).debug("chunk %s too long: %llu", IO::Chunk::toText(chunk->identifier).c_str(),
+                                  static_cast<unsigned long long>(chunk->length));
+        progress.finish();
+        return false;
     }
-    out.flush();
+    const bool written = writeChunks(container, out, progress);
     progress.finish();
-    return out.good() && !cancelled;
+    return written;
 }
 
 } // namespace Exporter
@@ -288,27 +264,19 @@ bool save(const DataSource &source, const Database::KeyType &packKey, const std:
     IO::ChunkContainer container = header();
     if (!Exporter::toChunks(source, packKey, items, container, progress))
         return false;
-    const IO::BasicPath<char> target(path);
-    std::string folder = target.directory();
-    if (folder.empty() && !path.empty() && path[0] == '/')
-        folder = "/";
-    if (folder.empty())
-        folder = ".";
-    AsideFile aside(folder, QStringLiteral("export"));
-    if (aside.fd() < 0) {
-        IO::WriteFailure::note(aside.error());
+    ChunkFile file(path, QStringLiteral("export"));
+    if (!file.isOpen()) {
+        IO::WriteFailure::note(file.error());
         return false;
     }
-    DescriptorBuf buffer(aside.fd());
-    std::ostream out(&buffer);
-    const QString message = QString::fromLocal8Bit(IO::BasicPath<char>::tail(path, "/", path).c_str());
-    bool written = Exporter::toFile(container, out, progress, message) && out.good();
-    if (!written && buffer.error() != 0) {
-        IO::WriteFailure::note(buffer.error());
+    std::ostream &out = file.stream();
+    bool written = Exporter::toFile(container, out, progress, file.title()) && out.good();
+    if (!written && file.error() != 0) {
+        IO::WriteFailure::note(file.error());
         return false;
     }
-    if (written && !aside.place(path)) {
-        IO::WriteFailure::note(aside.error());
+    if (written && !file.place()) {
+        IO::WriteFailure::note(file.error());
         written = false;
     }
     return written;
