@@ -8,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
+#include <unordered_map>
 
 namespace Importers {
 namespace VoiceText {
@@ -595,9 +596,10 @@ void universalElement(Writer &w, const UniversalElement &e)
     w.close();
 }
 
-void drumElement(Writer &w, const DrumElement &e)
+// `number` is the element's number as text.
+void drumElement(Writer &w, const DrumElement &e, std::string_view number)
 {
-    w.open("voiceElement", numbered(e.number, "VOICE_ELEMENT_DRUM_KIT"));
+    w.open("voiceElement", typed("VOICE_ELEMENT_DRUM_KIT") + " number=\"" + std::string(number) + "\"");
     values(w, {{"name", ""}, {"volume", "0.000000"}, {"pan", "0.000000"}, {"noteLimitHi", e.note},
                {"noteLimitLo", e.note}, {"velocityLimitHi", "127"}, {"velocityLimitLo", "1"},
                {"oscillatorBankEnable", "OFF"}, {"triggerBankEnable", "OFF"}, {"panBankEnable", "OFF"},
@@ -605,7 +607,7 @@ void drumElement(Writer &w, const DrumElement &e)
                {"filterBankEnable", "OFF"}, {"eqBankEnable", "OFF"}});
     w.open("blockComposition");
     w.open("oscillatorBlock", typed("OSCILLATOR_BLOCK_DRUM_KIT"));
-    values(w, {{"waveformFilePath", ""}, {"waveformNum", std::to_string(e.number)}, {"releaseOnlyAEG", "ON"}});
+    values(w, {{"waveformFilePath", ""}, {"waveformNum", number}, {"releaseOnlyAEG", "ON"}});
     w.close();
     w.open("triggerBlock", typed("TRIGGER_BLOCK_DRUM_KIT"));
     values(w, {{"keyOnDelayTime", integer(e.keyOnDelayTime)}, {"waveCycle1", "OFF"}, {"waveCycle2", "OFF"},
@@ -682,6 +684,128 @@ void drumElement(Writer &w, const DrumElement &e)
     w.close();
 }
 
+// A kit's elements come again and again with the same values: the keys a
+// zone of a kit plays alike, the keys no zone plays, the kits a bank makes
+// alike. An element's text is kept by the depth it stands at and its
+// values (every field it is written from but its number and its key's
+// note), in pieces between the places of its number and note; one of the
+// same values is then written from the pieces with its own number and
+// note. Kept per thread, up to kKeptBytes.
+class KeptElements {
+public:
+    static constexpr std::size_t kKeptBytes = std::size_t(16) << 20;
+    // Where the number and the note stand in a text kept: characters no
+    // value holds (keyOf refuses values that hold them).
+    static constexpr char kNumber = '\x01', kNote = '\x02';
+
+    struct Text {
+        std::vector<std::string> pieces;  // one more than marks
+        std::string marks;                // kNumber or kNote, between the pieces
+    };
+
+    const Text *find(const std::string &key) const
+    {
+        const auto at = texts_.find(key);
+        return at == texts_.end() ? nullptr : &at->second;
+    }
+    // The element's text with the marks in place of its number and note.
+    const Text *keep(std::string key, const std::string &marked)
+    {
+        if (bytes_ + key.size() + marked.size() > kKeptBytes)
+            return nullptr;
+        Text text;
+        std::size_t from = 0;
+        for (std::size_t at; (at = marked.find_first_of(kMarks, from)) != std::string::npos; from = at + 1) {
+            text.pieces.emplace_back(marked, from, at - from);
+            text.marks += marked[at];
+        }
+        text.pieces.emplace_back(marked, from);
+        bytes_ += key.size() + marked.size();
+        return &texts_.emplace(std::move(key), std::move(text)).first->second;
+    }
+    void clear()
+    {
+        std::unordered_map<std::string, Text>().swap(texts_);
+        bytes_ = 0;
+    }
+
+private:
+    static constexpr char kMarks[] = {kNumber, kNote, '\0'};
+    std::unordered_map<std::string, Text> texts_;
+    std::size_t bytes_ = 0;
+};
+
+thread_local KeptElements keptDrumElements;
+
+bool field(std::string &key, const std::string &value)
+{
+    if (value.find_first_of("\x01\x02") != std::string::npos)
+        return false;
+    key += value;
+    key += '\0';
+    return true;
+}
+
+bool field(std::string &key, const DrumEg &eg)
+{
+    for (const std::string *v : {&eg.holdTime, &eg.rate1, &eg.rate2, &eg.rate3, &eg.releaseRate, &eg.level1,
+                                 &eg.level2, &eg.level3})
+        if (!field(key, *v))
+            return false;
+    return true;
+}
+
+// The key of an element's kept text; false when a value holds a mark.
+bool keyOf(int depth, const DrumElement &e, std::string &key)
+{
+    key.reserve(256);
+    key = std::to_string(depth);
+    key += '\0';
+    for (const std::string *v : {&e.keyOnDelayTime, &e.lfoFrequency, &e.lfoDelayTime, &e.pmDepth, &e.amDepth,
+                                 &e.fmDepth})
+        if (!field(key, *v))
+            return false;
+    if (!field(key, e.pitch) || !field(key, e.filter))
+        return false;
+    for (const std::string *v : {&e.attackRate, &e.decay1Rate, &e.decay2Rate, &e.releaseRate, &e.decay1Level,
+                                 &e.decay2Level, &e.dcfResonance, &e.dcfCutoff, &e.alternateGroup, &e.reverbSend,
+                                 &e.chorusSend})
+        if (!field(key, *v))
+            return false;
+    return true;
+}
+
+// The element as drumElement writes it: from the text kept of an element
+// of the same values, else written and kept.
+void keptDrumElement(Writer &w, const DrumElement &e)
+{
+    const std::string number = std::to_string(e.number);
+    std::string key;
+    if (e.note.find_first_of("\x01\x02") != std::string::npos || !keyOf(w.depth(), e, key)) {
+        drumElement(w, e, number);
+        return;
+    }
+    const KeptElements::Text *text = keptDrumElements.find(key);
+    if (!text) {
+        DrumElement marked = e;
+        marked.note = std::string(1, KeptElements::kNote);
+        std::string written;
+        written.reserve(16384);
+        Writer own(written, w.depth());
+        drumElement(own, marked, std::string_view(&KeptElements::kNumber, 1));
+        text = keptDrumElements.keep(std::move(key), written);
+        if (!text) {
+            drumElement(w, e, number);
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < text->marks.size(); ++i) {
+        w.lines(text->pieces[i]);
+        w.lines(text->marks[i] == KeptElements::kNumber ? std::string_view(number) : std::string_view(e.note));
+    }
+    w.lines(text->pieces.back());
+}
+
 void openCommon(Writer &w, bool drum)
 {
     w.open("voiceCommon", typed(drum ? "VOICE_COMMON_DRUM_KIT" : "VOICE_COMMON_UNIVERSAL"));
@@ -738,8 +862,10 @@ void voiceCommon(Writer &w, const std::vector<UniversalElement> &elements)
 
 void voiceCommon(Writer &w, const std::vector<DrumElement> &elements)
 {
-    commonOf(w, elements, openCommon, drumElement);
+    commonOf(w, elements, openCommon, keptDrumElement);
 }
+
+void forgetKeptElements() { keptDrumElements.clear(); }
 
 void information(Writer &w, const Information &info)
 {

@@ -152,7 +152,11 @@ namespace Library {
 bool showsName(const std::string &name);
 void openVoice(Writer &w, bool drum);
 void voiceCommon(Writer &w, const std::vector<UniversalElement> &elements);
+// A kit's elements are kept as text, per thread, and written again where
+// an element of the same values comes again (see forgetKeptElements).
 void voiceCommon(Writer &w, const std::vector<DrumElement> &elements);
+// Lets go of the element texts this thread keeps (a conversion's end).
+void forgetKeptElements();
 void information(Writer &w, const Information &info);
 void voiceSetSection(Writer &w, bool drum);
 void effectSet(Writer &w, const EffectSet &effects);
