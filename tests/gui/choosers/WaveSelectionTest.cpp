@@ -356,14 +356,14 @@ TEST_F(WaveSelectionTest, HoveringOffTheRowsResetsTheHoverPoint)
     WaveListSelector &selector = dialog->selector();
     const QPoint onRow = list.viewport()->mapTo(&list, list.visualItemRect(list.item(0)).center());
     QHoverEvent over(QEvent::HoverMove, onRow, onRow);
-    selector.hoverMoved(&over);
-    EXPECT_NE(selector.hoverPoint(), QPoint(-1, -1));
+    selector.rowTip().hoverMoved(&over);
+    EXPECT_NE(selector.rowTip().hoverPoint(), QPoint(-1, -1));
 
     const QPoint empty = list.viewport()->mapTo(&list, list.viewport()->rect().bottomRight() - QPoint(2, 2));
     ASSERT_EQ(list.itemAt(list.viewport()->mapFrom(&list, empty)), nullptr);
     QHoverEvent off(QEvent::HoverMove, empty, onRow);
-    selector.hoverMoved(&off);
-    EXPECT_EQ(selector.hoverPoint(), QPoint(-1, -1));
+    selector.rowTip().hoverMoved(&off);
+    EXPECT_EQ(selector.rowTip().hoverPoint(), QPoint(-1, -1));
 }
 
 TEST_F(WaveSelectionTest, TheListFollowsTheRememberedKeysOfEachSelectionRule)

@@ -2,15 +2,12 @@
 
 #include "gui/screens/framework/Agent.h"
 #include "WaveSelectionForm.h"
-#include "gui/widgets/BalloonTip.h"
 
 #include "application/facade/Facade.h"
 #include "application/waves/DataModelWave.h"
 
-#include <QHoverEvent>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QToolTip>
 
 namespace {
 
@@ -61,7 +58,7 @@ void WaveListSelector::updateList(SelectionSpecification specification)
 {
     updateWaveList(specification);
     resetListItemScrollArea();
-    connectFlowList();
+    m_rowTip->connectTo(flowList());
     if (flowList())
         flowList()->show();
 }
@@ -130,19 +127,6 @@ void WaveListSelector::getCurrentListItemNameBeforeEdit()
     setListItemNameOnEdit(current < 0 ? QString() : keyOf(static_cast<std::uint64_t>(current)));
 }
 
-void WaveListSelector::connectFlowList()
-{
-    FlowList *list = flowList();
-    if (!list)
-        return;
-    disconnect(list, &FlowList::hoverEntered, this, &WaveListSelector::hoverEntered);
-    disconnect(list, &FlowList::hoverLeaved, this, &WaveListSelector::hoverLeaved);
-    disconnect(list, &FlowList::hoverMoved, this, &WaveListSelector::hoverMoved);
-    connect(list, &FlowList::hoverEntered, this, &WaveListSelector::hoverEntered);
-    connect(list, &FlowList::hoverLeaved, this, &WaveListSelector::hoverLeaved);
-    connect(list, &FlowList::hoverMoved, this, &WaveListSelector::hoverMoved);
-}
-
 QString WaveListSelector::toolTip(const WaveListItem *row) const { return row ? row->toolTip() : QString(); }
 
 void WaveListSelector::setToolTip(WaveListItem *row, const QString &text)
@@ -151,49 +135,3 @@ void WaveListSelector::setToolTip(WaveListItem *row, const QString &text)
         row->setToolTip(text);
 }
 
-void WaveListSelector::showToolTip()
-{
-    FlowList *list = flowList();
-    if (!list || m_hoverPoint == QPoint(-1, -1))
-        return;
-    QListWidgetItem *item = list->itemAt(m_hoverPoint);
-    const QString text = item ? toolTip(qobject_cast<WaveListItem *>(list->itemWidget(item))) : QString();
-    if (text.isEmpty())
-        return;
-    const QPoint at = list->viewport()->mapToGlobal(m_hoverPoint) + QPoint(5, 5);
-    if (BalloonTip::initialized()) {
-        BalloonTip::show(at, text, list);
-    } else {
-        // Two calls: the standard tip redraws only for a changed text.
-        QToolTip::setFont(list->font());
-        QToolTip::showText(at, text + QLatin1Char(' '), list);
-        QToolTip::showText(at, text, list);
-    }
-}
-
-void WaveListSelector::hideToolTip()
-{
-    if (BalloonTip::initialized())
-        BalloonTip::hide();
-    else
-        QToolTip::showText(QPoint(), QString(), nullptr);
-    m_hoverPoint = QPoint(-1, -1);
-}
-
-void WaveListSelector::hoverEntered(QEvent *) {}
-
-void WaveListSelector::hoverLeaved(QEvent *) { hideToolTip(); }
-
-void WaveListSelector::hoverMoved(QEvent *e)
-{
-    FlowList *list = flowList();
-    if (!e || !list)
-        return;
-    const QPoint at = list->viewport()->mapFrom(list, static_cast<QHoverEvent *>(e)->pos());
-    if (!list->itemAt(at)) {
-        hideToolTip();
-        return;
-    }
-    m_hoverPoint = at;
-    showToolTip();
-}

@@ -5,10 +5,10 @@
 // name of a row while the mouse rests on it.
 
 #include "gui/screens/lists/FlowList.h"
+#include "gui/screens/lists/RowToolTip.h"
 #include "gui/screens/lists/ListItem.h"
 #include "gui/screens/lists/ListItemSelector.h"
 
-#include <QPoint>
 
 #include <cstdint>
 
@@ -70,23 +70,15 @@ public:
     // The current row's key, recorded before a rename.
     void getCurrentListItemNameBeforeEdit() override;
 
-    void connectFlowList();
     QString toolTip(const WaveListItem *row) const;
     void setToolTip(WaveListItem *row, const QString &text);
-    void showToolTip();
-    void hideToolTip();
-    QPoint hoverPoint() const { return m_hoverPoint; }
-    void setHoverPoint(const QPoint &point) { m_hoverPoint = point; }
-
-public slots:
-    void hoverEntered(QEvent *e);
-    void hoverLeaved(QEvent *e);
-    void hoverMoved(QEvent *e);
+    // The tip of the row under the mouse.
+    RowToolTip &rowTip() const { return *m_rowTip; }
 
 private:
     QString keyOf(std::uint64_t row) const;
 
     const Ui_WaveSelection &m_form;
     const Application::DataModelWave *m_model = nullptr;
-    QPoint m_hoverPoint{-1, -1};
+    RowToolTip *m_rowTip = new RowToolTip(this);
 };

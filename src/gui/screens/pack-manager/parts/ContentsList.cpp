@@ -4,7 +4,6 @@
 #include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "PackManagerForm.h"
 #include "gui/screens/lists/FlowList.h"
-#include "gui/widgets/BalloonTip.h"
 
 #include "application/facade/Facade.h"
 #include "application/pack/DataModelPack.h"
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QToolTip>
 
 #include <cstdlib>
 
@@ -150,7 +148,7 @@ void ContentsListSelector::updateList(SelectionSpecification specification)
     if (flowList())
         flowList()->shareWidthAmongCells();
     resetListItemScrollArea();
-    connectFlowList();
+    m_rowTip->connectTo(flowList());
     if (flowList())
         flowList()->show();
     setCurrentListItemName(Agent::getPackName(packRow));
@@ -328,61 +326,3 @@ void ContentsListSelector::setToolTip(int row, const QString &text)
         item->setToolTip(text);
 }
 
-void ContentsListSelector::connectFlowList()
-{
-    FlowList *list = flowList();
-    if (!list)
-        return;
-    disconnect(list, &FlowList::hoverEntered, this, &ContentsListSelector::hoverEntered);
-    disconnect(list, &FlowList::hoverLeaved, this, &ContentsListSelector::hoverLeaved);
-    disconnect(list, &FlowList::hoverMoved, this, &ContentsListSelector::hoverMoved);
-    connect(list, &FlowList::hoverEntered, this, &ContentsListSelector::hoverEntered);
-    connect(list, &FlowList::hoverLeaved, this, &ContentsListSelector::hoverLeaved);
-    connect(list, &FlowList::hoverMoved, this, &ContentsListSelector::hoverMoved);
-}
-
-void ContentsListSelector::showToolTip()
-{
-    FlowList *list = flowList();
-    if (!list || m_hoverPoint == QPoint(-1, -1))
-        return;
-    QListWidgetItem *item = list->itemAt(m_hoverPoint);
-    const ListItem *row = item ? qobject_cast<ListItem *>(list->itemWidget(item)) : nullptr;
-    if (!row || row->toolTip().isEmpty())
-        return;
-    const QPoint at = list->viewport()->mapToGlobal(m_hoverPoint) + QPoint(5, 5);
-    if (BalloonTip::initialized()) {
-        BalloonTip::show(at, row->toolTip(), list);
-    } else {
-        QToolTip::setFont(list->font());
-        QToolTip::showText(at, row->toolTip() + QLatin1Char(' '), list);
-        QToolTip::showText(at, row->toolTip(), list);
-    }
-}
-
-void ContentsListSelector::hideToolTip()
-{
-    if (BalloonTip::initialized())
-        BalloonTip::hide();
-    else
-        QToolTip::showText(QPoint(), QString(), nullptr);
-    m_hoverPoint = QPoint(-1, -1);
-}
-
-void ContentsListSelector::hoverEntered(QEvent *) {}
-
-void ContentsListSelector::hoverLeaved(QEvent *) { hideToolTip(); }
-
-void ContentsListSelector::hoverMoved(QEvent *e)
-{
-    FlowList *list = flowList();
-    if (!e || !list)
-        return;
-    const QPoint at = list->viewport()->mapFrom(list, static_cast<QHoverEvent *>(e)->pos());
-    if (!list->itemAt(at)) {
-        hideToolTip();
-        return;
-    }
-    m_hoverPoint = at;
-    showToolTip();
-}

@@ -6,9 +6,9 @@
 
 #include "gui/screens/lists/ListItem.h"
 #include "gui/screens/lists/ListItemSelector.h"
+#include "gui/screens/lists/RowToolTip.h"
 #include "PackList.h"
 
-#include <QPoint>
 
 #include <cstdint>
 
@@ -73,11 +73,8 @@ public:
     QString getContentsNameOnPresetEdit(const QString &base) const;
     QString toolTip(int row) const;
     void setToolTip(int row, const QString &text);
-    void connectFlowList();
-    void showToolTip();
-    void hideToolTip();
-    QPoint hoverPoint() const { return m_hoverPoint; }
-    void setHoverPoint(const QPoint &point) { m_hoverPoint = point; }
+    // The tip of the row under the mouse.
+    RowToolTip &rowTip() const { return *m_rowTip; }
 
     void setCurrentIndex(int index) override;
     void updateList(SelectionSpecification specification) override;
@@ -89,18 +86,13 @@ public:
     void allSetListItemSelection() override;
     void clearListItemSelection() override;
 
-public slots:
-    void hoverEntered(QEvent *e);
-    void hoverLeaved(QEvent *e);
-    void hoverMoved(QEvent *e);
-
 private:
     void onPackItemChanged(std::size_t index);
     QStringList rowNames() const;
     QString keyOf(int row) const;
 
     const Ui_PackManager &m_form;
-    QPoint m_hoverPoint{-1, -1};
+    RowToolTip *m_rowTip = new RowToolTip(this);
     ProcessCheck m_check;
     QMetaObject::Connection m_itemChanged;
 };

@@ -6,7 +6,6 @@
 #include "gui/screens/framework/StyleSheetFileLoader.h"
 #include "PackManagerForm.h"
 #include "gui/screens/lists/FlowList.h"
-#include "gui/widgets/BalloonTip.h"
 
 #include "application/facade/Facade.h"
 #include "application/root/DataModelRoot.h"
@@ -24,7 +23,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -411,22 +409,11 @@ void PackListSelector::updatePackList(int specification)
     }
     if (m_form.packListScrollArea->verticalScrollBar() && m_form.packListScrollArea->verticalScrollBar()->isVisible())
         list.adjustFlowList(nullptr);
-    connectFlowList();
+    m_rowTip->connectTo(m_form.packList);
     list.show();
     const int row = chooseRow(previous, libraryKeys(), m_keys, m_currentKey, specification);
     if (row >= 0)
         list.setCurrentRow(row);
-}
-
-void PackListSelector::connectFlowList()
-{
-    FlowList *list = m_form.packList;
-    disconnect(list, &FlowList::hoverEntered, this, &PackListSelector::hoverEntered);
-    disconnect(list, &FlowList::hoverLeaved, this, &PackListSelector::hoverLeaved);
-    disconnect(list, &FlowList::hoverMoved, this, &PackListSelector::hoverMoved);
-    connect(list, &FlowList::hoverEntered, this, &PackListSelector::hoverEntered);
-    connect(list, &FlowList::hoverLeaved, this, &PackListSelector::hoverLeaved);
-    connect(list, &FlowList::hoverMoved, this, &PackListSelector::hoverMoved);
 }
 
 void PackListSelector::synchroPackOfContents(bool flag)
@@ -471,52 +458,6 @@ QString PackListSelector::getPackNameOnCreate() const
 }
 
 void PackListSelector::currentScrollTo() { m_form.packList->currentScrollTo(QAbstractItemView::EnsureVisible); }
-
-void PackListSelector::showToolTip()
-{
-    if (m_hoverPoint == QPoint(-1, -1))
-        return;
-    FlowList *list = m_form.packList;
-    QListWidgetItem *item = list->itemAt(m_hoverPoint);
-    const PackListItem *tile = item ? qobject_cast<PackListItem *>(list->itemWidget(item)) : nullptr;
-    if (!tile || tile->toolTip().isEmpty())
-        return;
-    const QPoint at = list->viewport()->mapToGlobal(m_hoverPoint) + QPoint(5, 5);
-    if (BalloonTip::initialized()) {
-        BalloonTip::show(at, tile->toolTip(), list);
-    } else {
-        QToolTip::setFont(list->font());
-        QToolTip::showText(at, tile->toolTip() + QLatin1Char(' '), list);
-        QToolTip::showText(at, tile->toolTip(), list);
-    }
-}
-
-void PackListSelector::hideToolTip()
-{
-    if (BalloonTip::initialized())
-        BalloonTip::hide();
-    else
-        QToolTip::hideText();
-    m_hoverPoint = QPoint(-1, -1);
-}
-
-void PackListSelector::hoverEntered(QEvent *) {}
-
-void PackListSelector::hoverLeaved(QEvent *) { hideToolTip(); }
-
-void PackListSelector::hoverMoved(QEvent *event)
-{
-    auto *hover = static_cast<QHoverEvent *>(event);
-    if (!hover)
-        return;
-    const QPoint at = m_form.packList->viewport()->mapFrom(m_form.packList, hover->pos());
-    if (!m_form.packList->itemAt(at)) {
-        hideToolTip();
-        return;
-    }
-    m_hoverPoint = at;
-    showToolTip();
-}
 
 int PackListSelector::rowOf(const PackListItem *tile) const
 {

@@ -6,9 +6,9 @@
 
 #include "gui/screens/framework/Agent.h"
 #include "gui/screens/framework/ProcessType.h"
+#include "gui/screens/lists/RowToolTip.h"
 
 #include <QObject>
-#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -18,7 +18,6 @@
 
 class FlowList;
 class ProgressDialog;
-class QEvent;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -129,7 +128,6 @@ public:
     PackListItem *getPackListItem(int row) const;
     QString getPackName(int row) const;
     void updatePackList(int specification);
-    void connectFlowList();
     void synchroPackOfContents(bool flag);
     void allSetPackChecked(bool visible);
     int getPackListInformationBeforeImport();
@@ -144,9 +142,8 @@ public:
     QString getPackNameOnDelete() const { return m_nameOnDelete; }
     void clearPackNameOnDelete() { m_nameOnDelete.clear(); }
     void currentScrollTo();
-    void showToolTip();
-    void hideToolTip();
-    QPoint hoverPoint() const { return m_hoverPoint; }
+    // The tip of the row under the mouse.
+    RowToolTip &rowTip() const { return *m_rowTip; }
 
     // The row a rebuild makes current, from the row current before it, the
     // keys now in the library, the remembered keys and current key.
@@ -158,9 +155,6 @@ signals:
     void packIconImageClicked(int row, const PackListItem *tile);
 
 public slots:
-    void hoverEntered(QEvent *event);
-    void hoverLeaved(QEvent *event);
-    void hoverMoved(QEvent *event);
     void onMousePressedText(const PackListItem *tile);
     void onMousePressedImage(const PackListItem *tile);
 
@@ -172,6 +166,6 @@ private:
     QStringList m_keys;
     QString m_currentKey;
     QString m_nameOnDelete;
-    QPoint m_hoverPoint{-1, -1};
+    RowToolTip *m_rowTip = new RowToolTip(this);
     ProcessCheck m_check;
 };
