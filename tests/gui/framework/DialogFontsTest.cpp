@@ -1,5 +1,5 @@
-// The shared boxes, the progress dialog and the pack's property dialog show
-// their texts whole,
+// The shared boxes, the progress dialog and the pack's, a content's and a
+// wave's property dialogs show their texts whole,
 // in the base style and with every font at 15 pt, with "Helvetica" drawn in
 // each family the tests try it as.
 #include "gui/screens/choosers/PackPropertyDialog.h"
@@ -10,6 +10,7 @@
 #include "gui/support/GuiSupport.h"
 #include "gui/support/HelveticaFonts.h"
 #include "gui/support/TextFit.h"
+#include "model-specs/ModelSpec.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -105,16 +106,36 @@ TEST_F(DialogFonts, EveryBoxShowsItsTextsWholeInEitherFont)
             const QStringList faults = faultsOfBox([&] { box.open(display, parent); }, points);
             EXPECT_TRUE(faults.isEmpty()) << box.name << ":\n" << lines(faults);
         }
-        PackPropertyDialog property(PackPropertyDialog::Pack, &parent);
-        property.show();
-        ASSERT_TRUE(GuiTest::spinUntil([&] { return property.isVisible(); }));
-        GuiTest::spin(30);
-        EXPECT_TRUE(GuiTest::textsCut(property).isEmpty()) << "Pack Property:\n" << lines(GuiTest::textsCut(property));
-        if (points != 0) {
-            EXPECT_TRUE(GuiTest::textsNotAt(property, points).isEmpty())
-                << "Pack Property:\n" << lines(GuiTest::textsNotAt(property, points));
+        // The property dialogs as the pack manager and the wave chooser open
+        // them, the name filled in; a content's icon list holds a model
+        // name for each instrument the user has, here every model's.
+        QStringList models;
+        for (const Instrument::ModelSpec::SPEC *spec : Instrument::ModelSpec::specs())
+            models << QString::fromStdString(spec->name());
+        struct Property {
+            const char *title;
+            PackPropertyDialog::PackPropertyDialogType type;
+            QString name;
+        };
+        for (const Property &each : {Property{"Pack Property", PackPropertyDialog::Pack, QStringLiteral("Keep")},
+                                     Property{"Content Property", PackPropertyDialog::Content, QStringLiteral("Lead Voice")},
+                                     Property{"Wave Property", PackPropertyDialog::Wave, QStringLiteral("Wave 1")}}) {
+            SCOPED_TRACE(each.title);
+            PackPropertyDialog property(each.type, each.type == PackPropertyDialog::Content ? models : QStringList(),
+                                        &parent);
+            property.setWindowTitle(QString::fromLatin1(each.title));
+            property.setName(each.name);
+            property.show();
+            ASSERT_TRUE(GuiTest::spinUntil([&] { return property.isVisible(); }));
+            GuiTest::spin(30);
+            const QStringList cut = GuiTest::textsCut(property);
+            EXPECT_TRUE(cut.isEmpty()) << each.title << ":\n" << lines(cut);
+            if (points != 0) {
+                EXPECT_TRUE(GuiTest::textsNotAt(property, points).isEmpty())
+                    << each.title << ":\n" << lines(GuiTest::textsNotAt(property, points));
+            }
+            property.reject();
         }
-        property.reject();
     }
 }
 

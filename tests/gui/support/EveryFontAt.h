@@ -13,6 +13,7 @@
 #include <QFontInfo>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStringList>
@@ -89,7 +90,8 @@ private:
     QHash<QWidget *, Own> m_own;
 };
 
-// Every shown label, button, text field and combo box under `root` whose font is not at
+// Every shown label, button, text field, combo box and line edit (a spin
+// box's field included) under `root` whose font is not at
 // `points`: texts a larger font does not reach.
 inline QStringList textsNotAt(QWidget &root, int points)
 {
@@ -108,6 +110,8 @@ inline QStringList textsNotAt(QWidget &root, int points)
             text = field->toPlainText();
         else if (auto *combo = qobject_cast<QComboBox *>(widget))
             text = combo->currentText();
+        else if (auto *edit = qobject_cast<QLineEdit *>(widget)) // a spin box's field too
+            text = edit->displayText().isEmpty() ? edit->placeholderText() : edit->displayText();
         if (text.trimmed().isEmpty())
             continue;
         const int shown = QFontInfo(widget->font()).pointSize();

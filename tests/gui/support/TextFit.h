@@ -1,10 +1,11 @@
 #pragma once
 // Whether a screen's texts and marks show whole, measured as the window
-// draws them: every shown label, button, read-only text field and combo box
-// whose text (a combo box's every entry) its font's metrics do not fit
-// inside its contents, and every picture mark that spans less than
-// half its button. A text elided with "…" fits when the full text is one
-// hover away (a tool tip on the widget or on the list row holding it).
+// draws them: every shown label, button, read-only text field, combo box,
+// spin box and line edit whose text (a combo box's every entry, a spin
+// box's widest value) its font's metrics do not fit inside its contents,
+// and every picture mark that spans less than half its button. A text
+// elided with "…" fits when the full text is one hover away (a tool tip on
+// the widget or on the list row holding it).
 
 #include "gui/screens/lists/ListItem.h"
 #include "gui/support/GrabMeasures.h"
@@ -14,14 +15,18 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -110,29 +115,40 @@ inline bool scrolledAway(const QWidget &widget)
     return false;
 }
 
-inline void checkText(const QWidget &widget, const QFontMetrics &metrics, const QRect &area, int flags,
-                      const QString &text, QStringList &faults)
+// `text` laid out in `area` with `flags` lies whole inside `bounds` (what
+// `widget` shows of its contents) and inside what the widget's parents
+// leave of it; the faults name `name` (the widget, or the box it is the
+// field of).
+inline void checkTextWithin(const QWidget &widget, const QFontMetrics &metrics, const QRect &area, int flags,
+                            const QString &text, const QRect &bounds, QStringList &faults,
+                            const QString &name = QString())
 {
     if (scrolledAway(widget))
         return;
+    const auto where = [&](const QWidget &w) { return name.isEmpty() ? TextFitDetail::where(w) : name; };
     const QRect shown = unclipped(widget);
     if (shown.isEmpty()) {
         faults << QStringLiteral("%1 \"%2\": wholly cut off by its parents").arg(where(widget), text);
         return;
     }
-    if (shown != widget.rect()) {
-        const QRect seen = area & shown;
-        const QRect laid = inkOf(metrics, area, flags, text);
-        if (!laid.isEmpty() && !seen.contains(laid))
-            faults << QStringLiteral("%1 \"%2\": text %3 cut by its parents to %4")
-                          .arg(where(widget), text, rectText(laid), rectText(seen));
-    }
     const QRect ink = inkOf(metrics, area, flags, text);
-    if (!ink.isEmpty() && !area.contains(ink))
+    if (shown != widget.rect()) {
+        const QRect seen = bounds & shown;
+        if (!ink.isEmpty() && !seen.contains(ink))
+            faults << QStringLiteral("%1 \"%2\": text %3 cut by its parents to %4")
+                          .arg(where(widget), text, rectText(ink), rectText(seen));
+    }
+    if (!ink.isEmpty() && !bounds.contains(ink))
         faults << QStringLiteral("%1 \"%2\": text %3 outside %4")
-                      .arg(where(widget), text, rectText(ink), rectText(area));
+                      .arg(where(widget), text, rectText(ink), rectText(bounds));
     if (text.endsWith(QChar(0x2026)) && !hasToolTip(widget))
         faults << QStringLiteral("%1 \"%2\": elided without a tool tip").arg(where(widget), text);
+}
+
+inline void checkText(const QWidget &widget, const QFontMetrics &metrics, const QRect &area, int flags,
+                      const QString &text, QStringList &faults)
+{
+    checkTextWithin(widget, metrics, area, flags, text, area, faults);
 }
 
 inline void checkLabel(const QLabel &label, QStringList &faults)
@@ -260,11 +276,94 @@ inline void checkComboBox(const QComboBox &combo, QStringList &faults)
             checkText(combo, combo.fontMetrics(), area, int(Qt::AlignLeft | Qt::AlignVCenter), text, faults);
 }
 
+// The protected members the check reads, reached as members of the
+// toolkit's own classes (so a subclass's override answers).
+struct LineEditAccess : QLineEdit {
+    using QLineEdit::initStyleOption;
+};
+struct SpinBoxAccess : QSpinBox {
+    using QSpinBox::textFromValue;
+};
+struct DoubleSpinBoxAccess : QDoubleSpinBox {
+    using QDoubleSpinBox::textFromValue;
+};
+
+// Each of `texts` as `edit` draws it: clipped to the style's contents rect
+// less the text margins, laid out on one line at the field's two-pixel
+// inset, centred from top to bottom as the field centres its line (or at
+// its top or bottom). `owner` is the widget the faults name.
+inline void checkEditTexts(const QLineEdit &edit, const QWidget &owner, const QStringList &texts, QStringList &faults)
+{
+    QStyleOptionFrame option;
+    (edit.*(&LineEditAccess::initStyleOption))(&option);
+    QRect clip = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    clip = clip.marginsRemoved(edit.textMargins());
+    // The field's own inset of its line: 2 px across, 1 px at a top or
+    // bottom alignment.
+    const int across = 2;
+    const int down = 1;
+    const QFontMetrics metrics = edit.fontMetrics();
+    const Qt::Alignment align = QStyle::visualAlignment(edit.layoutDirection(), edit.alignment());
+    for (const QString &text : texts) {
+        if (text.isEmpty())
+            continue;
+        const int lineHeight = std::max(metrics.boundingRect(text).height(), metrics.height());
+        int top = clip.y() + (clip.height() - lineHeight + 1) / 2;
+        if (align & Qt::AlignTop)
+            top = clip.y() + down;
+        else if (align & Qt::AlignBottom)
+            top = clip.y() + clip.height() - lineHeight - down;
+        const QRect line(clip.x() + across, top, clip.width() - 2 * across, lineHeight);
+        const int flags = int(align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+        // What shows: the line across, the clip from top to bottom.
+        const QRect bounds(line.left(), clip.top(), line.width(), clip.height());
+        const QString name = &owner == &edit ? where(edit) : where(owner) + QStringLiteral(" (its field)");
+        checkTextWithin(edit, metrics, line, flags, text, bounds, faults, name);
+    }
+}
+
+// A line edit shows its text, or when empty its placeholder (elided, no
+// tool tip): both lie whole in its field.
+inline void checkLineEdit(const QLineEdit &edit, QStringList &faults)
+{
+    checkEditTexts(edit, edit, {edit.displayText(), edit.placeholderText()}, faults);
+}
+
+// A spin box shows its value with its prefix and suffix in its edit field,
+// its minimum as the special value text where it has one: the value shown
+// and the widest it can take, its minimum's and maximum's texts, lie whole
+// in the field.
+inline void checkSpinBox(const QAbstractSpinBox &spin, QStringList &faults)
+{
+    const auto *edit = spin.findChild<const QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!edit || !edit->isVisible())
+        return;
+    QStringList texts{edit->displayText(), spin.specialValueText()};
+    const bool special = !spin.specialValueText().isEmpty();
+    if (const auto *whole = qobject_cast<const QSpinBox *>(&spin)) {
+        const auto text = [&](int value) {
+            return whole->prefix() + (whole->*(&SpinBoxAccess::textFromValue))(value) + whole->suffix();
+        };
+        if (!special)
+            texts << text(whole->minimum());
+        texts << text(whole->maximum());
+    } else if (const auto *real = qobject_cast<const QDoubleSpinBox *>(&spin)) {
+        const auto text = [&](double value) {
+            return real->prefix() + (real->*(&DoubleSpinBoxAccess::textFromValue))(value) + real->suffix();
+        };
+        if (!special)
+            texts << text(real->minimum());
+        texts << text(real->maximum());
+    }
+    texts.removeDuplicates();
+    checkEditTexts(*edit, spin, texts, faults);
+}
+
 } // namespace TextFitDetail
 
-// Every shown label, button, fixed text field and combo box under `root`
-// (root included) whose text does not fit; one line each, naming the
-// widget, the text and the two boxes.
+// Every shown label, button, fixed text field, combo box, spin box and
+// line edit under `root` (root included) whose text does not fit; one line
+// each, naming the widget, the text and the two boxes.
 inline QStringList textsCut(QWidget &root)
 {
     QStringList faults;
@@ -281,6 +380,13 @@ inline QStringList textsCut(QWidget &root)
             TextFitDetail::checkTextField(*field, faults);
         else if (auto *combo = qobject_cast<QComboBox *>(widget))
             TextFitDetail::checkComboBox(*combo, faults);
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget))
+            TextFitDetail::checkSpinBox(*spin, faults);
+        else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            // The field of a spin box or combo box is measured with its box.
+            if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()) && !qobject_cast<QComboBox *>(edit->parentWidget()))
+                TextFitDetail::checkLineEdit(*edit, faults);
+        }
     }
     return faults;
 }

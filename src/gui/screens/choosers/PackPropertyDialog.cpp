@@ -97,7 +97,9 @@ void PackPropertyDialog::build()
     } else if (isContentWithModels()) {
         m_modelBox = new QComboBox(this);
         m_modelBox->setObjectName(QStringLiteral("modelNameComboBox"));
-        m_modelBox->setFixedWidth(128);
+        // 128 px wide at the least, wider where a model's name needs it in
+        // the font the box draws in.
+        ScreenParts::fitComboBox(*m_modelBox, QSize(128, 0), Qt::Horizontal);
         connect(m_modelBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 [this](int row) { currentIndexChanged(m_modelBox->itemText(row)); });
         m_secondLabel = new QLabel(tr("Content Icon"), this);
