@@ -40,10 +40,12 @@ namespace Voice {
 template <ContentId::Type K>
 struct VoiceKind;
 
-template <>
-struct VoiceKind<ContentId::PRESETVOICE> {
-    using VoiceType = VSF::VOICEDATA_EKB_LEGACY_EDITABLE;
-    using Ops = VoiceTraits::Type<ContentId::PRESETVOICE>;
+// A keyboard voice: eight elements, banks with centre note and fixed pitch,
+// its elements built by the kind's own operations.
+template <ContentId::Type K, class VoiceData>
+struct KeyboardVoiceKind {
+    using VoiceType = VoiceData;
+    using Ops = VoiceTraits::Type<K>;
     static constexpr std::size_t Slots = 8;
     static constexpr bool BankFlag = true;
     static constexpr bool KeyboardVoice = true;
@@ -54,47 +56,34 @@ struct VoiceKind<ContentId::PRESETVOICE> {
     }
 };
 
-template <>
-struct VoiceKind<ContentId::VOICE> {
-    using VoiceType = VSF::VOICEDATA_UNIVERSAL;
-    using Ops = VoiceTraits::Type<ContentId::VOICE>;
-    static constexpr std::size_t Slots = 8;
-    static constexpr bool BankFlag = true;
-    static constexpr bool KeyboardVoice = true;
-    static VoiceTree::Element *buildElement(VoiceType *voice, VoiceTraits::IndexType n, VoiceTree::Element *node,
-                                            const std::string &product)
-    {
-        return Ops::buildElement(voice, n, node, product);
-    }
-};
-
-template <>
-struct VoiceKind<ContentId::PRESETDRUM> {
-    using VoiceType = VSF::VOICEDATA_DRUM_KIT_EDITABLE;
-    using Ops = VoiceTraits::Type<ContentId::PRESETDRUM>;
+// A drum kit: one element per key, banks with coarse tuning, its elements
+// built by the drum kits' shared operations.
+template <ContentId::Type K, class VoiceData>
+struct DrumKitKind {
+    using VoiceType = VoiceData;
+    using Ops = VoiceTraits::Type<K>;
     static constexpr std::size_t Slots = 128;
     static constexpr bool BankFlag = false;
     static constexpr bool KeyboardVoice = false;
     static VoiceTree::Element *buildElement(VoiceType *voice, VoiceTraits::IndexType n, VoiceTree::Element *node,
                                             const std::string &product)
     {
-        return VoiceTraits::DrumTypeCommon<ContentId::PRESETDRUM, VoiceType>::buildElement(voice, n, node, product);
+        return VoiceTraits::DrumTypeCommon<K, VoiceType>::buildElement(voice, n, node, product);
     }
 };
 
 template <>
-struct VoiceKind<ContentId::DRUM> {
-    using VoiceType = VSF::VOICEDATA_DRUM_KIT;
-    using Ops = VoiceTraits::Type<ContentId::DRUM>;
-    static constexpr std::size_t Slots = 128;
-    static constexpr bool BankFlag = false;
-    static constexpr bool KeyboardVoice = false;
-    static VoiceTree::Element *buildElement(VoiceType *voice, VoiceTraits::IndexType n, VoiceTree::Element *node,
-                                            const std::string &product)
-    {
-        return VoiceTraits::DrumTypeCommon<ContentId::DRUM, VoiceType>::buildElement(voice, n, node, product);
-    }
-};
+struct VoiceKind<ContentId::PRESETVOICE>
+    : KeyboardVoiceKind<ContentId::PRESETVOICE, VSF::VOICEDATA_EKB_LEGACY_EDITABLE> {};
+
+template <>
+struct VoiceKind<ContentId::VOICE> : KeyboardVoiceKind<ContentId::VOICE, VSF::VOICEDATA_UNIVERSAL> {};
+
+template <>
+struct VoiceKind<ContentId::PRESETDRUM> : DrumKitKind<ContentId::PRESETDRUM, VSF::VOICEDATA_DRUM_KIT_EDITABLE> {};
+
+template <>
+struct VoiceKind<ContentId::DRUM> : DrumKitKind<ContentId::DRUM, VSF::VOICEDATA_DRUM_KIT> {};
 
 namespace Detail {
 
