@@ -339,19 +339,66 @@ bool syncOne(const std::string &path, bool folder)
 
 } // namespace
 
+namespace {
+
+// How many syncs of a batch's files are asked for at once. The system takes
+// syncs that wait together into one journal commit and one flush of the
+// disk's cache, so a few threads waiting side by side finish a batch of
+// small files several times sooner than one sync after another, even on
+// one core: the threads wait, they do not compute.
+constexpr std::size_t kSyncsAtOnce = 16;
+
+// Syncs every file of `files` (their data), up to kSyncsAtOnce at once;
+// false when any sync failed, each failure noted and logged for its file
+// as a sync one after another notes it.
+bool syncFiles(const std::vector<std::string> &files)
+{
+    const std::size_t threads = std::min(kSyncsAtOnce, files.size());
+    if (threads <= 1) {
+        bool synced = true;
+        for (const std::string &file : files)
+            synced = syncOne(file, false) && synced;
+        return synced;
+    }
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> synced{true};
+    // What the syncs note is the operation's that asked for them.
+    WriteFailure::Watch *const watch = WriteFailure::current();
+    const auto work = [&] {
+        const WriteFailure::Working working(watch);
+        for (std::size_t at; (at = next.fetch_add(1)) < files.size();)
+            if (!syncOne(files[at], false))
+                synced = false;
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    try {
+        for (std::size_t i = 1; i < threads; ++i)
+            pool.emplace_back(work);
+    } catch (...) {
+        // No more threads to be had: the threads there are (this one at
+        // least) take every file.
+    }
+    work();
+    for (std::thread &thread : pool)
+        thread.join();
+    return synced.load();
+}
+
+} // namespace
+
 bool syncBatch(const std::string &folder, const std::set<std::string> &files)
 {
     ++g_batchSyncs;
-    // The batch's own files, then every folder that holds their new names:
-    // what the batch wrote, never the rest of the file system.
-    bool synced = true;
+    // The batch's own files, then every folder that holds their new names,
+    // each once: what the batch wrote, never the rest of the file system.
     std::set<std::string> folders{folder};
     for (const std::string &file : files) {
-        synced = syncOne(file, false) && synced;
         const std::string::size_type slash = file.rfind('/');
         if (slash != std::string::npos && slash > 0)
             folders.insert(file.substr(0, slash));
     }
+    bool synced = syncFiles(std::vector<std::string>(files.begin(), files.end()));
     for (const std::string &each : folders)
         synced = syncOne(each, true) && synced;
     return synced;

@@ -96,6 +96,32 @@ TEST_F(PacksStore, ABatchSyncsAsOftenWhateverItsSize)
     EXPECT_EQ(counted.front(), counted.back()) << "10 items against 300";
 }
 
+// Every new file of a batch reaches the disk before the index names it:
+// its data is synced, once, however many files the batch holds (more than
+// are synced at a time among them), and the batch commits.
+TEST_F(PacksStore, ABatchSyncsEachOfItsNewFilesOnce)
+{
+    for (const int size : {1, 10, 300}) {
+        const KeyType pack = newPack("Synced " + std::to_string(size))->key();
+        Application::DataSource source(store);
+        long synced = 0;
+        {
+            Database::CommitBatch batch(source.query(pack));
+            for (int n = 0; n < size; ++n)
+                ASSERT_NE(nullptr, Database::Manipulator::import(source, [n](std::ostream &out) -> std::ostream & {
+                    return out << bytesOf(n);
+                }, makeTag("Item " + std::to_string(n)), pack)) << n;
+            const long before = TestSupport::fdatasyncCalls().load();
+            ASSERT_TRUE(batch.commit()) << size << " items";
+            synced = TestSupport::fdatasyncCalls().load() - before;
+        }
+        EXPECT_EQ(long(size), synced) << size << " items";
+        open();
+        EXPECT_EQ(std::size_t(size), titlesIn(*store, pack).size());
+        EXPECT_TRUE(unlistedFiles(path(pack)).empty());
+    }
+}
+
 // The batch's new files are not named by the index until it commits: a copy
 // of the folder taken just before the commit, opened as a library, shows the
 // pack as it was and keeps none of the batch's files.
