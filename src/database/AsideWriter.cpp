@@ -411,11 +411,16 @@ std::uint64_t writeOutSyncs() { return g_writeOutSyncs.load(); }
 namespace {
 
 // Prepared files start toward the disk while the work that prepares more
-// goes on, so the batch's one sync waits only for what was written last: a
+// goes on, so the batch's sync waits only for what was written last: a
 // thread of its own starts the write-out of the files written since it last
 // began, once enough was written. The writing-out is the system's own work,
 // done beside this process, not in it; crash safety is still the batch's
 // sync alone. Only the files this process wrote are asked for.
+//
+// A prepared file is moved under its name soon after it is written, most
+// often before the thread comes to it, so the thread is handed the file
+// itself (a descriptor of its own, which a rename does not touch), or the
+// path of a file that stays where it is (the source of a link).
 class WriteOut {
 public:
     static WriteOut &instance()
@@ -424,15 +429,24 @@ public:
         return held;
     }
 
-    // The file at `path`, `bytes` long, was written.
-    void wrote(const std::string &path, std::size_t bytes)
+    // The file open as `fd` (this object takes the descriptor) or else at
+    // `path`, `bytes` long, was written.
+    void wrote(int fd, const std::string &path, std::size_t bytes)
     {
         bool wake = false;
         {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_stop)
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_stop || (fd >= 0 && m_held >= kMostHeld)) {
+                // Past what is held open (the thread is far behind): the
+                // batch's sync takes the file.
+                lock.unlock();
+                if (fd >= 0)
+                    ::close(fd);
                 return;
-            m_waiting.push_back(path);
+            }
+            m_waiting.push_back({fd, fd >= 0 ? std::string() : path});
+            if (fd >= 0)
+                ++m_held;
             m_written += bytes;
             if (m_written < kStep || m_busy)
                 return;
@@ -456,10 +470,20 @@ public:
         m_wake.notify_one();
         if (m_thread.joinable())
             m_thread.join();
+        for (const std::vector<File> *list : {&m_files, &m_waiting})
+            for (const File &file : *list)
+                if (file.fd >= 0)
+                    ::close(file.fd);
     }
 
 private:
-    static constexpr std::size_t kStep = std::size_t(8) << 20;
+    struct File {
+        int fd;
+        std::string path;
+    };
+
+    static constexpr std::size_t kStep = std::size_t(4) << 20;
+    static constexpr std::size_t kMostHeld = 256;
 
     void run()
     {
@@ -468,29 +492,34 @@ private:
             m_wake.wait(lock, [this] { return m_stop || m_busy; });
             if (m_stop)
                 return;
-            std::vector<std::string> files;
+            std::vector<File> files;
             files.swap(m_files);
             lock.unlock();
-            // A file already moved under its name is found no more: the
-            // batch's sync takes it.
-            for (const std::string &file : files) {
-                const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            std::size_t closed = 0;
+            for (const File &file : files) {
+                // A file by path already moved under its name is found no
+                // more: the batch's sync takes it.
+                const int fd = file.fd >= 0 ? file.fd : ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
                 if (fd < 0)
                     continue;
                 ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
                 ::close(fd);
+                if (file.fd >= 0)
+                    ++closed;
             }
             ++g_writeOutSyncs;
             lock.lock();
+            m_held -= closed;
             m_busy = false;
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::vector<std::string> m_files;
-    std::vector<std::string> m_waiting;
+    std::vector<File> m_files;
+    std::vector<File> m_waiting;
     std::size_t m_written = 0;
+    std::size_t m_held = 0;
     bool m_busy = false;
     bool m_stop = false;
     std::thread m_thread;
@@ -600,17 +629,23 @@ std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64
         closed(temporary);
         throw;
     }
+    // The write-out beside the work gets a descriptor of its own: the file
+    // is moved under its name long before it is through with it.
+    const int writeOut = good ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (::close(fd) != 0 && good) {
         WriteFailure::note(errno);
         ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(errno));
         good = false;
     }
     if (!good) {
+        if (writeOut >= 0)
+            ::close(writeOut);
         ::unlink(temporary.c_str());
         closed(temporary);
         return nullptr;
     }
-    WriteOut::instance().wrote(temporary, static_cast<std::size_t>(size));
+    if (writeOut >= 0)
+        WriteOut::instance().wrote(writeOut, std::string(), static_cast<std::size_t>(size));
     try {
         std::string sha1;
         if (hash)
@@ -642,7 +677,9 @@ std::unique_ptr<PreparedFile> prepareLinked(const std::string &folder, const std
         const std::string temporary = claimPending(
             folder, [&source](const std::string &path) { return ::link(source.c_str(), path.c_str()) == 0; });
         if (!temporary.empty()) {
-            WriteOut::instance().wrote(temporary, size);
+            // The source stays under its own name while the temporary
+            // link is moved under the item's.
+            WriteOut::instance().wrote(-1, source, size);
             try {
                 std::string sha1;
                 if (digest) {
