@@ -17,8 +17,10 @@
 // run beside the bare start. One more import, with the program's stage
 // records on (--log 0), gives each stage's wall and processor time: start
 // (process start to the command), conversion, packing, storing (with the
-// files the new pack holds and the syncs of the file system), exit (the
-// result line, the end of the batch and the process's end).
+// files the new pack holds, the commit batches that synced the import's own
+// files and folders, and the times their write-out was started beside the
+// work; no whole file system is synced), exit (the result line, the end of
+// the batch and the process's end).
 //
 // FixedCost: the same for a one-preset bank from the tests' bank writer:
 // what every import costs beyond a bare start, beside what the editor

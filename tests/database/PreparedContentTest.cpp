@@ -150,8 +150,9 @@ TEST_F(PreparedPacks, APreparedFileLinkedFromItsSourceIsThatFile)
 }
 
 // Files prepared for more than a few megabytes are sent toward the disk
-// beside the work: the file system is synced by a thread of its own, while
-// the files stay as they were prepared (nothing is taken or removed by it).
+// beside the work: a thread of its own starts the write-out of those files
+// alone (no sync, of them or of the file system), while the files stay as
+// they were prepared (nothing is taken or removed by it).
 TEST_F(PreparedPacks, PreparedMegabytesAreSentTowardTheDiskBesideTheWork)
 {
     const KeyType pack = newPack("Library")->key();

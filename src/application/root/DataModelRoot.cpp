@@ -436,9 +436,13 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     }
     m_dataSource->commit();
     build(progress);
-    PackFile::markStage("storing", QStringLiteral("file system synced %1 times by the batch, %2 beside the work")
-                                       .arg(Database::Detail::batchSyncs())
-                                       .arg(Database::Detail::writeOutSyncs()));
+    // The import's own files and folders are all that is synced; the whole
+    // file system never is.
+    PackFile::markStage("storing",
+                        QStringLiteral("commit batches that synced its own files and folders: %1, "
+                                       "write-outs started beside the work: %2")
+                            .arg(Database::Detail::batchSyncs())
+                            .arg(Database::Detail::writeOutSyncs()));
 
     if (kept == 4)
         result.code = PackImportResult_NameExists;
