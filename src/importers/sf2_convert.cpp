@@ -899,6 +899,7 @@ void voiceCommon(sf2_Context &c, VoiceText::Writer &w, bool library)
 {
     if (c.drum) {
         std::vector<VoiceText::DrumElement> elements;
+        elements.reserve(79);
         for (int k = 0; k < 79; ++k)
             elements.push_back(sf2_DrumElement(k, c.keyUsed[k], c.keyValues[k]));
         if (library)
@@ -907,6 +908,7 @@ void voiceCommon(sf2_Context &c, VoiceText::Writer &w, bool library)
             VoiceText::voiceCommon(w, elements);
     } else {
         std::vector<VoiceText::UniversalElement> elements;
+        elements.reserve(8);
         for (int e = 0; e < 8; ++e)
             elements.push_back(sf2_UniversalElement(e, e < c.elementsUsed, c.elementValues[e]));
         if (library)

@@ -697,6 +697,7 @@ public:
     // Where the number and the note stand in a text kept: characters no
     // value holds (keyOf refuses values that hold them).
     static constexpr char kNumber = '\x01', kNote = '\x02';
+    static bool isMark(char c) { return c == kNumber || c == kNote; }
 
     struct Text {
         std::vector<std::string> pieces;  // one more than marks
@@ -715,9 +716,12 @@ public:
             return nullptr;
         Text text;
         std::size_t from = 0;
-        for (std::size_t at; (at = marked.find_first_of(kMarks, from)) != std::string::npos; from = at + 1) {
+        for (std::size_t at = 0; at < marked.size(); ++at) {
+            if (!isMark(marked[at]))
+                continue;
             text.pieces.emplace_back(marked, from, at - from);
             text.marks += marked[at];
+            from = at + 1;
         }
         text.pieces.emplace_back(marked, from);
         bytes_ += key.size() + marked.size();
@@ -730,29 +734,28 @@ public:
     }
 
 private:
-    static constexpr char kMarks[] = {kNumber, kNote, '\0'};
     std::unordered_map<std::string, Text> texts_;
     std::size_t bytes_ = 0;
 };
 
 thread_local KeptElements keptDrumElements;
 
-bool field(std::string &key, const std::string &value)
+void field(std::string &key, const std::string &value)
 {
-    if (value.find_first_of("\x01\x02") != std::string::npos)
-        return false;
     key += value;
     key += '\0';
-    return true;
 }
 
-bool field(std::string &key, const DrumEg &eg)
+void field(std::string &key, const DrumEg &eg)
 {
     for (const std::string *v : {&eg.holdTime, &eg.rate1, &eg.rate2, &eg.rate3, &eg.releaseRate, &eg.level1,
                                  &eg.level2, &eg.level3})
-        if (!field(key, *v))
-            return false;
-    return true;
+        field(key, *v);
+}
+
+bool holdsMark(const std::string &text)
+{
+    return std::any_of(text.begin(), text.end(), KeptElements::isMark);
 }
 
 // The key of an element's kept text; false when a value holds a mark.
@@ -763,16 +766,14 @@ bool keyOf(int depth, const DrumElement &e, std::string &key)
     key += '\0';
     for (const std::string *v : {&e.keyOnDelayTime, &e.lfoFrequency, &e.lfoDelayTime, &e.pmDepth, &e.amDepth,
                                  &e.fmDepth})
-        if (!field(key, *v))
-            return false;
-    if (!field(key, e.pitch) || !field(key, e.filter))
-        return false;
+        field(key, *v);
+    field(key, e.pitch);
+    field(key, e.filter);
     for (const std::string *v : {&e.attackRate, &e.decay1Rate, &e.decay2Rate, &e.releaseRate, &e.decay1Level,
                                  &e.decay2Level, &e.dcfResonance, &e.dcfCutoff, &e.alternateGroup, &e.reverbSend,
                                  &e.chorusSend})
-        if (!field(key, *v))
-            return false;
-    return true;
+        field(key, *v);
+    return !holdsMark(key);
 }
 
 // The element as drumElement writes it: from the text kept of an element
@@ -781,7 +782,7 @@ void keptDrumElement(Writer &w, const DrumElement &e)
 {
     const std::string number = std::to_string(e.number);
     std::string key;
-    if (e.note.find_first_of("\x01\x02") != std::string::npos || !keyOf(w.depth(), e, key)) {
+    if (holdsMark(e.note) || !keyOf(w.depth(), e, key)) {
         drumElement(w, e, number);
         return;
     }
