@@ -286,6 +286,16 @@ QByteArray packHeader(const QByteArray &title)
     return out;
 }
 
+// Where `what` first stands in `text` from `from` on (as find), by the C
+// library's search, which skips ahead by the length of what it looks for.
+std::size_t findIn(std::string_view text, std::size_t from, std::string_view what)
+{
+    if (from > text.size())
+        return std::string_view::npos;
+    const void *found = memmem(text.data() + from, text.size() - from, what.data(), what.size());
+    return found ? std::size_t(static_cast<const char *>(found) - text.data()) : std::string_view::npos;
+}
+
 } // namespace
 
 bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &voice)
@@ -304,7 +314,9 @@ bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &voice)
     }();
     if (text.compare(0, head.size(), head) != 0)
         return false;
-    const std::size_t information = text.find("\n <information>\n", head.size());
+    // The information follows the voice common, most of a kit's bytes: a
+    // search that skips (the plain one stops at every line's end).
+    const std::size_t information = findIn(text, head.size(), "\n <information>\n");
     if (information == std::string_view::npos)
         return false;
     // A byte of the information, as the library writes it: its decimal
@@ -329,7 +341,8 @@ bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &voice)
     // The waveforms come last: their samples' wave names in order.
     const std::string_view open = Importers::VoiceText::Library::kWaveFileTag;
     const std::string_view close = "</waveFilePath>";
-    for (std::size_t at = text.find(open, information); at != std::string_view::npos; at = text.find(open, at)) {
+    for (std::size_t at = findIn(text, information, open); at != std::string_view::npos;
+         at = findIn(text, at, open)) {
         at += open.size();
         const std::size_t end = text.find('<', at);
         // A name with an entity in it is left to the reader.
