@@ -268,6 +268,10 @@ public:
     // What an import left out or changed, each told with why, under its own
     // heading; empty when there is nothing to tell.
     static QString changedReport(const QStringList &warnings);
+    // What a pack import left out, then what it kept with a flaw, then what
+    // it changed: one section each, under its own heading; none when there is
+    // nothing to tell.
+    static QStringList importReport(const Application::DataModelRoot::Command::ImportPack::ResultType &result);
     // Why an import failed as the importer words it ("no space left on the
     // device"), as a sentence of its own; empty for none.
     static QString reasonSentence(const QString &reason);

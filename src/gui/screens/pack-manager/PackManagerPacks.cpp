@@ -232,15 +232,7 @@ bool PackManager::processImportResult(const Application::DataModelRoot::Command:
     detailedText.clear();
     // What was left out, then what was kept with a flaw, each under its own
     // heading: the first heading is the message's text when no note took it.
-    QStringList sections;
-    if (!result.messages.isEmpty())
-        sections << qobjectText("Some content was not imported.") + QLatin1Char('\n') + skippedNames(result.messages);
-    const QString kept = keptReport(result.kept);
-    if (!kept.isEmpty())
-        sections << kept;
-    const QString changed = changedReport(result.converted ? result.losses : QStringList());
-    if (!changed.isEmpty())
-        sections << changed;
+    QStringList sections = importReport(result);
     if (!sections.isEmpty() && text.isEmpty()) {
         const QString first = sections.takeFirst();
         const int end = first.indexOf(QLatin1Char('\n'));
@@ -250,6 +242,20 @@ bool PackManager::processImportResult(const Application::DataModelRoot::Command:
     }
     detailedText = sections.join(QLatin1Char('\n'));
     return true;
+}
+
+QStringList PackManager::importReport(const Application::DataModelRoot::Command::ImportPack::ResultType &result)
+{
+    QStringList sections;
+    if (!result.messages.isEmpty())
+        sections << qobjectText("Some content was not imported.") + QLatin1Char('\n') + skippedNames(result.messages);
+    const QString kept = keptReport(result.kept);
+    if (!kept.isEmpty())
+        sections << kept;
+    const QString changed = changedReport(result.converted ? result.losses : QStringList());
+    if (!changed.isEmpty())
+        sections << changed;
+    return sections;
 }
 
 QString PackManager::reasonSentence(const QString &reason)
@@ -293,17 +299,7 @@ bool PackManager::processImportResult(const Application::DataModelRoot::Command:
 {
     if (result.code == 0 || result.code == 1) {
         qDebug().noquote() << "processImportResult : PackImportResult_OK";
-        QStringList sections;
-        if (!result.messages.isEmpty())
-            sections << qobjectText("Some content was not imported.") + QLatin1Char('\n') +
-                            skippedNames(result.messages);
-        const QString kept = keptReport(result.kept);
-        if (!kept.isEmpty())
-            sections << kept;
-        const QString changed = changedReport(result.converted ? result.losses : QStringList());
-        if (!changed.isEmpty())
-            sections << changed;
-        message = sections.join(QLatin1Char('\n'));
+        message = importReport(result).join(QLatin1Char('\n'));
         return true;
     }
     message = failureOf(result.code);
