@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -93,6 +94,10 @@ std::string folderOf(const std::string &path)
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
+// Starts the write-out of the file open as `fd` (taken) or else at `path`,
+// `bytes` long, beside the work (see WriteOut).
+void writeOutLater(int fd, const std::string &path, std::size_t bytes);
+
 void commitOrDiscard(AsideStream *stream, const std::string &temporary, const CommitAction &commit)
 {
     const std::shared_ptr<CommitOutcome> outcome = stream->outcome;
@@ -111,8 +116,22 @@ void commitOrDiscard(AsideStream *stream, const std::string &temporary, const Co
             WriteFailure::noteFailedWrite(folderOf(temporary), errno);
             throw std::runtime_error(temporary);
         }
-        commit(*stream, temporary);
+        // The write-out beside the work gets the file itself: the commit
+        // moves it under its name.
+        const int writeOut = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+        try {
+            commit(*stream, temporary);
+        } catch (...) {
+            if (writeOut >= 0)
+                ::close(writeOut);
+            throw;
+        }
         state = CommitOutcome::Committed;
+        if (writeOut >= 0) {
+            struct stat status {};
+            writeOutLater(writeOut, std::string(),
+                          ::fstat(writeOut, &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0);
+        }
     } catch (const std::exception &error) {
         ASIDE_LOG(critical)("commit failed: %s", error.what());
     } catch (...) {
@@ -410,17 +429,19 @@ std::uint64_t writeOutSyncs() { return g_writeOutSyncs.load(); }
 
 namespace {
 
-// Prepared files start toward the disk while the work that prepares more
-// goes on, so the batch's sync waits only for what was written last: a
-// thread of its own starts the write-out of the files written since it last
-// began, once enough was written. The writing-out is the system's own work,
-// done beside this process, not in it; crash safety is still the batch's
-// sync alone. Only the files this process wrote are asked for.
+// Files written for a commit start toward the disk while the work that
+// writes more goes on, so the batch's sync waits only for what was written
+// last: a thread of its own starts the write-out of the files written since
+// it last began, once enough was written (or soon after the writing
+// stops). The writing-out is the system's own work, done beside this
+// process, not in it; crash safety is still the batch's sync alone. Only
+// the files this process wrote are asked for.
 //
-// A prepared file is moved under its name soon after it is written, most
-// often before the thread comes to it, so the thread is handed the file
-// itself (a descriptor of its own, which a rename does not touch), or the
-// path of a file that stays where it is (the source of a link).
+// A file is moved under its name soon after it is written, most often
+// before the thread comes to it, so the thread is handed the file itself (a
+// descriptor of its own, which a rename does not touch), or the path of a
+// file that stays where it is (the source of a link). Descriptors are held
+// only until the thread comes to them, a moment after the writing stops.
 class WriteOut {
 public:
     static WriteOut &instance()
@@ -448,14 +469,11 @@ public:
             if (fd >= 0)
                 ++m_held;
             m_written += bytes;
-            if (m_written < kStep || m_busy)
-                return;
-            m_files.swap(m_waiting);
-            m_written = 0;
-            m_busy = true;
             if (!m_thread.joinable())
                 m_thread = std::thread([this] { run(); });
-            wake = true;
+            // The thread is woken when a step is due, or when it waits for
+            // a first file.
+            wake = m_idle || (m_written >= kStep && !m_busy);
         }
         if (wake)
             m_wake.notify_one();
@@ -470,10 +488,9 @@ public:
         m_wake.notify_one();
         if (m_thread.joinable())
             m_thread.join();
-        for (const std::vector<File> *list : {&m_files, &m_waiting})
-            for (const File &file : *list)
-                if (file.fd >= 0)
-                    ::close(file.fd);
+        for (const File &file : m_waiting)
+            if (file.fd >= 0)
+                ::close(file.fd);
     }
 
 private:
@@ -482,18 +499,29 @@ private:
         std::string path;
     };
 
+    // Enough written to start a write-out; how long the writing may pause
+    // before what was written is started all the same; the most descriptors
+    // held.
     static constexpr std::size_t kStep = std::size_t(4) << 20;
+    static constexpr std::chrono::milliseconds kPause{20};
     static constexpr std::size_t kMostHeld = 256;
 
     void run()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return m_stop || m_busy; });
+            m_idle = true;
+            m_wake.wait(lock, [this] { return m_stop || !m_waiting.empty(); });
+            m_idle = false;
+            if (m_stop)
+                return;
+            m_wake.wait_for(lock, kPause, [this] { return m_stop || m_written >= kStep; });
             if (m_stop)
                 return;
             std::vector<File> files;
-            files.swap(m_files);
+            files.swap(m_waiting);
+            m_written = 0;
+            m_busy = true;
             lock.unlock();
             std::size_t closed = 0;
             for (const File &file : files) {
@@ -516,14 +544,19 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::vector<File> m_files;
     std::vector<File> m_waiting;
     std::size_t m_written = 0;
     std::size_t m_held = 0;
+    bool m_idle = false;
     bool m_busy = false;
     bool m_stop = false;
     std::thread m_thread;
 };
+
+void writeOutLater(int fd, const std::string &path, std::size_t bytes)
+{
+    WriteOut::instance().wrote(fd, path, bytes);
+}
 
 } // namespace
 
@@ -645,7 +678,7 @@ std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64
         return nullptr;
     }
     if (writeOut >= 0)
-        WriteOut::instance().wrote(writeOut, std::string(), static_cast<std::size_t>(size));
+        writeOutLater(writeOut, std::string(), static_cast<std::size_t>(size));
     try {
         std::string sha1;
         if (hash)
@@ -679,7 +712,7 @@ std::unique_ptr<PreparedFile> prepareLinked(const std::string &folder, const std
         if (!temporary.empty()) {
             // The source stays under its own name while the temporary
             // link is moved under the item's.
-            WriteOut::instance().wrote(-1, source, size);
+            writeOutLater(-1, source, size);
             try {
                 std::string sha1;
                 if (digest) {
