@@ -140,6 +140,20 @@ bool hasTarget(PackManager &screen)
     return screen.installTargetListSelector().getCurrentInstallTargetNavigationItem() != nullptr;
 }
 
+// The figures of a gauge that shows no more than what the selection takes.
+PackManager::InstallSizeInfo selectionOnly(PackManager::InstallSizeType type, quint32 capacity, quint32 selected,
+                                           quint32 selectedRate, bool installable)
+{
+    PackManager::InstallSizeInfo info;
+    info.type = type;
+    info.capacity = capacity;
+    info.selected = selected;
+    info.selectedRate = selectedRate;
+    info.total = selected;
+    info.installable = installable;
+    return info;
+}
+
 } // namespace
 
 quint32 PackManager::getUnusableAreaRate() const
@@ -302,50 +316,26 @@ void PackManager::updateVoiceWaveInstallSizeDisplay()
 
 void PackManager::updateAudioStyleWaveInstallSizeDisplay()
 {
-    InstallSizeInfo info;
-    info.type = 1;
-    info.capacity = getAudioStyleWaveRomSize();
-    info.selected = getAudioStyleInstallSize();
-    info.selectedRate = getAudioStyleInstallRate();
-    info.total = info.selected;
-    info.installable = isInstallableAudioStyleWave();
-    installSizeDisplay(info);
+    installSizeDisplay(selectionOnly(1, getAudioStyleWaveRomSize(), getAudioStyleInstallSize(),
+                                     getAudioStyleInstallRate(), isInstallableAudioStyleWave()));
 }
 
 void PackManager::updateVoiceParameterInstallSizeDisplay()
 {
-    InstallSizeInfo info;
-    info.type = 2;
-    info.capacity = getVoiceParameterDeviceSize();
-    info.selected = getVoiceParameterInstallSize();
-    info.selectedRate = getVoiceParameterInstallRate();
-    info.total = info.selected;
-    info.installable = isInstallableVoiceParameter();
-    installSizeDisplay(info);
+    installSizeDisplay(selectionOnly(2, getVoiceParameterDeviceSize(), getVoiceParameterInstallSize(),
+                                     getVoiceParameterInstallRate(), isInstallableVoiceParameter()));
 }
 
 void PackManager::updateUserDriveInstallSizeDisplay()
 {
-    InstallSizeInfo info;
-    info.type = 3;
-    info.capacity = getUserDriveDeviceSize();
-    info.selected = getUserDriveInstallSize();
-    info.selectedRate = getUserDriveInstallRate();
-    info.total = info.selected;
-    info.installable = isInstallableUserDrive();
-    installSizeDisplay(info);
+    installSizeDisplay(selectionOnly(3, getUserDriveDeviceSize(), getUserDriveInstallSize(), getUserDriveInstallRate(),
+                                     isInstallableUserDrive()));
 }
 
 void PackManager::updatePackInstallFileSizeDisplay()
 {
-    InstallSizeInfo info;
-    info.type = 4;
-    info.capacity = getPackInstallDeviceSize();
-    info.selected = getPackInstallFileSize();
-    info.selectedRate = getPackInstallFileRate();
-    info.total = info.selected;
-    info.installable = isInstallablePackInstallFile();
-    installSizeDisplay(info);
+    installSizeDisplay(selectionOnly(4, getPackInstallDeviceSize(), getPackInstallFileSize(), getPackInstallFileRate(),
+                                     isInstallablePackInstallFile()));
 }
 
 PackManager::GaugeLayout PackManager::gaugeLayout(const InstallSizeInfo &info, int width)
