@@ -994,7 +994,8 @@ void finishVoice(sf2_Context &c)
         VoiceText::Library::voiceSetSection(w, c.drum);
         VoiceText::Library::effectSet(w, effects);
         c.text += c.waveforms;
-        std::string().swap(c.waveforms);
+        // Its room kept for the next voice.
+        c.waveforms.clear();
     } else {
         VoiceText::information(w, info);
         VoiceText::voiceSetSection(w, VoiceText::voiceSet(c.drum));

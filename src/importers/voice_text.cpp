@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
@@ -57,12 +58,33 @@ void Writer::end(std::string_view tag)
 
 void Writer::open(std::string_view tag, std::string_view attributes)
 {
-    begin(tag);
-    if (!attributes.empty()) {
-        out_ += ' ';
-        out_ += attributes;
+    // As value(): the line appended at once.
+    const std::size_t indent = stack_.size();
+    char line[256];
+    const std::size_t size = indent + 1 + tag.size() + (attributes.empty() ? 0 : 1 + attributes.size()) + 2;
+    if (size > sizeof line) {
+        begin(tag);
+        if (!attributes.empty()) {
+            out_ += ' ';
+            out_ += attributes;
+        }
+        out_ += ">\n";
+    } else {
+        char *at = line;
+        std::memset(at, ' ', indent);
+        at += indent;
+        *at++ = '<';
+        std::memcpy(at, tag.data(), tag.size());
+        at += tag.size();
+        if (!attributes.empty()) {
+            *at++ = ' ';
+            std::memcpy(at, attributes.data(), attributes.size());
+            at += attributes.size();
+        }
+        *at++ = '>';
+        *at++ = '\n';
+        out_.append(line, size);
     }
-    out_ += ">\n";
     stack_.emplace_back(tag);
 }
 
@@ -70,16 +92,56 @@ void Writer::close()
 {
     const std::string tag = std::move(stack_.back());
     stack_.pop_back();
-    out_.append(stack_.size(), ' ');
-    end(tag);
+    const std::size_t indent = stack_.size();
+    char line[256];
+    const std::size_t size = indent + tag.size() + 4;
+    if (size > sizeof line) {
+        out_.append(indent, ' ');
+        end(tag);
+        return;
+    }
+    char *at = line;
+    std::memset(at, ' ', indent);
+    at += indent;
+    *at++ = '<';
+    *at++ = '/';
+    std::memcpy(at, tag.data(), tag.size());
+    at += tag.size();
+    *at++ = '>';
+    *at++ = '\n';
+    out_.append(line, size);
 }
 
 void Writer::value(std::string_view tag, std::string_view text)
 {
-    begin(tag);
-    out_ += '>';
-    out_ += text;
-    end(tag);
+    // The line laid out whole and appended at once (a bank's voices are
+    // millions of such lines); a long one piece by piece.
+    const std::size_t indent = stack_.size();
+    char line[256];
+    const std::size_t size = indent + 2 * tag.size() + text.size() + 6;
+    if (size > sizeof line) {
+        begin(tag);
+        out_ += '>';
+        out_ += text;
+        end(tag);
+        return;
+    }
+    char *at = line;
+    std::memset(at, ' ', indent);
+    at += indent;
+    *at++ = '<';
+    std::memcpy(at, tag.data(), tag.size());
+    at += tag.size();
+    *at++ = '>';
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+    *at++ = '<';
+    *at++ = '/';
+    std::memcpy(at, tag.data(), tag.size());
+    at += tag.size();
+    *at++ = '>';
+    *at++ = '\n';
+    out_.append(line, size);
 }
 
 void Writer::presetTable(std::string_view tag, const char *sens)
