@@ -45,6 +45,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QGridLayout>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -59,6 +60,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace {
@@ -330,6 +332,120 @@ namespace {
 
 std::string faultLines(const QStringList &faults) { return faults.join(QLatin1Char('\n')).toStdString(); }
 
+// The parameter names under `root` shown cut now ("…").
+QList<ParameterNameLabel *> elidedNames(QWidget &root)
+{
+    QList<ParameterNameLabel *> elided;
+    for (ParameterNameLabel *name : root.findChildren<ParameterNameLabel *>())
+        if (name->isVisible() && name->shownText() != name->text())
+            elided << name;
+    return elided;
+}
+
+// How much wider a name's text area would have to be to hold its whole
+// text, by the fit check's measure: the laid-out box.
+int missingWidth(const ParameterNameLabel &name)
+{
+    const int margin = name.margin();
+    const QRect area = name.contentsRect().adjusted(margin, margin, -margin, -margin);
+    return GuiTest::TextFitDetail::inkOf(name.fontMetrics(), area, int(name.alignment()), name.text()).width() -
+           area.width();
+}
+
+// The width `child`'s parent leaves unused along the child's row: the room
+// inside the parent's layout margins that no column of the row takes, and
+// what the row's other columns hold beyond what their widest panel asks for
+// whole. A grid's columns are its columns, each taking its width in every
+// row; a row of widgets' columns are its widgets; a column of widgets
+// holds the child alone in its row.
+int unusedBeside(const QWidget &child, const QWidget &parent)
+{
+    const QLayout *layout = parent.layout();
+    if (!layout)
+        return 0;
+    const auto *grid = qobject_cast<const QGridLayout *>(layout);
+    const auto *box = qobject_cast<const QBoxLayout *>(layout);
+    const bool across = grid || (box && (box->direction() == QBoxLayout::LeftToRight ||
+                                         box->direction() == QBoxLayout::RightToLeft));
+    const QMargins margins = layout->contentsMargins();
+    const int room = parent.width() - margins.left() - margins.right();
+    if (!across)
+        return std::max(0, room - child.width());
+    struct Column {
+        int width = 0;
+        int asked = 0;
+        bool inRow = false;
+    };
+    std::map<int, Column> columns;
+    int own = -1;
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget *widget = layout->itemAt(i)->widget();
+        if (!widget || widget->isHidden())
+            continue;
+        int key = i;
+        int spanned = 1;
+        if (grid) {
+            int row = 0, rows = 1;
+            grid->getItemPosition(i, &row, &key, &rows, &spanned);
+        }
+        if (spanned != 1)
+            continue;
+        if (widget == &child)
+            own = key;
+        Column &column = columns[key];
+        column.width = std::max(column.width, widget->width());
+        column.asked = std::max(column.asked, std::min(std::max(widget->sizeHint().width(), widget->minimumWidth()),
+                                                       widget->maximumWidth()));
+        // A grid's columns take their width in every row.
+        column.inRow = column.inRow || grid ||
+                       (widget->y() < child.y() + child.height() && widget->y() + widget->height() > child.y());
+    }
+    const int spacing = std::max(0, grid ? grid->horizontalSpacing() : box->spacing());
+    int taken = 0;
+    int count = 0;
+    int beyond = 0;
+    for (const auto &column : columns) {
+        if (!column.second.inRow)
+            continue;
+        taken += column.second.width;
+        ++count;
+        if (column.first != own)
+            beyond += std::max(0, column.second.width - column.second.asked);
+    }
+    return std::max(0, room - taken - spacing * std::max(0, count - 1)) + beyond;
+}
+
+// Each elided name under `root` that its surroundings leave room for: from
+// the name up to its page's view, the widths unused beside it would hold
+// what it lacks. An elided name has no width left to take.
+QStringList namesCutBesideRoom(QWidget &root)
+{
+    QStringList faults;
+    for (ParameterNameLabel *name : elidedNames(root)) {
+        const int missing = missingWidth(*name);
+        int unused = 0;
+        QStringList levels;
+        for (const QWidget *child = name; child->parentWidget(); child = child->parentWidget()) {
+            const QWidget &parent = *child->parentWidget();
+            const auto *area = qobject_cast<const QAbstractScrollArea *>(parent.parentWidget());
+            const bool view = area && area->viewport() == &parent;
+            const int here = view ? std::max(0, parent.width() - child->width()) : unusedBeside(*child, parent);
+            if (here > 0)
+                levels << QStringLiteral("%1 px beside %2").arg(here).arg(GuiTest::TextFitDetail::where(*child));
+            unused += here;
+            if (view || parent.isWindow())
+                break;
+        }
+        if (missing <= 0 || unused >= missing)
+            faults << QStringLiteral("%1 \"%2\" shown \"%3\", %4 px short, beside %5 px unused: %6")
+                          .arg(GuiTest::TextFitDetail::where(*name), name->text(), name->shownText())
+                          .arg(missing)
+                          .arg(unused)
+                          .arg(levels.join(QStringLiteral(", ")));
+    }
+    return faults;
+}
+
 } // namespace
 
 // Every label and button text of the voice editor (common page, element
@@ -337,7 +453,9 @@ std::string faultLines(const QStringList &faults) { return faults.join(QLatin1Ch
 // Setting over it shows whole by its font's metrics, or elided with the full
 // text as a tool tip, and every picture mark spans at least half its button;
 // in the base style and again with every font made 15 pt, with "Helvetica"
-// drawn in each family the tests try it as.
+// drawn in each family the tests try it as. In the window as it starts, with
+// every section open, the parameter names show whole in the base style, and
+// in either font a name is elided only where nothing beside it is unused.
 TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
 {
     if (!GuiTest::underEachHelvetica())
@@ -360,18 +478,6 @@ TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
         // Each page with every section open, read from top to bottom a
         // screen at a time.
         const auto walk = [&](const char *where) {
-            // At the base font the parameter names of the sections open at
-            // the start show whole: the columns take the width the window
-            // leaves them.
-            if (points == 0) {
-                GuiTest::spin(50);
-                for (ParameterNameLabel *name : editor().findChildren<ParameterNameLabel *>()) {
-                    if (name->isVisible() && !GuiTest::TextFitDetail::scrolledAway(*name)) {
-                        EXPECT_EQ(name->shownText().toStdString(), name->text().toStdString())
-                            << where << ": " << name->width() << " px";
-                    }
-                }
-            }
             for (AccordionMenuButton *section : editor().findChildren<AccordionMenuButton *>())
                 if (section->isVisible())
                     section->setChecked(true);
@@ -389,6 +495,18 @@ TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
                        bar.maximum() == std::max(0, contents.height() - page->viewport()->height());
             })) << where << ": the page is laid out";
             GuiTest::spin(50);
+            // The window as it starts, every section open: at the base font
+            // every parameter name shows whole, the columns and their panels
+            // taking the width the window leaves them; in either font a name
+            // is elided only where nothing beside it is left unused.
+            if (points == 0) {
+                for (ParameterNameLabel *name : elidedNames(editor()))
+                    ADD_FAILURE() << where << ": \"" << name->text().toStdString() << "\" shown \""
+                                  << name->shownText().toStdString() << "\" in " << name->width() << " px, "
+                                  << GuiTest::TextFitDetail::where(*name).toStdString();
+            }
+            const QStringList beside = namesCutBesideRoom(editor());
+            EXPECT_TRUE(beside.isEmpty()) << where << ":\n" << faultLines(beside);
             for (int at = 0;; at += std::max(1, bar.pageStep())) {
                 bar.setValue(std::min(at, bar.maximum()));
                 form().element1Button->button()->setFocus();
@@ -676,3 +794,4 @@ TEST_F(VoiceEditorWindow, TheWavFileReadsWhileTheEditorIsOpenAndWholeAfter)
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(dataChunkOf(bytes).size, closed.frames * 8) << "the header's data size";
 }
+

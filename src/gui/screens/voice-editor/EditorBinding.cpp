@@ -6,6 +6,7 @@
 #include "VoiceEditor.h"
 
 #include "ColumnHeight.h"
+#include "TextWidth.h"
 
 #include "gui/screens/framework/Agent.h"
 #include "EnvelopeGraphs.h"
@@ -67,8 +68,10 @@ void VoiceEditor::setUpPanels()
         panel->setParameterName(label);
         if (pageStep > 0)
             panel->slider()->setPageStep(pageStep);
+        // The form's greatest width, or what the name and value ask for
+        // whole where the font in use makes that more.
         if (maxWidth > 0)
-            panel->setMaximumWidth(maxWidth);
+            new WidthForTexts(*panel, maxWidth, WidthForTexts::Limit::AtMost);
     };
     auto graph = [this](GraphPanel *panel, const QString &label, const QString &horizontal, const QString &vertical,
                         GraphBehavior *behaviour) {
@@ -128,12 +131,12 @@ void VoiceEditor::setUpPanels()
     slider(ui.effect_System_ReverbDepth, tr("Reverb Depth"), 0, 168);
     slider(ui.effect_System_ChorusDepth, tr("Chorus Depth"), 0, 168);
     ui.effect_Insertion->setParameterName(tr("Insertion Effect"));
-    ui.effect_Insertion->setMaximumWidth(168);
+    new WidthForTexts(*ui.effect_Insertion, 168, WidthForTexts::Limit::AtMost);
     ui.effect_Insertion_OnOff->setParameterName(tr("On/Off"));
     ui.effect_Insertion_Category->setParameterName(tr("Category"));
-    ui.effect_Insertion_Category->setMaximumWidth(168);
+    new WidthForTexts(*ui.effect_Insertion_Category, 168, WidthForTexts::Limit::AtMost);
     ui.effect_Insertion_Type->setParameterName(tr("Type"));
-    ui.effect_Insertion_Type->setMaximumWidth(168);
+    new WidthForTexts(*ui.effect_Insertion_Type, 168, WidthForTexts::Limit::AtMost);
     slider(ui.effect_Insertion_Depth, tr("Depth"), 0, 168);
     ui.effect_Insertion_VariationOnOff->setParameterName(tr("Variation On/Off"));
     slider(ui.effect_Insertion_VariationParameter, tr("Variation Parameter"));

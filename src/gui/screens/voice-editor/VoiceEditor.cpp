@@ -1,6 +1,7 @@
 #include "VoiceEditor.h"
 
 #include "ColumnHeight.h"
+#include "TextWidth.h"
 
 #include "gui/screens/framework/Agent.h"
 #include "gui/screens/framework/CommandLauncher.h"
@@ -113,6 +114,15 @@ VoiceEditor::VoiceEditor(QWidget *parent) : Screen(parent)
     ui.elementPage_ScrollAreaLayout->setMinimumWidth(kColumnWidth);
     for (QWidget *column : {ui.elementPage_ScrollAreaLayout, ui.voiceCommonPage_ScrollAreaLayout})
         column->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The wave's panels beside the wave map are 167 wide, or as wide as
+    // their names and values ask where the font in use makes that more.
+    new WidthForTexts(*ui.waveAssign_Wave_Area, ui.waveAssign_Wave_Area->maximumWidth(), WidthForTexts::Limit::Exactly);
+    // Portamento Detail's four columns of long names hold them whole only
+    // in a wide window; in a narrower one the Time Type list stands under
+    // the Type list, in the column's free rows, and three columns share
+    // the width.
+    new GridFold(*ui.portamento_Contents, *ui.gridLayout_PortamentoContents, *ui.portamento_PortamentoTimeType, {0, 2},
+                 {1, 0}, 2);
 
     if (Voice *voice = voiceModel()) {
         connect(voice, &Voice::reset, this, &VoiceEditor::connectParameters);
