@@ -608,6 +608,104 @@ TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
     }
 }
 
+// The parameter names as the window's width changes, every section open on
+// an element page, the common page and a kit's page: in a window wide
+// enough for them, every name shows whole and Portamento Detail keeps its
+// four columns; in a window narrowed until the page's column is at its least
+// (750 px), a name the page cannot hold is elided with the whole name as
+// its tool tip, and only where nothing beside it is left unused.
+TEST_F(VoiceEditorWindow, NamesElideOnlyWhereTheWindowLeavesThemNoRoom)
+{
+    if (!GuiTest::underEachHelvetica())
+        return;
+    GuiTest::runConsoleBatch(home, profile,
+                             "root-new-pack Demo\npack-open Demo\npack-create-voice Lead\npack-create-drum Kit 128\n"
+                             "exit\n",
+                             120000);
+    struct BaseStyle {
+        BaseStyle() { qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss"))); }
+        ~BaseStyle() { qApp->setStyleSheet(QString()); }
+    } style;
+    // The window at the size it starts at.
+    facade = GuiTest::startConsoleFacade(home, profile);
+    window.reset(UI::Factory::create("Veltra Ombrel"));
+    window->show();
+    GuiTest::spin(0);
+    const QSize start = window->size();
+    for (const bool narrow : {false, true}) {
+        SCOPED_TRACE(narrow ? "narrowed to the least column" : "wide");
+        if (narrow) {
+            // Narrower than the other screens let it be, as a small screen
+            // makes it.
+            window->setMinimumWidth(1);
+        } else {
+            window->resize(std::max(1600, start.width()), start.height());
+        }
+        int elided = 0;
+        const auto check = [&](const char *where) {
+            for (AccordionMenuButton *section : editor().findChildren<AccordionMenuButton *>())
+                if (section->isVisible())
+                    section->setChecked(true);
+            QWidget *column = form().page_Stack->currentWidget() == form().voiceCommonPage
+                                  ? form().voiceCommonPage_ScrollAreaLayout
+                                  : form().elementPage_ScrollAreaLayout;
+            GuiTest::spin(0);
+            if (narrow && column->width() > VoiceEditor::kColumnWidth)
+                window->resize(window->width() - (column->width() - VoiceEditor::kColumnWidth), start.height());
+            QScrollArea *page = form().page_Stack->currentWidget() == form().voiceCommonPage
+                                    ? form().voiceCommonPage_ScrollArea
+                                    : form().elementPage_ScrollArea;
+            QWidget &contents = *page->widget();
+            EXPECT_TRUE(GuiTest::spinUntil([&] {
+                return contents.height() >= contents.layout()->sizeHint().height() &&
+                       contents.width() == page->viewport()->width();
+            })) << where << ": the page is laid out";
+            GuiTest::spin(50);
+            if (narrow) {
+                EXPECT_EQ(column->width(), VoiceEditor::kColumnWidth) << where;
+            } else {
+                for (ParameterNameLabel *name : elidedNames(editor()))
+                    ADD_FAILURE() << where << ": \"" << name->text().toStdString() << "\" shown \""
+                                  << name->shownText().toStdString() << "\" in a " << column->width() << " px column";
+            }
+            for (ParameterNameLabel *name : elidedNames(editor())) {
+                ++elided;
+                EXPECT_EQ(name->toolTip().toStdString(), name->text().toStdString()) << where;
+            }
+            const QStringList beside = namesCutBesideRoom(editor());
+            EXPECT_TRUE(beside.isEmpty()) << where << ":\n" << faultLines(beside);
+            if (!narrow && form().portamento_Contents->isVisible()) {
+                const QGridLayout &grid = *form().gridLayout_PortamentoContents;
+                int row = -1, at = -1, rows = 0, columns = 0;
+                grid.getItemPosition(grid.indexOf(form().portamento_PortamentoTimeType), &row, &at, &rows, &columns);
+                EXPECT_EQ(std::make_pair(row, at), std::make_pair(0, 2)) << "Portamento Time Type at its form cell";
+            }
+        };
+        edit("Demo", "Lead");
+        ASSERT_TRUE(editor().isOpen());
+        check("element page");
+        form().normalVoice_Common->button()->click();
+        check("common page");
+        {
+            MessageAnswers answers({QMessageBox::Discard});
+            form().closeButton->click();
+        }
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return !editor().isOpen() && !editor().isTransiting(); }));
+        edit("Demo", "Kit");
+        ASSERT_TRUE(editor().isOpen());
+        check("kit");
+        {
+            MessageAnswers answers({QMessageBox::Discard});
+            form().closeButton->click();
+        }
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return !editor().isOpen() && !editor().isTransiting(); }));
+        if (narrow) {
+            EXPECT_GT(elided, 0) << "a 750 px column holds Portamento Detail's names only cut";
+            window->setMinimumWidth(0);
+        }
+    }
+}
+
 namespace {
 
 // The "data" chunk of a RIFF WAVE file on disk: where its samples start,
