@@ -226,14 +226,7 @@ public:
             }
             std::vector<Tag> tags;
             indexer.toIndex(keys, &tags);
-            for (std::size_t n = 0; n < tags.size(); ++n) {
-                if (!tags[n])
-                    continue;
-                std::string itemKey;
-                parser_.toKey(tags, n, itemKey);
-                if (!itemKey.empty())
-                    items_.emplace(Key::concat(folder_->key(), itemKey), n);
-            }
+            forEachItem(tags, [this](const KeyType &itemKey, std::size_t n) { items_.emplace(itemKey, n); });
         } catch (const std::exception &) {
         }
         return *this;
@@ -320,14 +313,7 @@ public:
             return out;
         std::vector<Tag> tags;
         Indexer(folder_.get()).toIndex(&tags);
-        for (std::size_t n = 0; n < tags.size(); ++n) {
-            if (!tags[n])
-                continue;
-            std::string itemKey;
-            parser_.toKey(tags, n, itemKey);
-            if (!itemKey.empty())
-                out->push_back(Key::concat(folder_->key(), itemKey));
-        }
+        forEachItem(tags, [out](const KeyType &itemKey, std::size_t) { out->push_back(itemKey); });
         return out;
     }
     IRelation &add(const IBlob &item) override
@@ -386,6 +372,22 @@ public:
 
 private:
     friend class Blob;
+
+    // Calls `visit` with the key and the archive's number of every item of
+    // the index the parser names; entries without a tag or a key are passed
+    // over.
+    template <typename Visit>
+    void forEachItem(const std::vector<Tag> &tags, Visit &&visit) const
+    {
+        for (std::size_t n = 0; n < tags.size(); ++n) {
+            if (!tags[n])
+                continue;
+            std::string itemKey;
+            parser_.toKey(tags, n, itemKey);
+            if (!itemKey.empty())
+                visit(Key::concat(folder_->key(), itemKey), n);
+        }
+    }
 
     std::shared_ptr<std::istream> read(std::uint64_t number, const Tag &tag) const
     {
