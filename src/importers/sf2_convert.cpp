@@ -893,6 +893,26 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
     return c.notConverted ? -1 : 0;
 }
 
+// The drum element of key `k`: its values as sf2_DrumElement makes them,
+// made once for each key of values met (at most kKeptDrumValues kept).
+VoiceText::DrumElement drumElementOf(sf2_Context &c, int k)
+{
+    constexpr std::size_t kKeptDrumValues = 4096;
+    const bool used = c.keyUsed[std::size_t(k)];
+    const sf2_Zone &z = c.keyValues[std::size_t(k)];
+    std::string key = sf2_DrumValuesKey(used, z);
+    auto found = c.drumValues.find(key);
+    if (found == c.drumValues.end()) {
+        if (c.drumValues.size() >= kKeptDrumValues)
+            c.drumValues.clear();
+        found = c.drumValues.emplace(std::move(key), sf2_DrumElement(0, used, z)).first;
+    }
+    VoiceText::DrumElement e = found->second;
+    e.number = k;
+    e.note = sf2_note(k + 13);
+    return e;
+}
+
 // The voice's common part, after its waveforms in the converter's layout,
 // before them in the library's.
 void voiceCommon(sf2_Context &c, VoiceText::Writer &w, bool library)
@@ -901,7 +921,7 @@ void voiceCommon(sf2_Context &c, VoiceText::Writer &w, bool library)
         std::vector<VoiceText::DrumElement> elements;
         elements.reserve(79);
         for (int k = 0; k < 79; ++k)
-            elements.push_back(sf2_DrumElement(k, c.keyUsed[k], c.keyValues[k]));
+            elements.push_back(drumElementOf(c, k));
         if (library)
             VoiceText::Library::voiceCommon(w, elements);
         else

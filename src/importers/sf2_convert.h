@@ -4,6 +4,7 @@
 // and the wave files they name, with a plain-text conversion log.
 
 #include "importers/sf2_reader.h"
+#include "importers/voice_text.h"
 
 #include <array>
 #include <cstdint>
@@ -172,6 +173,9 @@ struct sf2_Context {
     int drumKeysUsed = 0;
     std::array<bool, 79> keyUsed{};
     std::array<sf2_Zone, 79> keyValues;
+    // The element values of the keys by sf2_DrumValuesKey (their number and
+    // note aside): the keys of a kit, and the kits of a bank, share them.
+    std::unordered_map<std::string, VoiceText::DrumElement> drumValues;
 };
 
 // Captured values before any capture.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace Importers {
@@ -113,6 +114,26 @@ VoiceText::UniversalElement sf2_UniversalElement(int number, bool exists, const 
     e.cutoffFrequency = integer(c < 13500 ? c : 14000);
     e.resonance = real(resonance(z.gen[GEN_initialFilterQ]));
     return e;
+}
+
+std::string sf2_DrumValuesKey(bool used, const sf2_Zone &z)
+{
+    // The generators sf2_DrumElement (and drumEg) read, every one.
+    static const int kRead[] = {GEN_exclusiveClass, GEN_reverbEffectsSend, GEN_chorusEffectsSend, GEN_delayVolEnv,
+                                GEN_freqModLFO,     GEN_delayModLFO,       GEN_modLfoToPitch,     GEN_modLfoToVolume,
+                                GEN_modLfoToFilterFc, GEN_modEnvToPitch,   GEN_modEnvToFilterFc,  GEN_sustainModEnv,
+                                GEN_delayModEnv,    GEN_attackModEnv,      GEN_holdModEnv,        GEN_decayModEnv,
+                                GEN_releaseModEnv,  GEN_attackVolEnv,      GEN_holdVolEnv,        GEN_sustainVolEnv,
+                                GEN_decayVolEnv,    GEN_releaseVolEnv,     GEN_initialFilterQ,    GEN_initialFilterFc};
+    std::string key(1 + 2 * (sizeof kRead / sizeof kRead[0]), '\0');
+    key[0] = used ? '\1' : '\0';
+    std::size_t at = 1;
+    for (const int g : kRead) {
+        const auto v = std::uint16_t(z.gen[g]);
+        key[at++] = char(v & 0xFF);
+        key[at++] = char(v >> 8);
+    }
+    return key;
 }
 
 VoiceText::DrumElement sf2_DrumElement(int key, bool used, const sf2_Zone &z)

@@ -4,6 +4,8 @@
 #include "importers/sf2_reader.h"
 #include "importers/voice_text.h"
 
+#include <string>
+
 namespace Importers {
 
 // 8.176 Hz times 2^(fc / 1200), truncated.
@@ -15,5 +17,9 @@ int sf2_Send(int value);
 VoiceText::UniversalElement sf2_UniversalElement(int number, bool exists, const sf2_Zone &captured);
 // Drum key `key` (note key + 13); `used` when it has keybanks.
 VoiceText::DrumElement sf2_DrumElement(int key, bool used, const sf2_Zone &captured);
+// What sf2_DrumElement makes its values of but the key: the flag and every
+// captured value it reads, as bytes. Two keys of equal texts get equal
+// values but for their number and note.
+std::string sf2_DrumValuesKey(bool used, const sf2_Zone &captured);
 
 }  // namespace Importers
