@@ -738,10 +738,31 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const std:
     for (const Piece &piece : pieces)
         size += piece.size;
     return prepareFrom(folder, size, digest, [&](const std::function<bool(const char *, std::size_t)> &write) {
-        for (const Piece &piece : pieces)
-            if (piece.size > 0 && !write(piece.data, piece.size))
+        // A voice comes in thousands of pieces of a few bytes (its text
+        // between the names put in): small pieces are gathered, so that a
+        // write to the system carries many of them; a large piece is
+        // written from where it lies.
+        constexpr std::size_t kGathered = std::size_t(64) << 10, kSmall = std::size_t(16) << 10;
+        std::vector<char> gathered;
+        gathered.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, kGathered)));
+        const auto flush = [&] {
+            const bool wrote = gathered.empty() || write(gathered.data(), gathered.size());
+            gathered.clear();
+            return wrote;
+        };
+        for (const Piece &piece : pieces) {
+            if (piece.size == 0)
+                continue;
+            if (piece.size >= kSmall) {
+                if (!flush() || !write(piece.data, piece.size))
+                    return false;
+                continue;
+            }
+            if (gathered.size() + piece.size > kGathered && !flush())
                 return false;
-        return true;
+            gathered.insert(gathered.end(), piece.data, piece.data + piece.size);
+        }
+        return flush();
     });
 }
 

@@ -140,8 +140,9 @@ struct Piece {
     std::size_t size = 0;
 };
 
-// The same for content in pieces, written in one pass from where they lie
-// (no whole copy is made first).
+// The same for content in pieces, written in one pass (no whole copy is
+// made first: small pieces are gathered a few kilobytes at a time, large
+// ones written from where they lie).
 std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const std::vector<Piece> &pieces,
                                            bool digest = true);
 

@@ -80,7 +80,8 @@ TEST_F(PreparedPacks, APreparedFileHoldsTheBytesAndTheirHash)
 
 // Content in pieces is written as the one text they make in order, with
 // that text's hash: pieces of every size, empty ones among them, and more
-// of them than one system call takes.
+// of them than one system call takes (runs of small pieces longer than what
+// is gathered for one write, pieces just under and at a write of their own).
 TEST_F(PreparedPacks, APreparedFileOfPiecesHoldsThemInOrder)
 {
     const KeyType pack = newPack("Library")->key();
@@ -90,6 +91,10 @@ TEST_F(PreparedPacks, APreparedFileOfPiecesHoldsThemInOrder)
     for (int i = 0; i < 3000; ++i)
         texts.push_back(i % 7 == 0 ? std::string() : "<name" + std::to_string(i) + ">");
     texts[1500] = big;
+    for (int i = 1; i <= 6; ++i)
+        texts[std::size_t(100 * i)] = std::string(16383, char('a' + i));
+    texts[2000] = std::string(16384, 'w');
+    texts[2001] = std::string(65536, 'x');
     for (const std::size_t count : {std::size_t(0), std::size_t(1), texts.size()}) {
         std::vector<Database::Detail::Piece> pieces;
         std::string whole;
