@@ -8,6 +8,7 @@
 #include "console/Wav.h"
 
 #include "gui/screens/choosers/PackPropertyDialog.h"
+#include "gui/screens/framework/MenuSetter.h"
 #include "gui/screens/framework/StyleSheetFileLoader.h"
 #include "gui/support/GrabMeasures.h"
 #include "gui/support/KeyedBoxes.h"
@@ -25,6 +26,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -486,22 +489,50 @@ TEST_F(WaveSelectionTest, DeleteByKeysOpensOnCancelAndReturnKeepsTheWave)
     manager->reject();
 }
 
-// The dialog's Close, styled as the program styles it: focused against
-// unfocused and enabled against disabled, it draws apart.
-TEST_F(WaveSelectionTest, TheCloseButtonDrawsItsFocusAndItsDisabledState)
+// Each button of the dialog in each of its modes (User Waves: the add and
+// edit buttons and Close; Select User Wave: OK and Cancel), styled as the
+// program styles it: focused against unfocused and enabled against
+// disabled, each draws apart.
+TEST_F(WaveSelectionTest, EveryButtonDrawsItsFocusAndItsDisabledState)
 {
     struct Styled {
         Styled() { qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss"))); }
         ~Styled() { qApp->setStyleSheet(QString()); }
     } styled;
-    auto manager = open(WaveSelection::Manage);
-    manager->show();
-    QApplication::setActiveWindow(manager.get());
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return manager->isVisible(); }));
-    QPushButton *close = manager->form().closeButtonBox->button(QDialogButtonBox::Close);
-    ASSERT_NE(close, nullptr);
-    const GuiTest::ButtonStates states = GuiTest::buttonStates(*close, manager->form().wavesList);
-    EXPECT_GT(states.focusDrawn, 0) << "focused and unfocused differ";
-    EXPECT_GT(states.disabledDrawn, 0) << "enabled and disabled differ";
-    manager->reject();
+    struct Case {
+        WaveSelection::ActionType type;
+        const char *title;
+        std::function<QList<QAbstractButton *>(WaveSelection &)> buttons;
+    };
+    const std::vector<Case> cases{
+        {WaveSelection::Manage, "User Waves",
+         [](WaveSelection &d) {
+             return QList<QAbstractButton *>{d.form().addButton, d.form().editButton,
+                                             d.form().closeButtonBox->button(QDialogButtonBox::Close)};
+         }},
+        {WaveSelection::Select, "Select User Wave",
+         [](WaveSelection &d) {
+             return QList<QAbstractButton *>{d.form().buttonBox->button(QDialogButtonBox::Ok),
+                                             d.form().buttonBox->button(QDialogButtonBox::Cancel)};
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        auto dialog = open(c.type);
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return dialog->isVisible(); }));
+        EXPECT_EQ(dialog->windowTitle(), c.title);
+        const QList<QAbstractButton *> buttons = c.buttons(*dialog);
+        for (QAbstractButton *button : buttons) {
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+            // OK waits for a wave to be chosen: enabled here to be told
+            // apart from its disabled state.
+            button->setEnabled(true);
+        }
+        const QStringList faults = GuiTest::buttonStateFaults(buttons);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        dialog->reject();
+    }
 }

@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -217,6 +218,84 @@ TEST_F(BoxesByKeys, KeysTheMenusShowActOnTheFocusedList)
     EXPECT_EQ(packManager().getPasteStatus(), PasteCase::Copy);
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(GuiTest::spinUntil([&] { return contents.count() == 2; })) << "the copy was pasted";
+
+    // Ctrl+X on the copy, then Ctrl+V in the focused list of "Other": the
+    // copy moves there.
+    focus(contents);
+    contents.clearSelection();
+    contents.setCurrentRow(1);
+    contents.item(1)->setSelected(true);
+    key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(packManager().getPasteStatus(), PasteCase::Cut) << "Ctrl+X cut the item";
+    packs.setCurrentRow(1);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return form().selectedPackName->text() == "Other" && contents.count() == 0; }));
+    focus(contents);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(GuiTest::spinUntil([&] { return contents.count() == 1; })) << "the cut item was pasted in Other";
+    packs.setCurrentRow(0);
+    EXPECT_TRUE(GuiTest::spinUntil([&] { return form().selectedPackName->text() == "Keep" && contents.count() == 1; }))
+        << "the cut item left Keep";
+    EXPECT_FALSE(window->frameGeometry().contains(QCursor::pos())) << "the pointer stayed outside the window";
+}
+
+// An empty pack's menu opened by keys (Tab to its button, Space): "Export
+// Pack", which cannot be chosen, is drawn in a lighter ink than the entries
+// that can, and Down passes over it.
+TEST_F(BoxesByKeys, AnEmptyPacksMenuDrawsItsDisabledEntryLighter)
+{
+    ASSERT_NO_FATAL_FAILURE(showKeepForKeys());
+    form().packList->setCurrentRow(1);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return form().selectedPackName->text() == "Other"; }));
+    MenuButton &button = *form().packEditButton;
+    QMenu &menu = button.menu();
+    bool seen = false;
+    int enabledInk = -1, disabledInk = -1;
+    QStringList disabledEntries, reachedByDown;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!menu.isVisible())
+            return;
+        watch.stop();
+        seen = true;
+        menu.setActiveAction(nullptr);
+        const QImage image = GuiTest::grabOf(menu);
+        QAction *exportPack = nullptr;
+        QAction *enabled = nullptr;
+        for (QAction *action : menu.actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            if (action->text() == "Export Pack")
+                exportPack = action;
+            if (!action->isEnabled())
+                disabledEntries << action->text();
+            else if (!enabled)
+                enabled = action;
+        }
+        if (exportPack && enabled) {
+            enabledInk = GuiTest::darkestInk(image.copy(menu.actionGeometry(enabled)));
+            disabledInk = GuiTest::darkestInk(image.copy(menu.actionGeometry(exportPack)));
+        }
+        // Down through the menu, once round.
+        for (int i = 0; i < menu.actions().size() + 1; ++i) {
+            QTest::keyClick(&menu, Qt::Key_Down);
+            if (QAction *active = menu.activeAction())
+                reachedByDown << active->text();
+        }
+        QTest::keyClick(&menu, Qt::Key_Escape);
+        EXPECT_FALSE(menu.isVisible()) << "Escape closed the menu";
+        menu.close();
+    });
+    watch.start();
+    focus(button);
+    key(Qt::Key_Space);
+    watch.stop();
+    ASSERT_TRUE(seen) << "Space opened the pack's menu";
+    EXPECT_TRUE(disabledEntries.contains("Export Pack")) << "an empty pack cannot be exported";
+    ASSERT_GE(enabledInk, 0) << "the menu holds \"Export Pack\" and an entry that can be chosen";
+    EXPECT_GT(disabledInk, enabledInk + 40) << "enabled ink " << enabledInk << ", disabled " << disabledInk;
+    EXPECT_FALSE(reachedByDown.contains("Export Pack")) << reachedByDown.join(", ").toStdString();
+    EXPECT_FALSE(reachedByDown.isEmpty());
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GrabMeasures.h"
 #include "gui/support/GuiSupport.h"
+#include "gui/support/HelveticaFonts.h"
 #include "gui/support/KeyedBoxes.h"
 #include "gui/support/MainWindowFixture.h"
 #include "gui/support/ScreenAudit.h"
@@ -22,6 +23,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFile>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -266,6 +268,12 @@ TEST_F(EditorByKeys, TheEditorsBoxesOpenOnTheirDefaultsAndReturnPressesThem)
         expectOne(boxes, "Normal Voice Paste Element", QMessageBox::Cancel);
     }
     EXPECT_FALSE(editor().isModified()) << "nothing was pasted";
+    // Ctrl+X, the menu's other key, on the focused element: it is the one
+    // to paste, as cut.
+    EXPECT_FALSE(editor().isPasteStatusCut()) << "nothing is cut before the key";
+    press(*ui.element1Button->button(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(editor().isPasteStatusCut()) << "Ctrl+X cut the element";
+    EXPECT_NE(editor().clipboardElement(), int(VoiceEditor::NoElement));
 
     press(*ui.normalVoice_Common->button(), Qt::Key_Space);
     QSlider *volume = ui.common_Volume->slider();
@@ -332,6 +340,13 @@ TEST_F(EditorByKeys, TheKitsBoxesOpenOnCancelAndReturnKeepsTheKeys)
         expectOne(boxes, "Paste Drum Key");
     }
     EXPECT_FALSE(editor().isModified()) << "nothing was pasted";
+    // Ctrl+X, the menu's other key, on this key: it is the one to paste, as
+    // cut.
+    const int copied = editor().clipboardDrumKey();
+    EXPECT_FALSE(editor().isPasteStatusCut()) << "nothing is cut before the key";
+    press(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(editor().isPasteStatusCut()) << "Ctrl+X cut the key";
+    EXPECT_NE(editor().clipboardDrumKey(), copied) << "the cut key is the one chosen";
 }
 
 // The wave map's box by keys: Del with the keyboard on the map and a block
@@ -378,4 +393,60 @@ TEST_F(EditorByKeys, TheWaveMapsDeleteOpensOnCancelAndReturnKeepsTheWaves)
     }
     EXPECT_EQ(grid.blockVector().size(), blocks) << "no wave was deleted";
     EXPECT_EQ(editor().isModified(), modifiedBefore);
+}
+
+// Portamento Detail stands at its form's four columns where its section is
+// wide enough for them whole, and folds its Time Type list under its Type
+// list where it is not: a round of Tabs over the Common page reads the page
+// as it stands either way, header first, every stop drawn apart; in each
+// family "Helvetica" is drawn in.
+TEST_F(EditorByKeys, TheCommonPageReadsInOrderWithPortamentoFoldedOrNot)
+{
+    if (!GuiTest::underEachHelvetica())
+        return;
+    openWindow();
+    openByKeys("Lead");
+    const Ui_VoiceEditor &ui = editor().form();
+    ui.normalVoice_Common->button()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ui.normalVoice_Common->button(), Qt::Key_Space);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return ui.voiceCommonPage->isVisible(); })) << "Space chose Common";
+    ASSERT_NO_FATAL_FAILURE(openSections(editor()));
+    const QSize start = window->size();
+    window->setMinimumWidth(1);
+    const auto cellOfTimeType = [&] {
+        const QGridLayout &grid = *ui.gridLayout_PortamentoContents;
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid.getItemPosition(grid.indexOf(ui.portamento_PortamentoTimeType), &row, &column, &rows, &columns);
+        return std::make_pair(row, column);
+    };
+    for (const bool narrow : {true, false}) {
+        SCOPED_TRACE(narrow ? "narrowed to the least column" : "wide");
+        QWidget &column = *ui.voiceCommonPage_ScrollAreaLayout;
+        if (narrow) {
+            for (int i = 0; i < 5 && column.width() > VoiceEditor::kColumnWidth; ++i) {
+                window->resize(window->width() - (column.width() - VoiceEditor::kColumnWidth), start.height());
+                GuiTest::spin(30);
+            }
+            ASSERT_EQ(column.width(), VoiceEditor::kColumnWidth);
+        } else {
+            window->resize(std::max(2000, start.width()), start.height());
+            ASSERT_TRUE(GuiTest::spinUntil([&] { return column.width() > 1500; }));
+        }
+        const std::pair<int, int> form{0, 2};
+        if (narrow) {
+            // The narrowest column holds the four columns whole in no
+            // family the tests try: folded.
+            EXPECT_TRUE(GuiTest::spinUntil([&] { return cellOfTimeType() == std::make_pair(1, 0); }))
+                << "Time Type at " << cellOfTimeType().first << "," << cellOfTimeType().second;
+        } else {
+            EXPECT_TRUE(GuiTest::spinUntil([&] { return cellOfTimeType() == form; }))
+                << "Time Type at " << cellOfTimeType().first << "," << cellOfTimeType().second;
+        }
+        GuiTest::spin(50);
+        QList<QWidget *> walked;
+        ASSERT_NO_FATAL_FAILURE(tabRound(editor(), &walked));
+        EXPECT_TRUE(std::any_of(walked.begin(), walked.end(),
+                                [&](QWidget *w) { return ui.portamento_PortamentoTimeType->isAncestorOf(w); }))
+            << "Time Type is a stop of the round";
+    }
 }

@@ -73,8 +73,22 @@ TEST_F(ValueInputDialogWindow, ReturnInTheFirstSpinBoxPressesOk)
     EXPECT_TRUE(rightClickWith([&](ValueInputDialog &dialog) {
         auto *first = dialog.findChildren<QSpinBox *>().value(0);
         ASSERT_NE(first, nullptr);
+        // At show the keyboard is in the first value, whose Return presses
+        // the default, OK.
+        const bool shown = GuiTest::spinUntil([&] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && focus->window() == &dialog;
+        });
+        QWidget *focus = QApplication::focusWidget();
+        if (!shown || !focus) {
+            ADD_FAILURE() << "the dialog took no keyboard";
+            dialog.reject();
+            return;
+        }
+        EXPECT_TRUE(focus == first || first->isAncestorOf(focus))
+            << "the keyboard is on " << focus->metaObject()->className();
         first->setValue(3000);
-        QTest::keyClick(first, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         if (dialog.isVisible())
             dialog.reject(); // Return did not accept: end the run so the check below fails
     }));

@@ -609,9 +609,10 @@ TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
 }
 
 // The parameter names as the window's width changes, every section open on
-// an element page, the common page and a kit's page: in a window wide
-// enough for them, every name shows whole and Portamento Detail keeps its
-// four columns; in a window narrowed until the page's column is at its least
+// an element page, the common page and a kit's page: in the window at the
+// size it starts at, every name shows whole; in a window wide enough for
+// them, every name shows whole and Portamento Detail keeps its four
+// columns; in a window narrowed until the page's column is at its least
 // (750 px), a name the page cannot hold is elided with the whole name as
 // its tool tip, and only where nothing beside it is left unused.
 TEST_F(VoiceEditorWindow, NamesElideOnlyWhereTheWindowLeavesThemNoRoom)
@@ -632,9 +633,15 @@ TEST_F(VoiceEditorWindow, NamesElideOnlyWhereTheWindowLeavesThemNoRoom)
     window->show();
     GuiTest::spin(0);
     const QSize start = window->size();
-    for (const bool narrow : {false, true}) {
-        SCOPED_TRACE(narrow ? "narrowed to the least column" : "wide");
-        if (narrow) {
+    enum class Width { Start, Wide, Narrow };
+    for (const Width width : {Width::Start, Width::Wide, Width::Narrow}) {
+        const bool narrow = width == Width::Narrow;
+        SCOPED_TRACE(width == Width::Start ? "at the size the window starts at"
+                     : narrow              ? "narrowed to the least column"
+                                           : "wide");
+        if (width == Width::Start) {
+            EXPECT_EQ(window->size(), start);
+        } else if (narrow) {
             // Narrower than the other screens let it be, as a small screen
             // makes it.
             window->setMinimumWidth(1);
@@ -674,7 +681,7 @@ TEST_F(VoiceEditorWindow, NamesElideOnlyWhereTheWindowLeavesThemNoRoom)
             }
             const QStringList beside = namesCutBesideRoom(editor());
             EXPECT_TRUE(beside.isEmpty()) << where << ":\n" << faultLines(beside);
-            if (!narrow && form().portamento_Contents->isVisible()) {
+            if (width == Width::Wide && form().portamento_Contents->isVisible()) {
                 const QGridLayout &grid = *form().gridLayout_PortamentoContents;
                 int row = -1, at = -1, rows = 0, columns = 0;
                 grid.getItemPosition(grid.indexOf(form().portamento_PortamentoTimeType), &row, &at, &rows, &columns);
