@@ -56,13 +56,42 @@ void Writer::end(std::string_view tag)
     out_ += ">\n";
 }
 
+namespace {
+
+// One line laid out in a buffer on the stack and appended to the text at
+// once (a bank's voices are millions of such lines). A line longer than the
+// buffer does not fit: its writer puts it down piece by piece instead.
+class Line {
+public:
+    explicit Line(std::size_t size) : m_size(size) {}
+    bool fits() const { return m_size <= sizeof m_text; }
+    Line &indent(std::size_t count)
+    {
+        std::memset(m_at, ' ', count);
+        m_at += count;
+        return *this;
+    }
+    Line &put(std::string_view text)
+    {
+        std::memcpy(m_at, text.data(), text.size());
+        m_at += text.size();
+        return *this;
+    }
+    void appendTo(std::string &out) const { out.append(m_text, m_size); }
+
+private:
+    char m_text[256];
+    char *m_at = m_text;
+    std::size_t m_size;
+};
+
+} // namespace
+
 void Writer::open(std::string_view tag, std::string_view attributes)
 {
-    // As value(): the line appended at once.
     const std::size_t indent = stack_.size();
-    char line[256];
-    const std::size_t size = indent + 1 + tag.size() + (attributes.empty() ? 0 : 1 + attributes.size()) + 2;
-    if (size > sizeof line) {
+    Line line(indent + 1 + tag.size() + (attributes.empty() ? 0 : 1 + attributes.size()) + 2);
+    if (!line.fits()) {
         begin(tag);
         if (!attributes.empty()) {
             out_ += ' ';
@@ -70,20 +99,10 @@ void Writer::open(std::string_view tag, std::string_view attributes)
         }
         out_ += ">\n";
     } else {
-        char *at = line;
-        std::memset(at, ' ', indent);
-        at += indent;
-        *at++ = '<';
-        std::memcpy(at, tag.data(), tag.size());
-        at += tag.size();
-        if (!attributes.empty()) {
-            *at++ = ' ';
-            std::memcpy(at, attributes.data(), attributes.size());
-            at += attributes.size();
-        }
-        *at++ = '>';
-        *at++ = '\n';
-        out_.append(line, size);
+        line.indent(indent).put("<").put(tag);
+        if (!attributes.empty())
+            line.put(" ").put(attributes);
+        line.put(">\n").appendTo(out_);
     }
     stack_.emplace_back(tag);
 }
@@ -93,55 +112,27 @@ void Writer::close()
     const std::string tag = std::move(stack_.back());
     stack_.pop_back();
     const std::size_t indent = stack_.size();
-    char line[256];
-    const std::size_t size = indent + tag.size() + 4;
-    if (size > sizeof line) {
+    Line line(indent + tag.size() + 4);
+    if (!line.fits()) {
         out_.append(indent, ' ');
         end(tag);
         return;
     }
-    char *at = line;
-    std::memset(at, ' ', indent);
-    at += indent;
-    *at++ = '<';
-    *at++ = '/';
-    std::memcpy(at, tag.data(), tag.size());
-    at += tag.size();
-    *at++ = '>';
-    *at++ = '\n';
-    out_.append(line, size);
+    line.indent(indent).put("</").put(tag).put(">\n").appendTo(out_);
 }
 
 void Writer::value(std::string_view tag, std::string_view text)
 {
-    // The line laid out whole and appended at once (a bank's voices are
-    // millions of such lines); a long one piece by piece.
     const std::size_t indent = stack_.size();
-    char line[256];
-    const std::size_t size = indent + 2 * tag.size() + text.size() + 6;
-    if (size > sizeof line) {
+    Line line(indent + 2 * tag.size() + text.size() + 6);
+    if (!line.fits()) {
         begin(tag);
         out_ += '>';
         out_ += text;
         end(tag);
         return;
     }
-    char *at = line;
-    std::memset(at, ' ', indent);
-    at += indent;
-    *at++ = '<';
-    std::memcpy(at, tag.data(), tag.size());
-    at += tag.size();
-    *at++ = '>';
-    std::memcpy(at, text.data(), text.size());
-    at += text.size();
-    *at++ = '<';
-    *at++ = '/';
-    std::memcpy(at, tag.data(), tag.size());
-    at += tag.size();
-    *at++ = '>';
-    *at++ = '\n';
-    out_.append(line, size);
+    line.indent(indent).put("<").put(tag).put(">").put(text).put("</").put(tag).put(">\n").appendTo(out_);
 }
 
 void Writer::presetTable(std::string_view tag, const char *sens)
