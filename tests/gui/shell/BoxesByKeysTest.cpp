@@ -480,3 +480,20 @@ TEST_F(BoxesByKeys, UserWavesOpensFromTheWindowAndReturnKeepsEveryWave)
     EXPECT_TRUE(boxes.seen[1].focusIsDefault);
     EXPECT_GT(boxes.seen[1].focusDrawn, 0);
 }
+
+// Escape in the focused contents list, the pointer outside the window,
+// clears its selection and leaves the keyboard in the list.
+TEST_F(BoxesByKeys, EscapeInTheFocusedContentsListClearsItsSelectionAndKeepsTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(showKeepForKeys());
+    FlowList &contents = *form().contentsList;
+    focus(contents);
+    contents.setCurrentRow(0);
+    contents.item(0)->setSelected(true);
+    ASSERT_EQ(contents.selectedItems().size(), 1);
+    key(Qt::Key_Escape);
+    GuiTest::spin(30);
+    EXPECT_TRUE(contents.selectedItems().isEmpty()) << "Escape cleared the selection";
+    QWidget *now = QApplication::focusWidget();
+    EXPECT_EQ(now, &contents) << "the keyboard is on " << (now ? now->objectName().toStdString() : "nothing");
+}

@@ -141,6 +141,10 @@ void ContentsListSelector::updateList(SelectionSpecification specification)
     const int packRow = m_form.packList->currentRow();
     m_form.selectedPackName->setText(Agent::getPackName(packRow));
     setCurrentListItemName(QString());
+    // The list is hidden while its rows are made again, which hands the
+    // keyboard on: a list that had it takes it back once shown.
+    QWidget *focus = QApplication::focusWidget();
+    const bool hadKeyboard = flowList() && focus && (focus == flowList() || flowList()->isAncestorOf(focus));
     if (Agent::isMyPacksNow())
         updateContentsListMyPacksPage(specification);
     else
@@ -151,6 +155,8 @@ void ContentsListSelector::updateList(SelectionSpecification specification)
     m_rowTip->connectTo(flowList());
     if (flowList())
         flowList()->show();
+    if (hadKeyboard && flowList() && flowList()->isVisible())
+        flowList()->setFocus(Qt::OtherFocusReason);
     setCurrentListItemName(Agent::getPackName(packRow));
 }
 
