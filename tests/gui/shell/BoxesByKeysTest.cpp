@@ -497,3 +497,32 @@ TEST_F(BoxesByKeys, EscapeInTheFocusedContentsListClearsItsSelectionAndKeepsTheK
     QWidget *now = QApplication::focusWidget();
     EXPECT_EQ(now, &contents) << "the keyboard is on " << (now ? now->objectName().toStdString() : "nothing");
 }
+
+// Escape in a focused contents list of many rows, every row selected: the
+// rows made again start at the list's first, in view, where Home takes the
+// keyboard.
+TEST_F(BoxesByKeys, EscapeInAFullContentsListKeepsItsFirstRowInView)
+{
+    QByteArray batch = "root-new-pack Many\npack-open Many\n";
+    for (int i = 0; i < 90; ++i)
+        batch += "pack-create-voice V" + QByteArray::number(100 + i) + "\n";
+    GuiTest::runConsoleBatch(home, profile, batch + "exit\n", 120000);
+    showWindowForKeys();
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return form().packList->count() == 1; }));
+    form().packList->setCurrentRow(0);
+    FlowList &contents = *form().contentsList;
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return contents.count() == 90; }));
+    focus(contents);
+    key(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(contents.selectedItems().size(), 90);
+    key(Qt::Key_Escape);
+    GuiTest::spin(50);
+    EXPECT_TRUE(contents.selectedItems().isEmpty());
+    key(Qt::Key_Home);
+    GuiTest::spin(50);
+    ASSERT_EQ(contents.currentRow(), 0);
+    const QRect first = contents.visualItemRect(contents.item(0));
+    EXPECT_TRUE(contents.viewport()->rect().contains(first))
+        << "the first row at " << first.x() << "," << first.y() << " " << first.width() << "x" << first.height()
+        << " in a viewport " << contents.viewport()->width() << "x" << contents.viewport()->height();
+}
