@@ -36,6 +36,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMenu>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -498,9 +499,9 @@ TEST_F(BoxesByKeys, EscapeInTheFocusedContentsListClearsItsSelectionAndKeepsTheK
     EXPECT_EQ(now, &contents) << "the keyboard is on " << (now ? now->objectName().toStdString() : "nothing");
 }
 
-// Escape in a focused contents list of many rows, every row selected: the
-// rows made again start at the list's first, in view, where Home takes the
-// keyboard.
+// Escape in a focused contents list of many rows, every row selected,
+// clears the selection; Home, End and Home again bring the row the keyboard
+// goes to into view in the scroll area round the list.
 TEST_F(BoxesByKeys, EscapeInAFullContentsListKeepsItsFirstRowInView)
 {
     QByteArray batch = "root-new-pack Many\npack-open Many\n";
@@ -521,8 +522,27 @@ TEST_F(BoxesByKeys, EscapeInAFullContentsListKeepsItsFirstRowInView)
     key(Qt::Key_Home);
     GuiTest::spin(50);
     ASSERT_EQ(contents.currentRow(), 0);
-    const QRect first = contents.visualItemRect(contents.item(0));
-    EXPECT_TRUE(contents.viewport()->rect().contains(first))
-        << "the first row at " << first.x() << "," << first.y() << " " << first.width() << "x" << first.height()
-        << " in a viewport " << contents.viewport()->width() << "x" << contents.viewport()->height();
+    // The list holds every row at its height; the scroll area round it
+    // shows a part of it.
+    QScrollArea *area = nullptr;
+    for (QWidget *up = contents.parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea *>(up);
+    ASSERT_NE(area, nullptr);
+    const auto expectInView = [&](int row) {
+        const QRect rect = contents.visualItemRect(contents.item(row));
+        const QRect shown(contents.viewport()->mapTo(area->viewport(), rect.topLeft()), rect.size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown))
+            << "row " << row << " at " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+            << shown.height() << " in a scroll area showing " << area->viewport()->width() << "x"
+            << area->viewport()->height();
+    };
+    expectInView(0);
+    // End, and Home again: the rows the keys go to come into view.
+    key(Qt::Key_End);
+    GuiTest::spin(50);
+    ASSERT_EQ(contents.currentRow(), 89);
+    expectInView(89);
+    key(Qt::Key_Home);
+    GuiTest::spin(50);
+    expectInView(0);
 }

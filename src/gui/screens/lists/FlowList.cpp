@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -189,4 +190,21 @@ void FlowList::resizeEvent(QResizeEvent *e)
         update();
     }
     QListWidget::resizeEvent(e);
+}
+
+void FlowList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QListWidget::currentChanged(current, previous);
+    if (!current.isValid() || !hasFocus())
+        return;
+    QScrollArea *area = nullptr;
+    for (QWidget *up = parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea *>(up);
+    if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
+        return;
+    const QRect row = visualRect(current);
+    if (row.isEmpty())
+        return;
+    const QPoint centre = viewport()->mapTo(area->widget(), row.center());
+    area->ensureVisible(centre.x(), centre.y(), row.width() / 2 + 1, row.height() / 2 + 1);
 }

@@ -70,6 +70,9 @@ protected:
     bool event(QEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    // The current row moved by the keyboard is brought into view: the list
+    // holds every row at its height, so the scroll area round it scrolls.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     int m_minimumRow = 0;
