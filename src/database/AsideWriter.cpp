@@ -479,6 +479,21 @@ public:
             m_wake.notify_one();
     }
 
+    // Closes the descriptors still waiting and waits for a write-out under
+    // way to end.
+    void drop()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (const File &file : m_waiting)
+            if (file.fd >= 0) {
+                ::close(file.fd);
+                --m_held;
+            }
+        m_waiting.clear();
+        m_written = 0;
+        m_done.wait(lock, [this] { return !m_busy; });
+    }
+
     ~WriteOut()
     {
         {
@@ -539,11 +554,13 @@ private:
             lock.lock();
             m_held -= closed;
             m_busy = false;
+            m_done.notify_all();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_done;
     std::vector<File> m_waiting;
     std::size_t m_written = 0;
     std::size_t m_held = 0;
@@ -559,6 +576,8 @@ void writeOutLater(int fd, const std::string &path, std::size_t bytes)
 }
 
 } // namespace
+
+void dropWriteOuts() { WriteOut::instance().drop(); }
 
 
 PreparedFile::PreparedFile(std::string folder, std::string temporary, std::string sha1)

@@ -83,6 +83,12 @@ bool sameContent(const std::string &a, const std::string &b);
 // synced. False when any sync failed.
 bool syncBatch(const std::string &folder, const std::set<std::string> &files);
 
+// Lets go of every written file still waiting for its write-out beside the
+// work, and waits for one under way to end: a file removed since it was
+// written then holds no room on the disk, which the undo of a batch on a
+// full disk needs back.
+void dropWriteOuts();
+
 // Removes the plain files of `folder` that `isListed` does not name (by file
 // name), skipping hidden names (dot first), the store's own names, links and
 // held paths: content a commit never reached. Answers how many went.

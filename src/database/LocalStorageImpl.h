@@ -466,6 +466,11 @@ bool LocalPack<StorageT>::endCommitBatch(bool keep)
 {
     using FileSystem = typename StorageT::FileSystem;
     const bool kept = proxy_.endStaging(keep);
+    // An undone batch's files are gone; the write-out lets go of them, so
+    // that they free their room at once (on a full disk the undo's own
+    // writes need it).
+    if (!kept)
+        Detail::dropWriteOuts();
     if (proxy_.isStaging() || !kept || proxy_.folder().empty())
         return kept;
     const std::string mark = proxy_.folder() + "/" + Detail::kUnfinishedMark;

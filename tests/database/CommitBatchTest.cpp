@@ -10,6 +10,8 @@
 #include "database/DataSource.h"
 #include "common/FsyncCounter.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdlib>
@@ -120,6 +122,36 @@ TEST_F(PacksStore, ABatchSyncsEachOfItsNewFilesOnce)
         EXPECT_EQ(std::size_t(size), titlesIn(*store, pack).size());
         EXPECT_TRUE(unlistedFiles(path(pack)).empty());
     }
+}
+
+// An undone batch leaves none of its files held open by the program: a
+// file removed is then given back to the disk at once (on a full disk the
+// undo's own writes need that room).
+TEST_F(PacksStore, AnUndoneBatchHoldsNoneOfItsFilesOpen)
+{
+    const KeyType pack = newPack("Undone")->key();
+    Application::DataSource source(store);
+    const auto removedHeldOpen = [this] {
+        std::vector<std::string> held;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+            const std::string target = QFile::symLinkTarget(fds.filePath(fd)).toStdString();
+            const std::string::size_type deleted = target.rfind(" (deleted)");
+            if (target.rfind(root, 0) == 0 && deleted != std::string::npos && deleted + 10 == target.size())
+                held.push_back(target);
+        }
+        return held;
+    };
+    {
+        Database::CommitBatch batch(source.query(pack));
+        for (int n = 0; n < 50; ++n)
+            ASSERT_NE(nullptr, Database::Manipulator::import(source, [n](std::ostream &out) -> std::ostream & {
+                return out << bytesOf(n);
+            }, makeTag("Item " + std::to_string(n)), pack)) << n;
+        batch.abort();
+        EXPECT_EQ(std::vector<std::string>(), removedHeldOpen());
+    }
+    EXPECT_TRUE(titlesIn(*store, pack).empty());
 }
 
 // The batch's new files are not named by the index until it commits: a copy
