@@ -67,6 +67,13 @@ namespace {
 
 using GuiTest::MessageAnswers;
 
+// While it lives, the application is styled as the program's start-up
+// styles it.
+struct BaseStyleSheet {
+    BaseStyleSheet() { qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss"))); }
+    ~BaseStyleSheet() { qApp->setStyleSheet(QString()); }
+};
+
 class VoiceEditorWindow : public ::testing::Test {
 protected:
     VoiceEditorWindow()
@@ -119,6 +126,16 @@ protected:
         GuiTest::spin(50);
     }
 
+    // A pack "Demo" holding a new voice "Lead" and a new kit "Kit", made
+    // by the console.
+    void makeVoiceAndKit()
+    {
+        GuiTest::runConsoleBatch(home, profile,
+                                 "root-new-pack Demo\npack-open Demo\npack-create-voice Lead\npack-create-drum Kit 128\n"
+                                 "exit\n",
+                                 120000);
+    }
+
     // A picture of the whole window for the closing note.
     void picture(const QString &name) const { GuiTest::saveScreenshot(*window, name); }
 
@@ -133,10 +150,7 @@ protected:
 
 TEST_F(VoiceEditorWindow, ANewVoiceIsEditedSavedAndKeptAndAKitOpensOnG5)
 {
-    GuiTest::runConsoleBatch(home, profile,
-                             "root-new-pack Demo\npack-open Demo\npack-create-voice Lead\npack-create-drum Kit 128\n"
-                             "exit\n",
-                             120000);
+    makeVoiceAndKit();
     openWindow();
     edit("Demo", "Lead");
     ASSERT_TRUE(editor().isOpen());
@@ -237,11 +251,7 @@ TEST_F(VoiceEditorWindow, EachButtonIsDrawnApartWhenDisabledAndWhenFocused)
 {
     GuiTest::runConsoleBatch(home, profile, "root-new-pack Demo\npack-open Demo\npack-create-voice Lead\nexit\n",
                              120000);
-    // Styled as the program's start-up styles the application.
-    struct BaseStyle {
-        BaseStyle() { qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss"))); }
-        ~BaseStyle() { qApp->setStyleSheet(QString()); }
-    } style;
+    const BaseStyleSheet style;
     openWindow();
     window->activateWindow();
     edit("Demo", "Lead");
@@ -460,14 +470,8 @@ TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
 {
     if (!GuiTest::underEachHelvetica())
         return;
-    GuiTest::runConsoleBatch(home, profile,
-                             "root-new-pack Demo\npack-open Demo\npack-create-voice Lead\npack-create-drum Kit 128\n"
-                             "exit\n",
-                             120000);
-    struct BaseStyle {
-        BaseStyle() { qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss"))); }
-        ~BaseStyle() { qApp->setStyleSheet(QString()); }
-    } style;
+    makeVoiceAndKit();
+    const BaseStyleSheet style;
     openWindow();
     window->activateWindow();
     for (const int points : {0, 15}) {
@@ -619,14 +623,8 @@ TEST_F(VoiceEditorWindow, NamesElideOnlyWhereTheWindowLeavesThemNoRoom)
 {
     if (!GuiTest::underEachHelvetica())
         return;
-    GuiTest::runConsoleBatch(home, profile,
-                             "root-new-pack Demo\npack-open Demo\npack-create-voice Lead\npack-create-drum Kit 128\n"
-                             "exit\n",
-                             120000);
-    struct BaseStyle {
-        BaseStyle() { qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss"))); }
-        ~BaseStyle() { qApp->setStyleSheet(QString()); }
-    } style;
+    makeVoiceAndKit();
+    const BaseStyleSheet style;
     // The window at the size it starts at.
     facade = GuiTest::startConsoleFacade(home, profile);
     window.reset(UI::Factory::create("Veltra Ombrel"));
