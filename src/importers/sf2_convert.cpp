@@ -17,6 +17,9 @@
 #include <memory>
 #include <mutex>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace Importers {
 
 namespace {
@@ -1809,6 +1812,30 @@ struct VoiceFile {
     }
 };
 
+// The voice's text into its file: into the room the file lends at its end
+// when it lends some (its pages taken at once: a bank's voices are a hundred
+// megabytes of pages never touched before, and one call maps them for less
+// than a fault each), else through the stream.
+bool writeText(sf2_Files &files, std::FILE *file, const std::string &text)
+{
+    if (text.empty())
+        return true;
+    char *room = files.extend(file, text.size());
+    if (!room)
+        return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+#ifdef MADV_POPULATE_WRITE
+    // Whole pages inside the room only; where the system cannot, the copy
+    // takes them as it goes.
+    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (std::uintptr_t(room) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (std::uintptr_t(room) + text.size()) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#endif
+    std::memcpy(room, text.data(), text.size());
+    return true;
+}
+
 // Why a preset's zones were not all converted, for its voice-result
 // callback: empty when all were.
 std::string zonesLeftOut(const sf2_Context &c)
@@ -1982,8 +2009,7 @@ int convertPreset(sf2_Context &c, std::size_t i, Ahead &ahead)
     const int result = ahead.active() ? ahead.take(c, i, entry.index) : sf2_MakeOneVoiceFile(c, entry.index);
     if (stopAfterVoice(c) != 0)
         return -1;
-    out.expect(voice.file, c.text.size());
-    const bool wrote = std::fwrite(c.text.data(), 1, c.text.size(), voice.file) == c.text.size();
+    const bool wrote = writeText(out, voice.file, c.text);
     if (!voice.close() || !wrote)
         return stop(c, "sf2_MakeVoiceFile error.\n");
     voice.keep = true;
