@@ -542,7 +542,46 @@ namespace {
 // template's text: real numbers with six decimals, integers of 32 bits,
 // bytes (the low 8 bits of an integer). The library's own number readers
 // and writer do the work, so that both agree; a text they refuse throws.
-std::string real(const std::string &text) { return VSF::LIB::FormatFixed6(VSF::LIB::Stod(text)); }
+//
+// Most texts are already what the library writes (the converter writes
+// its numbers as the library does): those are kept as they stand, unread.
+// A decimal integer of up to nine digits, without leading zeros ("0"
+// alone) and not "-0", is the text the library writes of it; a real number
+// with such an integer part and six decimals is too, its value lying
+// closer to that text than half a millionth (below 2^33 the spacing of
+// doubles is under a millionth), and so is such an integer with six zero
+// decimals added.
+
+// The length of the integer such a text starts with (its sign included),
+// or 0.
+std::size_t plainInteger(const std::string &text)
+{
+    const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    std::size_t end = sign;
+    while (end < text.size() && end - sign < 10 && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    const std::size_t digits = end - sign;
+    if (digits == 0 || digits > 9 || (digits > 1 && text[sign] == '0'))
+        return 0;
+    return end;
+}
+
+bool isPlainInteger(const std::string &text)
+{
+    const std::size_t end = plainInteger(text);
+    return end == text.size() && end != 0 && text != "-0";
+}
+
+std::string real(const std::string &text)
+{
+    const std::size_t end = plainInteger(text);
+    if (end != 0 && end == text.size() && text != "-0")
+        return text + ".000000";
+    if (end != 0 && text.size() == end + 7 && text[end] == '.' &&
+        std::all_of(text.begin() + std::ptrdiff_t(end) + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return text;
+    return VSF::LIB::FormatFixed6(VSF::LIB::Stod(text));
+}
 
 std::int32_t int32(const std::string &text)
 {
@@ -552,8 +591,14 @@ std::int32_t int32(const std::string &text)
     return static_cast<std::int32_t>(value);
 }
 
-std::string integer(const std::string &text) { return std::to_string(int32(text)); }
-std::string byte(const std::string &text) { return std::to_string(static_cast<unsigned>(int32(text) & 0xFF)); }
+std::string integer(const std::string &text) { return isPlainInteger(text) ? text : std::to_string(int32(text)); }
+
+std::string byte(const std::string &text)
+{
+    if (isPlainInteger(text) && text[0] != '-' && (text.size() < 3 || (text.size() == 3 && text <= "255")))
+        return text;
+    return std::to_string(static_cast<unsigned>(int32(text) & 0xFF));
+}
 
 std::string numbered(int number, const char *type) { return typed(type) + " number=\"" + std::to_string(number) + "\""; }
 
