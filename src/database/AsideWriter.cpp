@@ -712,6 +712,21 @@ std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64
 
 } // namespace
 
+std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, std::uint64_t size, bool digest,
+                                           const std::function<bool(const PieceWriter &write)> &fill)
+{
+    std::uint64_t written = 0;
+    return prepareFrom(folder, size, digest, [&](const std::function<bool(const char *, std::size_t)> &write) {
+        const PieceWriter counted = [&](const char *data, std::size_t length) {
+            if (length > size - written)
+                return false;
+            written += length;
+            return write(data, length);
+        };
+        return fill(counted) && written == size;
+    });
+}
+
 std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char *data, std::size_t size,
                                            bool digest)
 {

@@ -140,6 +140,14 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
 std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, std::streambuf &in, std::uint64_t size,
                                            bool digest, std::uint64_t &taken);
 
+// The same for `size` bytes that `fill` gives: it writes them through
+// `write` a piece at a time (false from `write` when the disk refused) and
+// answers false to give up; null also when it gave up or wrote another
+// number of bytes.
+using PieceWriter = std::function<bool(const char *data, std::size_t size)>;
+std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, std::uint64_t size, bool digest,
+                                           const std::function<bool(const PieceWriter &write)> &fill);
+
 // Bytes that lie in several places, taken in order as one content.
 struct Piece {
     const char *data = nullptr;

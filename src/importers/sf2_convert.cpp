@@ -319,11 +319,14 @@ int writeWave(sf2_Files &files, sf2_Bank &bank, const std::string &path, const s
     if (!out)
         return -1;
     const std::size_t bytes = 2 * std::size_t(frames);
-    files.expect(out, header.size() + bytes);
+    // Files that keep tails leave the frames in the bank until the file is
+    // written out; otherwise they go where the file holds them when it can
+    // lend that room, else through the stream.
+    sf2_Tail tail;
+    const bool deferred = bank.framesTail(h.start, h.end, tail) && files.endWith(out, tail);
+    files.expect(out, header.size() + (deferred ? 0 : bytes));
     bool copied = std::fwrite(header.data(), 1, header.size(), out) == header.size();
-    // The frames go where the file holds them when it can lend that room,
-    // else through the stream.
-    if (copied) {
+    if (copied && !deferred) {
         if (char *room = files.extend(out, bytes))
             copied = bank.copyFrames(h.start, h.end, reinterpret_cast<std::uint8_t *>(room));
         else

@@ -6,7 +6,39 @@
 #include <cstring>
 #include <filesystem>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace Importers {
+
+sf2_Tail::Source::~Source()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool sf2_Tail::read(std::uint64_t offset, char *to, std::size_t bytes) const
+{
+    if (!source || source->fd < 0 || offset > size || bytes > size - offset || at > UINT64_MAX - offset)
+        return false;
+    std::uint64_t position = at + offset;
+    char *const start = to;
+    const std::size_t whole = bytes;
+    while (bytes) {
+        if (position > std::uint64_t(INT64_MAX))
+            return false;
+        const ssize_t got = ::pread(source->fd, to, bytes, off_t(position));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        to += got;
+        bytes -= std::size_t(got);
+        position += std::uint64_t(got);
+    }
+    sf2_SwapFrames(reinterpret_cast<std::uint8_t *>(start), whole);
+    return true;
+}
 
 namespace {
 
@@ -116,6 +148,7 @@ bool sf2_MemoryFiles::close(const std::string &, std::FILE *file)
     Held held;
     held.data.reset(data);
     held.size = open->size;
+    held.tail = open->tail;
     const std::lock_guard<std::mutex> lock(m_mutex);
     Held &slot = m_files[open->path];
     m_bytes -= slot.size;
@@ -154,6 +187,15 @@ char *sf2_MemoryFiles::extend(std::FILE *file, std::size_t bytes)
     return room;
 }
 
+bool sf2_MemoryFiles::endWith(std::FILE *file, const sf2_Tail &tail)
+{
+    Open *open = openOf(file);
+    if (!open || !tail.source || open->tail.source)
+        return false;
+    open->tail = tail;
+    return true;
+}
+
 bool sf2_MemoryFiles::exists(const std::string &path)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -186,15 +228,31 @@ void sf2_MemoryFiles::remove(const std::string &path)
     m_files.erase(found);
 }
 
-bool sf2_MemoryFiles::find(const std::string &path, const char **data, std::size_t *size) const
+bool sf2_MemoryFiles::find(const std::string &path, const char **data, std::size_t *size, sf2_Tail *tail) const
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_files.find(path);
-    if (found == m_files.end())
+    if (found == m_files.end() || (found->second.tail.source && !tail))
         return false;
+    if (tail)
+        *tail = found->second.tail;
     *data = found->second.data ? found->second.data.get() + kRoom : nullptr;
     *size = found->second.size;
     return true;
+}
+
+bool sf2_MemoryFiles::whole(const std::string &path, std::string &out) const
+{
+    const char *data = nullptr;
+    std::size_t size = 0;
+    sf2_Tail tail;
+    if (!find(path, &data, &size, &tail) || tail.size > out.max_size() - size)
+        return false;
+    out.assign(data ? data : "", size);
+    if (!tail.source)
+        return true;
+    out.resize(size + std::size_t(tail.size));
+    return tail.read(0, &out[size], std::size_t(tail.size));
 }
 
 char *sf2_MemoryFiles::room(const std::string &path, std::size_t bytes)

@@ -5,6 +5,7 @@
 // renames, removes and looks for files only through these, so both hold the
 // same names and bytes.
 
+#include <cstdint>
 #include <cstdio>
 #include <sys/types.h>
 #include <map>
@@ -14,6 +15,34 @@
 #include <vector>
 
 namespace Importers {
+
+// The two bytes of every 16-bit frame swapped in place (`bytes` is even:
+// whole frames).
+void sf2_SwapFrames(std::uint8_t *frames, std::size_t bytes);
+
+// The last bytes of a converted file left where they lie until the file is
+// written out: `size` bytes at `at` of a bank's file, its 16-bit frames,
+// each frame's two bytes swapped as they are read (the files hold them
+// big-endian, the bank little-endian). A wave's frames are most of what a
+// conversion makes: read once, into a block that is used again, rather than
+// held whole in new memory that each page of must first be made.
+struct sf2_Tail {
+    // The bank's file, open for as long as any tail needs it.
+    struct Source {
+        explicit Source(int descriptor) : fd(descriptor) {}
+        ~Source();
+        Source(const Source &) = delete;
+        Source &operator=(const Source &) = delete;
+        const int fd;
+    };
+    std::shared_ptr<const Source> source;
+    std::uint64_t at = 0;
+    std::uint64_t size = 0;
+
+    // The `bytes` of the tail from `offset` on (`offset` and `bytes` even),
+    // swapped; false when the file gives fewer or cannot be read.
+    bool read(std::uint64_t offset, char *to, std::size_t bytes) const;
+};
 
 class sf2_Files {
 public:
@@ -32,6 +61,10 @@ public:
     // goes first); null when these files hand out no room, or it cannot be
     // had: the caller then writes through the stream.
     virtual char *extend(std::FILE *, std::size_t) { return nullptr; }
+    // The file create() made ends with `tail` (after what the stream holds),
+    // read only when the file is written out; false when these files keep
+    // no tails: the caller then writes the bytes itself.
+    virtual bool endWith(std::FILE *, const sf2_Tail &) { return false; }
     virtual bool exists(const std::string &path) = 0;
     // Moves the file; false when there is none at `from`.
     virtual bool rename(const std::string &from, const std::string &to) = 0;
@@ -53,13 +86,19 @@ public:
     bool close(const std::string &path, std::FILE *file) override;
     void expect(std::FILE *file, std::size_t bytes) override;
     char *extend(std::FILE *file, std::size_t bytes) override;
+    bool endWith(std::FILE *file, const sf2_Tail &tail) override;
     bool exists(const std::string &path) override;
     bool rename(const std::string &from, const std::string &to) override;
     void remove(const std::string &path) override;
 
     // The bytes of a closed file, where they stay until it is removed,
-    // renamed or replaced; false when there is none at `path`.
-    bool find(const std::string &path, const char **data, std::size_t *size) const;
+    // renamed or replaced; false when there is none at `path`. A file that
+    // ends with a tail is found only by a caller that takes it (`tail`
+    // given): `size` is then the bytes held in memory, the tail's follow.
+    bool find(const std::string &path, const char **data, std::size_t *size, sf2_Tail *tail = nullptr) const;
+    // The whole of a closed file's bytes, a tail's read from where they
+    // lie; false when there is none at `path` or its tail cannot be read.
+    bool whole(const std::string &path, std::string &out) const;
     // The `bytes` just before the bytes of the closed file at `path`, free
     // for the caller's use (a chunk head in front of the file, so that both
     // lie in one piece); null when there is no such file or `bytes` is more
@@ -69,7 +108,7 @@ public:
     char *room(const std::string &path, std::size_t bytes);
     // The paths of the closed files that start with `prefix`, in byte order.
     std::vector<std::string> paths(const std::string &prefix) const;
-    // The bytes of every file, in total.
+    // The bytes of every file held in memory (tails left out), in total.
     std::size_t bytes() const;
 
 private:
@@ -87,6 +126,7 @@ private:
     struct Held {
         std::unique_ptr<char, Free> data;
         std::size_t size = 0;
+        sf2_Tail tail;
     };
     // A file being written: its buffer (kRoom free bytes, then the file's
     // bytes), grown as the bytes come (never cleared first, nor copied where
@@ -97,6 +137,7 @@ private:
         char *base = nullptr;
         std::size_t size = 0;
         std::size_t capacity = 0;
+        sf2_Tail tail;
     };
 
     mutable std::mutex m_mutex;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #ifdef __SSE2__
@@ -115,6 +116,7 @@ std::unique_ptr<sf2_Bank> sf2_Bank::recordsCopy(bool withFile) const
     copy->smplData_ = smplData_;
     copy->smplSize_ = smplSize_;
     copy->failed_ = failed_;
+    copy->framesSource_ = framesSource_;
     return copy;
 }
 
@@ -386,10 +388,11 @@ bool readWhole(std::FILE *file, std::uint64_t position, std::uint8_t *to, std::s
     return true;
 }
 
-// The two bytes of every frame swapped, sixteen bytes at a time where the
-// processor has the instructions, else eight (`bytes` is even: whole
-// frames).
-void swapFrames(std::uint8_t *frames, std::size_t bytes)
+}  // namespace
+
+// Sixteen bytes at a time where the processor has the instructions, else
+// eight.
+void sf2_SwapFrames(std::uint8_t *frames, std::size_t bytes)
 {
     std::size_t i = 0;
 #ifdef __SSE2__
@@ -409,8 +412,6 @@ void swapFrames(std::uint8_t *frames, std::size_t bytes)
         std::swap(frames[i], frames[i + 1]);
 }
 
-}  // namespace
-
 bool sf2_Bank::holdsFrames(std::int64_t start, std::int64_t end) const
 {
     return file_ && start >= 0 && end > start && std::uint64_t(end) <= smplSize_ / 2;
@@ -428,11 +429,27 @@ bool sf2_Bank::copyFrames(std::int64_t start, std::int64_t end, std::uint8_t *to
         const std::size_t n = std::size_t(std::min<std::uint64_t>(left, kFrameBlock));
         if (!readWhole(file_, at, to, n))
             return false;
-        swapFrames(to, n);
+        sf2_SwapFrames(to, n);
         to += n;
         at += n;
         left -= n;
     }
+    return true;
+}
+
+bool sf2_Bank::framesTail(std::int64_t start, std::int64_t end, sf2_Tail &tail)
+{
+    if (!holdsFrames(start, end))
+        return false;
+    if (!framesSource_) {
+        const int fd = ::fcntl(fileno(file_), F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        framesSource_ = std::make_shared<const sf2_Tail::Source>(fd);
+    }
+    tail.source = framesSource_;
+    tail.at = smplData_ + 2 * std::uint64_t(start);
+    tail.size = 2 * std::uint64_t(end - start);
     return true;
 }
 
@@ -449,7 +466,7 @@ bool sf2_Bank::copyFrames(std::int64_t start, std::int64_t end, std::FILE *out)
         const std::size_t n = std::size_t(std::min<std::uint64_t>(left, kFrameBlock));
         if (!readWhole(file_, at, block.get(), n))
             return false;
-        swapFrames(block.get(), n);
+        sf2_SwapFrames(block.get(), n);
         if (std::fwrite(block.get(), 1, n, out) != n)
             return false;
         at += n;

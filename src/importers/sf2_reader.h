@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "importers/sf2_files.h"
+
 namespace Importers {
 
 // Generator operators the converter names.
@@ -214,6 +216,11 @@ public:
     bool copyFrames(std::int64_t start, std::int64_t end, std::FILE *out);
     // The same frames into `to`, which holds 2 * (end - start) bytes.
     bool copyFrames(std::int64_t start, std::int64_t end, std::uint8_t *to);
+    // The same frames left in the bank's file, to be read as they are
+    // written out (the bank's file stays open for them, this bank and its
+    // copies sharing one descriptor); false when they lie outside the data
+    // or the file cannot be shared.
+    bool framesTail(std::int64_t start, std::int64_t end, sf2_Tail &tail);
 
     static std::uint32_t recordSize(sf2_Records kind);
 
@@ -234,6 +241,9 @@ private:
     const std::uint8_t *record(sf2_Records kind, std::uint32_t index);
 
     std::FILE *file_ = nullptr;
+    // The descriptor tails read the sample data through, made when the
+    // first is asked for; shared with the copies made after it.
+    std::shared_ptr<const sf2_Tail::Source> framesSource_;
     std::string path_;
     std::uint64_t size_ = 0;
     std::vector<Chunk> chunks_;

@@ -24,9 +24,13 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -49,12 +53,8 @@ std::map<std::string, std::string> convertedFiles(const std::string &bank, bool 
     const int result = Importers::sf2_Convert(bank, folder, std::string(), "APCp", "uvf", Importers::sf2_Callbacks(),
                                               threads, &memory, libraryLayout);
     EXPECT_EQ(result, 0) << bank;
-    for (const std::string &path : memory.paths(folder + "/")) {
-        const char *data = nullptr;
-        std::size_t size = 0;
-        EXPECT_TRUE(memory.find(path, &data, &size));
-        files[path.substr(folder.size() + 1)] = std::string(data, size);
-    }
+    for (const std::string &path : memory.paths(folder + "/"))
+        EXPECT_TRUE(memory.whole(path, files[path.substr(folder.size() + 1)])) << path;
     return files;
 }
 
@@ -263,7 +263,8 @@ using StoredItems = std::map<std::pair<std::string, std::string>, std::string>;
 
 // The bank imported as a new pack of a fresh library, from the source made
 // with or without the library's layout, its items stored with `lsb`.
-StoredItems storedItems(const QString &bank, bool libraryLayout, std::uint8_t lsb)
+StoredItems storedItems(const QString &bank, bool libraryLayout, std::uint8_t lsb,
+                        const std::function<void()> &beforeStoring = {}, QStringList *errors = nullptr)
 {
     QTemporaryDir dir;
     auto packs = std::make_shared<Application::DataSource>(
@@ -281,8 +282,12 @@ StoredItems storedItems(const QString &bank, bool libraryLayout, std::uint8_t ls
     EXPECT_TRUE(in);
     if (!in)
         return stored;
+    if (beforeStoring)
+        beforeStoring();
     Importer importer(*packs, *waves);
     EXPECT_EQ(importer.load(*in, lsb, progress), 0);
+    if (errors)
+        importer.errors(*errors);
     const std::shared_ptr<Database::IBlob> pack = importer.pack();
     EXPECT_TRUE(pack);
     if (!pack)
@@ -324,6 +329,44 @@ TEST_F(LibraryLayout, TheImportStoresWhatReadingAndWritingEachVoiceStored)
             ASSERT_NE(other, after.end()) << item.first.first << " " << item.first.second;
             EXPECT_TRUE(other->second == item.second) << item.first.first << " differs";
         }
+    }
+}
+
+// A wave's frames are read from the bank as the wave is stored: a bank cut
+// short after its conversion leaves out each wave whose frames it no longer
+// holds, naming it, and never stores a wave short; what it still holds is
+// stored as from the whole bank.
+TEST_F(LibraryLayout, ABankCutAfterItsConversionStoresNoWaveShort)
+{
+    QTemporaryDir dir;
+    const QString whole = dir.filePath(QStringLiteral("Whole.sf2"));
+    layoutBank().write(whole.toStdString());
+    const StoredItems expected = storedItems(whole, true, 3);
+    const auto isWave = [](const StoredItems::value_type &item) { return item.first.second.compare(0, 4, "APCp") == 0; };
+    ASSERT_GT(std::count_if(expected.begin(), expected.end(), isWave), 2);
+    const qint64 size = QFileInfo(whole).size();
+    for (const qint64 kept : {qint64(0), size / 2, size - 1}) {
+        SCOPED_TRACE("bank cut to " + std::to_string(kept) + " of " + std::to_string(size) + " bytes");
+        const QString bank = dir.filePath(QStringLiteral("Cut.sf2"));
+        QFile::remove(bank);
+        ASSERT_TRUE(QFile::copy(whole, bank));
+        QStringList errors;
+        const StoredItems stored = storedItems(bank, true, 3, [&] { ASSERT_TRUE(QFile::resize(bank, kept)); }, &errors);
+        int waves = 0;
+        for (const auto &item : stored) {
+            if (!isWave(item))
+                continue;
+            ++waves;
+            const auto found = expected.find(item.first);
+            ASSERT_NE(found, expected.end()) << item.first.first;
+            EXPECT_TRUE(found->second == item.second) << item.first.first << " stored otherwise than from the whole bank";
+        }
+        if (kept == 0) {
+            EXPECT_EQ(waves, 0);
+            EXPECT_FALSE(errors.isEmpty());
+        }
+        if (waves < std::count_if(expected.begin(), expected.end(), isWave))
+            EXPECT_TRUE(errors.join(QLatin1Char('\n')).contains(QStringLiteral("could not be stored"))) << qPrintable(errors.join(QLatin1Char('\n')));
     }
 }
 

@@ -38,6 +38,9 @@
 #include <iostream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace Importers;
 using namespace ImportersTest;
 
@@ -1168,18 +1171,26 @@ TEST(Sf2ppf, FilesHeldInMemoryAreThoseOfTheFolder)
                 }
             std::map<std::string, std::string> held;
             const std::string prefix = folder.toStdString() + "/";
+            // A wave's frames stay in the bank as its tail: what is held in
+            // memory is the rest.
+            std::size_t heldBytes = 0, tails = 0;
             for (const std::string &path : memory.paths(prefix)) {
+                ASSERT_TRUE(memory.whole(path, held[path.substr(prefix.size())]));
                 const char *data = nullptr;
                 std::size_t size = 0;
-                ASSERT_TRUE(memory.find(path, &data, &size));
-                held[path.substr(prefix.size())] = std::string(data, size);
+                Importers::sf2_Tail tail;
+                ASSERT_TRUE(memory.find(path, &data, &size, &tail));
+                EXPECT_FALSE(memory.find(path, &data, &size) && tail.source) << "a tail is found only by who takes it";
+                heldBytes += size;
+                tails += tail.source ? 1 : 0;
+                // Voices are held whole; every other file is a wave.
+                EXPECT_EQ(tail.source == nullptr, QString::fromStdString(path).endsWith(QLatin1String(".uvf")))
+                    << path;
             }
             EXPECT_GT(written.size(), 20u);
+            EXPECT_GT(tails, 0u);
             EXPECT_TRUE(held == written) << held.size() << " held, " << written.size() << " written";
-            std::size_t bytes = 0;
-            for (const auto &file : held)
-                bytes += file.second.size();
-            EXPECT_EQ(memory.bytes(), bytes);
+            EXPECT_EQ(memory.bytes(), heldBytes);
             EXPECT_EQ(inMemory.messages, onDisk.messages);
         }
     }
@@ -1226,6 +1237,48 @@ TEST(Sf2ppf, AFileHeldInMemoryHoldsWhatWasWritten)
     for (const auto &c : cases)
         total += c.bytes;
     EXPECT_EQ(total, memory.bytes());
+}
+
+// A tail reads the frames of its range of the file, each frame's bytes
+// swapped, from any even offset; what lies outside its range, or past the
+// file's end, is refused, never read as something else.
+TEST(Sf2ppf, ATailReadsItsFramesSwappedAndRefusesWhatItLacks)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("frames"));
+    std::string bytes(110, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + 1);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    Importers::sf2_Tail tail;
+    tail.source = std::make_shared<const Importers::sf2_Tail::Source>(fd);
+    tail.at = 10;
+    // The last frames of the range lie past the file's end.
+    tail.size = 120;
+    const struct {
+        std::uint64_t offset;
+        std::size_t bytes;
+        bool read;
+    } cases[] = {{0, 100, true}, {2, 50, true}, {98, 2, true}, {100, 0, true}, {0, 0, true},
+                 {100, 2, false}, {0, 102, false}, {118, 2, false}, {0, 121, false}, {121, 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.bytes));
+        std::string got(c.bytes, '?');
+        ASSERT_EQ(tail.read(c.offset, &got[0], c.bytes), c.read);
+        if (!c.read)
+            continue;
+        std::string swapped = bytes.substr(std::size_t(tail.at + c.offset), c.bytes);
+        for (std::size_t i = 0; i + 1 < swapped.size(); i += 2)
+            std::swap(swapped[i], swapped[i + 1]);
+        EXPECT_EQ(got, swapped);
+    }
+    EXPECT_FALSE(Importers::sf2_Tail().read(0, nullptr, 0)) << "a tail with no file reads nothing";
 }
 
 // Room lent at the end of a file held in memory follows what its stream
@@ -1372,18 +1425,31 @@ TEST(Sf2ppf, APackLaidOutInMemoryIsTheOneWritten)
         ASSERT_TRUE(packed.lay(memory, "Title", [&items] { return ++items > 0; }, ranges, owned));
         EXPECT_EQ(std::size_t(items), packed.count());
         std::string laid;
-        for (const auto &range : ranges)
-            laid.append(range.data, range.size);
+        for (const auto &range : ranges) {
+            if (range.tail.source) {
+                std::string tail(range.size, '\0');
+                ASSERT_TRUE(range.tail.read(0, &tail[0], tail.size()));
+                laid += tail;
+            } else {
+                laid.append(range.data, range.size);
+            }
+        }
         EXPECT_TRUE(laid == written.toStdString()) << laid.size() << " laid, " << written.size() << " written";
-        // Every converted file's bytes end a range, where they are held.
+        // Every converted file's bytes held in memory end a range, where
+        // they are held; a tail follows them as a range of its own.
         std::size_t inPlace = 0;
         for (const std::string &path : memory.paths("bank/")) {
             const char *data = nullptr;
             std::size_t size = 0;
-            ASSERT_TRUE(memory.find(path, &data, &size));
-            inPlace += std::count_if(ranges.begin(), ranges.end(), [&](const auto &range) {
-                return range.data + range.size == data + size && range.size > size;
-            });
+            Importers::sf2_Tail tail;
+            ASSERT_TRUE(memory.find(path, &data, &size, &tail));
+            for (std::size_t i = 0; i < ranges.size(); ++i)
+                if (ranges[i].data && ranges[i].data + ranges[i].size == data + size && ranges[i].size > size) {
+                    ++inPlace;
+                    const bool followed = i + 1 < ranges.size() && ranges[i + 1].tail.source == tail.source &&
+                                          ranges[i + 1].tail.at == tail.at && ranges[i + 1].size == tail.size;
+                    EXPECT_EQ(bool(tail.source), followed) << path;
+                }
         }
         EXPECT_EQ(inPlace, packed.count());
 

@@ -79,41 +79,48 @@ public:
     {
         const char *data = nullptr;
         std::size_t size = 0;
-        return m_memory ? held(name, &data, &size) : QFileInfo(QDir(m_folder).filePath(name)).isFile();
+        Importers::sf2_Tail tail;
+        return m_memory ? held(name, &data, &size, tail) : QFileInfo(QDir(m_folder).filePath(name)).isFile();
     }
 
-    // The file's size and, when held in memory, its bytes.
-    qint64 size(const QString &name, const char **data) const
+    // The file's size and, when held in memory, its bytes (those of the
+    // tail it ends with left out, the tail given).
+    qint64 size(const QString &name, const char **data, Importers::sf2_Tail &tail) const
     {
         std::size_t size = 0;
         *data = nullptr;
+        tail = Importers::sf2_Tail();
         if (!m_memory)
             return QFileInfo(QDir(m_folder).filePath(name)).size();
-        if (!held(name, data, &size))
+        if (!held(name, data, &size, tail) || tail.size > std::uint64_t(INT64_MAX) - size) {
+            tail = Importers::sf2_Tail();
             return 0;
+        }
         // An empty file held in memory is still copied from there.
         if (!*data)
             *data = "";
-        return qint64(size);
+        return qint64(size + tail.size);
     }
 
     // The file's bytes (read in place where they are held in memory); null
-    // when it cannot be read.
+    // when it cannot be read (or, held in memory, ends with a tail).
     QByteArray bytes(const QString &name) const
     {
         if (m_memory) {
             const char *data = nullptr;
             std::size_t size = 0;
-            return held(name, &data, &size) ? QByteArray::fromRawData(data, int(size)) : QByteArray();
+            Importers::sf2_Tail tail;
+            return held(name, &data, &size, tail) && !tail.source ? QByteArray::fromRawData(data, int(size))
+                                                                  : QByteArray();
         }
         QFile file(QDir(m_folder).filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private:
-    bool held(const QString &name, const char **data, std::size_t *size) const
+    bool held(const QString &name, const char **data, std::size_t *size, Importers::sf2_Tail &tail) const
     {
-        return m_memory->find(QFile::encodeName(QDir(m_folder).filePath(name)).toStdString(), data, size);
+        return m_memory->find(QFile::encodeName(QDir(m_folder).filePath(name)).toStdString(), data, size, &tail);
     }
 
     QString m_folder;
@@ -133,7 +140,7 @@ Item describe(const Listing &listing, const QString &folder, const QString &name
     if (tag.icon.size() == 4)
         item.icon = QByteArray::fromStdString(tag.icon);
     item.path = QDir(folder).filePath(name);
-    item.size = listing.size(name, &item.data);
+    item.size = listing.size(name, &item.data, item.tail);
     return item;
 }
 
@@ -255,8 +262,21 @@ QByteArray blobHead(const Item &item)
 template <typename Item>
 bool copyFile(const Item &item, QIODevice &out, std::vector<char> &block)
 {
-    if (item.data)
+    if (item.data && !item.tail.source)
         return out.write(item.data, item.size) == item.size;
+    if (item.data) {
+        // The bytes held, then the tail's, a block at a time.
+        const qint64 held = item.size - qint64(item.tail.size);
+        if (out.write(item.data, held) != held)
+            return false;
+        for (std::uint64_t at = 0; at < item.tail.size;) {
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(item.tail.size - at, block.size()));
+            if (!item.tail.read(at, block.data(), n) || out.write(block.data(), qint64(n)) != qint64(n))
+                return false;
+            at += n;
+        }
+        return true;
+    }
     const qint64 size = item.size;
     QFile in(item.path);
     if (!in.open(QIODevice::ReadOnly))
@@ -528,16 +548,20 @@ bool FolderPack::lay(Importers::sf2_MemoryFiles &memory, const QByteArray &title
     }
     // Every chunk is followed by its padding, the last one too.
     owned = header + QByteArray(int(aligned(at) - at), '\0');
-    ranges.push_back({owned.constData(), std::size_t(header.size())});
+    ranges.push_back({owned.constData(), std::size_t(header.size()), Importers::sf2_Tail()});
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         if (next && !next()) {
             ranges.clear();
             return false;
         }
         std::memcpy(laid[i].room, laid[i].head.constData(), std::size_t(laid[i].head.size()));
-        ranges.push_back({laid[i].room, std::size_t(laid[i].head.size()) + std::size_t(m_items[i].size)});
+        const Item &item = m_items[i];
+        const std::size_t held = std::size_t(item.size) - std::size_t(item.tail.size);
+        ranges.push_back({laid[i].room, std::size_t(laid[i].head.size()) + held, Importers::sf2_Tail()});
+        if (item.tail.source)
+            ranges.push_back({nullptr, std::size_t(item.tail.size), item.tail});
     }
-    ranges.push_back({owned.constData() + header.size(), std::size_t(owned.size() - header.size())});
+    ranges.push_back({owned.constData() + header.size(), std::size_t(owned.size() - header.size()), Importers::sf2_Tail()});
     return true;
 }
 
@@ -629,7 +653,9 @@ protected:
 
 } // namespace
 
-// A stream buffer over ranges of bytes in memory, read in place.
+// A stream buffer over ranges of bytes in memory, read in place; a tail's
+// range is read a block at a time as the stream comes to it (a tail that
+// cannot be read ends the stream there).
 class MadePack::RangeBuf : public SpanBuf {
 public:
     explicit RangeBuf(const std::vector<FolderPack::Range> &ranges)
@@ -644,14 +670,29 @@ public:
     }
 
     // The `length` bytes at `at` where they lie; null when they do not lie
-    // in one range.
+    // in one range in memory.
     const char *within(std::size_t at, std::size_t length) const
     {
         if (at >= m_total || length > m_total - at)
             return nullptr;
         const std::size_t i = indexOf(at);
         const std::size_t offset = at - m_starts[i];
-        return length <= m_ranges[i].size - offset ? m_ranges[i].data + offset : nullptr;
+        return m_ranges[i].data && length <= m_ranges[i].size - offset ? m_ranges[i].data + offset : nullptr;
+    }
+
+    // The same for bytes that run from a range in memory to the end of the
+    // tail's range after it, whole: the bytes in memory, and the tail.
+    const char *withTail(std::size_t at, std::size_t length, Importers::sf2_Tail &tail) const
+    {
+        if (at >= m_total || length > m_total - at)
+            return nullptr;
+        const std::size_t i = indexOf(at);
+        const std::size_t offset = at - m_starts[i];
+        if (!m_ranges[i].data || i + 1 >= m_ranges.size() || !m_ranges[i + 1].tail.source ||
+            length != m_ranges[i].size - offset + m_ranges[i + 1].size)
+            return nullptr;
+        tail = m_ranges[i + 1].tail;
+        return m_ranges[i].data + offset;
     }
 
 protected:
@@ -659,25 +700,56 @@ protected:
     {
         if (gptr() < egptr())
             return traits_type::to_int_type(*gptr());
-        if (m_ranges.empty() || m_index + 1 >= m_ranges.size())
+        if (m_ranges.empty())
             return traits_type::eof();
-        enter(m_index + 1, 0);
-        return traits_type::to_int_type(*gptr());
+        const FolderPack::Range &range = m_ranges[m_index];
+        const std::size_t next = m_blockAt + std::size_t(egptr() - eback());
+        if (range.tail.source && next < range.size && !m_failed)
+            enter(m_index, next);
+        else if (!m_failed && m_index + 1 < m_ranges.size())
+            enter(m_index + 1, 0);
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        return traits_type::eof();
     }
 
 private:
+    // A tail is read in blocks of whole frames.
+    static constexpr std::size_t kBlock = std::size_t(1) << 16;
+
     std::size_t position() const override
     {
-        return m_ranges.empty() ? 0 : m_starts[m_index] + std::size_t(gptr() - eback());
+        return m_ranges.empty() ? 0 : m_starts[m_index] + m_blockAt + std::size_t(gptr() - eback());
     }
     void enter(std::size_t index, std::size_t offset) override
     {
         m_index = index;
-        char *begin = const_cast<char *>(m_ranges[index].data);
-        setg(begin, begin + offset, begin + m_ranges[index].size);
+        m_failed = false;
+        const FolderPack::Range &range = m_ranges[index];
+        if (!range.tail.source) {
+            m_blockAt = 0;
+            char *begin = const_cast<char *>(range.data);
+            setg(begin, begin + offset, begin + range.size);
+            return;
+        }
+        // The block starts on a frame: an odd offset stands one byte in.
+        m_blockAt = offset & ~std::size_t(1);
+        const std::size_t n = std::min(kBlock, range.size - m_blockAt);
+        m_block.resize(kBlock);
+        if (n == 0 || !range.tail.read(m_blockAt, m_block.data(), n)) {
+            // The stream ends where the tail could not be read.
+            m_failed = n != 0;
+            setg(m_block.data(), m_block.data(), m_block.data());
+            return;
+        }
+        setg(m_block.data(), m_block.data() + (offset - m_blockAt), m_block.data() + n);
     }
 
     std::vector<FolderPack::Range> m_ranges;
+    // Where the block read from a tail starts in its range.
+    std::size_t m_blockAt = 0;
+    std::vector<char> m_block;
+    bool m_failed = false;
 };
 
 // A stream buffer over the pieces of a pack file laid over files: its own
@@ -874,15 +946,22 @@ MadePack::~MadePack()
     m_keep.reset();
 }
 
-const char *MadePack::takeHeld(std::size_t length, std::shared_ptr<const void> &owner)
+const char *MadePack::takeHeld(std::size_t length, std::shared_ptr<const void> &owner, Importers::sf2_Tail *tail)
 {
     if (m_file || !good())
         return nullptr;
+    if (tail)
+        *tail = Importers::sf2_Tail();
     if (m_ranges) {
         const std::streamoff at = tellg();
         const char *data = at >= 0 ? m_ranges->within(std::size_t(at), length) : nullptr;
+        Importers::sf2_Tail found;
+        if (!data && tail && at >= 0)
+            data = m_ranges->withTail(std::size_t(at), length, found);
         if (!data || !seekg(at + std::streamoff(length)))
             return nullptr;
+        if (tail)
+            *tail = std::move(found);
         owner = m_held;
         return data;
     }

@@ -37,9 +37,7 @@ namespace VSF {
 class VOICEDATA;
 }
 
-namespace Importers {
-class sf2_MemoryFiles;
-}
+#include "importers/sf2_files.h"
 
 namespace Application {
 namespace PackFile {
@@ -85,7 +83,8 @@ public:
     // the order list, a name of it, a voice or a wave it names is missing.
     // With `keepVoices`, the voices read stay for takeVoices(). With
     // `memory`, the folder's files are those held there under its path
-    // (which must outlive this pack), else those of the disk.
+    // (which must outlive this pack; a file ending in a tail is an item
+    // whose last bytes are its tail's), else those of the disk.
     bool read(const QString &folder, const QString *orderList, const VoiceReader &readVoice, QStringList &warnings,
               bool keepVoices = false, const Importers::sf2_MemoryFiles *memory = nullptr);
 
@@ -101,17 +100,19 @@ public:
     // (called before each item) answered false.
     bool write(QIODevice &out, const QByteArray &title, const std::function<bool()> &next = {}) const;
 
-    // A range of bytes that lies in memory.
+    // A range of bytes that lies in memory, or (with a tail's source) the
+    // bytes of a tail, left where they lie until they are read.
     struct Range {
         const char *data = nullptr;
         std::size_t size = 0;
+        Importers::sf2_Tail tail;
     };
     // The pack file write() makes, laid out in place where the folder's
     // files are held in `memory` (the one read() was given): each item's
     // chunk header, entries and padding are written in the room before its
     // file's bytes, so that the pack file is one range per item and no byte
-    // of the files is copied. The header and the last padding lie in
-    // `owned`. False as write() is false, or when an item is not held
+    // of the files is copied (a file's tail is a range of its own). The
+    // header and the last padding lie in `owned`. False as write() is false, or when an item is not held
     // there (write() then makes the pack file).
     bool lay(Importers::sf2_MemoryFiles &memory, const QByteArray &title, const std::function<bool()> &next,
              std::vector<Range> &ranges, QByteArray &owned) const;
@@ -143,8 +144,10 @@ private:
         QByteArray icon;
         QString path;
         qint64 size = 0;
-        // The bytes where the folder is held in memory.
+        // The bytes where the folder is held in memory: all of `size` but
+        // those of the tail the file ends with, when it has one.
         const char *data = nullptr;
+        Importers::sf2_Tail tail;
     };
 
     std::vector<Item> m_items;
@@ -177,8 +180,11 @@ public:
     // The next `length` bytes of a pack held in memory, where they lie (kept
     // alive by `owner`), the stream moved past them; null for a pack read
     // from its file, when fewer bytes are left, or when they do not lie in
-    // one range.
-    const char *takeHeld(std::size_t length, std::shared_ptr<const void> &owner);
+    // one range. With `tail`, the bytes may also end with the whole of a
+    // tail's range that follows a range in memory: `tail` is then that
+    // tail (its bytes the last of `length`), else it is left without a
+    // source.
+    const char *takeHeld(std::size_t length, std::shared_ptr<const void> &owner, Importers::sf2_Tail *tail = nullptr);
 
     // The file of a pack laid over files whose bytes are the `length` bytes
     // at `at`, whole; empty when they are no one file's.

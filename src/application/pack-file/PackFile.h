@@ -281,6 +281,9 @@ private:
     // Stores what prepare() found, as pushBack always has: progress message,
     // errors and stores in the same order.
     void store(Pending &pending);
+    // Reads content whose last bytes are a tail's into memory whole; false
+    // when the tail gave fewer.
+    static bool holdWhole(Pending &pending);
     // Stores the chunks as they come, in order, until a cancel or a write
     // the disk refused; true when it stopped for one.
     bool storeAll(ReadAhead &chunks, IProgressSender &progress);

@@ -135,35 +135,141 @@ Database::Tag damaged(const Database::Tag &tag)
 }
 
 // Bytes held in memory: where they lie, and what keeps them there (a
-// vector of their own, or the pack file made in this process).
+// vector of their own, or the pack file made in this process). The last
+// of them may be a tail's, left where they lie until they are read: then
+// only the bytes before the tail are in memory.
 struct HeldBytes {
     std::shared_ptr<const void> owner;
     const char *data = nullptr;
     std::size_t size = 0;
+    Importers::sf2_Tail tail;
 
     explicit operator bool() const { return owner != nullptr; }
+
+    // How many of the bytes lie in memory.
+    std::size_t held() const { return tail.source ? size - std::size_t(tail.size) : size; }
 
     static HeldBytes of(std::vector<char> bytes)
     {
         const auto held = std::make_shared<const std::vector<char>>(std::move(bytes));
-        return HeldBytes{held, held->data(), held->size()};
+        return HeldBytes{held, held->data(), held->size(), Importers::sf2_Tail()};
     }
+};
+
+// A stream buffer over bytes in memory followed by bytes of a tail: those
+// in memory read in place, the tail's a block at a time as the reading
+// comes to them (a seek reads nothing). A tail that cannot be read ends
+// the stream there.
+class TailedBuf : public std::streambuf
+{
+public:
+    // The `length` bytes of which the first `held` lie at `data` and the
+    // rest are the tail's from `tailFrom` on.
+    TailedBuf(const char *data, std::size_t held, Importers::sf2_Tail tail, std::uint64_t tailFrom, std::size_t length)
+        : m_data(data), m_held(std::min(held, length)), m_tail(std::move(tail)), m_tailFrom(tailFrom), m_length(length)
+    {
+        stand(0);
+    }
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        const std::size_t at = position();
+        if (at >= m_length || m_failed)
+            return traits_type::eof();
+        if (at < m_held) {
+            m_start = 0;
+            char *begin = const_cast<char *>(m_data);
+            setg(begin, begin + at, begin + m_held);
+        } else {
+            // A block starts on a frame of the tail.
+            const std::uint64_t offset = m_tailFrom + (at - m_held);
+            const std::uint64_t first = offset & ~std::uint64_t(1);
+            const std::uint64_t end = m_tailFrom + (m_length - m_held);
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(kBlock, ((end + 1) & ~std::uint64_t(1)) - first));
+            m_block.resize(kBlock);
+            if (!m_tail.read(first, m_block.data(), n)) {
+                m_failed = true;
+                return traits_type::eof();
+            }
+            // The block may hold a byte before the first asked and one past
+            // the end; neither is read.
+            const std::size_t skip = std::size_t(offset - first);
+            const std::size_t usable = std::size_t(std::min<std::uint64_t>(first + n, end) - first);
+            m_start = at - skip;
+            setg(m_block.data(), m_block.data() + skip, m_block.data() + usable);
+        }
+        return gptr() < egptr() ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+    }
+
+    std::streamsize showmanyc() override
+    {
+        const std::size_t at = position();
+        return at < m_length ? std::streamsize(m_length - at) : -1;
+    }
+
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override
+    {
+        const off_type base = direction == std::ios_base::beg   ? 0
+                              : direction == std::ios_base::cur ? off_type(position())
+                                                                : off_type(m_length);
+        return seekpos(pos_type(base + offset), which);
+    }
+
+    pos_type seekpos(pos_type to, std::ios_base::openmode which) override
+    {
+        const off_type at = off_type(to);
+        if (!(which & std::ios_base::in) || at < 0 || std::size_t(at) > m_length)
+            return pos_type(off_type(-1));
+        stand(std::size_t(at));
+        return to;
+    }
+
+private:
+    static constexpr std::size_t kBlock = std::size_t(1) << 16;
+
+    std::size_t position() const { return m_start + std::size_t(gptr() - eback()); }
+    // Stands at `at` with nothing read yet.
+    void stand(std::size_t at)
+    {
+        m_start = at;
+        m_failed = false;
+        setg(nullptr, nullptr, nullptr);
+    }
+
+    const char *m_data;
+    std::size_t m_held;
+    Importers::sf2_Tail m_tail;
+    std::uint64_t m_tailFrom;
+    std::size_t m_length;
+    // Where the get area starts among the bytes.
+    std::size_t m_start = 0;
+    std::vector<char> m_block;
+    bool m_failed = false;
 };
 
 // A stream over bytes held in memory, read in place; it keeps them alive.
 class HeldStream : public std::istream
 {
 public:
-    HeldStream(HeldBytes bytes, std::size_t at, std::size_t length)
-        : std::istream(nullptr), m_bytes(std::move(bytes)),
-          m_buffer(length > 0 ? const_cast<char *>(m_bytes.data) + at : nullptr, length)
+    HeldStream(HeldBytes bytes, std::size_t at, std::size_t length) : std::istream(nullptr), m_bytes(std::move(bytes))
     {
-        rdbuf(&m_buffer);
+        const std::size_t held = m_bytes.held();
+        if (m_bytes.tail.source && at + length > held)
+            m_buffer = std::make_unique<TailedBuf>(at < held ? m_bytes.data + at : nullptr, at < held ? held - at : 0,
+                                                   m_bytes.tail, at > held ? at - held : 0, length);
+        else
+            m_buffer = std::make_unique<IO::Detail::AsDirectBuf<char>>(
+                length > 0 ? const_cast<char *>(m_bytes.data) + at : nullptr, length);
+        rdbuf(m_buffer.get());
     }
+    ~HeldStream() override { rdbuf(nullptr); }
 
 private:
     HeldBytes m_bytes;
-    IO::Detail::AsDirectBuf<char> m_buffer;
+    std::unique_ptr<std::streambuf> m_buffer;
 };
 
 // A few threads for the work that each voice needs alone (reading its file,
@@ -301,7 +407,7 @@ HeldBytes readBody(std::istream &in, std::uint32_t identifier, std::uint64_t len
     if (MadePack *const made = dynamic_cast<MadePack *>(&in)) {
         HeldBytes held;
         if (length <= std::numeric_limits<std::size_t>::max() &&
-            (held.data = made->takeHeld(static_cast<std::size_t>(length), held.owner)) != nullptr) {
+            (held.data = made->takeHeld(static_cast<std::size_t>(length), held.owner, &held.tail)) != nullptr) {
             held.size = static_cast<std::size_t>(length);
             return held;
         }
@@ -342,7 +448,9 @@ bool findContent(const HeldBytes &body, std::uint64_t length, std::size_t *at)
     std::size_t position = 0;
     for (;;) {
         position = (position + 3) / 4 * 4;
-        if (position > size || size - position < 8)
+        // Every chunk head lies in memory (a tail is the last bytes of the
+        // content).
+        if (position > size || size - position < 8 || body.held() < position + 8)
             return false;
         const unsigned char *header = reinterpret_cast<const unsigned char *>(body.data + position);
         const std::uint32_t identifier = (std::uint32_t(header[0]) << 24) | (std::uint32_t(header[1]) << 16) |
@@ -360,6 +468,41 @@ bool findContent(const HeldBytes &body, std::uint64_t length, std::size_t *at)
         }
         position = start + bytes;
     }
+}
+
+// The `length` bytes at `at` of bytes that end with a tail, written out
+// into `folder` (see prepareAside): those in memory from where they lie,
+// the tail's read into one block of this thread's, used again for every
+// file it writes.
+std::unique_ptr<Database::Detail::PreparedFile> prepareTailed(const std::string &folder, const HeldBytes &bytes,
+                                                              std::size_t at, std::size_t length, bool digest)
+{
+    const std::size_t held = bytes.held();
+    if (at > bytes.size || length > bytes.size - at)
+        return nullptr;
+    return Database::Detail::prepareAside(
+        folder, length, digest, [&](const Database::Detail::PieceWriter &write) {
+            const std::size_t inMemory = at < held ? std::min(held - at, length) : 0;
+            if (inMemory > 0 && !write(bytes.data + at, inMemory))
+                return false;
+            if (inMemory == length)
+                return true;
+            // The frames the tail holds are read a whole number at a time.
+            constexpr std::size_t kBlock = std::size_t(1) << 20;
+            thread_local std::vector<char> block;
+            block.resize(kBlock);
+            std::uint64_t from = at + inMemory - held;
+            const std::uint64_t end = from + (length - inMemory);
+            if (from % 2 != 0 || end % 2 != 0)
+                return false;
+            while (from < end) {
+                const std::size_t n = std::size_t(std::min<std::uint64_t>(end - from, kBlock));
+                if (!bytes.tail.read(from, block.data(), n) || !write(block.data(), n))
+                    return false;
+                from += n;
+            }
+            return true;
+        });
 }
 
 // A BLOB body longer than this is never held whole: its content is written
@@ -960,6 +1103,8 @@ private:
             const std::string source = pending.readsVoice ? std::string() : pending.contentFile;
             pending.workers = &m_workers;
             pending.file = m_workers.run([folder, bytes, at, length, digest, source] {
+                if (bytes.tail.source)
+                    return prepareTailed(folder, bytes, at, length, digest);
                 return source.empty() ? Database::Detail::prepareAside(folder, bytes.data + at, length, digest)
                                       : Database::Detail::prepareLinked(folder, source, bytes.data + at, length, digest);
             });
@@ -1089,6 +1234,19 @@ void Importer::prepare(Pending &pending) const
     pending.readsVoice = readsVoiceOnce(pending.tag);
 }
 
+bool Importer::holdWhole(Pending &pending)
+{
+    std::vector<char> whole(pending.contentLength);
+    HeldStream in(pending.content, pending.contentAt, pending.contentLength);
+    const std::streamsize got =
+        whole.empty() ? 0 : in.rdbuf()->sgetn(whole.data(), static_cast<std::streamsize>(whole.size()));
+    if (got != static_cast<std::streamsize>(whole.size()))
+        return false;
+    pending.content = HeldBytes::of(std::move(whole));
+    pending.contentAt = 0;
+    return true;
+}
+
 void Importer::store(Pending &pending)
 {
     if (pending.step == Pending::Step::Nothing)
@@ -1101,6 +1259,12 @@ void Importer::store(Pending &pending)
         return;
     }
     if (pending.streamed && !pending.stream) {
+        error(tag, "the item could not be stored");
+        return;
+    }
+    // Content that ends with a tail and that no worker writes out is read
+    // here whole: a tail that gives fewer bytes leaves the item out.
+    if (pending.content.tail.source && !pending.file.valid() && !holdWhole(pending)) {
         error(tag, "the item could not be stored");
         return;
     }
@@ -1138,6 +1302,12 @@ void Importer::store(Pending &pending)
         pending.file.valid() ? pending.workers->take(pending.file) : nullptr;
     if (real.title.empty()) {
         error(tag, "its content is of no kind this program knows");
+        return;
+    }
+    // A tail the worker could not read leaves the item out (the content
+    // is never stored short).
+    if (!file && pending.content.tail.source) {
+        error(real, "the item could not be stored");
         return;
     }
     bytes.clear();
