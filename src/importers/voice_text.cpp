@@ -786,9 +786,9 @@ void drumElement(Writer &w, const DrumElement &e, std::string_view number)
 // zone of a kit plays alike, the keys no zone plays, the kits a bank makes
 // alike. An element's text is kept by the depth it stands at and its
 // values (every field it is written from but its number and its key's
-// note), in pieces between the places of its number and note; one of the
-// same values is then written from the pieces with its own number and
-// note. Kept per thread, up to kKeptBytes.
+// note), with marks where its number and note stand; one of the same
+// values is then written from the pieces between the marks with its own
+// number and note. Kept per thread, up to kKeptBytes.
 class KeptElements {
 public:
     static constexpr std::size_t kKeptBytes = std::size_t(16) << 20;
@@ -797,9 +797,10 @@ public:
     static constexpr char kNumber = '\x01', kNote = '\x02';
     static bool isMark(char c) { return c == kNumber || c == kNote; }
 
+    // The text with the marks left in it, and where they stand, in order.
     struct Text {
-        std::vector<std::string> pieces;  // one more than marks
-        std::string marks;                // kNumber or kNote, between the pieces
+        std::string marked;
+        std::vector<std::size_t> marks;
     };
 
     const Text *find(const std::string &key) const
@@ -808,22 +809,20 @@ public:
         return at == texts_.end() ? nullptr : &at->second;
     }
     // The element's text with the marks in place of its number and note.
-    const Text *keep(std::string key, const std::string &marked)
+    const Text *keep(const std::string &key, std::string marked)
     {
         if (bytes_ + key.size() + marked.size() > kKeptBytes)
             return nullptr;
         Text text;
-        std::size_t from = 0;
-        for (std::size_t at = 0; at < marked.size(); ++at) {
-            if (!isMark(marked[at]))
-                continue;
-            text.pieces.emplace_back(marked, from, at - from);
-            text.marks += marked[at];
-            from = at + 1;
+        for (const char mark : {kNumber, kNote}) {
+            for (const char *at = marked.data(), *end = at + marked.size();
+                 (at = static_cast<const char *>(std::memchr(at, mark, std::size_t(end - at)))) != nullptr; ++at)
+                text.marks.push_back(std::size_t(at - marked.data()));
         }
-        text.pieces.emplace_back(marked, from);
-        bytes_ += key.size() + marked.size();
-        return &texts_.emplace(std::move(key), std::move(text)).first->second;
+        std::sort(text.marks.begin(), text.marks.end());
+        text.marked = std::move(marked);
+        bytes_ += key.size() + text.marked.size();
+        return &texts_.emplace(key, std::move(text)).first->second;
     }
     void clear()
     {
@@ -859,8 +858,8 @@ bool holdsMark(const std::string &text)
 // The key of an element's kept text; false when a value holds a mark.
 bool keyOf(int depth, const DrumElement &e, std::string &key)
 {
-    key.reserve(256);
-    key = std::to_string(depth);
+    key.clear();
+    key += std::to_string(depth);
     key += '\0';
     for (const std::string *v : {&e.keyOnDelayTime, &e.lfoFrequency, &e.lfoDelayTime, &e.pmDepth, &e.amDepth,
                                  &e.fmDepth})
@@ -879,7 +878,8 @@ bool keyOf(int depth, const DrumElement &e, std::string &key)
 void keptDrumElement(Writer &w, const DrumElement &e)
 {
     const std::string number = std::to_string(e.number);
-    std::string key;
+    // Its room kept for the next element.
+    thread_local std::string key;
     if (holdsMark(e.note) || !keyOf(w.depth(), e, key)) {
         drumElement(w, e, number);
         return;
@@ -892,17 +892,20 @@ void keptDrumElement(Writer &w, const DrumElement &e)
         written.reserve(16384);
         Writer own(written, w.depth());
         drumElement(own, marked, std::string_view(&KeptElements::kNumber, 1));
-        text = keptDrumElements.keep(std::move(key), written);
+        text = keptDrumElements.keep(key, std::move(written));
         if (!text) {
             drumElement(w, e, number);
             return;
         }
     }
-    for (std::size_t i = 0; i < text->marks.size(); ++i) {
-        w.lines(text->pieces[i]);
-        w.lines(text->marks[i] == KeptElements::kNumber ? std::string_view(number) : std::string_view(e.note));
+    const std::string_view marked = text->marked;
+    std::size_t from = 0;
+    for (const std::size_t at : text->marks) {
+        w.lines(marked.substr(from, at - from));
+        w.lines(marked[at] == KeptElements::kNumber ? std::string_view(number) : std::string_view(e.note));
+        from = at + 1;
     }
-    w.lines(text->pieces.back());
+    w.lines(marked.substr(from));
 }
 
 void openCommon(Writer &w, bool drum)
