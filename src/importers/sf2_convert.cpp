@@ -899,9 +899,11 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
     return c.notConverted ? -1 : 0;
 }
 
-// The drum element of key `k`: its values as sf2_DrumElement makes them,
-// made once for each key of values met (at most kKeptDrumValues kept).
-VoiceText::DrumElement drumElementOf(sf2_Context &c, int k)
+// The drum element of key `k` into c.drumElements: its values as
+// sf2_DrumElement makes them, made once for each key of values met (at
+// most kKeptDrumValues kept), and copied only when the element there holds
+// others.
+void drumElementOf(sf2_Context &c, int k)
 {
     constexpr std::size_t kKeptDrumValues = 4096;
     const bool used = c.keyUsed[std::size_t(k)];
@@ -909,14 +911,20 @@ VoiceText::DrumElement drumElementOf(sf2_Context &c, int k)
     std::string key = sf2_DrumValuesKey(used, z);
     auto found = c.drumValues.find(key);
     if (found == c.drumValues.end()) {
-        if (c.drumValues.size() >= kKeptDrumValues)
+        if (c.drumValues.size() >= kKeptDrumValues) {
             c.drumValues.clear();
+            c.drumElementValues.fill(nullptr);
+        }
         found = c.drumValues.emplace(std::move(key), sf2_DrumElement(0, used, z)).first;
     }
-    VoiceText::DrumElement e = found->second;
+    const VoiceText::DrumElement *values = &found->second;
+    VoiceText::DrumElement &e = c.drumElements[std::size_t(k)];
+    if (c.drumElementValues[std::size_t(k)] == values)
+        return;
+    e = *values;
     e.number = k;
     e.note = sf2_note(k + 13);
-    return e;
+    c.drumElementValues[std::size_t(k)] = values;
 }
 
 // The voice's common part, after its waveforms in the converter's layout,
@@ -924,14 +932,13 @@ VoiceText::DrumElement drumElementOf(sf2_Context &c, int k)
 void voiceCommon(sf2_Context &c, VoiceText::Writer &w, bool library)
 {
     if (c.drum) {
-        std::vector<VoiceText::DrumElement> elements;
-        elements.reserve(79);
+        c.drumElements.resize(79);
         for (int k = 0; k < 79; ++k)
-            elements.push_back(drumElementOf(c, k));
+            drumElementOf(c, k);
         if (library)
-            VoiceText::Library::voiceCommon(w, elements);
+            VoiceText::Library::voiceCommon(w, c.drumElements);
         else
-            VoiceText::voiceCommon(w, elements);
+            VoiceText::voiceCommon(w, c.drumElements);
     } else {
         std::vector<VoiceText::UniversalElement> elements;
         elements.reserve(8);

@@ -176,6 +176,11 @@ struct sf2_Context {
     // The element values of the keys by sf2_DrumValuesKey (their number and
     // note aside): the keys of a kit, and the kits of a bank, share them.
     std::unordered_map<std::string, VoiceText::DrumElement> drumValues;
+    // The last drum voice's elements, each with the entry of drumValues it
+    // holds the values of (null for none), so that a key of the same values
+    // as the last kit's is not made again.
+    std::vector<VoiceText::DrumElement> drumElements;
+    std::array<const VoiceText::DrumElement *, 79> drumElementValues{};
 };
 
 // Captured values before any capture.
