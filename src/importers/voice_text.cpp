@@ -600,8 +600,6 @@ std::string byte(const std::string &text)
     return std::to_string(static_cast<unsigned>(int32(text) & 0xFF));
 }
 
-std::string numbered(int number, const char *type) { return typed(type) + " number=\"" + std::to_string(number) + "\""; }
-
 // A table of the library's own: its number, name, preset number or values,
 // id, and a sensitivity where it has one.
 void presetTable(Writer &w, std::string_view tag, const char *sens = nullptr)
@@ -630,14 +628,15 @@ void sampleWave(Writer &w, const char *tag)
     w.close();
 }
 
-void universalElement(Writer &w, const UniversalElement &e)
+// `number` is the element's number as text.
+void universalElement(Writer &w, const UniversalElement &e, std::string_view number)
 {
-    w.open("voiceElement", numbered(e.number, "VOICE_ELEMENT_UNIVERSAL"));
+    w.open("voiceElement", typed("VOICE_ELEMENT_UNIVERSAL") + " number=\"" + std::string(number) + "\"");
     values(w, {{"noteShift", "0"}, {"noteLimitHi", "G8"}, {"noteLimitLo", "C-2"}, {"velocityLimitHi", "127"},
                {"velocityLimitLo", "1"}});
     w.open("blockComposition");
     w.open("oscillatorBlock", typed("OSCILLATOR_BLOCK_UNIVERSAL"));
-    values(w, {{"waveformFilePath", ""}, {"waveformNum", std::to_string(e.number)}, {"releaseOnlyAEG", "ON"}});
+    values(w, {{"waveformFilePath", ""}, {"waveformNum", number}, {"releaseOnlyAEG", "ON"}});
     w.close();
     w.open("triggerBlock", typed("TRIGGER_BLOCK_UNIVERSAL"));
     values(w, {{"keyOnDelayTime", integer(e.keyOnDelayTime)}, {"keyOffSound", "OFF"}, {"legato", "OFF"},
@@ -782,20 +781,20 @@ void drumElement(Writer &w, const DrumElement &e, std::string_view number)
     w.close();
 }
 
-// A kit's elements come again and again with the same values: the keys a
-// zone of a kit plays alike, the keys no zone plays, the kits a bank makes
-// alike. An element's text is kept by the depth it stands at and its
-// values (every field it is written from but its number and its key's
-// note), with marks where its number and note stand; one of the same
-// values is then written from the pieces between the marks with its own
-// number and note. Kept per thread, up to kKeptBytes.
+// Elements come again and again with the same values: the keys a zone of
+// a kit plays alike, the keys no zone plays, the kits a bank makes alike,
+// the elements a voice leaves unused. An element's text is kept by its
+// kind, the depth it stands at and its values (every field it is written
+// from but its number and a kit key's note), with marks where its number
+// and note stand; one of the same values is then written from the pieces
+// between the marks with its own number and note. Kept per thread, up to
+// kKeptBytes.
 class KeptElements {
 public:
     static constexpr std::size_t kKeptBytes = std::size_t(16) << 20;
     // Where the number and the note stand in a text kept: characters no
     // value holds (keyOf refuses values that hold them).
     static constexpr char kNumber = '\x01', kNote = '\x02';
-    static bool isMark(char c) { return c == kNumber || c == kNote; }
 
     // The text with the marks left in it, and where they stand, in order.
     struct Text {
@@ -835,7 +834,7 @@ private:
     std::size_t bytes_ = 0;
 };
 
-thread_local KeptElements keptDrumElements;
+thread_local KeptElements keptElements;
 
 void field(std::string &key, const std::string &value)
 {
@@ -850,15 +849,27 @@ void field(std::string &key, const DrumEg &eg)
         field(key, *v);
 }
 
-bool holdsMark(const std::string &text)
+void field(std::string &key, const UniversalEg &eg)
 {
-    return std::any_of(text.begin(), text.end(), KeptElements::isMark);
+    for (const std::string *v : {&eg.holdTime, &eg.attackTime, &eg.decay1Time, &eg.decay2Time, &eg.releaseTime,
+                                 &eg.attackLevel, &eg.decay1Level, &eg.decay2Level})
+        field(key, *v);
 }
 
-// The key of an element's kept text; false when a value holds a mark.
+bool holdsMark(std::string_view text)
+{
+    return std::memchr(text.data(), KeptElements::kNumber, text.size()) != nullptr ||
+           std::memchr(text.data(), KeptElements::kNote, text.size()) != nullptr;
+}
+
+// The key of an element's kept text (its kind, the depth it stands at and
+// its values); false when a value holds a mark.
 bool keyOf(int depth, const DrumElement &e, std::string &key)
 {
+    if (holdsMark(e.note))
+        return false;
     key.clear();
+    key += "drum ";
     key += std::to_string(depth);
     key += '\0';
     for (const std::string *v : {&e.keyOnDelayTime, &e.lfoFrequency, &e.lfoDelayTime, &e.pmDepth, &e.amDepth,
@@ -873,40 +884,71 @@ bool keyOf(int depth, const DrumElement &e, std::string &key)
     return !holdsMark(key);
 }
 
-// The element as drumElement writes it: from the text kept of an element
-// of the same values, else written and kept.
-void keptDrumElement(Writer &w, const DrumElement &e)
+bool keyOf(int depth, const UniversalElement &e, std::string &key)
+{
+    key.clear();
+    key += "universal ";
+    key += std::to_string(depth);
+    key += '\0';
+    for (const std::string *v : {&e.keyOnDelayTime, &e.lfoFrequency, &e.lfoDelayTime, &e.pitchModulationDepth,
+                                 &e.filterModulationDepth, &e.amplitudeModulationDepth})
+        field(key, *v);
+    field(key, e.pitch);
+    field(key, e.filter);
+    for (const std::string *v : {&e.ampAttackTime, &e.ampDecay1Time, &e.ampDecay2Time, &e.ampReleaseTime,
+                                 &e.ampDecay1Level, &e.ampDecay2Level, &e.cutoffFrequency, &e.resonance})
+        field(key, *v);
+    return !holdsMark(key);
+}
+
+// The element with the marks in place of its note (a kit's element), and
+// the note a mark stands for.
+DrumElement marked(const DrumElement &e)
+{
+    DrumElement m = e;
+    m.note = std::string(1, KeptElements::kNote);
+    return m;
+}
+const UniversalElement &marked(const UniversalElement &e) { return e; }
+std::string_view noteOf(const DrumElement &e) { return e.note; }
+std::string_view noteOf(const UniversalElement &) { return {}; }
+
+// The element as `write` writes it: from the text kept of an element of
+// the same values, else written and kept.
+template <typename Element>
+void keptElement(Writer &w, const Element &e, void (*write)(Writer &, const Element &, std::string_view))
 {
     const std::string number = std::to_string(e.number);
     // Its room kept for the next element.
     thread_local std::string key;
-    if (holdsMark(e.note) || !keyOf(w.depth(), e, key)) {
-        drumElement(w, e, number);
+    if (!keyOf(w.depth(), e, key)) {
+        write(w, e, number);
         return;
     }
-    const KeptElements::Text *text = keptDrumElements.find(key);
+    const KeptElements::Text *text = keptElements.find(key);
     if (!text) {
-        DrumElement marked = e;
-        marked.note = std::string(1, KeptElements::kNote);
         std::string written;
         written.reserve(16384);
         Writer own(written, w.depth());
-        drumElement(own, marked, std::string_view(&KeptElements::kNumber, 1));
-        text = keptDrumElements.keep(key, std::move(written));
+        write(own, marked(e), std::string_view(&KeptElements::kNumber, 1));
+        text = keptElements.keep(key, std::move(written));
         if (!text) {
-            drumElement(w, e, number);
+            write(w, e, number);
             return;
         }
     }
-    const std::string_view marked = text->marked;
+    const std::string_view kept = text->marked;
     std::size_t from = 0;
     for (const std::size_t at : text->marks) {
-        w.lines(marked.substr(from, at - from));
-        w.lines(marked[at] == KeptElements::kNumber ? std::string_view(number) : std::string_view(e.note));
+        w.lines(kept.substr(from, at - from));
+        w.lines(kept[at] == KeptElements::kNumber ? std::string_view(number) : noteOf(e));
         from = at + 1;
     }
-    w.lines(marked.substr(from));
+    w.lines(kept.substr(from));
 }
+
+void keptDrumElement(Writer &w, const DrumElement &e) { keptElement(w, e, drumElement); }
+void keptUniversalElement(Writer &w, const UniversalElement &e) { keptElement(w, e, universalElement); }
 
 void openCommon(Writer &w, bool drum)
 {
@@ -959,7 +1001,7 @@ void openVoice(Writer &w, bool drum)
 
 void voiceCommon(Writer &w, const std::vector<UniversalElement> &elements)
 {
-    commonOf(w, elements, openCommon, universalElement);
+    commonOf(w, elements, openCommon, keptUniversalElement);
 }
 
 void voiceCommon(Writer &w, const std::vector<DrumElement> &elements)
@@ -967,7 +1009,7 @@ void voiceCommon(Writer &w, const std::vector<DrumElement> &elements)
     commonOf(w, elements, openCommon, keptDrumElement);
 }
 
-void forgetKeptElements() { keptDrumElements.clear(); }
+void forgetKeptElements() { keptElements.clear(); }
 
 void information(Writer &w, const Information &info)
 {

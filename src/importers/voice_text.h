@@ -151,9 +151,9 @@ namespace Library {
 // layout shows it (no blanks at its ends, printable ASCII only).
 bool showsName(const std::string &name);
 void openVoice(Writer &w, bool drum);
+// The elements are kept as text, per thread, and written again where an
+// element of the same values comes again (see forgetKeptElements).
 void voiceCommon(Writer &w, const std::vector<UniversalElement> &elements);
-// A kit's elements are kept as text, per thread, and written again where
-// an element of the same values comes again (see forgetKeptElements).
 void voiceCommon(Writer &w, const std::vector<DrumElement> &elements);
 // Lets go of the element texts this thread keeps (a conversion's end).
 void forgetKeptElements();
