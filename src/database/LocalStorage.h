@@ -97,9 +97,9 @@ public:
     // Puts a complete temporary file under a content file's name. In a commit
     // batch a new name (or one the batch made) is taken without a sync;
     // otherwise, and for content the committed index names, the file is
-    // synced and replaces the old one whole. `isNew`: the caller found no
-    // file under the name. False when it did not move.
-    bool place(const std::string &temporary, const std::string &destination, bool isNew);
+    // synced and replaces the old one whole. `isNew` tells whether no file
+    // was under the name. False when it did not move.
+    bool place(const std::string &temporary, const std::string &destination, bool *isNew);
     // Removes a content file whose row is gone: at once, or in a commit batch
     // for a file the committed index names, once the batch committed.
     void removeContent(const std::string &path);
@@ -144,6 +144,9 @@ private:
     std::shared_ptr<PropertyTreeTable> index_;
     std::shared_ptr<PropertyTreeTable> relation_;
     std::unique_ptr<Staging> staging_;
+    // Whether the folder's file system takes a move that refuses to replace
+    // a file (see place); false once it refused the kind of move.
+    bool movesUnlessTaken_ = true;
     std::uint64_t contentMark_ = 0;
     std::unordered_map<KeyType, std::uint64_t> contentMarks_;
 };

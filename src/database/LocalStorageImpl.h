@@ -15,10 +15,15 @@
 #include <QMessageLogger>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Database {
 
@@ -147,25 +152,45 @@ void LocalProxy<StorageT>::undoStaged(Staging &staging)
 }
 
 template <typename StorageT>
-bool LocalProxy<StorageT>::place(const std::string &temporary, const std::string &destination, bool isNew)
+bool LocalProxy<StorageT>::place(const std::string &temporary, const std::string &destination, bool *isNew)
 {
     using FileSystem = typename StorageT::FileSystem;
+    // In a commit batch the name is most often free: one move that refuses
+    // to replace anything takes it and answers whether it was, with no
+    // question asked of the file system first. A name taken (or a move
+    // that failed) goes the way below, which asks.
+    if (staging_ && movesUnlessTaken_) {
+        Detail::hold(destination);
+        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0) {
+            staging_->placed.insert(destination);
+            *isNew = true;
+            return true;
+        }
+        const int error = errno;
+        Detail::release(destination);
+        if (error == EINVAL || error == ENOSYS || error == ENOTSUP)
+            movesUnlessTaken_ = false;
+    }
+    const bool fresh = !FileSystem::isExist(destination);
+    *isNew = fresh;
     // The same bytes already under the name (a wave stored again): the disk
     // keeps what it holds, so nothing is written, renamed or synced for it.
-    if (!isNew && Detail::sameContent(temporary, destination)) {
-        FileSystem::remove(temporary);
+    if (!fresh && Detail::sameContent(temporary, destination)) {
+        // The temporary file is this process's own plain file.
+        if (::unlink(temporary.c_str()) != 0)
+            FileSystem::remove(temporary);
         return true;
     }
     if (staging_) {
-        if (isNew || staging_->placed.count(destination) != 0) {
-            if (isNew)
+        if (fresh || staging_->placed.count(destination) != 0) {
+            if (fresh)
                 Detail::hold(destination);
             if (!Detail::placeUnsynced(temporary, destination)) {
-                if (isNew)
+                if (fresh)
                     Detail::release(destination);
                 return false;
             }
-            if (isNew)
+            if (fresh)
                 staging_->placed.insert(destination);
             return true;
         }
@@ -502,9 +527,10 @@ std::shared_ptr<IBlob> LocalPack<StorageT>::insert(const Tag &tag) const
         return nullptr;
     // A tag that can give its content no file name (a title such as ".index")
     // is refused now, not when its content is committed.
+    // Only whether a name can be made counts: the content's hash, which no
+    // name is refused for, is not worked out.
     try {
-        std::istringstream nothing;
-        StorageT::Config::fileName(tag, KeyType(), nothing);
+        StorageT::Config::fileName(tag, KeyType(), [] { return std::string(); });
     } catch (const std::exception &error) {
         LOCALSTORE_LOG("LocalPack::insert", warning)("LocalPack::insert %s %s", tag.title.c_str(), error.what());
         return nullptr;
@@ -575,7 +601,7 @@ public:
     void bye(const KeyType &newKey) override
     {
         if (tag_.created.empty())
-            Ruleset::Date::now(&tag_.created);
+            Manipulator::now(&tag_.created);
         if (tag_.modified.empty())
             tag_.modified = tag_.created;
         key_ = newKey;
@@ -717,8 +743,10 @@ void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name)
     this->tag(&tag);
     const KeyType newKey = proxy->blob(name(tag, fileKey));
     const std::string destination = proxy->store()->toPath(newKey);
-    const bool isNew = !FileSystem::isExist(destination);
-    if (!temporary.empty() && !proxy->place(temporary, destination, isNew))
+    // Whether no file was under the name: the move tells; with nothing to
+    // move it is asked only should the commit fail.
+    bool isNew = true;
+    if (!temporary.empty() && !proxy->place(temporary, destination, &isNew))
         throw std::runtime_error(destination);
     // The content under the name changed, whatever becomes of its row.
     proxy->markContent(proxy->toFileKey(newKey));
@@ -734,7 +762,7 @@ void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name)
     }
     if (!proxy->closeBatch()) {
         proxy->revert();
-        if (isNew)
+        if (temporary.empty() ? !FileSystem::isExist(destination) : isNew)
             proxy->removeContent(destination);
         throw std::runtime_error(destination + ": the index was not written");
     }

@@ -7,6 +7,7 @@
 
 #include <QMessageLogger>
 
+#include <ctime>
 #include <fstream>
 
 namespace Database {
@@ -267,13 +268,42 @@ std::shared_ptr<IBlob> reserve(const IStorage &store, const Tag &tag, const KeyT
 
 // ---- dates ----
 
+std::string *now(std::string *out)
+{
+    // The text of one second, and the time zone it was made in (what the
+    // last setting of the zone left: its names and its offset).
+    struct Made {
+        std::time_t time = 0;
+        long offset = 0;
+        int daylight = 0;
+        std::string names[2];
+        std::string text;
+    };
+    thread_local Made made;
+    const auto name = [](int which) { return ::tzname[which] ? ::tzname[which] : ""; };
+    const std::time_t time = std::time(nullptr);
+    if (!made.text.empty() && made.time == time && made.offset == ::timezone && made.daylight == ::daylight &&
+        made.names[0] == name(0) && made.names[1] == name(1)) {
+        *out = made.text;
+        return out;
+    }
+    Ruleset::Date::toString(time, out);
+    made.time = time;
+    made.offset = ::timezone;
+    made.daylight = ::daylight;
+    made.names[0] = name(0);
+    made.names[1] = name(1);
+    made.text = *out;
+    return out;
+}
+
 std::string updateModifiedTime(IBlob &item)
 {
     Tag tag;
     item.tag(&tag);
     if (!tag)
         return std::string();
-    Ruleset::Date::now(&tag.modified);
+    now(&tag.modified);
     item.setTag(tag);
     return tag.modified;
 }

@@ -205,6 +205,11 @@ Bytes *icon(const IStorage &store, const IBlob &item, Bytes *out)
     return out;
 }
 
+// The current time as date text, as Ruleset::Date::now gives it; the text is
+// made once per second of the clock on each thread (and again when the time
+// zone changed), since an import stamps many items in one second.
+std::string *now(std::string *out);
+
 // Stamps the item's modified date; answers the date text written, empty when
 // the item's tag is empty.
 std::string updateModifiedTime(IBlob &item);
