@@ -504,6 +504,14 @@ qint64 FolderPack::size(const QByteArray &title) const
     return aligned(at);
 }
 
+qint64 FolderPack::tailBytes() const
+{
+    qint64 bytes = 0;
+    for (const Item &item : m_items)
+        bytes += qint64(item.tail.size);
+    return bytes;
+}
+
 bool FolderPack::write(QIODevice &out, const QByteArray &title, const std::function<bool()> &next) const
 {
     const QByteArray head = packHeader(title);

@@ -94,6 +94,9 @@ public:
 
     // The items found.
     std::size_t count() const { return m_items.size(); }
+    // The bytes of the pack file that lie in the tails of files held in
+    // memory (read only when their items are stored).
+    qint64 tailBytes() const;
 
     // The pack file, the same bytes on any device; false when a write or a
     // read of a file failed, an item is too long for its chunk, or `next`

@@ -13,6 +13,7 @@
 #include "foundation/io/WriteFailure.h"
 #include "foundation/utility/StrICmp.h"
 #include "importers/sf2_files.h"
+#include "importers/sf2_reader.h"
 #include "importers/sf2_workers.h"
 #include "FolderPack.h"
 #include "ImportStages.h"
@@ -381,16 +382,26 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// The bytes of the bank's sample data (0 when it cannot be read): the
+// frames its waves take from there as they are stored.
+qint64 sampleBytes(const QString &path)
+{
+    const Importers::sf2_Bank bank(QFile::encodeName(path).toStdString());
+    return bank.failed() ? 0 : 2 * qint64(bank.sampleFrames());
+}
+
 // How far the storing reads ahead of the stores: chunks, and bytes held.
 constexpr std::size_t kChunksAhead = 32;
 constexpr std::uint64_t kBytesAhead = 64u << 20;
 // How far the relinking plans ahead of the writes: far enough that a long
 // rendering at the head leaves no worker without a voice to render.
 constexpr std::size_t kVoicesAhead = 64;
-// The largest pack file a SoundFont import holds in memory, a larger one
+// The most of a pack file a SoundFont import holds in memory, a larger one
 // going to a temporary file; and the largest bank whose converted files it
 // holds in memory (the files and the pack are held at once, about twice
-// the bank), a larger one's going to a temporary folder.
+// the bank), a larger one's going to a temporary folder. The waves' frames
+// count in neither: they stay in the bank's file (sf2_Tail) until each wave
+// is stored.
 constexpr qint64 kPackInMemory = qint64(512) << 20;
 constexpr qint64 kBankInMemory = qint64(256) << 20;
 // The type of a user wave, stored in the wave store rather than the pack.
@@ -1833,7 +1844,8 @@ Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgres
     };
     // The converted files of a bank held in memory are named as in a folder
     // "bank" that is never made.
-    const bool inMemory = QFileInfo(path).size() <= kBankInMemory;
+    const qint64 bankSize = QFileInfo(path).size();
+    const bool inMemory = bankSize <= kBankInMemory || bankSize - sampleBytes(path) <= kBankInMemory;
     if (!inMemory && temporary().isEmpty())
         return Importer::Source(nullptr, Importer::SourceDetail(PackImportResult_Error, SoundFontImporter::Summary()),
                                 QStringList());
@@ -1885,7 +1897,7 @@ Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgres
     };
     std::shared_ptr<std::istream> stream;
     std::vector<FolderPack::Range> ranges;
-    if (inMemory && size <= kPackInMemory && packed.lay(memory, title, next, ranges, held->owned)) {
+    if (inMemory && size - packed.tailBytes() <= kPackInMemory && packed.lay(memory, title, next, ranges, held->owned)) {
         // The pack file lies where its items' files are held: none of
         // their bytes is copied.
         stream = std::make_shared<MadePack>(std::move(ranges), held, packed.takeVoices());
