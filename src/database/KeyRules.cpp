@@ -35,17 +35,18 @@ bool isReservedName(const std::string &name)
 {
     if (Detail::isPendingName(name))
         return true;
+    // Every one of them begins with a dot: most names are ruled out at once.
+    if (name.empty() || name[0] != '.')
+        return false;
     static const char *const reserved[] = {".index", ".relation", ".catalog", ".catalog-refresh", ".unfinished"};
     for (const char *own : reserved) {
-        const std::string text(own);
-        if (text.size() != name.size())
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < text.size() && same; ++i) {
+        std::size_t i = 0;
+        for (; i < name.size() && own[i] != '\0'; ++i) {
             const char c = name[i];
-            same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == text[i];
+            if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != own[i])
+                break;
         }
-        if (same)
+        if (i == name.size() && own[i] == '\0')
             return true;
     }
     return false;

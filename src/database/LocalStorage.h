@@ -50,7 +50,7 @@ public:
     // The name of a key's row in this pack's index: F for the key P/F, P for
     // the pack key itself, empty for anything else.
     KeyType toFileKey(const KeyType &key) const;
-    KeyType pack() const;
+    const KeyType &pack() const { return pack_; }
     KeyType blob(const std::string &name) const;
 
     Tag *tag(const KeyType &key, Tag *out) const;
@@ -134,13 +134,28 @@ private:
     // record is most of that. Replaced whole, so that queries on several
     // threads at once never see half of one.
     struct DecodedRow {
+        KeyType row;
         std::string record;
         Tag tag;
     };
 
     const StorageT *store_;
     std::string folder_;
+    // The pack's key: the folder's name.
+    KeyType pack_;
     mutable std::shared_ptr<const DecodedRow> ownRow_;
+    // The pack's own row as last written and the tag it was made from: an
+    // import stamps the pack's date with every item, most often with the
+    // same text, and making the row is most of that.
+    struct WrittenRow {
+        Tag tag;
+        std::string record;
+    };
+    std::unique_ptr<const WrittenRow> ownWritten_;
+    // The item row decoded last, kept as the pack's own is: the steps of
+    // storing an item, and a query followed by its caller's own look, read
+    // one item's tag several times in a row.
+    mutable std::shared_ptr<const DecodedRow> lastRow_;
     std::shared_ptr<PropertyTreeTable> index_;
     std::shared_ptr<PropertyTreeTable> relation_;
     std::unique_ptr<Staging> staging_;

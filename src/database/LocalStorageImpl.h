@@ -46,6 +46,7 @@ std::string LocalProxy<StorageT>::attach(const KeyType &pack)
     if (!KeyRules::isValidComponent(pack))
         return std::string();
     folder_ = store_->toPath(pack);
+    pack_ = Application::IO::FileSystem::Path::tail(folder_, "/", folder_);
     if (StorageT::FileSystem::isDirectory(folder_)) {
         // A pack's index holds the pack's own row: "P", TAB, its tag.
         Detail::recoverIndex(folder_, ".index", [&pack](const std::vector<std::string> &lines) {
@@ -225,7 +226,10 @@ std::string LocalProxy<StorageT>::detach()
     }
     commit();
     folder_.clear();
+    pack_.clear();
+    ownWritten_.reset();
     std::atomic_store(&ownRow_, std::shared_ptr<const DecodedRow>());
+    std::atomic_store(&lastRow_, std::shared_ptr<const DecodedRow>());
     index_.reset();
     relation_.reset();
     contentMarks_.clear();
@@ -259,25 +263,20 @@ void LocalProxy<StorageT>::markContent(const KeyType &fileKey)
 template <typename StorageT>
 KeyType LocalProxy<StorageT>::toFileKey(const KeyType &key) const
 {
-    const KeyType own = pack();
+    const KeyType &own = pack_;
     if (key.empty() || own.empty())
         return KeyType();
     if (key == own)
         return own;
+    // Only "P/F" for this pack P names a row (read where it lies in the key).
+    if (key.size() <= own.size() + 1 || key[own.size()] != '/' || key.compare(0, own.size(), own) != 0)
+        return KeyType();
     // A row under one of the store's own file names (a damaged or hand-made
     // index) names no item: its content would be the store's own file.
-    const KeyType name = KeyRules::nameOf(key);
-    if (KeyRules::packOf(key) == own && KeyRules::isValidComponent(name) && !KeyRules::isReservedName(name))
+    KeyType name = key.substr(own.size() + 1);
+    if (KeyRules::isValidComponent(name) && !KeyRules::isReservedName(name))
         return name;
     return KeyType();
-}
-
-template <typename StorageT>
-KeyType LocalProxy<StorageT>::pack() const
-{
-    if (folder_.empty())
-        return KeyType();
-    return Application::IO::FileSystem::Path::tail(folder_, "/", folder_);
 }
 
 template <typename StorageT>
@@ -294,10 +293,10 @@ Tag *LocalProxy<StorageT>::tag(const KeyType &key, Tag *out) const
     const KeyType row = toFileKey(key);
     const std::string record = row.empty() ? std::string() : index_->query(row);
     // The tag is the record's alone: the same record decodes the same.
-    const bool own = !row.empty() && row == key;
-    if (own) {
-        const std::shared_ptr<const DecodedRow> decoded = std::atomic_load(&ownRow_);
-        if (decoded && decoded->record == record) {
+    std::shared_ptr<const DecodedRow> *const kept = row.empty() ? nullptr : row == key ? &ownRow_ : &lastRow_;
+    if (kept) {
+        const std::shared_ptr<const DecodedRow> decoded = std::atomic_load(kept);
+        if (decoded && decoded->row == row && decoded->record == record) {
             *out = decoded->tag;
             return out;
         }
@@ -305,9 +304,9 @@ Tag *LocalProxy<StorageT>::tag(const KeyType &key, Tag *out) const
     LocalConfig::Serializer()(record, out);
     if (out->icon.empty())
         Application::Config::LocalStorage::TagSerializer::fixIcon(out);
-    if (own)
-        std::atomic_store(&ownRow_,
-                          std::shared_ptr<const DecodedRow>(std::make_shared<DecodedRow>(DecodedRow{record, *out})));
+    if (kept)
+        std::atomic_store(kept, std::shared_ptr<const DecodedRow>(
+                                    std::make_shared<DecodedRow>(DecodedRow{row, record, *out})));
     return out;
 }
 
@@ -360,9 +359,17 @@ LocalProxy<StorageT> &LocalProxy<StorageT>::add(const KeyType &fileKey, const Ta
 {
     if (!index_ || fileKey.empty())
         return *this;
+    // The row is the tag's alone: the same tag makes the same row.
+    const bool own = fileKey == pack_;
+    if (own && ownWritten_ && ownWritten_->tag == tag) {
+        index_->assign(fileKey, ownWritten_->record);
+        return *this;
+    }
     std::string record;
     Application::Config::LocalStorage::TagSerializer()(tag, &record);
     index_->assign(fileKey, record);
+    if (own)
+        ownWritten_ = std::make_unique<const WrittenRow>(WrittenRow{tag, std::move(record)});
     return *this;
 }
 
