@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <stdexcept>
 #include <type_traits>
 #include <unordered_map>
@@ -693,21 +694,62 @@ void universalElement(Writer &w, const UniversalElement &e, std::string_view num
     w.close();
 }
 
-// `number` is the element's number as text.
-void drumElement(Writer &w, const DrumElement &e, std::string_view number)
+// The fields of a kit's element, as drumElement writes them.
+enum DrumField {
+    kNumberText,
+    kNote,
+    kKeyOnDelayTime,
+    kLfoFrequency,
+    kLfoDelayTime,
+    kPmDepth,
+    kAmDepth,
+    kFmDepth,
+    kPitchHoldTime,
+    kPitchRate1,
+    kPitchRate2,
+    kPitchRate3,
+    kPitchReleaseRate,
+    kPitchLevel1,
+    kPitchLevel2,
+    kPitchLevel3,
+    kAttackRate,
+    kDecay1Rate,
+    kDecay2Rate,
+    kReleaseRate,
+    kDecay1Level,
+    kDecay2Level,
+    kDcfResonance,
+    kDcfCutoff,
+    kFilterHoldTime,
+    kFilterRate1,
+    kFilterRate2,
+    kFilterRate3,
+    kFilterReleaseRate,
+    kFilterLevel1,
+    kFilterLevel2,
+    kFilterLevel3,
+    kAlternateGroup,
+    kReverbSend,
+    kChorusSend,
+    kDrumFields
+};
+using DrumTexts = std::string_view[kDrumFields];
+
+// A kit's element with the texts of its fields.
+void drumLayout(Writer &w, const DrumTexts &v)
 {
-    w.open("voiceElement", typed("VOICE_ELEMENT_DRUM_KIT") + " number=\"" + std::string(number) + "\"");
-    values(w, {{"name", ""}, {"volume", "0.000000"}, {"pan", "0.000000"}, {"noteLimitHi", e.note},
-               {"noteLimitLo", e.note}, {"velocityLimitHi", "127"}, {"velocityLimitLo", "1"},
+    w.open("voiceElement", typed("VOICE_ELEMENT_DRUM_KIT") + " number=\"" + std::string(v[kNumberText]) + "\"");
+    values(w, {{"name", ""}, {"volume", "0.000000"}, {"pan", "0.000000"}, {"noteLimitHi", v[kNote]},
+               {"noteLimitLo", v[kNote]}, {"velocityLimitHi", "127"}, {"velocityLimitLo", "1"},
                {"oscillatorBankEnable", "OFF"}, {"triggerBankEnable", "OFF"}, {"panBankEnable", "OFF"},
                {"lfoBankEnable", "OFF"}, {"pitchBankEnable", "OFF"}, {"amplitudeBankEnable", "OFF"},
                {"filterBankEnable", "OFF"}, {"eqBankEnable", "OFF"}});
     w.open("blockComposition");
     w.open("oscillatorBlock", typed("OSCILLATOR_BLOCK_DRUM_KIT"));
-    values(w, {{"waveformFilePath", ""}, {"waveformNum", number}, {"releaseOnlyAEG", "ON"}});
+    values(w, {{"waveformFilePath", ""}, {"waveformNum", v[kNumberText]}, {"releaseOnlyAEG", "ON"}});
     w.close();
     w.open("triggerBlock", typed("TRIGGER_BLOCK_DRUM_KIT"));
-    values(w, {{"keyOnDelayTime", integer(e.keyOnDelayTime)}, {"waveCycle1", "OFF"}, {"waveCycle2", "OFF"},
+    values(w, {{"keyOnDelayTime", v[kKeyOnDelayTime]}, {"waveCycle1", "OFF"}, {"waveCycle2", "OFF"},
                {"waveCycle3", "OFF"}, {"waveCycle4", "OFF"}});
     presetTable(w, "elementVolumeControlTable");
     values(w, {{"keyOffSound", "OFF"}, {"keyOffSoundKeyOffTime", "0"}});
@@ -717,44 +759,42 @@ void drumElement(Writer &w, const DrumElement &e, std::string_view number)
     w.value("pan", "0.000000");
     w.close();
     w.open("lfoBlock", typed("LFO_BLOCK_DRUM_KIT"));
-    values(w, {{"frequency", real(e.lfoFrequency)}, {"keyOnSync", "ON"}, {"delayTime", integer(e.lfoDelayTime)},
-               {"fadeInTime", "0"}, {"pmWaveType", "TRI"}, {"pmDepth", real(e.pmDepth)}, {"pmInitialPhase", "0"},
+    values(w, {{"frequency", v[kLfoFrequency]}, {"keyOnSync", "ON"}, {"delayTime", v[kLfoDelayTime]},
+               {"fadeInTime", "0"}, {"pmWaveType", "TRI"}, {"pmDepth", v[kPmDepth]}, {"pmInitialPhase", "0"},
                {"pmInvert", "OFF"}, {"pmEGEnable", "ON"}});
     sampleWave(w, "pmSampleWave");
-    values(w, {{"amWaveType", "TRI"}, {"amDepth", real(e.amDepth)}, {"amInitialPhase", "0"}, {"amInvert", "OFF"},
+    values(w, {{"amWaveType", "TRI"}, {"amDepth", v[kAmDepth]}, {"amInitialPhase", "0"}, {"amInvert", "OFF"},
                {"amEGEnable", "ON"}});
     sampleWave(w, "amSampleWave");
-    values(w, {{"fmWaveType", "TRI"}, {"fmDepth", real(e.fmDepth)}, {"fmInitialPhase", "0"}, {"fmInvert", "OFF"},
+    values(w, {{"fmWaveType", "TRI"}, {"fmDepth", v[kFmDepth]}, {"fmInitialPhase", "0"}, {"fmInvert", "OFF"},
                {"fmEGEnable", "ON"}});
     sampleWave(w, "fmSampleWave");
     w.close();
-    const DrumEg &p = e.pitch;
     w.open("pitchBlock", typed("PITCH_BLOCK_DRUM_KIT"));
     values(w, {{"tuneFine", "0.000000"}, {"tuneCoarse", "0"}, {"EGRateScalingCenterNote", "C3"}, {"EGDepth", "100"},
-               {"holdTime", integer(p.holdTime)}, {"peg1stRate", real(p.rate1)}, {"peg2ndRate", real(p.rate2)},
-               {"peg3rdRate", real(p.rate3)}, {"pegReleaseRate", real(p.releaseRate)},
-               {"pegInitialLevel", "0.000000"}, {"peg1stLevel", real(p.level1)}, {"peg2ndLevel", real(p.level2)},
-               {"peg3rdLevel", real(p.level3)}, {"pegReleaseLevel", "0.000000"}});
+               {"holdTime", v[kPitchHoldTime]}, {"peg1stRate", v[kPitchRate1]}, {"peg2ndRate", v[kPitchRate2]},
+               {"peg3rdRate", v[kPitchRate3]}, {"pegReleaseRate", v[kPitchReleaseRate]},
+               {"pegInitialLevel", "0.000000"}, {"peg1stLevel", v[kPitchLevel1]}, {"peg2ndLevel", v[kPitchLevel2]},
+               {"peg3rdLevel", v[kPitchLevel3]}, {"pegReleaseLevel", "0.000000"}});
     presetTable(w, "velToLevelTable", "0");
     values(w, {{"rateScalingSens", "0"}, {"velToRateSens", "0"}});
     w.close();
     w.open("amplitudeBlock", typed("AMPLITUDE_BLOCK_DRUM_KIT"));
-    values(w, {{"volume", "0.000000"}, {"initialHoldTime", "0"}, {"attackRate", real(e.attackRate)},
-               {"decay1Rate", real(e.decay1Rate)}, {"decay2Rate", real(e.decay2Rate)}, {"decay3Rate", "0.000000"},
-               {"releaseRate", real(e.releaseRate)}, {"initialLevel", "-96.000000"}, {"attackLevel", "0.000000"},
-               {"decay1Level", real(e.decay1Level)}, {"decay2Level", real(e.decay2Level)}});
+    values(w, {{"volume", "0.000000"}, {"initialHoldTime", "0"}, {"attackRate", v[kAttackRate]},
+               {"decay1Rate", v[kDecay1Rate]}, {"decay2Rate", v[kDecay2Rate]}, {"decay3Rate", "0.000000"},
+               {"releaseRate", v[kReleaseRate]}, {"initialLevel", "-96.000000"}, {"attackLevel", "0.000000"},
+               {"decay1Level", v[kDecay1Level]}, {"decay2Level", v[kDecay2Level]}});
     valueTable(w, "touchCurveTable", kTouchCurve, "100");
     for (const char *table : {"levelScalingTable", "rateScalingTable", "velToAttackRateTable", "velToDecay1RateTable",
                               "velToOtherRateTable"})
         presetTable(w, table, "0");
     w.close();
-    const DrumEg &f = e.filter;
     w.open("filterBlock", typed("FILTER_BLOCK_DRUM_KIT"));
-    values(w, {{"dcfFilterType", "LPF"}, {"dcfResonance", real(e.dcfResonance)}, {"dcfCutoff", real(e.dcfCutoff)},
-               {"EGDepth", "100"}, {"cegHoldTime", integer(f.holdTime)}, {"ceg1stRate", real(f.rate1)},
-               {"ceg2ndRate", real(f.rate2)}, {"ceg3rdRate", real(f.rate3)}, {"cegReleaseRate", real(f.releaseRate)},
-               {"cegInitialLevel", "0.000000"}, {"ceg1stLevel", real(f.level1)}, {"ceg2ndLevel", real(f.level2)},
-               {"ceg3rdLevel", real(f.level3)}, {"cegReleaseLevel", "0.000000"}});
+    values(w, {{"dcfFilterType", "LPF"}, {"dcfResonance", v[kDcfResonance]}, {"dcfCutoff", v[kDcfCutoff]},
+               {"EGDepth", "100"}, {"cegHoldTime", v[kFilterHoldTime]}, {"ceg1stRate", v[kFilterRate1]},
+               {"ceg2ndRate", v[kFilterRate2]}, {"ceg3rdRate", v[kFilterRate3]}, {"cegReleaseRate", v[kFilterReleaseRate]},
+               {"cegInitialLevel", "0.000000"}, {"ceg1stLevel", v[kFilterLevel1]}, {"ceg2ndLevel", v[kFilterLevel2]},
+               {"ceg3rdLevel", v[kFilterLevel3]}, {"cegReleaseLevel", "0.000000"}});
     for (const char *table : {"velToLevelTable", "velToHoldTimeTable", "velTo1stRateTable", "velToOtherRateTable"})
         presetTable(w, table, "0");
     values(w, {{"dcfConnectionParallel", "OFF"}, {"dcfCutoffModulationEnable", "ON"}, {"dcfCegEnable", "ON"},
@@ -772,8 +812,8 @@ void drumElement(Writer &w, const DrumElement &e, std::string_view number)
     w.close();  // blockComposition
     values(w, {{"primaryElement", "OFF"}, {"waveCycleMode", "0"}});
     w.open("drumSetup");
-    values(w, {{"pitchCoarse", "64"}, {"pitchFine", "64"}, {"level", "127"}, {"alternateGroup", byte(e.alternateGroup)},
-               {"pan", "64"}, {"reverbSend", byte(e.reverbSend)}, {"chorusSend", byte(e.chorusSend)},
+    values(w, {{"pitchCoarse", "64"}, {"pitchFine", "64"}, {"level", "127"}, {"alternateGroup", v[kAlternateGroup]},
+               {"pan", "64"}, {"reverbSend", v[kReverbSend]}, {"chorusSend", v[kChorusSend]},
                {"keyAssign", "1"}, {"rcvNoteOff", "1"}, {"rcvNoteOn", "1"}, {"filterCutoffFrequency", "64"},
                {"filterResonance", "64"}, {"egAttack", "64"}, {"egDecay1", "64"}, {"egDecay2", "64"},
                {"velocitySensPitch", "64"}, {"velocitySensCutoff", "64"}});
@@ -781,20 +821,90 @@ void drumElement(Writer &w, const DrumElement &e, std::string_view number)
     w.close();
 }
 
-// Elements come again and again with the same values: the keys a zone of
-// a kit plays alike, the keys no zone plays, the kits a bank makes alike,
-// the elements a voice leaves unused. An element's text is kept by its
-// kind, the depth it stands at and its values (every field it is written
-// from but its number and a kit key's note), with marks where its number
-// and note stand; one of the same values is then written from the pieces
-// between the marks with its own number and note. Kept per thread, up to
+
+// A kit's element as drumLayout lays it out at one depth, with a mark (a
+// byte no text holds, then the field's number) in place of each field's
+// text; made once per depth and thread.
+class DrumSkeleton {
+public:
+    static constexpr char kMark = '\x03';
+
+    explicit DrumSkeleton(int depth)
+    {
+        std::string marks[kDrumFields];
+        DrumTexts v;
+        for (int i = 0; i < kDrumFields; ++i) {
+            marks[i] = {kMark, char('A' + i)};
+            v[i] = marks[i];
+        }
+        Writer w(text_, depth);
+        drumLayout(w, v);
+        for (std::size_t at = text_.find(kMark); at != std::string::npos; at = text_.find(kMark, at + 2))
+            marks_.push_back(at);
+    }
+    static const DrumSkeleton &at(int depth)
+    {
+        thread_local std::map<int, DrumSkeleton> made;
+        auto found = made.find(depth);
+        if (found == made.end())
+            found = made.emplace(depth, DrumSkeleton(depth)).first;
+        return found->second;
+    }
+    // The element with the texts in place of the marks.
+    void write(Writer &w, const DrumTexts &v) const
+    {
+        const std::string_view text = text_;
+        std::size_t from = 0;
+        for (const std::size_t at : marks_) {
+            w.lines(text.substr(from, at - from));
+            w.lines(v[text[at + 1] - 'A']);
+            from = at + 2;
+        }
+        w.lines(text.substr(from));
+    }
+
+private:
+    std::string text_;
+    std::vector<std::size_t> marks_;
+};
+
+// `number` is the element's number as text.
+void drumElement(Writer &w, const DrumElement &e, std::string_view number)
+{
+    const DrumEg &p = e.pitch;
+    const DrumEg &f = e.filter;
+    const std::string texts[] = {
+        integer(e.keyOnDelayTime), real(e.lfoFrequency), integer(e.lfoDelayTime), real(e.pmDepth),
+        real(e.amDepth),           real(e.fmDepth),      integer(p.holdTime),      real(p.rate1),
+        real(p.rate2),             real(p.rate3),        real(p.releaseRate),      real(p.level1),
+        real(p.level2),            real(p.level3),       real(e.attackRate),       real(e.decay1Rate),
+        real(e.decay2Rate),        real(e.releaseRate),  real(e.decay1Level),      real(e.decay2Level),
+        real(e.dcfResonance),      real(e.dcfCutoff),    integer(f.holdTime),      real(f.rate1),
+        real(f.rate2),             real(f.rate3),        real(f.releaseRate),      real(f.level1),
+        real(f.level2),            real(f.level3),       byte(e.alternateGroup),   byte(e.reverbSend),
+        byte(e.chorusSend)};
+    static_assert(sizeof texts / sizeof texts[0] == kDrumFields - kKeyOnDelayTime, "every field");
+    DrumTexts v;
+    v[kNumberText] = number;
+    v[kNote] = e.note;
+    for (int i = kKeyOnDelayTime; i < kDrumFields; ++i)
+        v[i] = texts[i - kKeyOnDelayTime];
+    DrumSkeleton::at(w.depth()).write(w, v);
+}
+
+// A universal voice's elements come again and again with the same values:
+// the elements a voice leaves unused, those the voices of a bank make
+// alike. An element's text is kept by the depth it stands at and its
+// values (every field it is written from but its number), with marks where
+// its number stands; one of the same values is then written from the
+// pieces between the marks with its own number. Kept per thread, up to
 // kKeptBytes.
 class KeptElements {
 public:
     static constexpr std::size_t kKeptBytes = std::size_t(16) << 20;
-    // Where the number and the note stand in a text kept: characters no
-    // value holds (keyOf refuses values that hold them).
-    static constexpr char kNumber = '\x01', kNote = '\x02';
+    // Where the number stands in a text kept: a character no value holds
+    // (keyOf refuses values that hold it).
+    static constexpr char kNumber = '\x01';
 
     // The text with the marks left in it, and where they stand, in order.
     struct Text {
@@ -807,18 +917,15 @@ public:
         const auto at = texts_.find(key);
         return at == texts_.end() ? nullptr : &at->second;
     }
-    // The element's text with the marks in place of its number and note.
+    // The element's text with the marks in place of its number.
     const Text *keep(const std::string &key, std::string marked)
     {
         if (bytes_ + key.size() + marked.size() > kKeptBytes)
             return nullptr;
         Text text;
-        for (const char mark : {kNumber, kNote}) {
-            for (const char *at = marked.data(), *end = at + marked.size();
-                 (at = static_cast<const char *>(std::memchr(at, mark, std::size_t(end - at)))) != nullptr; ++at)
-                text.marks.push_back(std::size_t(at - marked.data()));
-        }
-        std::sort(text.marks.begin(), text.marks.end());
+        for (const char *at = marked.data(), *end = at + marked.size();
+             (at = static_cast<const char *>(std::memchr(at, kNumber, std::size_t(end - at)))) != nullptr; ++at)
+            text.marks.push_back(std::size_t(at - marked.data()));
         text.marked = std::move(marked);
         bytes_ += key.size() + text.marked.size();
         return &texts_.emplace(key, std::move(text)).first->second;
@@ -842,13 +949,6 @@ void field(std::string &key, const std::string &value)
     key += '\0';
 }
 
-void field(std::string &key, const DrumEg &eg)
-{
-    for (const std::string *v : {&eg.holdTime, &eg.rate1, &eg.rate2, &eg.rate3, &eg.releaseRate, &eg.level1,
-                                 &eg.level2, &eg.level3})
-        field(key, *v);
-}
-
 void field(std::string &key, const UniversalEg &eg)
 {
     for (const std::string *v : {&eg.holdTime, &eg.attackTime, &eg.decay1Time, &eg.decay2Time, &eg.releaseTime,
@@ -858,36 +958,14 @@ void field(std::string &key, const UniversalEg &eg)
 
 bool holdsMark(std::string_view text)
 {
-    return std::memchr(text.data(), KeptElements::kNumber, text.size()) != nullptr ||
-           std::memchr(text.data(), KeptElements::kNote, text.size()) != nullptr;
+    return std::memchr(text.data(), KeptElements::kNumber, text.size()) != nullptr;
 }
 
-// The key of an element's kept text (its kind, the depth it stands at and
-// its values); false when a value holds a mark.
-bool keyOf(int depth, const DrumElement &e, std::string &key)
-{
-    if (holdsMark(e.note))
-        return false;
-    key.clear();
-    key += "drum ";
-    key += std::to_string(depth);
-    key += '\0';
-    for (const std::string *v : {&e.keyOnDelayTime, &e.lfoFrequency, &e.lfoDelayTime, &e.pmDepth, &e.amDepth,
-                                 &e.fmDepth})
-        field(key, *v);
-    field(key, e.pitch);
-    field(key, e.filter);
-    for (const std::string *v : {&e.attackRate, &e.decay1Rate, &e.decay2Rate, &e.releaseRate, &e.decay1Level,
-                                 &e.decay2Level, &e.dcfResonance, &e.dcfCutoff, &e.alternateGroup, &e.reverbSend,
-                                 &e.chorusSend})
-        field(key, *v);
-    return !holdsMark(key);
-}
-
+// The key of an element's kept text (the depth it stands at and its
+// values); false when a value holds a mark.
 bool keyOf(int depth, const UniversalElement &e, std::string &key)
 {
     key.clear();
-    key += "universal ";
     key += std::to_string(depth);
     key += '\0';
     for (const std::string *v : {&e.keyOnDelayTime, &e.lfoFrequency, &e.lfoDelayTime, &e.pitchModulationDepth,
@@ -901,28 +979,15 @@ bool keyOf(int depth, const UniversalElement &e, std::string &key)
     return !holdsMark(key);
 }
 
-// The element with the marks in place of its note (a kit's element), and
-// the note a mark stands for.
-DrumElement marked(const DrumElement &e)
-{
-    DrumElement m = e;
-    m.note = std::string(1, KeptElements::kNote);
-    return m;
-}
-const UniversalElement &marked(const UniversalElement &e) { return e; }
-std::string_view noteOf(const DrumElement &e) { return e.note; }
-std::string_view noteOf(const UniversalElement &) { return {}; }
-
-// The element as `write` writes it: from the text kept of an element of
-// the same values, else written and kept.
-template <typename Element>
-void keptElement(Writer &w, const Element &e, void (*write)(Writer &, const Element &, std::string_view))
+// The element as universalElement writes it: from the text kept of an
+// element of the same values, else written and kept.
+void keptUniversalElement(Writer &w, const UniversalElement &e)
 {
     const std::string number = std::to_string(e.number);
     // Its room kept for the next element.
     thread_local std::string key;
     if (!keyOf(w.depth(), e, key)) {
-        write(w, e, number);
+        universalElement(w, e, number);
         return;
     }
     const KeptElements::Text *text = keptElements.find(key);
@@ -930,10 +995,10 @@ void keptElement(Writer &w, const Element &e, void (*write)(Writer &, const Elem
         std::string written;
         written.reserve(16384);
         Writer own(written, w.depth());
-        write(own, marked(e), std::string_view(&KeptElements::kNumber, 1));
+        universalElement(own, e, std::string_view(&KeptElements::kNumber, 1));
         text = keptElements.keep(key, std::move(written));
         if (!text) {
-            write(w, e, number);
+            universalElement(w, e, number);
             return;
         }
     }
@@ -941,14 +1006,13 @@ void keptElement(Writer &w, const Element &e, void (*write)(Writer &, const Elem
     std::size_t from = 0;
     for (const std::size_t at : text->marks) {
         w.lines(kept.substr(from, at - from));
-        w.lines(kept[at] == KeptElements::kNumber ? std::string_view(number) : noteOf(e));
+        w.lines(number);
         from = at + 1;
     }
     w.lines(kept.substr(from));
 }
 
-void keptDrumElement(Writer &w, const DrumElement &e) { keptElement(w, e, drumElement); }
-void keptUniversalElement(Writer &w, const UniversalElement &e) { keptElement(w, e, universalElement); }
+void numberedDrumElement(Writer &w, const DrumElement &e) { drumElement(w, e, std::to_string(e.number)); }
 
 void openCommon(Writer &w, bool drum)
 {
@@ -1006,7 +1070,7 @@ void voiceCommon(Writer &w, const std::vector<UniversalElement> &elements)
 
 void voiceCommon(Writer &w, const std::vector<DrumElement> &elements)
 {
-    commonOf(w, elements, openCommon, keptDrumElement);
+    commonOf(w, elements, openCommon, numberedDrumElement);
 }
 
 void forgetKeptElements() { keptElements.clear(); }
