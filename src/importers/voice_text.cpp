@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <map>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 #include <unordered_map>
@@ -694,6 +694,60 @@ void universalElement(Writer &w, const UniversalElement &e, std::string_view num
     w.close();
 }
 
+// Lines a layout writes with the texts of its fields, laid out once per
+// depth and thread with a mark (a byte no text holds, then the field's
+// number) in place of each field's text, so that lines written a great
+// many times (a kit's elements, a bank's keybanks and samples) are written
+// as the pieces between the marks and their texts.
+class Skeleton {
+public:
+    using Layout = void (*)(Writer &, const std::string_view *texts);
+    static constexpr char kMark = '\x03';
+
+    Skeleton(Layout layout, int fields, int depth) : layout_(layout), depth_(depth)
+    {
+        std::vector<std::string> marks(static_cast<std::size_t>(fields));
+        std::vector<std::string_view> texts(marks.size());
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            marks[i] = {kMark, char('A' + i)};
+            texts[i] = marks[i];
+        }
+        Writer w(text_, depth);
+        layout(w, texts.data());
+        for (std::size_t at = text_.find(kMark); at != std::string::npos; at = text_.find(kMark, at + 2))
+            marks_.push_back(at);
+    }
+    // The skeleton of `layout` at `depth` (at most 60 fields).
+    static const Skeleton &of(Layout layout, int fields, int depth)
+    {
+        thread_local std::vector<std::unique_ptr<Skeleton>> made;
+        for (const auto &skeleton : made)
+            if (skeleton->layout_ == layout && skeleton->depth_ == depth)
+                return *skeleton;
+        made.push_back(std::make_unique<Skeleton>(layout, fields, depth));
+        return *made.back();
+    }
+    // The lines with the texts in place of the marks, at the writer's
+    // depth (which is the skeleton's).
+    void write(Writer &w, const std::string_view *texts) const
+    {
+        const std::string_view text = text_;
+        std::size_t from = 0;
+        for (const std::size_t at : marks_) {
+            w.lines(text.substr(from, at - from));
+            w.lines(texts[text[at + 1] - 'A']);
+            from = at + 2;
+        }
+        w.lines(text.substr(from));
+    }
+
+private:
+    Layout layout_;
+    int depth_;
+    std::string text_;
+    std::vector<std::size_t> marks_;
+};
+
 // The fields of a kit's element, as drumElement writes them.
 enum DrumField {
     kNumberText,
@@ -733,10 +787,8 @@ enum DrumField {
     kChorusSend,
     kDrumFields
 };
-using DrumTexts = std::string_view[kDrumFields];
-
 // A kit's element with the texts of its fields.
-void drumLayout(Writer &w, const DrumTexts &v)
+void drumLayout(Writer &w, const std::string_view *v)
 {
     w.open("voiceElement", typed("VOICE_ELEMENT_DRUM_KIT") + " number=\"" + std::string(v[kNumberText]) + "\"");
     values(w, {{"name", ""}, {"volume", "0.000000"}, {"pan", "0.000000"}, {"noteLimitHi", v[kNote]},
@@ -822,52 +874,6 @@ void drumLayout(Writer &w, const DrumTexts &v)
 }
 
 
-// A kit's element as drumLayout lays it out at one depth, with a mark (a
-// byte no text holds, then the field's number) in place of each field's
-// text; made once per depth and thread.
-class DrumSkeleton {
-public:
-    static constexpr char kMark = '\x03';
-
-    explicit DrumSkeleton(int depth)
-    {
-        std::string marks[kDrumFields];
-        DrumTexts v;
-        for (int i = 0; i < kDrumFields; ++i) {
-            marks[i] = {kMark, char('A' + i)};
-            v[i] = marks[i];
-        }
-        Writer w(text_, depth);
-        drumLayout(w, v);
-        for (std::size_t at = text_.find(kMark); at != std::string::npos; at = text_.find(kMark, at + 2))
-            marks_.push_back(at);
-    }
-    static const DrumSkeleton &at(int depth)
-    {
-        thread_local std::map<int, DrumSkeleton> made;
-        auto found = made.find(depth);
-        if (found == made.end())
-            found = made.emplace(depth, DrumSkeleton(depth)).first;
-        return found->second;
-    }
-    // The element with the texts in place of the marks.
-    void write(Writer &w, const DrumTexts &v) const
-    {
-        const std::string_view text = text_;
-        std::size_t from = 0;
-        for (const std::size_t at : marks_) {
-            w.lines(text.substr(from, at - from));
-            w.lines(v[text[at + 1] - 'A']);
-            from = at + 2;
-        }
-        w.lines(text.substr(from));
-    }
-
-private:
-    std::string text_;
-    std::vector<std::size_t> marks_;
-};
-
 // `number` is the element's number as text.
 void drumElement(Writer &w, const DrumElement &e, std::string_view number)
 {
@@ -884,12 +890,12 @@ void drumElement(Writer &w, const DrumElement &e, std::string_view number)
         real(f.level2),            real(f.level3),       byte(e.alternateGroup),   byte(e.reverbSend),
         byte(e.chorusSend)};
     static_assert(sizeof texts / sizeof texts[0] == kDrumFields - kKeyOnDelayTime, "every field");
-    DrumTexts v;
+    std::string_view v[kDrumFields];
     v[kNumberText] = number;
     v[kNote] = e.note;
     for (int i = kKeyOnDelayTime; i < kDrumFields; ++i)
         v[i] = texts[i - kKeyOnDelayTime];
-    DrumSkeleton::at(w.depth()).write(w, v);
+    Skeleton::of(drumLayout, kDrumFields, w.depth()).write(w, v);
 }
 
 // A universal voice's elements come again and again with the same values:
@@ -1132,34 +1138,73 @@ void openWaveform(Writer &w, int number, bool stereo) { VoiceText::openWaveform(
 
 void emptyWaveform(Writer &w, int number) { VoiceText::emptyWaveform(w, number); }
 
+// A keybank's values, in the order keybankLayout writes them.
+enum KeybankField {
+    kNoteLimitHi,
+    kNoteLimitLo,
+    kVelocityLimitHi,
+    kVelocityLimitLo,
+    kVolume,
+    kPan,
+    kCenterNote,
+    kTuneCoarse,
+    kTuneFine,
+    kSamplingFrequency,
+    kFixedPitch,
+    kOneShot,
+    kKeybankFields
+};
+
+void keybankLayout(Writer &w, const std::string_view *v)
+{
+    values(w, {{"noteLimitHi", v[kNoteLimitHi]}, {"noteLimitLo", v[kNoteLimitLo]},
+               {"velocityLimitHi", v[kVelocityLimitHi]}, {"velocityLimitLo", v[kVelocityLimitLo]},
+               {"volume", v[kVolume]}, {"pan", v[kPan]}, {"centerNote", v[kCenterNote]},
+               {"tuneCoarse", v[kTuneCoarse]}, {"tuneFine", v[kTuneFine]}, {"tuneLoop", "0"},
+               {"samplingFrequency", v[kSamplingFrequency]}, {"fixedPitch", v[kFixedPitch]},
+               {"oneShot", v[kOneShot]}, {"useNANDFlash", "NOT_USE"}});
+}
+
 void openKeybank(Writer &w, const Keybank &k)
 {
     w.open("keybank", "number=\"" + std::to_string(k.number) + "\"");
-    values(w, {{"noteLimitHi", k.noteLimitHi}, {"noteLimitLo", k.noteLimitLo},
-               {"velocityLimitHi", byte(k.velocityLimitHi)}, {"velocityLimitLo", byte(k.velocityLimitLo)},
-               {"volume", real(k.volume)}, {"pan", real(k.pan)}, {"centerNote", k.centerNote},
-               {"tuneCoarse", integer(k.tuneCoarse)}, {"tuneFine", real(k.tuneFine)}, {"tuneLoop", "0"},
-               {"samplingFrequency", real(k.samplingFrequency)}, {"fixedPitch", k.fixedPitch},
-               {"oneShot", k.oneShot}, {"useNANDFlash", "NOT_USE"}});
+    const std::string velocityHi = byte(k.velocityLimitHi), velocityLo = byte(k.velocityLimitLo),
+                      volume = real(k.volume), pan = real(k.pan), coarse = integer(k.tuneCoarse),
+                      fine = real(k.tuneFine), rate = real(k.samplingFrequency);
+    const std::string_view v[kKeybankFields] = {k.noteLimitHi, k.noteLimitLo, velocityHi, velocityLo,
+                                                volume,        pan,           k.centerNote, coarse,
+                                                fine,          rate,          k.fixedPitch, k.oneShot};
+    Skeleton::of(keybankLayout, kKeybankFields, w.depth()).write(w, v);
+}
+
+void sampleHeadLayout(Writer &w, const std::string_view *v)
+{
+    values(w, {{"waveFilePath", v[0]}, {"waveType", "LINEAR16"}, {"waveStartAddress", "00"}});
 }
 
 void openSample(Writer &w, const Sample &s)
 {
     w.open("sample", std::string("position=\"") + s.position + "\"");
-    values(w, {{"waveFilePath", s.waveFile}, {"waveType", "LINEAR16"}, {"waveStartAddress", "00"}});
+    const std::string_view v[] = {s.waveFile};
+    Skeleton::of(sampleHeadLayout, 1, w.depth()).write(w, v);
+}
+
+void sampleTailLayout(Writer &w, const std::string_view *v)
+{
+    values(w, {{"sampleSize", v[0]}, {"startPoint", "0"}, {"loopStartPoint", v[1]}, {"loopEndPoint", v[2]},
+               {"wavePlacement", "ABSOLUTE_ADDRESS"}, {"chipType", "NO_RESTRICTION"}, {"waveStartFrame", "0"},
+               {"startFrame", "0"}, {"loopStartFrame", "0"}, {"loopEndFrame", "0"}, {"lpcCoef", "00"},
+               {"pitchUpLimit", "0"}, {"beginLoopIndex", "00"}, {"beginLoopAddress", "00"}, {"z1", "00"},
+               {"z2", "00"}, {"z3", "00"}, {"coef1", "00"}, {"coef2", "00"}, {"coef3", "00"},
+               {"loopStartData", "00"}});
 }
 
 void closeSample(Writer &w, const Sample &s)
 {
-    static const FixedValues tail(
-        kSampleDepth, {{"wavePlacement", "ABSOLUTE_ADDRESS"}, {"chipType", "NO_RESTRICTION"}, {"waveStartFrame", "0"},
-                       {"startFrame", "0"}, {"loopStartFrame", "0"}, {"loopEndFrame", "0"}, {"lpcCoef", "00"},
-                       {"pitchUpLimit", "0"}, {"beginLoopIndex", "00"}, {"beginLoopAddress", "00"}, {"z1", "00"},
-                       {"z2", "00"}, {"z3", "00"}, {"coef1", "00"}, {"coef2", "00"}, {"coef3", "00"},
-                       {"loopStartData", "00"}});
-    values(w, {{"sampleSize", integer(s.sampleSize)}, {"startPoint", "0"},
-               {"loopStartPoint", integer(s.loopStartPoint)}, {"loopEndPoint", integer(s.loopEndPoint)}});
-    tail.write(w);
+    const std::string size = integer(s.sampleSize), loopStart = integer(s.loopStartPoint),
+                      loopEnd = integer(s.loopEndPoint);
+    const std::string_view v[] = {size, loopStart, loopEnd};
+    Skeleton::of(sampleTailLayout, 3, w.depth()).write(w, v);
     w.close();
 }
 
