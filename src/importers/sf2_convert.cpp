@@ -2037,11 +2037,6 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
                 const std::string &waveExtension, const std::string &voiceExtension, const sf2_Callbacks &callbacks,
                 unsigned threads, sf2_Files *files, bool libraryLayout)
 {
-    // The kit elements' texts this thread keeps are let go at the end (the
-    // threads that build ahead end with the conversion, and theirs with them).
-    struct Forget {
-        ~Forget() { VoiceText::Library::forgetKeptElements(); }
-    } forget;
     auto context = std::make_unique<sf2_Context>();
     sf2_Context &c = *context;
     std::unique_ptr<std::FILE, FileCloser> log;

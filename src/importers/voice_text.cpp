@@ -10,7 +10,6 @@
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
-#include <unordered_map>
 
 namespace Importers {
 namespace VoiceText {
@@ -539,6 +538,60 @@ const char kWaveFileTag[] = "<waveFilePath>";
 
 namespace {
 
+// Lines a layout writes with the texts of its fields, laid out once per
+// depth and thread with a mark (a byte no text holds, then the field's
+// number) in place of each field's text, so that lines written a great
+// many times (a kit's elements, a bank's keybanks and samples) are written
+// as the pieces between the marks and their texts.
+class Skeleton {
+public:
+    using Layout = void (*)(Writer &, const std::string_view *texts);
+    static constexpr char kMark = '\x03';
+
+    Skeleton(Layout layout, int fields, int depth) : layout_(layout), depth_(depth)
+    {
+        std::vector<std::string> marks(static_cast<std::size_t>(fields));
+        std::vector<std::string_view> texts(marks.size());
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            marks[i] = {kMark, char('A' + i)};
+            texts[i] = marks[i];
+        }
+        Writer w(text_, depth);
+        layout(w, texts.data());
+        for (std::size_t at = text_.find(kMark); at != std::string::npos; at = text_.find(kMark, at + 2))
+            marks_.push_back(at);
+    }
+    // The skeleton of `layout` at `depth` (at most 60 fields).
+    static const Skeleton &of(Layout layout, int fields, int depth)
+    {
+        thread_local std::vector<std::unique_ptr<Skeleton>> made;
+        for (const auto &skeleton : made)
+            if (skeleton->layout_ == layout && skeleton->depth_ == depth)
+                return *skeleton;
+        made.push_back(std::make_unique<Skeleton>(layout, fields, depth));
+        return *made.back();
+    }
+    // The lines with the texts in place of the marks, at the writer's
+    // depth (which is the skeleton's).
+    void write(Writer &w, const std::string_view *texts) const
+    {
+        const std::string_view text = text_;
+        std::size_t from = 0;
+        for (const std::size_t at : marks_) {
+            w.lines(text.substr(from, at - from));
+            w.lines(texts[text[at + 1] - 'A']);
+            from = at + 2;
+        }
+        w.lines(text.substr(from));
+    }
+
+private:
+    Layout layout_;
+    int depth_;
+    std::string text_;
+    std::vector<std::size_t> marks_;
+};
+
 // The text of each field as the library writes what it read from the
 // template's text: real numbers with six decimals, integers of 32 bits,
 // bytes (the low 8 bits of an integer). The library's own number readers
@@ -629,62 +682,97 @@ void sampleWave(Writer &w, const char *tag)
     w.close();
 }
 
-// `number` is the element's number as text.
-void universalElement(Writer &w, const UniversalElement &e, std::string_view number)
+// The fields of a universal voice's element, as universalElement writes
+// them.
+enum UniversalField {
+    kUniversalNumber,
+    kUKeyOnDelayTime,
+    kULfoFrequency,
+    kULfoDelayTime,
+    kUPitchModulationDepth,
+    kUFilterModulationDepth,
+    kUAmplitudeModulationDepth,
+    kUPitchHoldTime,
+    kUPitchAttackTime,
+    kUPitchDecay1Time,
+    kUPitchDecay2Time,
+    kUPitchReleaseTime,
+    kUPitchAttackLevel,
+    kUPitchDecay1Level,
+    kUPitchDecay2Level,
+    kUAmpAttackTime,
+    kUAmpDecay1Time,
+    kUAmpDecay2Time,
+    kUAmpReleaseTime,
+    kUAmpDecay1Level,
+    kUAmpDecay2Level,
+    kUCutoffFrequency,
+    kUResonance,
+    kUFilterHoldTime,
+    kUFilterAttackTime,
+    kUFilterDecay1Time,
+    kUFilterDecay2Time,
+    kUFilterReleaseTime,
+    kUFilterAttackLevel,
+    kUFilterDecay1Level,
+    kUFilterDecay2Level,
+    kUniversalFields
+};
+
+// A universal voice's element with the texts of its fields.
+void universalLayout(Writer &w, const std::string_view *v)
 {
-    w.open("voiceElement", typed("VOICE_ELEMENT_UNIVERSAL") + " number=\"" + std::string(number) + "\"");
+    w.open("voiceElement", typed("VOICE_ELEMENT_UNIVERSAL") + " number=\"" + std::string(v[kUniversalNumber]) + "\"");
     values(w, {{"noteShift", "0"}, {"noteLimitHi", "G8"}, {"noteLimitLo", "C-2"}, {"velocityLimitHi", "127"},
                {"velocityLimitLo", "1"}});
     w.open("blockComposition");
     w.open("oscillatorBlock", typed("OSCILLATOR_BLOCK_UNIVERSAL"));
-    values(w, {{"waveformFilePath", ""}, {"waveformNum", number}, {"releaseOnlyAEG", "ON"}});
+    values(w, {{"waveformFilePath", ""}, {"waveformNum", v[kUniversalNumber]}, {"releaseOnlyAEG", "ON"}});
     w.close();
     w.open("triggerBlock", typed("TRIGGER_BLOCK_UNIVERSAL"));
-    values(w, {{"keyOnDelayTime", integer(e.keyOnDelayTime)}, {"keyOffSound", "OFF"}, {"legato", "OFF"},
+    values(w, {{"keyOnDelayTime", v[kUKeyOnDelayTime]}, {"keyOffSound", "OFF"}, {"legato", "OFF"},
                {"waveCycle", "OFF"}, {"waveRandom", "OFF"}, {"controller1On", "OFF"}, {"controller2On", "OFF"}});
     w.close();
     w.open("panBlock", typed("PAN_BLOCK_UNIVERSAL"));
     values(w, {{"pan", "0.000000"}, {"alternatePan", "0.000000"}, {"randomPan", "0"}, {"scalingPan", "0"}});
     w.close();
     w.open("lfoBlock", typed("LFO_BLOCK_UNIVERSAL"));
-    values(w, {{"waveType", "TRI"}, {"frequency", real(e.lfoFrequency)}, {"keyOnReset", "ON"},
-               {"delayTime", integer(e.lfoDelayTime)}, {"fadeInTime", "0"},
-               {"pitchModulationDepth", real(e.pitchModulationDepth)},
-               {"filterModulationDepth", real(e.filterModulationDepth)},
-               {"amplitudeModulationDepth", real(e.amplitudeModulationDepth)}});
+    values(w, {{"waveType", "TRI"}, {"frequency", v[kULfoFrequency]}, {"keyOnReset", "ON"},
+               {"delayTime", v[kULfoDelayTime]}, {"fadeInTime", "0"},
+               {"pitchModulationDepth", v[kUPitchModulationDepth]},
+               {"filterModulationDepth", v[kUFilterModulationDepth]},
+               {"amplitudeModulationDepth", v[kUAmplitudeModulationDepth]}});
     w.close();
-    const UniversalEg &p = e.pitch;
     w.open("pitchBlock", typed("PITCH_BLOCK_UNIVERSAL"));
     values(w, {{"tuneFine", "0.000000"}, {"tuneCoarse", "0"}, {"tuneFineScalingSens", "0"}, {"egTimeVelSens", "0"},
                {"egTimeVelSensSegment", "0"}, {"egDepthVelSens", "0"}, {"egDepthVelCurve", "0"},
-               {"pitchVelSens", "0"}, {"holdTime", real(p.holdTime)}, {"attackTime", real(p.attackTime)},
-               {"decay1Time", real(p.decay1Time)}, {"decay2Time", real(p.decay2Time)},
-               {"releaseTime", real(p.releaseTime)}, {"holdLevel", "0.000000"}, {"attackLevel", real(p.attackLevel)},
-               {"decay1Level", real(p.decay1Level)}, {"decay2Level", real(p.decay2Level)},
+               {"pitchVelSens", "0"}, {"holdTime", v[kUPitchHoldTime]}, {"attackTime", v[kUPitchAttackTime]},
+               {"decay1Time", v[kUPitchDecay1Time]}, {"decay2Time", v[kUPitchDecay2Time]},
+               {"releaseTime", v[kUPitchReleaseTime]}, {"holdLevel", "0.000000"}, {"attackLevel", v[kUPitchAttackLevel]},
+               {"decay1Level", v[kUPitchDecay1Level]}, {"decay2Level", v[kUPitchDecay2Level]},
                {"releaseLevel", "0.000000"}, {"egDepth", "100"}, {"pitchScalingSens", "100"},
                {"pitchScalingSensCenterNote", "C3"}, {"egTimeScalingSens", "0"},
                {"egTimeScalingSensCenterNote", "C3"}});
     w.close();
     w.open("amplitudeBlock", typed("AMPLITUDE_BLOCK_UNIVERSAL"));
     values(w, {{"level", "0.000000"}, {"egTimeVelSens", "0"}, {"egTimeVelSensSegment", "0"}, {"levelVelSens", "50"},
-               {"levelVelSensOffset", "0"}, {"levelVelSensCurve", "3"}, {"attackTime", real(e.ampAttackTime)},
-               {"decay1Time", real(e.ampDecay1Time)}, {"decay2Time", real(e.ampDecay2Time)},
-               {"releaseTime", real(e.ampReleaseTime)}, {"halfDamperTime", "0.300000"},
-               {"initialLevel", "-96.000000"}, {"attackLevel", "0.000000"}, {"decay1Level", real(e.ampDecay1Level)},
-               {"decay2Level", real(e.ampDecay2Level)}, {"levelScalingSens", "0"},
+               {"levelVelSensOffset", "0"}, {"levelVelSensCurve", "3"}, {"attackTime", v[kUAmpAttackTime]},
+               {"decay1Time", v[kUAmpDecay1Time]}, {"decay2Time", v[kUAmpDecay2Time]},
+               {"releaseTime", v[kUAmpReleaseTime]}, {"halfDamperTime", "0.300000"},
+               {"initialLevel", "-96.000000"}, {"attackLevel", "0.000000"}, {"decay1Level", v[kUAmpDecay1Level]},
+               {"decay2Level", v[kUAmpDecay2Level]}, {"levelScalingSens", "0"},
                {"levelScalingSensCenterNote", "C3"}, {"egTimeScalingSens", "0"},
                {"egTimeScalingSensCenterNote", "C3"}, {"egTimeScalingSensRlsAdj", "0"}});
     valueTable(w, "levelScalingTable", flatTable());
     w.close();
-    const UniversalEg &f = e.filter;
     w.open("filterBlock", typed("FILTER_BLOCK_UNIVERSAL"));
-    values(w, {{"filterType", "LPF"}, {"gain", "0.000000"}, {"cutoffFrequency", real(e.cutoffFrequency)},
-               {"resonance", real(e.resonance)}, {"egTimeVelSens", "0"}, {"egTimeVelSensSegment", "0"},
+    values(w, {{"filterType", "LPF"}, {"gain", "0.000000"}, {"cutoffFrequency", v[kUCutoffFrequency]},
+               {"resonance", v[kUResonance]}, {"egTimeVelSens", "0"}, {"egTimeVelSensSegment", "0"},
                {"egDepthVelSens", "0"}, {"egDepthVelSensCurve", "0"}, {"cutoffVelSens", "0"},
-               {"resonanceVelSens", "0"}, {"holdTime", real(f.holdTime)}, {"attackTime", real(f.attackTime)},
-               {"decay1Time", real(f.decay1Time)}, {"decay2Time", real(f.decay2Time)},
-               {"releaseTime", real(f.releaseTime)}, {"holdLevel", "0.000000"}, {"attackLevel", real(f.attackLevel)},
-               {"decay1Level", real(f.decay1Level)}, {"decay2Level", real(f.decay2Level)},
+               {"resonanceVelSens", "0"}, {"holdTime", v[kUFilterHoldTime]}, {"attackTime", v[kUFilterAttackTime]},
+               {"decay1Time", v[kUFilterDecay1Time]}, {"decay2Time", v[kUFilterDecay2Time]},
+               {"releaseTime", v[kUFilterReleaseTime]}, {"holdLevel", "0.000000"}, {"attackLevel", v[kUFilterAttackLevel]},
+               {"decay1Level", v[kUFilterDecay1Level]}, {"decay2Level", v[kUFilterDecay2Level]},
                {"releaseLevel", "0.000000"}, {"egDepth", "100"}, {"cutoffScalingSens", "0"},
                {"cutoffScalingCenterKey", "C3"}, {"egTimeScalingSens", "0"}, {"egTimeScalingSensCenterKey", "C3"}});
     presetTable(w, "cutoffScalingTable");
@@ -694,59 +782,49 @@ void universalElement(Writer &w, const UniversalElement &e, std::string_view num
     w.close();
 }
 
-// Lines a layout writes with the texts of its fields, laid out once per
-// depth and thread with a mark (a byte no text holds, then the field's
-// number) in place of each field's text, so that lines written a great
-// many times (a kit's elements, a bank's keybanks and samples) are written
-// as the pieces between the marks and their texts.
-class Skeleton {
-public:
-    using Layout = void (*)(Writer &, const std::string_view *texts);
-    static constexpr char kMark = '\x03';
-
-    Skeleton(Layout layout, int fields, int depth) : layout_(layout), depth_(depth)
-    {
-        std::vector<std::string> marks(static_cast<std::size_t>(fields));
-        std::vector<std::string_view> texts(marks.size());
-        for (std::size_t i = 0; i < marks.size(); ++i) {
-            marks[i] = {kMark, char('A' + i)};
-            texts[i] = marks[i];
-        }
-        Writer w(text_, depth);
-        layout(w, texts.data());
-        for (std::size_t at = text_.find(kMark); at != std::string::npos; at = text_.find(kMark, at + 2))
-            marks_.push_back(at);
-    }
-    // The skeleton of `layout` at `depth` (at most 60 fields).
-    static const Skeleton &of(Layout layout, int fields, int depth)
-    {
-        thread_local std::vector<std::unique_ptr<Skeleton>> made;
-        for (const auto &skeleton : made)
-            if (skeleton->layout_ == layout && skeleton->depth_ == depth)
-                return *skeleton;
-        made.push_back(std::make_unique<Skeleton>(layout, fields, depth));
-        return *made.back();
-    }
-    // The lines with the texts in place of the marks, at the writer's
-    // depth (which is the skeleton's).
-    void write(Writer &w, const std::string_view *texts) const
-    {
-        const std::string_view text = text_;
-        std::size_t from = 0;
-        for (const std::size_t at : marks_) {
-            w.lines(text.substr(from, at - from));
-            w.lines(texts[text[at + 1] - 'A']);
-            from = at + 2;
-        }
-        w.lines(text.substr(from));
-    }
-
-private:
-    Layout layout_;
-    int depth_;
-    std::string text_;
-    std::vector<std::size_t> marks_;
-};
+// `number` is the element's number as text.
+void universalElement(Writer &w, const UniversalElement &e, std::string_view number)
+{
+    const UniversalEg &p = e.pitch;
+    const UniversalEg &f = e.filter;
+    const std::string texts[] = {
+        integer(e.keyOnDelayTime),
+        real(e.lfoFrequency),
+        integer(e.lfoDelayTime),
+        real(e.pitchModulationDepth),
+        real(e.filterModulationDepth),
+        real(e.amplitudeModulationDepth),
+        real(p.holdTime),
+        real(p.attackTime),
+        real(p.decay1Time),
+        real(p.decay2Time),
+        real(p.releaseTime),
+        real(p.attackLevel),
+        real(p.decay1Level),
+        real(p.decay2Level),
+        real(e.ampAttackTime),
+        real(e.ampDecay1Time),
+        real(e.ampDecay2Time),
+        real(e.ampReleaseTime),
+        real(e.ampDecay1Level),
+        real(e.ampDecay2Level),
+        real(e.cutoffFrequency),
+        real(e.resonance),
+        real(f.holdTime),
+        real(f.attackTime),
+        real(f.decay1Time),
+        real(f.decay2Time),
+        real(f.releaseTime),
+        real(f.attackLevel),
+        real(f.decay1Level),
+        real(f.decay2Level)};
+    static_assert(sizeof texts / sizeof texts[0] == kUniversalFields - kUKeyOnDelayTime, "every field");
+    std::string_view v[kUniversalFields];
+    v[kUniversalNumber] = number;
+    for (int i = kUKeyOnDelayTime; i < kUniversalFields; ++i)
+        v[i] = texts[i - kUKeyOnDelayTime];
+    Skeleton::of(universalLayout, kUniversalFields, w.depth()).write(w, v);
+}
 
 // The fields of a kit's element, as drumElement writes them.
 enum DrumField {
@@ -898,127 +976,11 @@ void drumElement(Writer &w, const DrumElement &e, std::string_view number)
     Skeleton::of(drumLayout, kDrumFields, w.depth()).write(w, v);
 }
 
-// A universal voice's elements come again and again with the same values:
-// the elements a voice leaves unused, those the voices of a bank make
-// alike. An element's text is kept by the depth it stands at and its
-// values (every field it is written from but its number), with marks where
-// its number stands; one of the same values is then written from the
-// pieces between the marks with its own number. Kept per thread, up to
-// kKeptBytes.
-class KeptElements {
-public:
-    static constexpr std::size_t kKeptBytes = std::size_t(16) << 20;
-    // Where the number stands in a text kept: a character no value holds
-    // (keyOf refuses values that hold it).
-    static constexpr char kNumber = '\x01';
-
-    // The text with the marks left in it, and where they stand, in order.
-    struct Text {
-        std::string marked;
-        std::vector<std::size_t> marks;
-    };
-
-    const Text *find(const std::string &key) const
-    {
-        const auto at = texts_.find(key);
-        return at == texts_.end() ? nullptr : &at->second;
-    }
-    // The element's text with the marks in place of its number.
-    const Text *keep(const std::string &key, std::string marked)
-    {
-        if (bytes_ + key.size() + marked.size() > kKeptBytes)
-            return nullptr;
-        Text text;
-        for (const char *at = marked.data(), *end = at + marked.size();
-             (at = static_cast<const char *>(std::memchr(at, kNumber, std::size_t(end - at)))) != nullptr; ++at)
-            text.marks.push_back(std::size_t(at - marked.data()));
-        text.marked = std::move(marked);
-        bytes_ += key.size() + text.marked.size();
-        return &texts_.emplace(key, std::move(text)).first->second;
-    }
-    void clear()
-    {
-        std::unordered_map<std::string, Text>().swap(texts_);
-        bytes_ = 0;
-    }
-
-private:
-    std::unordered_map<std::string, Text> texts_;
-    std::size_t bytes_ = 0;
-};
-
-thread_local KeptElements keptElements;
-
-void field(std::string &key, const std::string &value)
-{
-    key += value;
-    key += '\0';
-}
-
-void field(std::string &key, const UniversalEg &eg)
-{
-    for (const std::string *v : {&eg.holdTime, &eg.attackTime, &eg.decay1Time, &eg.decay2Time, &eg.releaseTime,
-                                 &eg.attackLevel, &eg.decay1Level, &eg.decay2Level})
-        field(key, *v);
-}
-
-bool holdsMark(std::string_view text)
-{
-    return std::memchr(text.data(), KeptElements::kNumber, text.size()) != nullptr;
-}
-
-// The key of an element's kept text (the depth it stands at and its
-// values); false when a value holds a mark.
-bool keyOf(int depth, const UniversalElement &e, std::string &key)
-{
-    key.clear();
-    key += std::to_string(depth);
-    key += '\0';
-    for (const std::string *v : {&e.keyOnDelayTime, &e.lfoFrequency, &e.lfoDelayTime, &e.pitchModulationDepth,
-                                 &e.filterModulationDepth, &e.amplitudeModulationDepth})
-        field(key, *v);
-    field(key, e.pitch);
-    field(key, e.filter);
-    for (const std::string *v : {&e.ampAttackTime, &e.ampDecay1Time, &e.ampDecay2Time, &e.ampReleaseTime,
-                                 &e.ampDecay1Level, &e.ampDecay2Level, &e.cutoffFrequency, &e.resonance})
-        field(key, *v);
-    return !holdsMark(key);
-}
-
-// The element as universalElement writes it: from the text kept of an
-// element of the same values, else written and kept.
-void keptUniversalElement(Writer &w, const UniversalElement &e)
-{
-    const std::string number = std::to_string(e.number);
-    // Its room kept for the next element.
-    thread_local std::string key;
-    if (!keyOf(w.depth(), e, key)) {
-        universalElement(w, e, number);
-        return;
-    }
-    const KeptElements::Text *text = keptElements.find(key);
-    if (!text) {
-        std::string written;
-        written.reserve(16384);
-        Writer own(written, w.depth());
-        universalElement(own, e, std::string_view(&KeptElements::kNumber, 1));
-        text = keptElements.keep(key, std::move(written));
-        if (!text) {
-            universalElement(w, e, number);
-            return;
-        }
-    }
-    const std::string_view kept = text->marked;
-    std::size_t from = 0;
-    for (const std::size_t at : text->marks) {
-        w.lines(kept.substr(from, at - from));
-        w.lines(number);
-        from = at + 1;
-    }
-    w.lines(kept.substr(from));
-}
-
 void numberedDrumElement(Writer &w, const DrumElement &e) { drumElement(w, e, std::to_string(e.number)); }
+void numberedUniversalElement(Writer &w, const UniversalElement &e)
+{
+    universalElement(w, e, std::to_string(e.number));
+}
 
 void openCommon(Writer &w, bool drum)
 {
@@ -1071,15 +1033,13 @@ void openVoice(Writer &w, bool drum)
 
 void voiceCommon(Writer &w, const std::vector<UniversalElement> &elements)
 {
-    commonOf(w, elements, openCommon, keptUniversalElement);
+    commonOf(w, elements, openCommon, numberedUniversalElement);
 }
 
 void voiceCommon(Writer &w, const std::vector<DrumElement> &elements)
 {
     commonOf(w, elements, openCommon, numberedDrumElement);
 }
-
-void forgetKeptElements() { keptElements.clear(); }
 
 void information(Writer &w, const Information &info)
 {

@@ -151,14 +151,10 @@ namespace Library {
 // layout shows it (no blanks at its ends, printable ASCII only).
 bool showsName(const std::string &name);
 void openVoice(Writer &w, bool drum);
-// A universal voice's elements are kept as text, per thread, and written
-// again where an element of the same values comes again (see
-// forgetKeptElements); a kit's are laid out from a text made once per
-// thread with their values put in.
+// The elements are laid out from a text made once per depth and thread,
+// their values put in.
 void voiceCommon(Writer &w, const std::vector<UniversalElement> &elements);
 void voiceCommon(Writer &w, const std::vector<DrumElement> &elements);
-// Lets go of the element texts this thread keeps (a conversion's end).
-void forgetKeptElements();
 void information(Writer &w, const Information &info);
 void voiceSetSection(Writer &w, bool drum);
 void effectSet(Writer &w, const EffectSet &effects);
