@@ -207,6 +207,12 @@ bool sf2_Bank::load(sf2_Records kind)
     return bytes == 0 || readAt(file_, chunk->position + 4, records_[kind].data(), bytes);
 }
 
+std::uint64_t sf2_Bank::sampleChunkBytes() const
+{
+    const Chunk *smpl = find("smpl");
+    return smpl && !smpl->list ? smpl->size : 0;
+}
+
 bool sf2_Bank::checkStructure()
 {
     if (!file_)

@@ -181,6 +181,9 @@ public:
 
     // Record counts, the terminal record included.
     std::uint32_t count(sf2_Records kind) const { return std::uint32_t(records_[kind].size() / recordSize(kind)); }
+    // The bytes of the "smpl" chunk as the walk over the file found it
+    // (0 when it found none), before any check of the structure.
+    std::uint64_t sampleChunkBytes() const;
     std::uint32_t sampleFrames() const { return std::uint32_t(std::min<std::uint64_t>(smplSize_ / 2, 0xFFFFFFFFu)); }
     std::uint64_t sampleDataStart() const { return smplData_; }
 

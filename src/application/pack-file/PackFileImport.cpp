@@ -387,7 +387,7 @@ private:
 qint64 sampleBytes(const QString &path)
 {
     const Importers::sf2_Bank bank(QFile::encodeName(path).toStdString());
-    return bank.failed() ? 0 : 2 * qint64(bank.sampleFrames());
+    return qint64(std::min<std::uint64_t>(bank.sampleChunkBytes(), std::uint64_t(INT64_MAX)));
 }
 
 // How far the storing reads ahead of the stores: chunks, and bytes held.
