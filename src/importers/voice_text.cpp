@@ -626,15 +626,20 @@ bool isPlainInteger(const std::string &text)
     return end == text.size() && end != 0 && text != "-0";
 }
 
-std::string real(const std::string &text)
+// Each text as the library writes it: `text` itself where it stands so,
+// else the text made in `made`.
+std::string_view realIn(const std::string &text, std::string &made)
 {
     const std::size_t end = plainInteger(text);
-    if (end != 0 && end == text.size() && text != "-0")
-        return text + ".000000";
+    if (end != 0 && end == text.size() && text != "-0") {
+        made.assign(text).append(".000000");
+        return made;
+    }
     if (end != 0 && text.size() == end + 7 && text[end] == '.' &&
         std::all_of(text.begin() + std::ptrdiff_t(end) + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return text;
-    return VSF::LIB::FormatFixed6(VSF::LIB::Stod(text));
+    made = VSF::LIB::FormatFixed6(VSF::LIB::Stod(text));
+    return made;
 }
 
 std::int32_t int32(const std::string &text)
@@ -645,14 +650,49 @@ std::int32_t int32(const std::string &text)
     return static_cast<std::int32_t>(value);
 }
 
-std::string integer(const std::string &text) { return isPlainInteger(text) ? text : std::to_string(int32(text)); }
+std::string_view integerIn(const std::string &text, std::string &made)
+{
+    if (isPlainInteger(text))
+        return text;
+    made = std::to_string(int32(text));
+    return made;
+}
 
-std::string byte(const std::string &text)
+std::string_view byteIn(const std::string &text, std::string &made)
 {
     if (isPlainInteger(text) && text[0] != '-' && (text.size() < 3 || (text.size() == 3 && text <= "255")))
         return text;
-    return std::to_string(static_cast<unsigned>(int32(text) & 0xFF));
+    made = std::to_string(static_cast<unsigned>(int32(text) & 0xFF));
+    return made;
 }
+
+std::string integer(const std::string &text)
+{
+    std::string made;
+    return std::string(integerIn(text, made));
+}
+
+std::string byte(const std::string &text)
+{
+    std::string made;
+    return std::string(byteIn(text, made));
+}
+
+// The texts of a layout's fields, each as the library writes it.
+template <std::size_t N>
+class FieldTexts {
+public:
+    void real(int field, const std::string &text) { views_[field] = realIn(text, made_[field]); }
+    void integer(int field, const std::string &text) { views_[field] = integerIn(text, made_[field]); }
+    void byte(int field, const std::string &text) { views_[field] = byteIn(text, made_[field]); }
+    // A text written as it stands.
+    void text(int field, std::string_view value) { views_[field] = value; }
+    const std::string_view *views() const { return views_; }
+
+private:
+    std::string made_[N];
+    std::string_view views_[N];
+};
 
 // A table of the library's own: its number, name, preset number or values,
 // id, and a sensitivity where it has one.
@@ -787,43 +827,39 @@ void universalElement(Writer &w, const UniversalElement &e, std::string_view num
 {
     const UniversalEg &p = e.pitch;
     const UniversalEg &f = e.filter;
-    const std::string texts[] = {
-        integer(e.keyOnDelayTime),
-        real(e.lfoFrequency),
-        integer(e.lfoDelayTime),
-        real(e.pitchModulationDepth),
-        real(e.filterModulationDepth),
-        real(e.amplitudeModulationDepth),
-        real(p.holdTime),
-        real(p.attackTime),
-        real(p.decay1Time),
-        real(p.decay2Time),
-        real(p.releaseTime),
-        real(p.attackLevel),
-        real(p.decay1Level),
-        real(p.decay2Level),
-        real(e.ampAttackTime),
-        real(e.ampDecay1Time),
-        real(e.ampDecay2Time),
-        real(e.ampReleaseTime),
-        real(e.ampDecay1Level),
-        real(e.ampDecay2Level),
-        real(e.cutoffFrequency),
-        real(e.resonance),
-        real(f.holdTime),
-        real(f.attackTime),
-        real(f.decay1Time),
-        real(f.decay2Time),
-        real(f.releaseTime),
-        real(f.attackLevel),
-        real(f.decay1Level),
-        real(f.decay2Level)};
-    static_assert(sizeof texts / sizeof texts[0] == kUniversalFields - kUKeyOnDelayTime, "every field");
-    std::string_view v[kUniversalFields];
-    v[kUniversalNumber] = number;
-    for (int i = kUKeyOnDelayTime; i < kUniversalFields; ++i)
-        v[i] = texts[i - kUKeyOnDelayTime];
-    Skeleton::of(universalLayout, kUniversalFields, w.depth()).write(w, v);
+    FieldTexts<kUniversalFields> v;
+    v.text(kUniversalNumber, number);
+    v.integer(kUKeyOnDelayTime, e.keyOnDelayTime);
+    v.real(kULfoFrequency, e.lfoFrequency);
+    v.integer(kULfoDelayTime, e.lfoDelayTime);
+    v.real(kUPitchModulationDepth, e.pitchModulationDepth);
+    v.real(kUFilterModulationDepth, e.filterModulationDepth);
+    v.real(kUAmplitudeModulationDepth, e.amplitudeModulationDepth);
+    v.real(kUPitchHoldTime, p.holdTime);
+    v.real(kUPitchAttackTime, p.attackTime);
+    v.real(kUPitchDecay1Time, p.decay1Time);
+    v.real(kUPitchDecay2Time, p.decay2Time);
+    v.real(kUPitchReleaseTime, p.releaseTime);
+    v.real(kUPitchAttackLevel, p.attackLevel);
+    v.real(kUPitchDecay1Level, p.decay1Level);
+    v.real(kUPitchDecay2Level, p.decay2Level);
+    v.real(kUAmpAttackTime, e.ampAttackTime);
+    v.real(kUAmpDecay1Time, e.ampDecay1Time);
+    v.real(kUAmpDecay2Time, e.ampDecay2Time);
+    v.real(kUAmpReleaseTime, e.ampReleaseTime);
+    v.real(kUAmpDecay1Level, e.ampDecay1Level);
+    v.real(kUAmpDecay2Level, e.ampDecay2Level);
+    v.real(kUCutoffFrequency, e.cutoffFrequency);
+    v.real(kUResonance, e.resonance);
+    v.real(kUFilterHoldTime, f.holdTime);
+    v.real(kUFilterAttackTime, f.attackTime);
+    v.real(kUFilterDecay1Time, f.decay1Time);
+    v.real(kUFilterDecay2Time, f.decay2Time);
+    v.real(kUFilterReleaseTime, f.releaseTime);
+    v.real(kUFilterAttackLevel, f.attackLevel);
+    v.real(kUFilterDecay1Level, f.decay1Level);
+    v.real(kUFilterDecay2Level, f.decay2Level);
+    Skeleton::of(universalLayout, kUniversalFields, w.depth()).write(w, v.views());
 }
 
 // The fields of a kit's element, as drumElement writes them.
@@ -957,23 +993,43 @@ void drumElement(Writer &w, const DrumElement &e, std::string_view number)
 {
     const DrumEg &p = e.pitch;
     const DrumEg &f = e.filter;
-    const std::string texts[] = {
-        integer(e.keyOnDelayTime), real(e.lfoFrequency), integer(e.lfoDelayTime), real(e.pmDepth),
-        real(e.amDepth),           real(e.fmDepth),      integer(p.holdTime),      real(p.rate1),
-        real(p.rate2),             real(p.rate3),        real(p.releaseRate),      real(p.level1),
-        real(p.level2),            real(p.level3),       real(e.attackRate),       real(e.decay1Rate),
-        real(e.decay2Rate),        real(e.releaseRate),  real(e.decay1Level),      real(e.decay2Level),
-        real(e.dcfResonance),      real(e.dcfCutoff),    integer(f.holdTime),      real(f.rate1),
-        real(f.rate2),             real(f.rate3),        real(f.releaseRate),      real(f.level1),
-        real(f.level2),            real(f.level3),       byte(e.alternateGroup),   byte(e.reverbSend),
-        byte(e.chorusSend)};
-    static_assert(sizeof texts / sizeof texts[0] == kDrumFields - kKeyOnDelayTime, "every field");
-    std::string_view v[kDrumFields];
-    v[kNumberText] = number;
-    v[kNote] = e.note;
-    for (int i = kKeyOnDelayTime; i < kDrumFields; ++i)
-        v[i] = texts[i - kKeyOnDelayTime];
-    Skeleton::of(drumLayout, kDrumFields, w.depth()).write(w, v);
+    FieldTexts<kDrumFields> v;
+    v.text(kNumberText, number);
+    v.text(kNote, e.note);
+    v.integer(kKeyOnDelayTime, e.keyOnDelayTime);
+    v.real(kLfoFrequency, e.lfoFrequency);
+    v.integer(kLfoDelayTime, e.lfoDelayTime);
+    v.real(kPmDepth, e.pmDepth);
+    v.real(kAmDepth, e.amDepth);
+    v.real(kFmDepth, e.fmDepth);
+    v.integer(kPitchHoldTime, p.holdTime);
+    v.real(kPitchRate1, p.rate1);
+    v.real(kPitchRate2, p.rate2);
+    v.real(kPitchRate3, p.rate3);
+    v.real(kPitchReleaseRate, p.releaseRate);
+    v.real(kPitchLevel1, p.level1);
+    v.real(kPitchLevel2, p.level2);
+    v.real(kPitchLevel3, p.level3);
+    v.real(kAttackRate, e.attackRate);
+    v.real(kDecay1Rate, e.decay1Rate);
+    v.real(kDecay2Rate, e.decay2Rate);
+    v.real(kReleaseRate, e.releaseRate);
+    v.real(kDecay1Level, e.decay1Level);
+    v.real(kDecay2Level, e.decay2Level);
+    v.real(kDcfResonance, e.dcfResonance);
+    v.real(kDcfCutoff, e.dcfCutoff);
+    v.integer(kFilterHoldTime, f.holdTime);
+    v.real(kFilterRate1, f.rate1);
+    v.real(kFilterRate2, f.rate2);
+    v.real(kFilterRate3, f.rate3);
+    v.real(kFilterReleaseRate, f.releaseRate);
+    v.real(kFilterLevel1, f.level1);
+    v.real(kFilterLevel2, f.level2);
+    v.real(kFilterLevel3, f.level3);
+    v.byte(kAlternateGroup, e.alternateGroup);
+    v.byte(kReverbSend, e.reverbSend);
+    v.byte(kChorusSend, e.chorusSend);
+    Skeleton::of(drumLayout, kDrumFields, w.depth()).write(w, v.views());
 }
 
 void numberedDrumElement(Writer &w, const DrumElement &e) { drumElement(w, e, std::to_string(e.number)); }
@@ -1128,13 +1184,20 @@ void keybankLayout(Writer &w, const std::string_view *v)
 void openKeybank(Writer &w, const Keybank &k)
 {
     w.open("keybank", "number=\"" + std::to_string(k.number) + "\"");
-    const std::string velocityHi = byte(k.velocityLimitHi), velocityLo = byte(k.velocityLimitLo),
-                      volume = real(k.volume), pan = real(k.pan), coarse = integer(k.tuneCoarse),
-                      fine = real(k.tuneFine), rate = real(k.samplingFrequency);
-    const std::string_view v[kKeybankFields] = {k.noteLimitHi, k.noteLimitLo, velocityHi, velocityLo,
-                                                volume,        pan,           k.centerNote, coarse,
-                                                fine,          rate,          k.fixedPitch, k.oneShot};
-    Skeleton::of(keybankLayout, kKeybankFields, w.depth()).write(w, v);
+    FieldTexts<kKeybankFields> v;
+    v.text(kNoteLimitHi, k.noteLimitHi);
+    v.text(kNoteLimitLo, k.noteLimitLo);
+    v.byte(kVelocityLimitHi, k.velocityLimitHi);
+    v.byte(kVelocityLimitLo, k.velocityLimitLo);
+    v.real(kVolume, k.volume);
+    v.real(kPan, k.pan);
+    v.text(kCenterNote, k.centerNote);
+    v.integer(kTuneCoarse, k.tuneCoarse);
+    v.real(kTuneFine, k.tuneFine);
+    v.real(kSamplingFrequency, k.samplingFrequency);
+    v.text(kFixedPitch, k.fixedPitch);
+    v.text(kOneShot, k.oneShot);
+    Skeleton::of(keybankLayout, kKeybankFields, w.depth()).write(w, v.views());
 }
 
 void sampleHeadLayout(Writer &w, const std::string_view *v)
@@ -1161,10 +1224,11 @@ void sampleTailLayout(Writer &w, const std::string_view *v)
 
 void closeSample(Writer &w, const Sample &s)
 {
-    const std::string size = integer(s.sampleSize), loopStart = integer(s.loopStartPoint),
-                      loopEnd = integer(s.loopEndPoint);
-    const std::string_view v[] = {size, loopStart, loopEnd};
-    Skeleton::of(sampleTailLayout, 3, w.depth()).write(w, v);
+    FieldTexts<3> v;
+    v.integer(0, s.sampleSize);
+    v.integer(1, s.loopStartPoint);
+    v.integer(2, s.loopEndPoint);
+    Skeleton::of(sampleTailLayout, 3, w.depth()).write(w, v.views());
     w.close();
 }
 
