@@ -620,10 +620,12 @@ std::size_t plainInteger(const std::string &text)
     return end;
 }
 
+bool isMinusZero(const std::string &text) { return text.size() == 2 && text[0] == '-' && text[1] == '0'; }
+
 bool isPlainInteger(const std::string &text)
 {
     const std::size_t end = plainInteger(text);
-    return end == text.size() && end != 0 && text != "-0";
+    return end == text.size() && end != 0 && !isMinusZero(text);
 }
 
 // Each text as the library writes it: `text` itself where it stands so,
@@ -631,7 +633,7 @@ bool isPlainInteger(const std::string &text)
 std::string_view realIn(const std::string &text, std::string &made)
 {
     const std::size_t end = plainInteger(text);
-    if (end != 0 && end == text.size() && text != "-0") {
+    if (end != 0 && end == text.size() && !isMinusZero(text)) {
         made.assign(text).append(".000000");
         return made;
     }
@@ -660,7 +662,8 @@ std::string_view integerIn(const std::string &text, std::string &made)
 
 std::string_view byteIn(const std::string &text, std::string &made)
 {
-    if (isPlainInteger(text) && text[0] != '-' && (text.size() < 3 || (text.size() == 3 && text <= "255")))
+    if (isPlainInteger(text) && text[0] != '-' &&
+        (text.size() < 3 || (text.size() == 3 && text.compare(0, 3, "255", 3) <= 0)))
         return text;
     made = std::to_string(static_cast<unsigned>(int32(text) & 0xFF));
     return made;
