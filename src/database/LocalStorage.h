@@ -128,15 +128,21 @@ private:
     void undoStaged(Staging &staging);
     void dropUnlisted();
 
-    // The pack's own row as last decoded, with the record it came from: the
-    // library's walks read every pack's tag several times a command (its
+    // The pack's own row as last decoded or written, with the record it is:
+    // the library's walks read every pack's tag several times a command (its
     // name, its row in the list, the names already taken), and decoding the
-    // record is most of that. Replaced whole, so that queries on several
-    // threads at once never see half of one.
+    // record is most of that; an import stamps the pack's date with every
+    // item, most often with the same text, and making the row is most of
+    // that. A row written keeps the tag it was made from too (`made`): the
+    // same tag, or the tag the row reads back as, makes the same row again.
+    // Replaced whole, so that queries on several threads at once never see
+    // half of one.
     struct DecodedRow {
         KeyType row;
         std::string record;
         Tag tag;
+        Tag made;
+        bool written = false;
     };
 
     const StorageT *store_;
@@ -144,17 +150,9 @@ private:
     // The pack's key: the folder's name.
     KeyType pack_;
     mutable std::shared_ptr<const DecodedRow> ownRow_;
-    // The pack's own row as last written and the tag it was made from: an
-    // import stamps the pack's date with every item, most often with the
-    // same text, and making the row is most of that.
-    struct WrittenRow {
-        Tag tag;
-        std::string record;
-    };
-    std::unique_ptr<const WrittenRow> ownWritten_;
-    // The item row decoded last, kept as the pack's own is: the steps of
-    // storing an item, and a query followed by its caller's own look, read
-    // one item's tag several times in a row.
+    // The item row decoded or written last, kept as the pack's own is: the
+    // steps of storing an item, and a query followed by its caller's own
+    // look, read one item's tag several times in a row.
     mutable std::shared_ptr<const DecodedRow> lastRow_;
     std::shared_ptr<PropertyTreeTable> index_;
     std::shared_ptr<PropertyTreeTable> relation_;

@@ -227,7 +227,6 @@ std::string LocalProxy<StorageT>::detach()
     commit();
     folder_.clear();
     pack_.clear();
-    ownWritten_.reset();
     std::atomic_store(&ownRow_, std::shared_ptr<const DecodedRow>());
     std::atomic_store(&lastRow_, std::shared_ptr<const DecodedRow>());
     index_.reset();
@@ -306,7 +305,7 @@ Tag *LocalProxy<StorageT>::tag(const KeyType &key, Tag *out) const
         Application::Config::LocalStorage::TagSerializer::fixIcon(out);
     if (kept)
         std::atomic_store(kept, std::shared_ptr<const DecodedRow>(
-                                    std::make_shared<DecodedRow>(DecodedRow{row, record, *out})));
+                                    std::make_shared<DecodedRow>(DecodedRow{row, record, *out, Tag(), false})));
     return out;
 }
 
@@ -359,17 +358,22 @@ LocalProxy<StorageT> &LocalProxy<StorageT>::add(const KeyType &fileKey, const Ta
 {
     if (!index_ || fileKey.empty())
         return *this;
-    // The row is the tag's alone: the same tag makes the same row.
-    const bool own = fileKey == pack_;
-    if (own && ownWritten_ && ownWritten_->tag == tag) {
-        index_->assign(fileKey, ownWritten_->record);
+    // The row is the tag's alone: the same tag makes the same row, and so
+    // does the tag the row reads back as (that tag's row is the row again).
+    std::shared_ptr<const DecodedRow> *const kept = fileKey == pack_ ? &ownRow_ : &lastRow_;
+    const std::shared_ptr<const DecodedRow> last = std::atomic_load(kept);
+    if (last && last->written && last->row == fileKey && (last->made == tag || last->tag == tag)) {
+        index_->assign(fileKey, last->record);
         return *this;
     }
+    // What the index row is made of is what it reads back as, unchanged by
+    // the decoding (see TagSerializer::stored).
+    Tag stored = Application::Config::LocalStorage::TagSerializer::stored(tag);
     std::string record;
-    Application::Config::LocalStorage::TagSerializer()(tag, &record);
+    LocalConfig::Serializer()(stored, &record);
     index_->assign(fileKey, record);
-    if (own)
-        ownWritten_ = std::make_unique<const WrittenRow>(WrittenRow{tag, std::move(record)});
+    std::atomic_store(kept, std::shared_ptr<const DecodedRow>(std::make_shared<DecodedRow>(
+                                DecodedRow{fileKey, std::move(record), std::move(stored), tag, true})));
     return *this;
 }
 
