@@ -19,6 +19,7 @@
 #include "importers/sf2_files.h"
 #include "importers/voice_text.h"
 #include "support/BankWriter.h"
+#include "vsf/utility/vsf_lib.h"
 #include "vsf/voice-base/vsf_vcedata.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -184,6 +186,56 @@ TEST_F(LibraryLayout, NamesTheLibraryReadsAsTheyStand)
     EXPECT_FALSE(showsName(" Lead"));
     EXPECT_FALSE(showsName("Bell\x1f"));
     EXPECT_FALSE(showsName("Caf\xc3\xa9"));
+}
+
+// Each number the converter hands in is written as the library writes
+// what it reads of it (its own readers and writer the judges): the texts
+// the converter makes, which stand as they are, and texts near them that
+// do not (a sign on a zero, leading zeros, more digits than doubles hold
+// to a millionth, beyond 32 bits, beyond a byte). A text the library would
+// not read throws.
+TEST_F(LibraryLayout, NumbersAreWrittenAsTheLibraryWritesWhatItReads)
+{
+    const char *const texts[] = {"0",          "-0",        "7",        "-7",          "255",
+                                 "256",        "-1",        "007",      "999999999",   "1000000000",
+                                 "2147483647", "2147483648", "-2147483648", "-2147483649", "0.000000",
+                                 "-0.000000",  "0.375000",  "-0.375000", "1.5",         "0.0000004",
+                                 "12.3456785", "999999999.999999",     "8589934591.999999",
+                                 "9007199254740993.000000", "1e3",     " 5",          "+5",
+                                 "5x",         "",          "-",        "x"};
+    // What the library writes of `text` read as a field of each kind;
+    // empty when it does not read it.
+    const auto asLibrary = [](const std::string &text, char kind) -> std::string {
+        try {
+            if (kind == 'r')
+                return VSF::LIB::FormatFixed6(VSF::LIB::Stod(text));
+            const std::int64_t value = VSF::LIB::Stoll(text, 10);
+            if (value < INT32_MIN || value > INT32_MAX)
+                return std::string();
+            return kind == 'i' ? std::to_string(value) : std::to_string(std::uint32_t(value) & 0xFF);
+        } catch (const std::exception &) {
+            return std::string();
+        }
+    };
+    for (const char *text : texts) {
+        for (const char kind : {'r', 'i', 'b'}) {
+            Importers::VoiceText::Keybank k;
+            k.velocityLimitHi = k.velocityLimitLo = k.tuneCoarse = "0";
+            k.volume = k.pan = k.tuneFine = k.samplingFrequency = "0";
+            const char *tag = kind == 'r' ? "volume" : kind == 'i' ? "tuneCoarse" : "velocityLimitHi";
+            (kind == 'r' ? k.volume : kind == 'i' ? k.tuneCoarse : k.velocityLimitHi) = text;
+            std::string out;
+            Importers::VoiceText::Writer w(out);
+            const std::string expected = asLibrary(text, kind);
+            if (expected.empty()) {
+                EXPECT_ANY_THROW(Importers::VoiceText::Library::openKeybank(w, k)) << kind << " '" << text << "'";
+                continue;
+            }
+            Importers::VoiceText::Library::openKeybank(w, k);
+            const std::string line = std::string(" <") + tag + ">" + expected + "</" + tag + ">\n";
+            EXPECT_NE(out.find(line), std::string::npos) << kind << " '" << text << "' in\n" << out;
+        }
+    }
 }
 
 // The scan takes only what the library's layout shows as the library
