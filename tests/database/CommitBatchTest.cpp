@@ -18,6 +18,8 @@
 #include <functional>
 #include <set>
 
+#include <sys/stat.h>
+
 
 namespace {
 
@@ -122,6 +124,63 @@ TEST_F(PacksStore, ABatchSyncsEachOfItsNewFilesOnce)
         EXPECT_EQ(std::size_t(size), titlesIn(*store, pack).size());
         EXPECT_TRUE(unlistedFiles(path(pack)).empty());
     }
+}
+
+// What the committed index names was synced as it stands: each file the
+// pack's index lists, items rewritten within the batch among them.
+TEST_F(PacksStore, EveryFileTheCommittedIndexNamesWasSyncedAsItStands)
+{
+    const KeyType pack = newPack("Synced as they stand")->key();
+    Application::DataSource source(store);
+    {
+        Database::CommitBatch batch(source.query(pack));
+        for (int n = 0; n < 200; ++n) {
+            const auto item = Database::Manipulator::import(source, [n](std::ostream &out) -> std::ostream & {
+                return out << bytesOf(n);
+            }, makeTag("Item " + std::to_string(n)), pack);
+            ASSERT_NE(nullptr, item) << n;
+            for (int again = 0; again < n % 3; ++again)
+                rewrite(*item, "rewritten " + std::to_string(n) + "/" + std::to_string(again));
+        }
+        ASSERT_TRUE(batch.commit());
+    }
+    const std::string folder = path(pack);
+    std::set<std::string> rows = indexRows(folder);
+    int checked = 0;
+    for (const std::string &name : listFolder(folder)) {
+        if (name[0] == '.' || rows.count(name) == 0)
+            continue;
+        struct stat status {};
+        ASSERT_EQ(0, ::stat((folder + "/" + name).c_str(), &status)) << name;
+        TestSupport::SyncedFiles &synced = TestSupport::syncedFiles();
+        const std::lock_guard<std::mutex> lock(synced.mutex);
+        EXPECT_EQ(1u, synced.files.count({status.st_dev, status.st_ino})) << name << " is named unsynced";
+        ++checked;
+    }
+    EXPECT_EQ(200, checked);
+}
+
+// A sync of the batch's files that fails fails the batch: the pack keeps
+// none of its items, and no file of theirs stays behind.
+TEST_F(PacksStore, AFailedSyncFailsTheBatch)
+{
+    const KeyType pack = newPack("Unsynced")->key();
+    Application::DataSource source(store);
+    bool committed = true;
+    {
+        Database::CommitBatch batch(source.query(pack));
+        for (int n = 0; n < 50; ++n)
+            ASSERT_NE(nullptr, Database::Manipulator::import(source, [n](std::ostream &out) -> std::ostream & {
+                return out << bytesOf(n);
+            }, makeTag("Item " + std::to_string(n)), pack)) << n;
+        TestSupport::fdatasyncFailure() = EIO;
+        committed = batch.commit();
+        TestSupport::fdatasyncFailure() = 0;
+    }
+    EXPECT_FALSE(committed);
+    open();
+    EXPECT_TRUE(titlesIn(*store, pack).empty());
+    EXPECT_TRUE(unlistedFiles(path(pack)).empty());
 }
 
 // An undone batch leaves none of its files held open by the program: a
