@@ -5,6 +5,8 @@
 #include "KeyRules.h"
 #include "model-specs/ContentFileName.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 
 namespace Database {
@@ -12,13 +14,20 @@ namespace LocalConfig {
 
 Tag *Serializer::operator()(const std::string &record, Tag *out) const
 {
-    const Record text(record);
+    // Each field runs to the next delimiter; those past the record's end
+    // are empty. Read in one pass where the fields lie.
     std::string *fields[] = {&out->title,   &out->type,     &out->text3, &out->text4,
                              &out->created, &out->modified, &out->icon};
-    auto position = text.begin();
+    std::string::size_type position = 0;
     for (std::string *field : fields) {
-        *field = Record::ConstIterator::value(record, position.position());
-        ++position;
+        if (position == std::string::npos || position >= record.size()) {
+            field->clear();
+            position = std::string::npos;
+            continue;
+        }
+        const std::string::size_type stop = record.find(Csv::delimiter, position);
+        field->assign(record, position, stop == std::string::npos ? std::string::npos : stop - position);
+        position = stop == std::string::npos ? std::string::npos : stop + 1;
     }
     return out;
 }
@@ -81,6 +90,13 @@ Database::Tag TagSerializer::stored(const Database::Tag &tag)
 
 Database::Tag *TagSerializer::fixIcon(Database::Tag *tag)
 {
+    // An icon id stands between two dots of the content's file name (title,
+    // icon, type, each after a dot): a name with fewer dots holds none.
+    const auto dots = [](const std::string &text) { return std::count(text.begin(), text.end(), '.'); };
+    const std::ptrdiff_t named = dots(tag->title) + (tag->icon.empty() ? 0 : 1 + dots(tag->icon)) +
+                                 (tag->type.empty() ? 0 : 1 + dots(tag->type));
+    if (named < 2)
+        return tag;
     const Instrument::ModelSpec::ContentFileName name(ContentTraits::toFilename(*tag));
     if (Instrument::ModelSpec::ContentFileName::isValidIconId(name.iconId())) {
         tag->title = name.name();
