@@ -228,8 +228,16 @@ int convert(const QString &source, const QString &folder, const QString &logPath
         report("onMakingWaveFile", text(waveFile), text(sampleName));
         return 0;
     };
-    callbacks.progress = [](const std::string &presetName, const std::string &sampleName) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The events waiting (a cancel among them) are seen every few
+    // milliseconds: a bank's thousands of samples each take a moment only.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    callbacks.progress = [&sinceEvents](const std::string &presetName, const std::string &sampleName) {
+        constexpr qint64 kEventsEveryMs = 10;
+        if (sinceEvents.elapsed() >= kEventsEveryMs) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sinceEvents.restart();
+        }
         // Stopped: the sample is not announced, nor converted.
         if (currentProgress->isCancel())
             return 1;
