@@ -54,25 +54,37 @@ std::multiset<std::string> &openFiles()
     return files;
 }
 
+// The path as the set holds it: a path from the root as it stands (what
+// FileSystem::toAbsolute answers for it too), any other made absolute.
+std::string heldForm(const std::string &path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    return FileSystem::toAbsolute(path);
+}
+
 void opened(const std::string &path)
 {
+    std::string held = heldForm(path);
     const std::lock_guard<std::mutex> lock(g_openMutex);
-    openFiles().insert(FileSystem::toAbsolute(path));
+    openFiles().insert(std::move(held));
 }
 
 void closed(const std::string &path)
 {
+    const std::string form = heldForm(path);
     const std::lock_guard<std::mutex> lock(g_openMutex);
     std::multiset<std::string> &files = openFiles();
-    const auto held = files.find(FileSystem::toAbsolute(path));
+    const auto held = files.find(form);
     if (held != files.end())
         files.erase(held);
 }
 
 bool isOpen(const std::string &path)
 {
+    const std::string form = heldForm(path);
     const std::lock_guard<std::mutex> lock(g_openMutex);
-    return openFiles().count(FileSystem::toAbsolute(path)) != 0;
+    return openFiles().count(form) != 0;
 }
 
 // Opens the empty file that uniquePath() created. Not truncated again: on
