@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include <cerrno>
 #include <unistd.h>
 
 namespace Importers {
@@ -21,22 +20,10 @@ bool sf2_Tail::read(std::uint64_t offset, char *to, std::size_t bytes) const
 {
     if (!source || source->fd < 0 || offset > size || bytes > size - offset || at > UINT64_MAX - offset)
         return false;
-    std::uint64_t position = at + offset;
-    char *const start = to;
-    const std::size_t whole = bytes;
-    while (bytes) {
-        if (position > std::uint64_t(INT64_MAX))
-            return false;
-        const ssize_t got = ::pread(source->fd, to, bytes, off_t(position));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        to += got;
-        bytes -= std::size_t(got);
-        position += std::uint64_t(got);
-    }
-    sf2_SwapFrames(reinterpret_cast<std::uint8_t *>(start), whole);
+    auto *const frames = reinterpret_cast<std::uint8_t *>(to);
+    if (!sf2_ReadWhole(source->fd, at + offset, frames, bytes))
+        return false;
+    sf2_SwapFrames(frames, bytes);
     return true;
 }
 

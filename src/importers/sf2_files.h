@@ -20,6 +20,11 @@ namespace Importers {
 // whole frames).
 void sf2_SwapFrames(std::uint8_t *frames, std::size_t bytes);
 
+// Reads `bytes` at `position` of the file open as `fd` whole (short reads
+// continued); false on an error or the file's end. The descriptor's own
+// offset stays as it is.
+bool sf2_ReadWhole(int fd, std::uint64_t position, std::uint8_t *to, std::size_t bytes);
+
 // The last bytes of a converted file left where they lie until the file is
 // written out: `size` bytes at `at` of a bank's file, its 16-bit frames,
 // each frame's two bytes swapped as they are read (the files hold them

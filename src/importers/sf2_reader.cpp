@@ -378,7 +378,13 @@ constexpr std::size_t kFrameBlock = std::size_t(1) << 16;
 // buffer stay as they are.
 bool readWhole(std::FILE *file, std::uint64_t position, std::uint8_t *to, std::size_t bytes)
 {
-    const int fd = fileno(file);
+    return sf2_ReadWhole(fileno(file), position, to, bytes);
+}
+
+}  // namespace
+
+bool sf2_ReadWhole(int fd, std::uint64_t position, std::uint8_t *to, std::size_t bytes)
+{
     while (bytes) {
         if (position > std::uint64_t(INT64_MAX))
             return false;
@@ -393,8 +399,6 @@ bool readWhole(std::FILE *file, std::uint64_t position, std::uint8_t *to, std::s
     }
     return true;
 }
-
-}  // namespace
 
 // Sixteen bytes at a time where the processor has the instructions, else
 // eight.
