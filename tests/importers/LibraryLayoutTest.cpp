@@ -417,8 +417,11 @@ TEST_F(LibraryLayout, ABankCutAfterItsConversionStoresNoWaveShort)
             EXPECT_EQ(waves, 0);
             EXPECT_FALSE(errors.isEmpty());
         }
-        if (waves < std::count_if(expected.begin(), expected.end(), isWave))
-            EXPECT_TRUE(errors.join(QLatin1Char('\n')).contains(QStringLiteral("could not be stored"))) << qPrintable(errors.join(QLatin1Char('\n')));
+        // The waves left out are named among the errors.
+        if (waves < std::count_if(expected.begin(), expected.end(), isWave)) {
+            const QString told = errors.join(QLatin1Char('\n'));
+            EXPECT_TRUE(told.contains(QStringLiteral("could not be stored"))) << qPrintable(told);
+        }
     }
 }
 
