@@ -616,6 +616,10 @@ void PackCompiler::sync(IProgressSender &progress) const
     // The range is what is left after the first job that ends while waiting.
     auto *self = const_cast<PackCompiler *>(this);
     bool ranged = false;
+    // A job under way when the wait began told its start before anyone
+    // listened: its end is not shown either, so that every job the wait
+    // shows is one it shows ending.
+    int shown = 0, ended = 0;
     const QMetaObject::Connection connections[] = {
         connect(&m_worker, &Utility::Thread::Thread::done, self,
                 [&progress, &ranged](unsigned int remaining) {
@@ -625,8 +629,18 @@ void PackCompiler::sync(IProgressSender &progress) const
                 },
                 Qt::QueuedConnection),
         connect(self, &PackCompiler::_inProgressFromFarThread, self,
-                [&progress](const QString &title) { progress.setMessage(title); }, Qt::QueuedConnection),
-        connect(self, &PackCompiler::_outProgressFromFarThread, self, [&progress](const QString &) { progress.increment(); },
+                [&progress, &shown](const QString &title) {
+                    ++shown;
+                    progress.setMessage(title);
+                },
+                Qt::QueuedConnection),
+        connect(self, &PackCompiler::_outProgressFromFarThread, self,
+                [&progress, &shown, &ended](const QString &) {
+                    if (ended >= shown)
+                        return;
+                    ++ended;
+                    progress.increment();
+                },
                 Qt::QueuedConnection),
     };
     waitLoop();
