@@ -27,6 +27,41 @@ bool sf2_Tail::read(std::uint64_t offset, char *to, std::size_t bytes) const
     return true;
 }
 
+sf2_TailReader::sf2_TailReader(std::size_t block) : m_blockSize(std::max<std::size_t>(block & ~std::size_t(1), 2)) {}
+
+void sf2_TailReader::assign(sf2_Tail tail, std::uint64_t from, std::uint64_t length)
+{
+    m_tail = std::move(tail);
+    m_from = from;
+    m_length = length;
+    m_blockBytes = 0;
+}
+
+bool sf2_TailReader::bytesAt(std::uint64_t offset, char **at, char **end)
+{
+    // The range's last byte, and the frame that holds it, lie in the tail's
+    // offsets (a range past them has nothing to read).
+    if (offset >= m_length || m_length > UINT64_MAX - 2 || m_from > UINT64_MAX - 2 - m_length)
+        return false;
+    const std::uint64_t first = m_from + offset;
+    const std::uint64_t last = m_from + m_length;
+    if (m_blockBytes == 0 || first < m_blockAt || first - m_blockAt >= m_blockBytes) {
+        m_blockBytes = 0;
+        const std::uint64_t frame = first & ~std::uint64_t(1);
+        const std::uint64_t frameEnd = (last + 1) & ~std::uint64_t(1);
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(m_blockSize, frameEnd - frame));
+        m_block.resize(m_blockSize);
+        if (!m_tail.read(frame, m_block.data(), n))
+            return false;
+        m_blockAt = frame;
+        m_blockBytes = n;
+    }
+    // A byte of the block before `offset` or past the range is read by no one.
+    *at = m_block.data() + std::size_t(first - m_blockAt);
+    *end = m_block.data() + std::size_t(std::min<std::uint64_t>(m_blockAt + m_blockBytes, last) - m_blockAt);
+    return true;
+}
+
 namespace {
 
 class DiskFiles final : public sf2_Files {

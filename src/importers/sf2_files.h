@@ -49,6 +49,46 @@ struct sf2_Tail {
     bool read(std::uint64_t offset, char *to, std::size_t bytes) const;
 };
 
+// A range of a tail read as its reader comes to it: nothing when the
+// reader only stands somewhere, then a block at a time, each block starting
+// on a frame of the tail and swapped as the tail reads it. The range may
+// start or end on an odd byte: the frame it cuts is read whole, its byte
+// outside the range given to nobody. Bytes the bank's file lacks are
+// refused, never made up.
+class sf2_TailReader {
+public:
+    static constexpr std::size_t kBlock = std::size_t(1) << 16;
+
+    // `block` bytes at a time (an odd number is one less).
+    explicit sf2_TailReader(std::size_t block = kBlock);
+    sf2_TailReader(const sf2_TailReader &) = delete;
+    sf2_TailReader &operator=(const sf2_TailReader &) = delete;
+
+    // Reads the `length` bytes of `tail` from `from` on from now on (the
+    // block read for the range before is forgotten, its memory kept).
+    void assign(sf2_Tail tail, std::uint64_t from, std::uint64_t length);
+    std::uint64_t size() const { return m_length; }
+
+    // The bytes from `offset` of the range on that the block holds, the
+    // block read when the one last read does not hold `offset`: they run
+    // from `*at` to `*end` (at least one byte), and stay there until the
+    // next call that reads a block, or assign(). False at the range's end,
+    // or when the file gives fewer bytes than the block asks or cannot be
+    // read.
+    bool bytesAt(std::uint64_t offset, char **at, char **end);
+
+private:
+    std::size_t m_blockSize;
+    sf2_Tail m_tail;
+    std::uint64_t m_from = 0;
+    std::uint64_t m_length = 0;
+    std::vector<char> m_block;
+    // Where the block last read starts in the tail, and how many of its
+    // bytes were read (none when it must be read again).
+    std::uint64_t m_blockAt = 0;
+    std::size_t m_blockBytes = 0;
+};
+
 class sf2_Files {
 public:
     virtual ~sf2_Files() = default;

@@ -5,6 +5,7 @@
 #include "application/converter/UVxConverter.h"
 #include "application/pack-file/FolderPack.h"
 #include "application/pack-file/PackFile.h"
+#include "application/pack-file/RangeBuf.h"
 #include "application/voice/VoiceKeywords.h"
 #include "foundation/core/Progress.h"
 #include "importers/sf2_convert.h"
@@ -1239,6 +1240,21 @@ TEST(Sf2ppf, AFileHeldInMemoryHoldsWhatWasWritten)
     EXPECT_EQ(total, memory.bytes());
 }
 
+// A tail of the file written at `path` with `bytes` (none when it cannot be
+// written or opened): the caller sets where it lies.
+Importers::sf2_Tail tailOfNewFile(const QString &path, const std::string &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        return Importers::sf2_Tail();
+    file.close();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    Importers::sf2_Tail tail;
+    if (fd >= 0)
+        tail.source = std::make_shared<const Importers::sf2_Tail::Source>(fd);
+    return tail;
+}
+
 // A tail reads the frames of its range of the file, each frame's bytes
 // swapped, from any even offset; what lies outside its range, or past the
 // file's end, is refused, never read as something else.
@@ -1249,15 +1265,8 @@ TEST(Sf2ppf, ATailReadsItsFramesSwappedAndRefusesWhatItLacks)
     std::string bytes(110, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = char(i * 7 + 1);
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
-    }
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    Importers::sf2_Tail tail;
-    tail.source = std::make_shared<const Importers::sf2_Tail::Source>(fd);
+    Importers::sf2_Tail tail = tailOfNewFile(path, bytes);
+    ASSERT_TRUE(tail.source);
     tail.at = 10;
     // The last frames of the range lie past the file's end.
     tail.size = 120;
@@ -1279,6 +1288,137 @@ TEST(Sf2ppf, ATailReadsItsFramesSwappedAndRefusesWhatItLacks)
         EXPECT_EQ(got, swapped);
     }
     EXPECT_FALSE(Importers::sf2_Tail().read(0, nullptr, 0)) << "a tail with no file reads nothing";
+}
+
+// A range of a tail reads as the bank's frames, each frame's two bytes
+// swapped (byte k of the tail is the file's byte at + (k ^ 1)), wherever it
+// is read from and however it is cut: by the tail's reader in blocks of a
+// few bytes or of its own size, and by a stream over bytes in memory and
+// the range, through seeks and reads that cross the edges of blocks and
+// frames and start or end on odd bytes. A byte the bank's file lacks is
+// never given; all of a range the file holds is.
+TEST(Sf2ppf, ATailsRangeReadsAsTheBanksFramesSwappedWhereverItIsRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bank"));
+    constexpr std::uint64_t B = Importers::sf2_TailReader::kBlock;
+    std::string bytes(std::size_t(3 * B + 1000), '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + i / 251 + 1);
+    Importers::sf2_Tail tail = tailOfNewFile(path, bytes);
+    ASSERT_TRUE(tail.source);
+    tail.at = 10;
+    // The file holds the tail's bytes up to `inFile`; the tail's last 40
+    // lie past its end (a bank cut short).
+    const std::uint64_t inFile = bytes.size() - tail.at;
+    tail.size = inFile + 40;
+    const auto expected = [&](std::uint64_t k) { return bytes[std::size_t(tail.at + (k ^ 1))]; };
+
+    struct Read {
+        std::uint64_t offset;
+        std::uint64_t count;
+    };
+    const struct {
+        std::uint64_t from, length;
+        std::vector<Read> reads;
+    } cases[] = {
+        {0, 3 * B, {{0, 3 * B}, {B - 1, 2}, {0, 1}}},
+        {1, 2 * B, {{B - 3, 7}, {0, 5}, {2 * B - 1, 1}, {B - 2, B + 2}}},
+        {B - 1, B + 2, {{0, B + 2}, {1, 1}, {B, 2}}},
+        {3, 10, {{5, 5}, {0, 3}, {9, 1}, {0, 10}}},
+        {7, 0, {{0, 0}}},
+        {inFile - 2 * B - 7, 2 * B + 7, {{2 * B - 1, 8}, {0, 2 * B + 7}}},
+        {inFile - 100, 140, {{0, 50}, {90, 10}, {99, 2}, {100, 40}, {0, 140}}},
+        {inFile - 7, 9, {{0, 7}, {6, 2}, {8, 1}}},
+        {inFile, 40, {{0, 1}, {39, 1}}},
+    };
+    for (const auto &c : cases) {
+        // The range's bytes the file holds, frames and all.
+        const bool rangeInFile = c.from + c.length <= inFile;
+        for (const std::size_t block : {std::size_t(8), std::size_t(B), std::size_t(0)}) {
+            SCOPED_TRACE(std::to_string(c.from) + "+" + std::to_string(c.length) + " block " +
+                         (block ? std::to_string(block) : std::string("of a stream")));
+            Importers::sf2_TailReader reader(block ? block : B);
+            reader.assign(tail, c.from, c.length);
+            EXPECT_EQ(reader.size(), c.length);
+            // Through a stream, the range follows five bytes in memory.
+            const std::string head = "head.";
+            Application::PackFile::RangeBuf buffer(
+                {{head.data(), head.size(), Importers::sf2_Tail(), 0}, {nullptr, std::size_t(c.length), tail, c.from}});
+            std::istream stream(&buffer);
+            for (const Read &r : c.reads) {
+                SCOPED_TRACE(std::to_string(r.offset) + "+" + std::to_string(r.count));
+                std::string got(std::size_t(r.count), '?');
+                bool read = true;
+                if (block) {
+                    for (std::uint64_t done = 0; read && done < r.count;) {
+                        char *at = nullptr;
+                        char *end = nullptr;
+                        read = reader.bytesAt(r.offset + done, &at, &end);
+                        if (!read)
+                            break;
+                        ASSERT_LT(at, end);
+                        const std::size_t n = std::size_t(std::min<std::uint64_t>(std::uint64_t(end - at), r.count - done));
+                        std::memcpy(&got[std::size_t(done)], at, n);
+                        done += n;
+                    }
+                } else {
+                    stream.clear();
+                    ASSERT_TRUE(stream.seekg(std::streamoff(head.size() + r.offset))) << "a seek reads nothing";
+                    read = bool(stream.read(&got[0], std::streamsize(r.count)));
+                    if (read) {
+                        EXPECT_EQ(std::uint64_t(stream.tellg()), head.size() + r.offset + r.count);
+                    }
+                }
+                const std::uint64_t firstK = c.from + r.offset;
+                const bool asksPastTheFile = r.count > 0 && firstK + r.count > inFile;
+                if (asksPastTheFile) {
+                    EXPECT_FALSE(read) << "bytes the file lacks are refused";
+                    continue;
+                }
+                if (rangeInFile) {
+                    EXPECT_TRUE(read);
+                }
+                if (!read)
+                    continue;
+                std::string want;
+                for (std::uint64_t k = firstK; k < firstK + r.count; ++k)
+                    want += expected(k);
+                EXPECT_TRUE(got == want);
+            }
+            if (!block) {
+                // The stream reads the bytes in memory, then the range, to
+                // the range's end or the first byte the file lacks.
+                stream.clear();
+                ASSERT_TRUE(stream.seekg(0));
+                const std::string all{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+                std::string want = head;
+                for (std::uint64_t k = c.from; k < c.from + c.length && (rangeInFile || k < inFile); ++k)
+                    want += expected(k);
+                if (rangeInFile) {
+                    EXPECT_TRUE(all == want);
+                } else {
+                    EXPECT_TRUE(all.size() <= want.size() && want.compare(0, all.size(), all) == 0)
+                        << all.size() << " of " << want.size() << " in the file";
+                }
+            }
+        }
+    }
+
+    // A seek into the range reads nothing: a file cut after the seek is
+    // found short when the bytes are read, and read whole again once the
+    // file is whole.
+    Application::PackFile::RangeBuf buffer({{nullptr, std::size_t(inFile), tail, 0}});
+    std::istream stream(&buffer);
+    ASSERT_TRUE(stream.seekg(std::streamoff(2 * B + 1)));
+    ASSERT_TRUE(QFile::resize(path, qint64(tail.at + 2 * B)));
+    char byte = 0;
+    EXPECT_FALSE(stream.read(&byte, 1)) << "the bytes were read on the seek";
+    ASSERT_TRUE(tailOfNewFile(path, bytes).source);
+    stream.clear();
+    ASSERT_TRUE(stream.seekg(std::streamoff(2 * B + 1)));
+    ASSERT_TRUE(stream.read(&byte, 1));
+    EXPECT_EQ(byte, expected(2 * B + 1));
 }
 
 // Room lent at the end of a file held in memory follows what its stream

@@ -1,4 +1,5 @@
 #include "FolderPack.h"
+#include "RangeBuf.h"
 
 #include "foundation/io/AsStreamBuf.h"
 #include "foundation/io/ChunkHead.h"
@@ -608,163 +609,11 @@ std::map<std::string, KnownVoice> FolderPack::takeVoices()
     return std::exchange(m_voices, {});
 }
 
-// What the two stream buffers over a row of spans share: where each span
-// starts in the stream, and the seeks, which stand the buffer in a span at
-// an offset (`enter`) and ask where the next byte comes from (`position`).
-namespace {
-
-class SpanBuf : public std::streambuf {
-protected:
-    void addSpan(std::size_t size)
-    {
-        m_starts.push_back(m_total);
-        m_total += size;
-    }
-    std::size_t indexOf(std::size_t at) const
-    {
-        return std::size_t(std::upper_bound(m_starts.begin(), m_starts.end(), at) - m_starts.begin()) - 1;
-    }
-    virtual std::size_t position() const = 0;
-    virtual void enter(std::size_t index, std::size_t offset) = 0;
-
-    std::streamsize showmanyc() override
-    {
-        const std::size_t left = m_total - position();
-        return left > 0 ? std::streamsize(left) : -1;
-    }
-
-    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override
-    {
-        const off_type base = direction == std::ios_base::beg   ? 0
-                              : direction == std::ios_base::cur ? off_type(position())
-                                                                : off_type(m_total);
-        return seekpos(pos_type(base + offset), which);
-    }
-
-    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
-    {
-        const off_type at = off_type(position);
-        if (!(which & std::ios_base::in) || at < 0 || std::size_t(at) > m_total)
-            return pos_type(off_type(-1));
-        if (m_starts.empty())
-            return position;
-        // The end stands at the end of the last span.
-        const std::size_t index = std::size_t(at) == m_total ? m_starts.size() - 1 : indexOf(std::size_t(at));
-        enter(index, std::size_t(at) - m_starts[index]);
-        return position;
-    }
-
-    std::vector<std::size_t> m_starts;
-    std::size_t m_total = 0;
-    std::size_t m_index = 0;
-};
-
-} // namespace
-
-// A stream buffer over ranges of bytes in memory, read in place; a tail's
-// range is read a block at a time as the stream comes to it (a tail that
-// cannot be read ends the stream there).
-class MadePack::RangeBuf : public SpanBuf {
-public:
-    explicit RangeBuf(const std::vector<FolderPack::Range> &ranges)
-    {
-        for (const FolderPack::Range &range : ranges)
-            if (range.size > 0) {
-                m_ranges.push_back(range);
-                addSpan(range.size);
-            }
-        if (!m_ranges.empty())
-            enter(0, 0);
-    }
-
-    // The `length` bytes at `at` where they lie; null when they do not lie
-    // in one range in memory.
-    const char *within(std::size_t at, std::size_t length) const
-    {
-        if (at >= m_total || length > m_total - at)
-            return nullptr;
-        const std::size_t i = indexOf(at);
-        const std::size_t offset = at - m_starts[i];
-        return m_ranges[i].data && length <= m_ranges[i].size - offset ? m_ranges[i].data + offset : nullptr;
-    }
-
-    // The same for bytes that run from a range in memory to the end of the
-    // tail's range after it, whole: the bytes in memory, and the tail.
-    const char *withTail(std::size_t at, std::size_t length, Importers::sf2_Tail &tail) const
-    {
-        if (at >= m_total || length > m_total - at)
-            return nullptr;
-        const std::size_t i = indexOf(at);
-        const std::size_t offset = at - m_starts[i];
-        if (!m_ranges[i].data || i + 1 >= m_ranges.size() || !m_ranges[i + 1].tail.source ||
-            length != m_ranges[i].size - offset + m_ranges[i + 1].size)
-            return nullptr;
-        tail = m_ranges[i + 1].tail;
-        return m_ranges[i].data + offset;
-    }
-
-protected:
-    int_type underflow() override
-    {
-        if (gptr() < egptr())
-            return traits_type::to_int_type(*gptr());
-        if (m_ranges.empty())
-            return traits_type::eof();
-        const FolderPack::Range &range = m_ranges[m_index];
-        const std::size_t next = m_blockAt + std::size_t(egptr() - eback());
-        if (range.tail.source && next < range.size && !m_failed)
-            enter(m_index, next);
-        else if (!m_failed && m_index + 1 < m_ranges.size())
-            enter(m_index + 1, 0);
-        if (gptr() < egptr())
-            return traits_type::to_int_type(*gptr());
-        return traits_type::eof();
-    }
-
-private:
-    // A tail is read in blocks of whole frames.
-    static constexpr std::size_t kBlock = std::size_t(1) << 16;
-
-    std::size_t position() const override
-    {
-        return m_ranges.empty() ? 0 : m_starts[m_index] + m_blockAt + std::size_t(gptr() - eback());
-    }
-    void enter(std::size_t index, std::size_t offset) override
-    {
-        m_index = index;
-        m_failed = false;
-        const FolderPack::Range &range = m_ranges[index];
-        if (!range.tail.source) {
-            m_blockAt = 0;
-            char *begin = const_cast<char *>(range.data);
-            setg(begin, begin + offset, begin + range.size);
-            return;
-        }
-        // The block starts on a frame: an odd offset stands one byte in.
-        m_blockAt = offset & ~std::size_t(1);
-        const std::size_t n = std::min(kBlock, range.size - m_blockAt);
-        m_block.resize(kBlock);
-        if (n == 0 || !range.tail.read(m_blockAt, m_block.data(), n)) {
-            // The stream ends where the tail could not be read.
-            m_failed = n != 0;
-            setg(m_block.data(), m_block.data(), m_block.data());
-            return;
-        }
-        setg(m_block.data(), m_block.data() + (offset - m_blockAt), m_block.data() + n);
-    }
-
-    std::vector<FolderPack::Range> m_ranges;
-    // Where the block read from a tail starts in its range.
-    std::size_t m_blockAt = 0;
-    std::vector<char> m_block;
-    bool m_failed = false;
-};
-
 // A stream buffer over the pieces of a pack file laid over files: its own
 // bytes read in place, each file's read where it lies when the stream comes
 // to it (a long read straight into the reader's memory). A file that cannot
 // be read ends the stream there.
-class MadePack::PieceBuf : public SpanBuf {
+class MadePack::PieceBuf : public Detail::SpanBuf {
 public:
     PieceBuf(std::vector<FolderPack::Piece> pieces, QByteArray owned) : m_owned(std::move(owned))
     {

@@ -104,11 +104,13 @@ public:
     bool write(QIODevice &out, const QByteArray &title, const std::function<bool()> &next = {}) const;
 
     // A range of bytes that lies in memory, or (with a tail's source) the
-    // bytes of a tail, left where they lie until they are read.
+    // `size` bytes of a tail from `from` on, left where they lie until they
+    // are read.
     struct Range {
         const char *data = nullptr;
         std::size_t size = 0;
         Importers::sf2_Tail tail;
+        std::uint64_t from = 0;
     };
     // The pack file write() makes, laid out in place where the folder's
     // files are held in `memory` (the one read() was given): each item's
@@ -157,6 +159,8 @@ private:
     std::map<std::string, KnownVoice> m_voices;
 };
 
+class RangeBuf;
+
 // A pack file made in this process, read where it is held (its bytes in
 // memory, or a file that goes with the stream), with the voices its packing
 // read: the import takes them rather than read the same bytes again.
@@ -194,7 +198,6 @@ public:
     QString fileAt(std::uint64_t at, std::uint64_t length) const;
 
 private:
-    class RangeBuf;
     class PieceBuf;
 
     QByteArray m_bytes;

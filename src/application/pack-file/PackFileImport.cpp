@@ -17,6 +17,7 @@
 #include "importers/sf2_workers.h"
 #include "FolderPack.h"
 #include "ImportStages.h"
+#include "RangeBuf.h"
 #include "VoiceFiles.h"
 #include "application/voice/VoiceKeywords.h"
 #include "application/voice/VsfFacade.h"
@@ -157,100 +158,6 @@ struct HeldBytes {
     }
 };
 
-// A stream buffer over bytes in memory followed by bytes of a tail: those
-// in memory read in place, the tail's a block at a time as the reading
-// comes to them (a seek reads nothing). A tail that cannot be read ends
-// the stream there.
-class TailedBuf : public std::streambuf
-{
-public:
-    // The `length` bytes of which the first `held` lie at `data` and the
-    // rest are the tail's from `tailFrom` on.
-    TailedBuf(const char *data, std::size_t held, Importers::sf2_Tail tail, std::uint64_t tailFrom, std::size_t length)
-        : m_data(data), m_held(std::min(held, length)), m_tail(std::move(tail)), m_tailFrom(tailFrom), m_length(length)
-    {
-        stand(0);
-    }
-
-protected:
-    int_type underflow() override
-    {
-        if (gptr() < egptr())
-            return traits_type::to_int_type(*gptr());
-        const std::size_t at = position();
-        if (at >= m_length || m_failed)
-            return traits_type::eof();
-        if (at < m_held) {
-            m_start = 0;
-            char *begin = const_cast<char *>(m_data);
-            setg(begin, begin + at, begin + m_held);
-        } else {
-            // A block starts on a frame of the tail.
-            const std::uint64_t offset = m_tailFrom + (at - m_held);
-            const std::uint64_t first = offset & ~std::uint64_t(1);
-            const std::uint64_t end = m_tailFrom + (m_length - m_held);
-            const std::size_t n = std::size_t(std::min<std::uint64_t>(kBlock, ((end + 1) & ~std::uint64_t(1)) - first));
-            m_block.resize(kBlock);
-            if (!m_tail.read(first, m_block.data(), n)) {
-                m_failed = true;
-                return traits_type::eof();
-            }
-            // The block may hold a byte before the first asked and one past
-            // the end; neither is read.
-            const std::size_t skip = std::size_t(offset - first);
-            const std::size_t usable = std::size_t(std::min<std::uint64_t>(first + n, end) - first);
-            m_start = at - skip;
-            setg(m_block.data(), m_block.data() + skip, m_block.data() + usable);
-        }
-        return gptr() < egptr() ? traits_type::to_int_type(*gptr()) : traits_type::eof();
-    }
-
-    std::streamsize showmanyc() override
-    {
-        const std::size_t at = position();
-        return at < m_length ? std::streamsize(m_length - at) : -1;
-    }
-
-    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override
-    {
-        const off_type base = direction == std::ios_base::beg   ? 0
-                              : direction == std::ios_base::cur ? off_type(position())
-                                                                : off_type(m_length);
-        return seekpos(pos_type(base + offset), which);
-    }
-
-    pos_type seekpos(pos_type to, std::ios_base::openmode which) override
-    {
-        const off_type at = off_type(to);
-        if (!(which & std::ios_base::in) || at < 0 || std::size_t(at) > m_length)
-            return pos_type(off_type(-1));
-        stand(std::size_t(at));
-        return to;
-    }
-
-private:
-    static constexpr std::size_t kBlock = std::size_t(1) << 16;
-
-    std::size_t position() const { return m_start + std::size_t(gptr() - eback()); }
-    // Stands at `at` with nothing read yet.
-    void stand(std::size_t at)
-    {
-        m_start = at;
-        m_failed = false;
-        setg(nullptr, nullptr, nullptr);
-    }
-
-    const char *m_data;
-    std::size_t m_held;
-    Importers::sf2_Tail m_tail;
-    std::uint64_t m_tailFrom;
-    std::size_t m_length;
-    // Where the get area starts among the bytes.
-    std::size_t m_start = 0;
-    std::vector<char> m_block;
-    bool m_failed = false;
-};
-
 // A stream over bytes held in memory, read in place; it keeps them alive.
 class HeldStream : public std::istream
 {
@@ -258,10 +165,14 @@ public:
     HeldStream(HeldBytes bytes, std::size_t at, std::size_t length) : std::istream(nullptr), m_bytes(std::move(bytes))
     {
         const std::size_t held = m_bytes.held();
-        if (m_bytes.tail.source && at + length > held)
-            m_buffer = std::make_unique<TailedBuf>(at < held ? m_bytes.data + at : nullptr, at < held ? held - at : 0,
-                                                   m_bytes.tail, at > held ? at - held : 0, length);
-        else
+        if (m_bytes.tail.source && at + length > held) {
+            // The bytes in memory, then the tail's.
+            const std::size_t inMemory = at < held ? held - at : 0;
+            std::vector<FolderPack::Range> ranges;
+            ranges.push_back({inMemory > 0 ? m_bytes.data + at : nullptr, inMemory, Importers::sf2_Tail(), 0});
+            ranges.push_back({nullptr, length - inMemory, m_bytes.tail, at > held ? at - held : 0});
+            m_buffer = std::make_unique<RangeBuf>(ranges);
+        } else
             m_buffer = std::make_unique<IO::Detail::AsDirectBuf<char>>(
                 length > 0 ? const_cast<char *>(m_bytes.data) + at : nullptr, length);
         rdbuf(m_buffer.get());
