@@ -106,6 +106,7 @@ protected:
             QDir().mkpath(temporary);
         }
         environment.insert(QStringLiteral("TMPDIR"), temporary);
+        environment.insert(extraEnvironment);
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(dir.path());
         const QString refused = TestSupport::startPinned(program, QStringLiteral(OMBREL_EXECUTABLE), arguments);
@@ -265,6 +266,8 @@ protected:
     }
 
     QTemporaryDir dir;
+    // Added to the environment of every start of the program.
+    QProcessEnvironment extraEnvironment;
 };
 
 } // namespace ConsoleTest
