@@ -11,6 +11,7 @@
 #include "console/Views.h"
 #include "console/LongRun.h"
 #include "foundation/core/ContentId.h"
+#include "foundation/io/WriteFailure.h"
 
 #include <iostream>
 
@@ -127,6 +128,13 @@ std::size_t countOf(const PackModel &model, Application::ContentId::Type kind)
     return count;
 }
 
+// A failure's text, with the system's reason when the disk refused a write.
+std::string withReason(const char *failure, const Application::IO::WriteFailure::Watch &watch)
+{
+    return std::string(failure) +
+           (watch.failed() ? ": " + Application::IO::WriteFailure::reason(watch.error()) : std::string());
+}
+
 // Creates a voice of the kind with the command and tells its name; a pack
 // whose bank is full says so.
 template <typename Tag>
@@ -142,10 +150,13 @@ void createIn(const Argument &argument, const typename Tag::ArgumentType &value,
         throw Failure(limit);
     const std::vector<std::string> before = keysOf(model);
     auto &command = model.command(Tag());
+    // The creation runs here: a write the disk refused is this watch's.
+    const Application::IO::WriteFailure::Watch watch;
     Bridge::run(command, value, *argument.out);
     const std::size_t row = addedRow(model, before);
     if (!command || row == model.size())
-        throw Failure(countOf(model, kind) >= kMaxVoicesOfAKind ? limit : std::string("the voice could not be made"));
+        throw Failure(countOf(model, kind) >= kMaxVoicesOfAKind ? limit
+                                                                : withReason("the voice could not be made", watch));
     Bridge::changed(*argument.out, Formatter::printable(model.query(row).name));
 }
 
@@ -158,7 +169,12 @@ void runPack(const Argument &argument, const typename Tag::ArgumentType &value)
 template <typename Tag>
 void runPackReporting(const Argument &argument, const typename Tag::ArgumentType &value, const char *reason)
 {
-    Bridge::runReporting(Models::pack(argument).command(Tag()), value, *argument.out, reason);
+    // The command runs here: a write the disk refused is this watch's.
+    const Application::IO::WriteFailure::Watch watch;
+    auto &command = Models::pack(argument).command(Tag());
+    Bridge::run(command, value, *argument.out);
+    if (command.isEnable() && !command)
+        throw Failure(withReason(reason, watch));
 }
 
 template <typename Tag>

@@ -403,8 +403,7 @@ void DataSource::doCache(const KeyType &key, IProgressSender *progress)
     if (!rewrite(stored, *list))
         return;
     pack.written = look(pathOf(table));
-    PermanentFlag(*source_, key).write(false);
-    flagged_.erase(key);
+    clearFlag(key);
     pack.known = true;
     pack.rows = rows;
     for (const KeyType &item : items)
@@ -486,8 +485,7 @@ bool DataSource::finishRefresh(const KeyType &key, Pack &pack, KeyList list, std
     pack.kept.clear();
     if (!stored)
         return false;
-    PermanentFlag(*source_, key).write(false);
-    flagged_.erase(key);
+    clearFlag(key);
     pack.known = true;
     pack.rows = rows;
     return true;
@@ -599,9 +597,34 @@ DataSource &DataSource::order(const KeyType &key, const KeyList &keys)
     // The mark goes first: should the process end half-way, the next cache
     // of the pack still brings its order into line.
     PermanentFlag(*source_, key).write(true);
+    withdrawable_.erase(key);
     Database::PropertyTreeList stored(table);
     rewrite(stored, keys);
     return *this;
+}
+
+void DataSource::withdraw(const KeyType &pack) const
+{
+    if (!source_ || pack.empty() || withdrawable_.count(pack) == 0)
+        return;
+    // Whatever did reach the store (another item added, one taken out)
+    // shows as an order that no longer agrees: the flag then stays.
+    KeyList stored;
+    if (const auto table = source_->table(pack, kCatalog)) {
+        const Database::PropertyTreeList list(table);
+        list.childs(&stored);
+    }
+    if (agreesWithItems(*source_, pack, stored))
+        clearFlag(pack);
+}
+
+void DataSource::clearFlag(const KeyType &key) const
+{
+    // Taking the flag away removes its file: nothing is written, so that
+    // it goes on a full disk too.
+    PermanentFlag(*source_, key).write(false);
+    flagged_.erase(key);
+    withdrawable_.erase(key);
 }
 
 const Database::IChangeMarks *DataSource::marks() const
@@ -638,7 +661,7 @@ std::shared_ptr<Database::IBlob> DataSource::query(const KeyType &key) const
     return source_ ? source_->query(key) : nullptr;
 }
 
-void DataSource::dropAndFlag(const KeyType &key) const
+bool DataSource::dropAndFlag(const KeyType &key) const
 {
     // The list of packs keeps no order of the user's: every caching reads it
     // whole, and nothing reads a flag for it, so a pack added or removed
@@ -646,17 +669,19 @@ void DataSource::dropAndFlag(const KeyType &key) const
     // removal of the file).
     if (key.empty()) {
         const_cast<DataSource *>(this)->discard(key);
-        return;
+        return false;
     }
     stale(key);
     // A flag already set stays set until the order is brought into line:
     // the many items of one import write it once, and read it once.
     if (flagged_.count(key) != 0)
-        return;
+        return false;
     const PermanentFlag flag(*source_, key);
-    if (!flag.read())
+    const bool set = !flag.read();
+    if (set)
         flag.write(true);
     flagged_.insert(key);
+    return set;
 }
 
 std::shared_ptr<Database::IBlob> DataSource::insert(const KeyType &pack, const Database::Tag &tag) const
@@ -674,8 +699,8 @@ std::shared_ptr<Database::IBlob> DataSource::insert(const KeyType &pack, const D
     const auto found = packs_.find(pack);
     if (!pack.empty() && found != packs_.end() && found->second->known)
         stale(pack);
-    else
-        dropAndFlag(pack);
+    else if (dropAndFlag(pack))
+        withdrawable_.insert(pack);
     return item;
 }
 
@@ -687,8 +712,12 @@ void DataSource::erase(const KeyType &key) const
     if (const auto item = source_->query(key))
         parent = item->ownership().parent();
     // Marked before the store changes, as `order` does.
-    dropAndFlag(parent);
+    if (dropAndFlag(parent))
+        withdrawable_.insert(parent);
     source_->erase(key);
+    // An item the store could not take out leaves the pack as it stood.
+    if (!parent.empty() && source_->query(key))
+        withdraw(parent);
 }
 
 DataSource &DataSource::commit()

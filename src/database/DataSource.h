@@ -95,6 +95,12 @@ public:
     void discard(const KeyType &key);
     // Stores a new order for a pack's items and flags the pack.
     DataSource &order(const KeyType &key, const KeyList &keys);
+    // An item inserted into the pack never reached the store (its content
+    // could not be written): the refresh flag its insert set goes again
+    // while the stored order still agrees with the pack's items, so that a
+    // pack left unchanged is left as it stood. A flag read as set, or set
+    // for a new order, stays. An erase the store refused does the same.
+    void withdraw(const KeyType &pack) const;
 
     // The store's marks of change (see database/ChangeMarks.h); 0 when the
     // store keeps none.
@@ -137,7 +143,10 @@ private:
     void stale(const KeyType &key) const;
     KeyList *shallowCache(const KeyType &key);
     const KeyList &keys(const KeyType &key) const;
-    void dropAndFlag(const KeyType &key) const;
+    // Answers whether it set the flag (false when it was set already).
+    bool dropAndFlag(const KeyType &key) const;
+    // Clears the pack's flag (see withdraw too).
+    void clearFlag(const KeyType &key) const;
 
     std::shared_ptr<Database::IStorage> source_;
     mutable KeyList catalogue_;
@@ -145,6 +154,9 @@ private:
     // The packs whose refresh flag this data source set, or read as set,
     // since it last cleared it.
     mutable std::set<KeyType> flagged_;
+    // Of those, the packs whose flag was set for an insert or an erase
+    // alone, which a change that did not happen withdraws (see withdraw).
+    mutable std::set<KeyType> withdrawable_;
 };
 
 } // namespace Application

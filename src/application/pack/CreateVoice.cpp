@@ -11,6 +11,7 @@
 #include "application/voice/VoiceKeywords.h"
 #include "application/voice/VoiceTraits.h"
 #include "application/voice/VsfFacade.h"
+#include "database/Manipulator.h"
 #include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
 
@@ -182,21 +183,17 @@ bool createVoice(DataSource &source, const Database::KeyType &packKey, const std
         warn("db.insert");
         return false;
     }
-    std::shared_ptr<std::ostream> out = item->writer();
-    if (!out) {
+    // Stored only when its file and its row reached the disk; else the
+    // voice never reaches the store, and leaves the pack as it stood.
+    const bool written = Database::Manipulator::write(*item, [&voice](std::ostream &out) -> std::ostream & {
+        voice->Output(out);
+        return out;
+    });
+    if (!written || item->key().empty()) {
         warn("blob.writer");
-        source.erase(item->key());
+        source.withdraw(packKey);
         return false;
     }
-    voice->Output(*out);
-    out->flush();
-    if (!*out) {
-        out.reset();
-        warn("blob.writer");
-        source.erase(item->key());
-        return false;
-    }
-    out.reset();
     return true;
 }
 

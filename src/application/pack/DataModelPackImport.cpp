@@ -385,6 +385,8 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
         return content(out);
     };
     if (!Database::Manipulator::import(*m_source, write, tag, pack)) {
+        // The item never reached the store: the pack stays as it stood.
+        m_source->withdraw(pack);
         fail();
         return *this;
     }
