@@ -104,7 +104,10 @@ bool readFacts(std::istream &in, std::vector<std::uint8_t> &facts, std::optional
             if (!readAt(at + 8, std::size_t(std::min(padded, left)), facts))
                 return false;
         } else {
-            if (size > left)
+            // A chunk that starts inside the form runs past its end: the
+            // whole file's read refuses it, and what the facts keep of it
+            // would no longer show it.
+            if (size > left || (at < formEnd && at + 8 + size > formEnd))
                 return false;
             const std::uint64_t kept = id == dataId ? 8 : 0;
             if (id == dataId)
