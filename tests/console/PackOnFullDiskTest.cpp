@@ -1,7 +1,7 @@
 // A change of one pack made on a disk that fills up, through the program
 // itself: a voice or a drum kit created, an item renamed, deleted or
 // imported. The disk is stood in for by a library preloaded into the
-// program (support/FullDiskPreload.cpp) that gives the library's folder a
+// program (tests/full-disk/FullDiskPreload.cpp) that gives the library's folder a
 // room of so many bytes, so any user can run it: no mount, no privilege.
 //
 // Whatever moment the disk fills at, the user meets one of two ends: the
