@@ -52,11 +52,17 @@ Application::IParameterFacade &toLevelParameter(const char *text, ParameterOf pa
         Exception::raiseIf(n >= Id::First && n <= Id::Last, message, nullptr);
         return parameterOf(static_cast<typename Id::Type>(n));
     }
+    // A whole name first, else the first name the text begins ("Reverb" is
+    // never "Reverb Depth" before it); a text of skipped characters alone
+    // would begin every name, and names none.
     const QString typed = QString::fromUtf8(text);
-    for (int n = Id::First; n <= Id::Last; ++n) {
-        Application::IParameterFacade &parameter = parameterOf(static_cast<typename Id::Type>(n));
-        if (Detail::nameMatch()(parameter.name(), typed))
-            return parameter;
+    Exception::raiseIf(!Detail::isOnlySkipped(text), message, nullptr);
+    for (const bool whole : {true, false}) {
+        for (int n = Id::First; n <= Id::Last; ++n) {
+            Application::IParameterFacade &parameter = parameterOf(static_cast<typename Id::Type>(n));
+            if (Detail::nameMatch()(parameter.name(), typed, whole))
+                return parameter;
+        }
     }
     Exception::raiseIf(false, message, nullptr);
     return parameterOf(static_cast<typename Id::Type>(Id::First));
