@@ -164,9 +164,21 @@ bool Voice::edit(Application::IParameterFacade &parameter, const char *text)
     const std::string refused = std::string("\"") + text + "\" is not a value (a number, +n, _n, \"text or *)";
     switch (*text) {
     case '"':
-    case '\'':
-        parameter.setText(QString::fromUtf8(text + 1));
+    case '\'': {
+        // Only a text the parameter shows is one of its values: any other
+        // would read as its first value or 0, so it is refused and the value
+        // stays.
+        const QString wanted = QString::fromUtf8(text + 1);
+        const int before = parameter.value();
+        parameter.setText(wanted);
+        if (parameter.text().compare(wanted, Qt::CaseInsensitive) != 0) {
+            parameter.setValue(before);
+            const std::string notShown = std::string("\"") + (text + 1) + "\" is not a text of " +
+                                         std::string(parameter.name().toUtf8().constData());
+            Exception::raiseIf(false, notShown.c_str(), nullptr);
+        }
         break;
+    }
     case '*':
         parameter.setDefault();
         break;
