@@ -251,6 +251,7 @@ void rootEditPackName(const Dispatcher &, const Argument &argument)
     Translator::refuseFormName(parser.argv(1));
     RootCommand::EditPack::ArgumentType value;
     value.row = static_cast<unsigned long>(Translator::toIndex(model, parser.argv(0)));
+    Translator::refuseUnnameable(parser.argv(1), "pack");
     value.item = model.query(value.row);
     value.item.setName(utf8(parser.argv(1)));
     runRootReporting<RootCommand::EditPack>(argument, value, "the pack could not be renamed");

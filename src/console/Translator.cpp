@@ -2,6 +2,8 @@
 
 #include "console/Commands.h"
 #include "console/Dispatcher.h"
+#include "console/Formatter.h"
+#include "database/KeyRules.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +66,12 @@ void refuseFormName(const char *name)
 {
     if (isRowForm(name) || isLsbForm(name))
         throw Commands::Failure("a name of the form #N or @N would be read as a row or an LSB; give another name");
+}
+
+void refuseUnnameable(const char *name, const char *what)
+{
+    if (name != nullptr && *name != '\0' && !Database::KeyRules::isNameable(name))
+        throw Commands::Failure(std::string("no ") + what + " can be named \"" + Formatter::escaped(name) + "\"");
 }
 
 namespace Detail {

@@ -176,6 +176,12 @@ std::uint64_t formNumber(const char *text);
 // refused with the reason that says so (Commands::Failure).
 void refuseFormName(const char *name);
 
+// A name the console gives a pack or a user wave must be one a file of the
+// library can carry: not ".", "..", dots alone nor one of the store's own
+// file names. Such a name is refused (Commands::Failure) with the reason
+// "no <what> can be named "<name>"".
+void refuseUnnameable(const char *name, const char *what);
+
 // The text as a key; a null or empty text is the input error "<key>".
 std::string toKey(const char *text);
 

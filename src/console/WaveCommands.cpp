@@ -116,6 +116,7 @@ void waveRenameWave(const Dispatcher &, const Argument &argument)
     Application::DataModelWave &model = Models::wave(argument);
     WaveCommand::RenameWave::ArgumentType value;
     value.row = Translator::toIndex(model, parser.argv(0));
+    Translator::refuseUnnameable(parser.argv(1), "wave");
     value.name = QString::fromUtf8(parser.argv(1));
     Bridge::runReporting(model.command<WaveCommand::RenameWave>(), value, *argument.out,
                          "the wave could not be renamed");
