@@ -310,6 +310,9 @@ void targetExportPack(const Dispatcher &, const Argument &argument)
     Application::InstallTarget &target = Models::installTarget(argument);
     if (!target.isOpen())
         throw Failure("no target is open");
+    const std::string inside = Report::insideLibrary(argument.facade->storeFolders(), value.path);
+    if (!inside.empty())
+        throw Failure(inside);
     auto &command = target.command<TargetCommand::ExportPack>();
     // Ctrl-C, SIGTERM or SIGHUP cancel the compile, also while it waits for
     // the target's compile of the selection (which goes on: it belongs to

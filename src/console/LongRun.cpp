@@ -15,6 +15,7 @@
 #include "vsf/voice-base/vsf_vcedata.h"
 #include "wave-tools/AudioFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -233,6 +234,24 @@ std::string unmetClaim(const std::string &path)
     const std::string description = IO::StreamFactory::contentDescription(where);
     return (description.empty() ? std::string("not ") : description + ", not ") +
            IO::StreamFactory::kindDescription(named);
+}
+
+std::string insideLibrary(const QStringList &libraryFolders, const QString &path)
+{
+    // The folder the file would go into, as the system resolves it (links
+    // and "..": followed); one not there yet stands as written.
+    const QString folder = QFileInfo(path).absolutePath();
+    QString resolved = QFileInfo(folder).canonicalFilePath();
+    if (resolved.isEmpty())
+        resolved = QDir::cleanPath(folder);
+    for (const QString &library : libraryFolders) {
+        QString own = QFileInfo(library).canonicalFilePath();
+        if (own.isEmpty())
+            own = QDir::cleanPath(QFileInfo(library).absoluteFilePath());
+        if (resolved == own || resolved.startsWith(own + QLatin1Char('/')))
+            return path.toStdString() + ": a folder of the library itself; give a path outside it";
+    }
+    return std::string();
 }
 
 std::string notAFile(const std::string &path)

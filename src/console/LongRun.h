@@ -150,6 +150,11 @@ std::string notAFile(const std::string &path);
 // that name), else `otherwise`.
 std::string unwritable(const QString &path, const QString &reason, const std::string &otherwise);
 
+// Why an export may not write its file at the path, empty when it may: a
+// path in one of the library's own folders (over an index, beside a pack's
+// items) would be taken for the library's, and is refused saying so.
+std::string insideLibrary(const QStringList &libraryFolders, const QString &path);
+
 // Why an audio file is no wave the instruments can play ("not sampled at
 // 44100 Hz", "truncated WAV file"), empty when it may be one: what a user
 // wave import or a voice's bank refuses it for.

@@ -3,6 +3,7 @@
 
 #include "application/root/DataModelRoot.h"
 #include "console/Bridge.h"
+#include "application/facade/Facade.h"
 #include "console/LongRun.h"
 #include "console/Dispatcher.h"
 #include "console/Formatter.h"
@@ -202,6 +203,9 @@ void rootExportPack(const Dispatcher &, const Argument &argument)
     RootCommand::ExportPack::ArgumentType value;
     value.row = static_cast<unsigned long>(Translator::toIndex(Models::root(argument), parser.argv(0)));
     value.path = utf8(parser.argv(1));
+    const std::string inside = Report::insideLibrary(argument.facade->storeFolders(), value.path);
+    if (!inside.empty())
+        Report::fail(inside);
     std::ostream &out = *argument.out;
     auto &command = Models::root(argument).command<RootCommand::ExportPack>();
     bool cancelled = false;

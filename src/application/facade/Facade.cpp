@@ -353,16 +353,19 @@ void Facade::initializeBody()
     if (!data.source.pack)
         fail("data.source.pack");
     Database::Unofficial::setBaseDirectory(folder);
+    m_storeFolders = QStringList{folder};
 
     data.source.target = StorageFactory<Targets>::make(*this, &folder);
     if (!data.source.target)
         fail("data.source.target");
+    m_storeFolders << folder;
 
     data.source.wave.reset();
     {
         const std::shared_ptr<Database::IStorage> store = StorageFactory<Config::LocalStorage::Waves>::make(*this, &folder);
         if (!store)
             fail("data.source.wave");
+        m_storeFolders << folder;
         data.source.wave = std::make_shared<Application::Waves::DataSource>(store);
     }
     if (!data.source.wave)

@@ -14,6 +14,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <map>
@@ -98,6 +99,9 @@ public:
     void requiresTimeInitialize();
     void updateHostListAndRenewInstrumentInformation();
     bool isSearchingInstruments() const { return m_searchingInstruments; }
+    // The folders of the packs, install-target and user-wave stores that
+    // initialize opened: the library's own, where no export may write.
+    const QStringList &storeFolders() const { return m_storeFolders; }
     // Waits, processing events, until a running renewal has ended: at most
     // `ms`, forever for a negative value, and by default for as long as the
     // search may take (instrumentSearchBoundMs). True when none runs
@@ -140,6 +144,7 @@ private:
     CommandSlots m_commands;
     void instrumentSearchEnded();
     bool m_searchingInstruments = false;
+    QStringList m_storeFolders;
     QMetaObject::Connection m_searchEnd;
 
 public:
