@@ -145,6 +145,27 @@ void Parser::parse(const Descriptor *first, const Descriptor *last, const QStrin
                       : "option \"" + Detail::toString(option.captured(1)) +
                             (unexpected ? "\" takes no value" : "\" needs a value");
         }
+        // A value option given an empty value ("--output=") lacks its value
+        // as much as one given none: it never stands for its own name.
+        for (const Descriptor *d = first; d != last && m_error.empty(); ++d) {
+            if (Detail::isEmpty(d->longName) || d->defaultValue == nullptr)
+                continue;
+            const QString longName = QString::fromLocal8Bit(d->longName);
+            if (!parser.isSet(longName) || !parser.value(longName).isEmpty())
+                continue;
+            QStringList names{longName};
+            if (!Detail::isEmpty(d->shortName))
+                names << QString::fromLocal8Bit(d->shortName);
+            for (const QString &word : words) {
+                const int equals = word.indexOf(QLatin1Char('='));
+                const QString typed = word.left(equals);
+                if (equals > 0 && equals == word.size() - 1 && typed.startsWith(QLatin1Char('-')) &&
+                    names.contains(typed.mid(typed.startsWith(QLatin1String("--")) ? 2 : 1))) {
+                    m_error = "option \"" + Detail::toString(typed) + "\" needs a value";
+                    break;
+                }
+            }
+        }
         QStringList positional = parser.positionalArguments();
         for (QString &word : positional) {
             if (word.startsWith(QStringLiteral("\x01")))
