@@ -169,6 +169,49 @@ std::string audioTruncation(std::streambuf &in, std::uint64_t size)
     return std::string();
 }
 
+// Whether the chunks from `start` to `end` (big-endian lengths, each chunk
+// aligned to four bytes from `start`) claim more than they hold: a chunk
+// longer than what is left, or, behind a chunk, a header cut short (bytes
+// that are not all zero; a pad missing at the very end is forgiven). The
+// bodies of items and packs are walked as their own chunks, as the pack
+// reader walks them.
+bool packChunksCut(std::streambuf &in, std::uint64_t start, std::uint64_t end, int depth)
+{
+    bool seen = false;
+    for (std::uint64_t at = start; at < end;) {
+        char head[8] = {};
+        const std::uint64_t left = end - at;
+        const std::streamsize want = static_cast<std::streamsize>(std::min<std::uint64_t>(left, 8));
+        if (in.pubseekpos(std::streampos(std::streamoff(at)), std::ios_base::in) != std::streampos(std::streamoff(at)) ||
+            in.sgetn(head, want) != want)
+            return true;
+        if (left < 8)
+            return seen && std::any_of(head, head + left, [](char b) { return b != 0; });
+        const std::uint64_t length = bigEndian32(head + 4);
+        if (length > left - 8)
+            return true;
+        if (depth > 0 && (std::memcmp(head, "BLOB", 4) == 0 || std::memcmp(head, "PACK", 4) == 0) &&
+            packChunksCut(in, at + 8, at + 8 + length, depth - 1))
+            return true;
+        seen = true;
+        at += 8 + length;
+        at += (4 - (at - start) % 4) % 4;
+    }
+    return false;
+}
+
+// Why a pack file's chunks claim more than it holds: empty when every chunk
+// lies inside the file and inside the item or pack that holds it, also for
+// bytes of another kind.
+std::string packTruncation(std::streambuf &in, std::uint64_t size)
+{
+    char head[4] = {};
+    if (in.pubseekpos(0, std::ios_base::in) != std::streampos(0) || in.sgetn(head, 4) != 4 ||
+        std::memcmp(head, "XPFH", 4) != 0)
+        return std::string();
+    return packChunksCut(in, 0, size, 2) ? "truncated pack file" : std::string();
+}
+
 // The kind the first bytes show ("wav", "aif", "sf2", "mid", "ppf"), empty
 // for none.
 std::string kindOfHead(const char (&head)[12], std::uint64_t read)
@@ -260,7 +303,8 @@ std::string StreamFactory::contentRefusal(const Path &path)
         return refusal;
     // An audio file is judged by its bytes, whatever its name says.
     file.clear();
-    return audioTruncation(*file.rdbuf(), size);
+    const std::string audio = audioTruncation(*file.rdbuf(), size);
+    return audio.empty() ? packTruncation(*file.rdbuf(), size) : audio;
 }
 
 std::string StreamFactory::signatureKind(const Path &path)
@@ -356,7 +400,9 @@ std::string StreamFactory::contentRefusal(std::istream &in)
         std::streambuf &m_inner;
         std::streamoff m_origin;
     } window(*in.rdbuf(), std::streamoff(start));
-    const std::string refusal = audioTruncation(window, std::uint64_t(size));
+    std::string refusal = audioTruncation(window, std::uint64_t(size));
+    if (refusal.empty())
+        refusal = packTruncation(window, std::uint64_t(size));
     in.clear();
     in.seekg(start);
     return refusal;

@@ -36,7 +36,9 @@ public:
     // kind's (the bytes, not the name, pick the reader), and a SoundFont
     // must be whole. Kinds that are only stored are taken as they are. A WAV
     // or AIFF file, whatever its name, is refused when its chunk sizes claim
-    // more bytes than it holds ("truncated WAV file").
+    // more bytes than it holds ("truncated WAV file"); so is a pack file
+    // whose chunks claim more than the file, or than the item holding them,
+    // holds ("truncated pack file").
     static std::string contentRefusal(const Path &path);
     // The kind a file's first bytes show, whatever its name: "wav", "aif",
     // "sf2" (a SoundFont bank), "mid", "ppf" (a pack file); empty when they
