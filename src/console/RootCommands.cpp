@@ -1,6 +1,7 @@
 // The library of packs: create, import, export, delete, rename, change the
 // icon of and touch packs, reload and show the list.
 
+#include "application/pack/DataModelPack.h"
 #include "application/root/DataModelRoot.h"
 #include "console/Bridge.h"
 #include "application/facade/Facade.h"
@@ -232,7 +233,13 @@ void rootDeletePack(const Dispatcher &, const Argument &argument)
     const auto row = static_cast<unsigned long>(
         Translator::toIndex(model, argument.parser->argv(0), Translator::Naming::Whole));
     const std::string name = packName(model, row);
+    // The open pack, deleted, is open no more: its items are not listed and
+    // the pack commands say no pack is open.
+    Application::DataModelPack &pack = Models::pack(argument);
+    const bool wasOpen = pack.isOpen() && pack.toSource(pack.size()).first.second == model.query(row).key;
     runRootReporting<RootCommand::DeletePack>(argument, row, "the library could not be written");
+    if (wasOpen)
+        Bridge::run(pack.command<Application::DataModelPack::Command::Close>(), *argument.out);
     Bridge::changed(*argument.out, name);
 }
 
