@@ -69,6 +69,7 @@ TEST(PackTruncation, ChunksThatClaimMoreThanTheyHoldAreRefused)
         {"whole.ppf", pack, false},
         {"no-suffix", pack, false},
         {"cut-between-items.ppf", pack.substr(0, lastItem), false},
+        {"cut-in-the-file-header.ppf", pack.substr(0, 6), true},
         {"cut-in-an-item.ppf", pack.substr(0, lastItem + 20), true},
         {"cut-in-an-item-header.ppf", pack.substr(0, lastItem + 5), true},
         {"cut-by-one.ppf", pack.substr(0, pack.size() - 4), true},

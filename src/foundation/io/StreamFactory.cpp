@@ -174,10 +174,10 @@ std::string audioTruncation(std::streambuf &in, std::uint64_t size)
 // longer than what is left, or, behind a chunk, a header cut short (bytes
 // that are not all zero; a pad missing at the very end is forgiven). The
 // bodies of items and packs are walked as their own chunks, as the pack
-// reader walks them.
-bool packChunksCut(std::streambuf &in, std::uint64_t start, std::uint64_t end, int depth)
+// reader walks them. `seen`: the walk starts behind a chunk (the file's own
+// header, known by its identifier, is cut short too when it is).
+bool packChunksCut(std::streambuf &in, std::uint64_t start, std::uint64_t end, int depth, bool seen)
 {
-    bool seen = false;
     for (std::uint64_t at = start; at < end;) {
         char head[8] = {};
         const std::uint64_t left = end - at;
@@ -191,7 +191,7 @@ bool packChunksCut(std::streambuf &in, std::uint64_t start, std::uint64_t end, i
         if (length > left - 8)
             return true;
         if (depth > 0 && (std::memcmp(head, "BLOB", 4) == 0 || std::memcmp(head, "PACK", 4) == 0) &&
-            packChunksCut(in, at + 8, at + 8 + length, depth - 1))
+            packChunksCut(in, at + 8, at + 8 + length, depth - 1, false))
             return true;
         seen = true;
         at += 8 + length;
@@ -209,7 +209,7 @@ std::string packTruncation(std::streambuf &in, std::uint64_t size)
     if (in.pubseekpos(0, std::ios_base::in) != std::streampos(0) || in.sgetn(head, 4) != 4 ||
         std::memcmp(head, "XPFH", 4) != 0)
         return std::string();
-    return packChunksCut(in, 0, size, 2) ? "truncated pack file" : std::string();
+    return packChunksCut(in, 0, size, 2, true) ? "truncated pack file" : std::string();
 }
 
 // The kind the first bytes show ("wav", "aif", "sf2", "mid", "ppf"), empty
