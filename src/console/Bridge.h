@@ -8,6 +8,7 @@
 #include "console/Formatter.h"
 #include "console/Parser.h"
 #include "console/Views.h"
+#include "foundation/io/WriteFailure.h"
 
 #include <QStringList>
 
@@ -75,14 +76,19 @@ void run(Application::ICommandFacade<Tag, A> &command, const A &argument, std::o
 
 // As run(); a run that changed less than asked (the command answers false
 // afterwards, as when the library could not be written) throws
-// Commands::Failure with the reason.
+// Commands::Failure with the reason, followed by the system's when the disk
+// refused a write while the command ran.
 template <typename Tag, typename A>
 void runReporting(Application::ICommandFacade<Tag, A> &command, const A &argument, std::ostream &out,
                   const char *reason)
 {
+    // The command runs here: a write the disk refused is this watch's.
+    const Application::IO::WriteFailure::Watch watch;
     run(command, argument, out);
     if (command.isEnable() && !command)
-        throw Commands::Failure(reason);
+        throw Commands::Failure(watch.failed() ? std::string(reason) + ": " +
+                                                     Application::IO::WriteFailure::reason(watch.error())
+                                               : std::string(reason));
 }
 
 template <typename Tag>

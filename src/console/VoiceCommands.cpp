@@ -200,10 +200,14 @@ void voiceAddBank(const Dispatcher &, const Argument &argument)
     if (banks >= VSF::WAVEFORM::KEYBANK_LIMIT)
         throw Failure("element #" + std::to_string(at.element) + " holds the most banks an element can (" +
                       std::to_string(VSF::WAVEFORM::KEYBANK_LIMIT) + ")");
+    // The wave is stored here: a write the disk refused is this watch's.
+    const Application::IO::WriteFailure::Watch watch;
     runVoice<VoiceCommand::AddBank>(argument, {at.element, utf8(path), std::string()});
     // The model takes the bank back when no wave could be placed in it.
     if (voice.bankNum(at.element) <= banks)
-        throw Failure(path != nullptr ? std::string(path) + ": " + unplaced(path, "the wave could not be placed in a new bank")
+        throw Failure(path != nullptr ? std::string(path) + ": " + unplaced(path, "the wave could not be placed in a new bank") +
+                                            (watch.failed() ? ": " + Application::IO::WriteFailure::reason(watch.error())
+                                                            : std::string())
                                       : std::string("a bank needs a wave file"));
     Bridge::changed(*argument.out, "element #" + std::to_string(at.element) + " bank #" + std::to_string(banks));
 }

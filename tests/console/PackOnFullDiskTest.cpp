@@ -1,13 +1,15 @@
-// A change of one pack made on a disk that fills up, through the program
-// itself: a voice or a drum kit created, an item renamed, deleted or
-// imported. The disk is stood in for by a library preloaded into the
-// program (tests/full-disk/FullDiskPreload.cpp) that gives the library's folder a
-// room of so many bytes, so any user can run it: no mount, no privilege.
+// A change of the library made on a disk that fills up, through the
+// program itself: a voice or a drum kit created, an item renamed, deleted or
+// imported, a pack or a user wave renamed, a voice edited. The disk is
+// stood in for by a library preloaded into the program
+// (tests/full-disk/FullDiskPreload.cpp) that gives the folder the change
+// writes into a room of so many bytes, so any user can run it: no mount, no
+// privilege.
 //
 // Whatever moment the disk fills at, the user meets one of two ends: the
-// change was made ("done:", exit status 0, and the pack shows it when it is
-// opened again), or the command fails with the system's reason, the batch
-// ends with status 1, and the library holds the same files with the same
+// change was made ("done:", exit status 0, and the library shows it when it
+// is opened again), or the command fails with the system's reason, the batch
+// ends with status 1, and the folder holds the same files with the same
 // bytes as before (no mark for the next opening, no file left aside).
 
 #include "support/FileBytes.h"
@@ -31,17 +33,21 @@ protected:
     void SetUp() override
     {
         write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(6000));
-        runToEnd("root-new-pack OLD\npack-open OLD\npack-create-voice First\npack-import-item Kick.wav\nexit\n");
+        runToEnd("root-new-pack OLD\npack-open OLD\npack-create-voice First\npack-import-item Kick.wav\n"
+                 "voice-open First\nvoice-add-bank -e 0 Kick.wav\nvoice-save\nvoice-close\n"
+                 "target-open arvena\nwave-open #0\nwave-import-wave Kick.wav\nexit\n");
         ASSERT_EQ(0, std::system(("cp -a '" + profile() + "' '" + saved() + "'").toUtf8().constData()));
-        before = library();
-        ASSERT_FALSE(before.empty());
-        for (const auto &file : before)
-            ASSERT_FALSE(file.first.endsWith(QStringLiteral(".catalog-refresh"))) << "a pack to bring in line";
+        for (const char *folder : {"Packs", "Waves"}) {
+            const std::map<QString, QByteArray> files = library(QString::fromLatin1(folder));
+            ASSERT_FALSE(files.empty()) << folder;
+            for (const auto &file : files)
+                ASSERT_FALSE(file.first.endsWith(QStringLiteral(".catalog-refresh"))) << "a pack to bring in line";
+        }
     }
 
     QString saved() const { return dir.filePath(QStringLiteral("saved")); }
-    QString packs() const { return QDir(profile()).filePath(QStringLiteral("Packs")); }
-    std::map<QString, QByteArray> library() const { return filesUnder(packs()); }
+    QString folderOf(const QString &name) const { return QDir(profile()).filePath(name); }
+    std::map<QString, QByteArray> library(const QString &folder) const { return filesUnder(folderOf(folder)); }
 
     struct FullRun {
         QStringList printed;
@@ -51,9 +57,9 @@ protected:
         std::vector<qint64> writes;
     };
 
-    // Runs the script on the library as it was set up, its folder taking
-    // at most `room` bytes (any number when negative).
-    FullRun runWithRoom(const QByteArray &script, qint64 room)
+    // Runs the script on the library as it was set up, the profile's folder
+    // of that name taking at most `room` bytes (any number when negative).
+    FullRun runWithRoom(const QByteArray &script, const QString &folder, qint64 room)
     {
         FullRun run;
         const int restored =
@@ -63,7 +69,7 @@ protected:
         QFile::remove(report);
         extraEnvironment.clear();
         extraEnvironment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FULL_DISK_PRELOAD));
-        extraEnvironment.insert(QStringLiteral("OMBREL_TEST_FULL_FOLDER"), packs());
+        extraEnvironment.insert(QStringLiteral("OMBREL_TEST_FULL_FOLDER"), folderOf(folder));
         extraEnvironment.insert(QStringLiteral("OMBREL_TEST_FULL_REPORT"), report);
         if (room >= 0)
             extraEnvironment.insert(QStringLiteral("OMBREL_TEST_FULL_ROOM"), QString::number(room));
@@ -87,43 +93,55 @@ protected:
         return run;
     }
 
-    // The names of the pack's rows as a normal run shows them.
-    QStringList view() { return rowNames(runToEnd("pack-open OLD\npack-view\nexit\n")); }
+    // The lines a view printed, without the keys of packs and items (a
+    // voice made twice gets another key each time).
+    static QStringList shown(const QStringList &printed)
+    {
+        QStringList lines;
+        for (const QString &line : printed) {
+            QStringList fields = line.split(QLatin1Char('\t'));
+            fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                        [](const QString &field) { return field.startsWith(QLatin1Char('{')); }),
+                         fields.end());
+            lines << fields.join(QLatin1Char('\t'));
+        }
+        return lines;
+    }
 
-    std::map<QString, QByteArray> before;
-};
-
-TEST_F(PackOnFullDisk, AChangeIsMadeOrFailsWithTheReasonAndLeavesThePackAsItStood)
-{
-    const struct {
+    // One change: the lines that lead up to it, the command line itself,
+    // what its final line says before the reason when it fails, the
+    // profile's folder it writes into, and a script whose output shows the
+    // library as it is after it.
+    struct Change {
+        const char *opening;
         const char *line;
-        // What the failed command's final line says before the reason.
         const char *failure;
-    } cases[] = {
-        {"pack-create-voice Second", "the voice could not be made"},
-        {"pack-create-drum Kit", "the voice could not be made"},
-        {"pack-edit-item-name First Renamed", "the item could not be renamed"},
-        {"pack-delete-item First", "the pack could not be written"},
-        {"pack-import-item Kick.wav", "Kick.wav"},
+        const char *folder;
+        const char *view;
     };
-    for (const auto &c : cases) {
-        const QString line = QString::fromLatin1(c.line);
-        const QByteArray script = "pack-open OLD\n" + QByteArray(c.line) + "\nexit\n";
-        const QString command = line.section(QLatin1Char(' '), 0, 0);
 
-        // With room enough the change is made.
-        const FullRun whole = runWithRoom(script, -1);
+    // With room enough the change is made; with the disk full at the start
+    // of each write the change makes, and halfway through it, the change is
+    // made all the same or fails with the reason and leaves the folder as
+    // it stood. A disk full from the first byte stops it.
+    void expectMadeOrRefused(const Change &c)
+    {
+        const QString line = QString::fromLatin1(c.line);
+        const QString folder = QString::fromLatin1(c.folder);
+        const QByteArray script = QByteArray(c.opening) + c.line + "\nexit\n";
+        const QByteArray viewScript = QByteArray(c.view) + "exit\n";
+        const QString command = line.section(QLatin1Char(' '), 0, 0);
+        const std::map<QString, QByteArray> before = filesUnder(QDir(saved()).filePath(folder));
+
+        const FullRun whole = runWithRoom(script, folder, -1);
         ASSERT_FALSE(whole.printed.isEmpty()) << c.line;
         ASSERT_TRUE(whole.printed.last().startsWith(QStringLiteral("done:") + command))
             << c.line << "\n" << whole.printed.join('\n').toStdString();
         EXPECT_EQ(whole.status, 0) << c.line;
-        ASSERT_FALSE(whole.writes.empty()) << c.line << ": the change writes nothing into the library";
-        const std::map<QString, QByteArray> changed = library();
-        EXPECT_FALSE(changed == before) << c.line << ": the library did not change";
-        const QStringList made = view();
+        ASSERT_FALSE(whole.writes.empty()) << c.line << ": the change writes nothing into " << c.folder;
+        EXPECT_FALSE(library(folder) == before) << c.line << ": " << c.folder << " did not change";
+        const QStringList made = shown(runToEnd(viewScript));
 
-        // The disk full at the start of each write the change makes, and
-        // halfway through it.
         std::set<qint64> moments{0, whole.writes.back() / 2};
         for (std::size_t i = 0; i + 1 < whole.writes.size(); ++i)
             moments.insert(whole.writes[i]);
@@ -131,12 +149,12 @@ TEST_F(PackOnFullDisk, AChangeIsMadeOrFailsWithTheReasonAndLeavesThePackAsItStoo
         for (const qint64 room : moments) {
             const std::string when = std::string(c.line) + ", full after " + std::to_string(room) + " of " +
                                      std::to_string(whole.writes.back()) + " bytes";
-            const FullRun full = runWithRoom(script, room);
+            const FullRun full = runWithRoom(script, folder, room);
             ASSERT_FALSE(full.printed.isEmpty()) << when;
             if (full.printed.last().startsWith(QStringLiteral("done:"))) {
-                // Made all the same: the pack shows it when it is opened again.
+                // Made all the same: the library shows it when it is opened again.
                 EXPECT_EQ(full.status, 0) << when;
-                EXPECT_EQ(view().join(' ').toStdString(), made.join(' ').toStdString()) << when;
+                EXPECT_EQ(shown(runToEnd(viewScript)).join('\n').toStdString(), made.join('\n').toStdString()) << when;
                 continue;
             }
             ++failures;
@@ -144,15 +162,48 @@ TEST_F(PackOnFullDisk, AChangeIsMadeOrFailsWithTheReasonAndLeavesThePackAsItStoo
                       "failed:" + command.toStdString() + " " + c.failure + ": " + kNoSpace)
                 << when << "\n" << full.printed.join('\n').toStdString();
             EXPECT_EQ(full.status, 1) << when << ": a batch with a failed command ends with status 1";
-            const std::map<QString, QByteArray> after = library();
+            const std::map<QString, QByteArray> after = library(folder);
             QStringList names;
             for (const auto &file : after)
                 names << file.first;
-            EXPECT_TRUE(after == before) << when << ": the library holds " << names.join(' ').toStdString();
+            EXPECT_TRUE(after == before) << when << ": " << c.folder << " holds " << names.join(' ').toStdString();
         }
-        // A disk full from the first byte stops every change.
         EXPECT_GT(failures, 0) << c.line;
     }
+};
+
+const char kOpenPack[] = "pack-open OLD\n";
+const char kPackView[] = "pack-open OLD\npack-view\n";
+
+TEST_F(PackOnFullDisk, AChangeIsMadeOrFailsWithTheReasonAndLeavesThePackAsItStood)
+{
+    const Change cases[] = {
+        {kOpenPack, "pack-create-voice Second", "the voice could not be made", "Packs", kPackView},
+        {kOpenPack, "pack-create-drum Kit", "the voice could not be made", "Packs", kPackView},
+        {kOpenPack, "pack-edit-item-name First Renamed", "the item could not be renamed", "Packs", kPackView},
+        {kOpenPack, "pack-delete-item First", "the pack could not be written", "Packs", kPackView},
+        {kOpenPack, "pack-import-item Kick.wav", "Kick.wav", "Packs", kPackView},
+    };
+    for (const Change &c : cases)
+        expectMadeOrRefused(c);
+}
+
+// The commands that change the library's list of packs, its user waves or
+// an open voice end the same way.
+TEST_F(PackOnFullDisk, ALibraryWaveOrVoiceChangeIsMadeOrFailsWithTheReason)
+{
+    const Change cases[] = {
+        {"", "root-edit-pack-name OLD Other", "the pack could not be renamed", "Packs", "root-view\n"},
+        {"wave-open #0\n", "wave-rename-wave #0 Soft", "the wave could not be renamed", "Waves",
+         "wave-open #0\nwave-view\n"},
+        {"pack-open OLD\nvoice-open First\n", "voice-add-bank -e 0 Kick.wav",
+         "Kick.wav: the wave could not be placed in a new bank", "Packs",
+         "pack-open OLD\nvoice-open First\nvoice-view -a\n"},
+        {"pack-open OLD\nvoice-open First\n", "voice-assign-wave -e 0 -b 0 Kick.wav",
+         "Kick.wav: the wave could not be assigned", "Packs", "pack-open OLD\nvoice-open First\nvoice-view -a\n"},
+    };
+    for (const Change &c : cases)
+        expectMadeOrRefused(c);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "foundation/io/StreamFactory.h"
 #include "vsf/voice-base/vsf_element_clipboard.h"
 #include "database/AsideWriter.h"
+#include "database/DataSource.h"
 #include "foundation/core/ContentTraits.h"
 #include "model-specs/ModelSpec.h"
 #include "vsf/voice-base/vsf_vcedata.h"
@@ -235,8 +236,13 @@ public:
         }
         if (waves && waves->writer())
             waves->writer()->reserveName(path.title()).reserveType("APCp");
-        if (!manipulator->importWave(tree, element, bank, *in))
+        if (!manipulator->importWave(tree, element, bank, *in)) {
+            // A wave that never reached the store leaves the pack as it
+            // stood: no mark for its next opening.
+            if (const auto *source = dynamic_cast<const DataSource *>(packs))
+                source->withdraw(pack->key());
             return false;
+        }
         resetSoftSynth();
         return true;
     }
