@@ -3,6 +3,8 @@
 #include "application/voice-model/DataModelVoice.h"
 #include "database/DataSource.h"
 
+#include <algorithm>
+
 namespace CLI {
 
 using Model = Application::DataModelVoice;
@@ -64,6 +66,18 @@ double FacadeVoice::renderRate() const
     return m_model.softSynth().renderRate();
 }
 
+bool FacadeVoice::isItemGone() const
+{
+    if (m_opened.source == nullptr || m_opened.item.empty() || m_model.elementNum() == 0)
+        return false;
+    // The store itself answers for the item: a list kept of the pack may
+    // still hold what a move or the pack's deletion took away.
+    if (!m_opened.source->source().query(m_opened.item))
+        return true;
+    const auto items = m_opened.source->itemsOf(m_opened.pack);
+    return std::find(items.begin(), items.end(), m_opened.item) == items.end();
+}
+
 Application::ICommandFacade<VoiceModel::Command::Open> &FacadeVoice::command(Command::Open) const
 {
     return m_commands.get<Command::Open>([this] {
@@ -76,6 +90,7 @@ Application::ICommandFacade<VoiceModel::Command::Open> &FacadeVoice::command(Com
             argument.instrumentId = context.argument.second.toStdString();
             auto &open = m_model.command<Model::Command::Open>();
             open(argument);
+            m_opened = source;
             const auto result = open.result();
             // A voice the install target cannot take stays loaded but uneditable.
             return result.contentType != 19 && result.compatibility == 2;

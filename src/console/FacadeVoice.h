@@ -29,6 +29,7 @@ public:
     std::string currentAudioOutDeviceName() const override;
     std::uint64_t renderedFrames() const override;
     double renderRate() const override;
+    bool isItemGone() const override;
 
     Application::ICommandFacade<Command::Open> &command(Command::Open tag) const override;
     Application::ICommandFacade<Command::Close> &command(Command::Close tag) const override;
@@ -46,6 +47,8 @@ public:
 private:
     Application::DataModelVoice &m_model;
     Application::CommandSlots m_commands;
+    // The item the open voice was read from.
+    mutable Source m_opened;
 };
 
 } // namespace CLI

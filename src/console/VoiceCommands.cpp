@@ -178,6 +178,8 @@ void voiceClose(const Dispatcher &, const Argument &argument)
 void voiceSave(const Dispatcher &, const Argument &argument)
 {
     requireVoice(argument);
+    if (Models::voice(argument).isItemGone())
+        throw Failure("the voice's item is no longer in its pack: it was deleted or moved");
     auto &command = Models::voice(argument).command(VoiceCommand::Save());
     // The save runs here: a write the disk refused is this watch's.
     const Application::IO::WriteFailure::Watch watch;

@@ -110,6 +110,10 @@ public:
     // The sound the audition engine has rendered so far, in frames at its
     // output's rate; 0 for both without an engine that renders here.
     virtual std::uint64_t renderedFrames() const { return 0; }
+    // Whether the item the open voice was read from has left its pack since
+    // (deleted, moved to another pack, or its pack deleted): a save would
+    // store it nowhere.
+    virtual bool isItemGone() const { return false; }
     virtual double renderRate() const { return 0.0; }
 
     virtual Application::ICommandFacade<Command::Open> &command(Command::Open) const = 0;
