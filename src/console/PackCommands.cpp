@@ -9,6 +9,7 @@
 #include "console/ModelRows.h"
 #include "console/Models.h"
 #include "console/Views.h"
+#include "application/facade/Facade.h"
 #include "console/LongRun.h"
 #include "foundation/core/ContentId.h"
 #include "foundation/io/WriteFailure.h"
@@ -143,8 +144,10 @@ void createIn(const Argument &argument, const typename Tag::ArgumentType &value,
 {
     const PackModel &model = Models::pack(argument);
     requireOpen(model);
-    if (argument.parser->argc() > 0)
+    if (argument.parser->argc() > 0) {
         Translator::refuseFormName(argument.parser->argv(0));
+        Translator::refuseUnnameable(argument.parser->argv(0), "item");
+    }
     const std::string limit = std::string("a pack holds at most ") + std::to_string(kMaxVoicesOfAKind) + " " + kindName;
     if (countOf(model, kind) >= kMaxVoicesOfAKind)
         throw Failure(limit);
@@ -336,6 +339,7 @@ void packEditItemName(const Dispatcher &, const Argument &argument)
     requireOpen(model);
     Translator::Exception::raiseIf(parser.argc() >= 2, "<name>", "");
     Translator::refuseFormName(parser.argv(1));
+    Translator::refuseUnnameable(parser.argv(1), "item");
     PackCommand::EditItem::ArgumentType value;
     value.row = Translator::toIndex(model, parser.argv(0));
     value.item = model.query(value.row);
@@ -436,6 +440,9 @@ void packExportPack(const Dispatcher &, const Argument &argument)
     std::ostream &out = *argument.out;
     if (!model.isOpen())
         Report::fail("no pack is open");
+    const std::string inside = Report::insideLibrary(argument.facade->storeFolders(), value.path);
+    if (!inside.empty())
+        Report::fail(inside);
     value.selection = selection(model, parser);
     auto &command = model.command(PackCommand::ExportPack());
     bool cancelled = false;

@@ -1,4 +1,5 @@
-// An export never writes into the library's own folders: a path in the
+// An export never writes into the library's own folders (the library's,
+// the open pack's and the target's exports alike): a path in the
 // packs, install targets or user waves folder (over an index, beside a
 // pack's items) is refused saying so, and the library reads as it was, also
 // at the next start. A path outside them is written as asked.
@@ -73,7 +74,8 @@ TEST_F(ExportIntoLibrary, APathInsideTheLibrarysFoldersIsRefused)
     const auto before = stores();
     const std::string library = run("root-view") + run("pack-view");
     for (const std::string &path : paths) {
-        for (const std::string &command : {std::string("root-export-pack Demo "), std::string("target-export-pack ")}) {
+        for (const std::string &command : {std::string("root-export-pack Demo "), std::string("pack-export-pack -o "),
+                                           std::string("target-export-pack ")}) {
             const std::string line = command + path;
             const std::string name = command.substr(0, command.find(' '));
             EXPECT_EQ(run(line.c_str()),
@@ -87,6 +89,9 @@ TEST_F(ExportIntoLibrary, APathInsideTheLibrarysFoldersIsRefused)
     // Outside the library the same exports write their files.
     const std::string outside = dir.filePath(QStringLiteral("Demo.ppf")).toStdString();
     EXPECT_EQ(run(("root-export-pack Demo " + outside).c_str()), "done:root-export-pack " + outside + "\n");
+    const std::string picked = dir.filePath(QStringLiteral("Picked.ppf")).toStdString();
+    EXPECT_EQ(run(("pack-export-pack -o " + picked + " Kick").c_str()), "done:pack-export-pack " + picked + "\n");
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(picked)).size() > 0);
     const std::string compiled = dir.filePath(QStringLiteral("Demo.ppi")).toStdString();
     EXPECT_EQ(run(("target-export-pack " + compiled).c_str()), "done:target-export-pack " + compiled + "\n");
 }

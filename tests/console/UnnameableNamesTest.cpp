@@ -1,6 +1,7 @@
 // A name no file of the library can carry (".", "..", dots alone, one of the
 // store's own file names) is refused with the reason that says so, by every
-// command that names or renames a pack or a user wave, and changes nothing:
+// command that names or renames a pack, an item of a pack or a user wave,
+// and changes nothing:
 // "no pack can be named ..." rather than a rename that merely "could not"
 // happen.
 #include "application/support/ProgramWiring.h"
@@ -23,11 +24,12 @@ protected:
         instruments({{"ARV-0001", "Arvena"}});
         const std::string wav = file("Kick.wav", ConsoleTest::makeWav(500)).toStdString();
         for (const std::string &line : {std::string("device-open"), std::string("root-new-pack Demo"),
+                                        std::string("pack-open Demo"), std::string("pack-create-voice Piano"),
                                         std::string("wave-open ARV-0001"), "wave-import-wave " + wav})
             EXPECT_EQ(run(line.c_str()).rfind("done:", 0), 0u) << line;
     }
 
-    std::string state() { return run("root-view") + run("wave-view"); }
+    std::string state() { return run("root-view") + run("pack-view") + run("wave-view"); }
 
     ApplicationTest::ProgramWiring wiring;
 };
@@ -43,6 +45,12 @@ TEST_F(UnnameableNames, ANameNoFileCanCarryIsRefusedSayingSo)
             {std::string("root-new-pack ") + name, std::string("failed:root-new-pack no pack can be named \"") + name + "\"\n"},
             {std::string("root-edit-pack-name Demo ") + name,
              std::string("failed:root-edit-pack-name no pack can be named \"") + name + "\"\n"},
+            {std::string("pack-create-voice ") + name,
+             std::string("failed:pack-create-voice no item can be named \"") + name + "\"\n"},
+            {std::string("pack-create-drum ") + name,
+             std::string("failed:pack-create-drum no item can be named \"") + name + "\"\n"},
+            {std::string("pack-edit-item-name Piano ") + name,
+             std::string("failed:pack-edit-item-name no item can be named \"") + name + "\"\n"},
             {std::string("wave-rename-wave Kick ") + name,
              std::string("failed:wave-rename-wave no wave can be named \"") + name + "\"\n"},
         };
