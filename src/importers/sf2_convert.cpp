@@ -1628,6 +1628,18 @@ void warn(sf2_Context &c, const std::string &text)
         c.callbacks.warning(text);
 }
 
+// The reason for a bank whose bytes are damaged: what is wrong, and where.
+std::string damagedBank(const std::string &what) { return "a damaged SoundFont bank: " + what; }
+
+// Stops the conversion of a damaged bank: the caller is told the damage, the
+// log keeps the one line it gives such a stop.
+int refuseDamaged(sf2_Context &c, const std::string &what, const char *message)
+{
+    if (c.callbacks.failure)
+        c.callbacks.failure(damagedBank(what));
+    return stop(c, message);
+}
+
 // Stops the conversion for a reason that names what in the bank stops it.
 int refuse(sf2_Context &c, const std::string &reason, const char *message)
 {
@@ -1655,7 +1667,7 @@ int nameBank(sf2_Context &c)
     bool nameRead = true;
     if (c.bank->bankName(bankName, nameRead)) {
         if (!nameRead)
-            return stop(c, "sf2_MakeWaveFile error.\n");
+            return refuseDamaged(c, "the \"INAM\" chunk cannot be read", "sf2_MakeWaveFile error.\n");
         logf(c, "Bank Name: %s\n", bankName.c_str());
     }
     if (c.callbacks.bank)
@@ -1981,7 +1993,10 @@ int stopAfterVoice(sf2_Context &c)
     }
     if (c.outOfWaveIndexes)
         logf(c, "Too many waves: more than %u.\n", unsigned(SF2_MAX_WAVES));
-    return stop(c, c.bank->failed() ? "sf2_CheckStructure error.\n" : "sf2_MakeWaveFile error.\n");
+    if (c.bank->failed())
+        return refuseDamaged(c, "a preset's records name a record past the end of its chunk",
+                      "sf2_CheckStructure error.\n");
+    return stop(c, "sf2_MakeWaveFile error.\n");
 }
 
 // Preset `i` of the sorted list: asked for its program number, built (or
@@ -2054,7 +2069,7 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
     c.libraryLayout = libraryLayout;
 
     if (!bank.checkStructure())
-        return stop(c, "sf2_CheckStructure error.\n");
+        return refuseDamaged(c, bank.damage(), "sf2_CheckStructure error.\n");
     std::vector<char> refusedSamples;
     if (nameBank(c) != 0 || checkSamples(c, refusedSamples) != 0 || listPresets(c) != 0)
         return -1;

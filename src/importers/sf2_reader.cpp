@@ -126,16 +126,50 @@ sf2_Bank::~sf2_Bank()
         std::fclose(file_);
 }
 
+namespace {
+
+// A four-letter identifier as a reason shows it, quoted; a byte that is no
+// printable character shows as "?".
+std::string idText(const void *id)
+{
+    std::string out = "\"";
+    for (int i = 0; i < 4; ++i) {
+        const unsigned char ch = static_cast<const unsigned char *>(id)[i];
+        out += ch >= 0x20 && ch < 0x7F ? char(ch) : '?';
+    }
+    return out + "\"";
+}
+
+// Whether an identifier is four printable characters.
+bool printable(const void *id)
+{
+    for (int i = 0; i < 4; ++i) {
+        const unsigned char ch = static_cast<const unsigned char *>(id)[i];
+        if (ch < 0x20 || ch >= 0x7F)
+            return false;
+    }
+    return true;
+}
+
+std::string byteCount(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
+std::string records(std::uint32_t n) { return std::to_string(n) + (n == 1 ? " record" : " records"); }
+
+}  // namespace
+
 // One pass over the tree. A chunk whose size runs past its parent, a short
 // header, or a RIFF or LIST of a form this reader does not descend into ends
-// the walk: what lies after it is never found.
+// the walk: what lies after it is never found. Why it ended is kept.
 void sf2_Bank::walk()
 {
     std::vector<std::uint64_t> ends{size_};
+    std::vector<std::string> parents{"the file"};
     std::uint64_t pos = 0;
     for (;;) {
-        while (ends.size() > 1 && pos >= ends.back())
+        while (ends.size() > 1 && pos >= ends.back()) {
             ends.pop_back();
+            parents.pop_back();
+        }
         const std::uint64_t end = ends.back();
         if (pos >= end || end - pos < 8) {
             if (ends.size() == 1)
@@ -144,11 +178,24 @@ void sf2_Bank::walk()
             continue;
         }
         std::uint8_t head[12];
-        if (!readAt(file_, pos, head, 8))
+        if (!readAt(file_, pos, head, 8)) {
+            walkStop_ = "the file cannot be read at byte " + std::to_string(pos);
             return;
+        }
+        // A header of no identifier is told by the last real one before it.
+        std::string at = "the " + idText(head) + " chunk at byte " + std::to_string(pos);
+        if (!printable(head)) {
+            auto real = std::find_if(chunks_.rbegin(), chunks_.rend(), [](const Chunk &c) { return printable(c.id); });
+            if (real != chunks_.rend())
+                at += (real->list ? ", in the " + idText(real->id) + " list"
+                                  : ", after the " + idText(real->id) + " chunk") + ",";
+        }
         const std::uint64_t size = u32(head + 4);
-        if (size > end - pos - 8)
+        if (size > end - pos - 8) {
+            walkStop_ = at + " claims " + byteCount(size) + ", but " + parents.back() + " holds only " +
+                        std::to_string(end - pos - 8) + " after its header";
             return;
+        }
         Chunk chunk{};
         std::memcpy(chunk.id, head, 4);
         chunk.position = pos + 4;
@@ -160,14 +207,24 @@ void sf2_Bank::walk()
             pos += 8 + size + (size & 1);
             continue;
         }
-        if (size < 4 || !readAt(file_, pos + 8, head + 8, 4))
+        if (size < 4) {
+            walkStop_ = at + " claims " + byteCount(size) + ", too few to hold its form type";
             return;
+        }
+        if (!readAt(file_, pos + 8, head + 8, 4)) {
+            walkStop_ = "the file cannot be read at byte " + std::to_string(pos + 8);
+            return;
+        }
         const char *form = reinterpret_cast<const char *>(head + 8);
         const bool known = riff ? std::memcmp(form, "sfbk", 4) == 0
                                 : (std::memcmp(form, "INFO", 4) == 0 || std::memcmp(form, "sdta", 4) == 0 ||
                                    std::memcmp(form, "pdta", 4) == 0);
-        if (!known)
+        if (!known) {
+            walkStop_ = riff ? at + " is of the form " + idText(form) + ", not \"sfbk\""
+                             : at + " is a list of the form " + idText(form) +
+                                   ", none of \"INFO\", \"sdta\" and \"pdta\"";
             return;
+        }
         Chunk body{};
         std::memcpy(body.id, form, 4);
         body.position = pos + 12;
@@ -175,6 +232,7 @@ void sf2_Bank::walk()
         body.list = true;
         chunks_.push_back(body);
         ends.push_back(pos + 8 + size);
+        parents.push_back("the " + idText(form) + (riff ? " form" : " list"));
         pos += 12;
     }
 }
@@ -213,42 +271,66 @@ std::uint64_t sf2_Bank::sampleChunkBytes() const
     return smpl && !smpl->list ? smpl->size : 0;
 }
 
+bool sf2_Bank::refuse(std::string why)
+{
+    damage_ = std::move(why);
+    return false;
+}
+
 bool sf2_Bank::checkStructure()
 {
+    damage_.clear();
     if (!file_)
-        return false;
+        return refuse("the file cannot be read");
     static const char *const order[] = {"INFO", "sdta", "smpl", "pdta", "phdr", "pbag", "pmod",
                                         "pgen", "inst", "ibag", "imod", "igen", "shdr"};
+    auto what = [](const char *name) {
+        const bool list = std::strcmp(name, "INFO") == 0 || std::strcmp(name, "sdta") == 0 ||
+                          std::strcmp(name, "pdta") == 0;
+        return "the " + idText(name) + (list ? " list" : " chunk");
+    };
     std::uint64_t last = 0;
-    bool first = true;
+    const char *previous = nullptr;
+    // A chunk the walk did not reach is missing because of what stopped it.
     for (const char *name : order) {
         std::uint64_t position = 0;
-        if (!search(name, position) || (!first && position <= last))
-            return false;
+        if (!search(name, position))
+            return refuse(walkStop_.empty() ? what(name) + " is missing" : walkStop_);
+        if (previous && position <= last)
+            return refuse(what(name) + " is not after " + what(previous));
         last = position;
-        first = false;
+        previous = name;
     }
     const Chunk *smpl = find("smpl");
     smplData_ = smpl->position + 4;
     smplSize_ = smpl->size;
     for (int k = 0; k < RECORD_KINDS; ++k)
         if (!load(sf2_Records(k)))
-            return false;
-    if (count(PHDR) < 2 || count(SHDR) < 2)
-        return false;
+            return refuse(what(kRecordNames[k]) + " cannot be read");
+    for (sf2_Records kind : {PHDR, SHDR})
+        if (count(kind) < 2)
+            return refuse(what(kRecordNames[kind]) + " holds " + records(count(kind)) + ": a bank needs one " +
+                          (kind == PHDR ? "preset" : "sample") + " and the closing record at least");
     for (sf2_Records kind : {PBAG, PGEN, INST, IBAG, IGEN})
         if (count(kind) < 1)
-            return false;
+            return refuse(what(kRecordNames[kind]) + " holds no whole record of " +
+                          std::to_string(kRecordSizes[kind]) + " bytes");
 
     // Each list's first indexes run forward and stay inside the list they
     // index, so that every entry's range [own, next) can be read.
-    auto forward = [this](sf2_Records kind, std::uint32_t offset, sf2_Records target) {
+    auto forward = [this, &what](sf2_Records kind, std::uint32_t offset, sf2_Records target) {
         const std::uint32_t n = count(kind);
         std::uint32_t before = 0;
         for (std::uint32_t i = 0; i < n; ++i) {
             const std::uint32_t index = u16(records_[kind].data() + std::size_t(i) * kRecordSizes[kind] + offset);
-            if (index < before || index >= count(target))
-                return false;
+            const std::string where = "record " + std::to_string(i) + " of " + what(kRecordNames[kind]) +
+                                      " points at record " + std::to_string(index) + " of " +
+                                      what(kRecordNames[target]);
+            if (index < before)
+                return refuse(where + ", before record " + std::to_string(before) +
+                              " that the record ahead of it points at");
+            if (index >= count(target))
+                return refuse(where + ", which holds " + records(count(target)));
             before = index;
         }
         return true;
@@ -259,7 +341,9 @@ bool sf2_Bank::checkStructure()
     for (std::uint32_t i = 0; i < count(PGEN); ++i) {
         const std::uint8_t *g = records_[PGEN].data() + std::size_t(i) * 4;
         if (u16(g) == GEN_instrument && u16(g + 2) >= count(INST) - 1)
-            return false;
+            return refuse("generator " + std::to_string(i) + " of " + what("pgen") + " names instrument " +
+                          std::to_string(u16(g + 2)) + ", but " + what("inst") + " holds " +
+                          std::to_string(count(INST) - 1) + " instruments and the closing record");
     }
     // A stereo sample's link may name no sample: that side plays alone.
     return true;

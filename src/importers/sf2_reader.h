@@ -176,8 +176,12 @@ public:
     // The thirteen chunks in order, at least one preset and one sample, the
     // records loaded, and every bag, generator and instrument index within
     // its chunk (a sample's link is not one: a side whose link names no
-    // sample plays alone). False when the bank cannot be converted.
+    // sample plays alone). False when the bank cannot be converted; then
+    // damage() says what in the bank is wrong.
     bool checkStructure();
+    // What checkStructure() found wrong: the chunk and its fault ("the
+    // \"pmod\" chunk is missing"); empty while it found nothing.
+    const std::string &damage() const { return damage_; }
 
     // Record counts, the terminal record included.
     std::uint32_t count(sf2_Records kind) const { return std::uint32_t(records_[kind].size() / recordSize(kind)); }
@@ -254,6 +258,11 @@ private:
     std::uint64_t smplData_ = 0;
     std::uint64_t smplSize_ = 0;
     bool failed_ = false;
+    // Why the walk stopped before the end of the file (empty when it did
+    // not): what it did not reach is missing for the structure check.
+    std::string walkStop_;
+    std::string damage_;
+    bool refuse(std::string why);
 };
 
 // Applies one generator record to `zone`; at preset level the operators
