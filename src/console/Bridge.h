@@ -74,6 +74,13 @@ void run(Application::ICommandFacade<Tag, A> &command, const A &argument, std::o
     command(argument);
 }
 
+// A failure's text, followed by the system's reason when the disk refused a
+// write under `watch`.
+inline std::string withReason(const std::string &failure, const Application::IO::WriteFailure::Watch &watch)
+{
+    return watch.failed() ? failure + ": " + Application::IO::WriteFailure::reason(watch.error()) : failure;
+}
+
 // As run(); a run that changed less than asked (the command answers false
 // afterwards, as when the library could not be written) throws
 // Commands::Failure with the reason, followed by the system's when the disk
@@ -86,9 +93,7 @@ void runReporting(Application::ICommandFacade<Tag, A> &command, const A &argumen
     const Application::IO::WriteFailure::Watch watch;
     run(command, argument, out);
     if (command.isEnable() && !command)
-        throw Commands::Failure(watch.failed() ? std::string(reason) + ": " +
-                                                     Application::IO::WriteFailure::reason(watch.error())
-                                               : std::string(reason));
+        throw Commands::Failure(withReason(reason, watch));
 }
 
 template <typename Tag>

@@ -310,9 +310,7 @@ void targetExportPack(const Dispatcher &, const Argument &argument)
     Application::InstallTarget &target = Models::installTarget(argument);
     if (!target.isOpen())
         throw Failure("no target is open");
-    const std::string inside = Report::insideLibrary(argument.facade->storeFolders(), value.path);
-    if (!inside.empty())
-        throw Failure(inside);
+    Report::refuseInsideLibrary(argument.facade->storeFolders(), value.path);
     auto &command = target.command<TargetCommand::ExportPack>();
     // Ctrl-C, SIGTERM or SIGHUP cancel the compile, also while it waits for
     // the target's compile of the selection (which goes on: it belongs to

@@ -254,6 +254,13 @@ std::string insideLibrary(const QStringList &libraryFolders, const QString &path
     return std::string();
 }
 
+void refuseInsideLibrary(const QStringList &libraryFolders, const QString &path)
+{
+    const std::string inside = insideLibrary(libraryFolders, path);
+    if (!inside.empty())
+        fail(inside);
+}
+
 std::string notAFile(const std::string &path)
 {
     struct stat status {};

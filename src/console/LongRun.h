@@ -154,6 +154,8 @@ std::string unwritable(const QString &path, const QString &reason, const std::st
 // path in one of the library's own folders (over an index, beside a pack's
 // items) would be taken for the library's, and is refused saying so.
 std::string insideLibrary(const QStringList &libraryFolders, const QString &path);
+// The same, failing the command with that reason.
+void refuseInsideLibrary(const QStringList &libraryFolders, const QString &path);
 
 // Why an audio file is no wave the instruments can play ("not sampled at
 // 44100 Hz", "truncated WAV file"), empty when it may be one: what a user

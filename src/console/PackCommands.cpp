@@ -129,13 +129,6 @@ std::size_t countOf(const PackModel &model, Application::ContentId::Type kind)
     return count;
 }
 
-// A failure's text, with the system's reason when the disk refused a write.
-std::string withReason(const char *failure, const Application::IO::WriteFailure::Watch &watch)
-{
-    return std::string(failure) +
-           (watch.failed() ? ": " + Application::IO::WriteFailure::reason(watch.error()) : std::string());
-}
-
 // Creates a voice of the kind with the command and tells its name; a pack
 // whose bank is full says so.
 template <typename Tag>
@@ -159,7 +152,7 @@ void createIn(const Argument &argument, const typename Tag::ArgumentType &value,
     const std::size_t row = addedRow(model, before);
     if (!command || row == model.size())
         throw Failure(countOf(model, kind) >= kMaxVoicesOfAKind ? limit
-                                                                : withReason("the voice could not be made", watch));
+                                                                : Bridge::withReason("the voice could not be made", watch));
     Bridge::changed(*argument.out, Formatter::printable(model.query(row).name));
 }
 
@@ -172,12 +165,7 @@ void runPack(const Argument &argument, const typename Tag::ArgumentType &value)
 template <typename Tag>
 void runPackReporting(const Argument &argument, const typename Tag::ArgumentType &value, const char *reason)
 {
-    // The command runs here: a write the disk refused is this watch's.
-    const Application::IO::WriteFailure::Watch watch;
-    auto &command = Models::pack(argument).command(Tag());
-    Bridge::run(command, value, *argument.out);
-    if (command.isEnable() && !command)
-        throw Failure(withReason(reason, watch));
+    Bridge::runReporting(Models::pack(argument).command(Tag()), value, *argument.out, reason);
 }
 
 template <typename Tag>
@@ -440,9 +428,7 @@ void packExportPack(const Dispatcher &, const Argument &argument)
     std::ostream &out = *argument.out;
     if (!model.isOpen())
         Report::fail("no pack is open");
-    const std::string inside = Report::insideLibrary(argument.facade->storeFolders(), value.path);
-    if (!inside.empty())
-        Report::fail(inside);
+    Report::refuseInsideLibrary(argument.facade->storeFolders(), value.path);
     value.selection = selection(model, parser);
     auto &command = model.command(PackCommand::ExportPack());
     bool cancelled = false;

@@ -204,9 +204,7 @@ void rootExportPack(const Dispatcher &, const Argument &argument)
     RootCommand::ExportPack::ArgumentType value;
     value.row = static_cast<unsigned long>(Translator::toIndex(Models::root(argument), parser.argv(0)));
     value.path = utf8(parser.argv(1));
-    const std::string inside = Report::insideLibrary(argument.facade->storeFolders(), value.path);
-    if (!inside.empty())
-        Report::fail(inside);
+    Report::refuseInsideLibrary(argument.facade->storeFolders(), value.path);
     std::ostream &out = *argument.out;
     auto &command = Models::root(argument).command<RootCommand::ExportPack>();
     bool cancelled = false;

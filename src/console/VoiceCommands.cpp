@@ -185,8 +185,7 @@ void voiceSave(const Dispatcher &, const Argument &argument)
     const Application::IO::WriteFailure::Watch watch;
     Bridge::run(command, *argument.out);
     if (!command)
-        throw Failure(std::string("the voice could not be written to its pack") +
-                      (watch.failed() ? ": " + Application::IO::WriteFailure::reason(watch.error()) : std::string()));
+        throw Failure(Bridge::withReason("the voice could not be written to its pack", watch));
 }
 
 void voiceAddBank(const Dispatcher &, const Argument &argument)
@@ -207,10 +206,11 @@ void voiceAddBank(const Dispatcher &, const Argument &argument)
     runVoice<VoiceCommand::AddBank>(argument, {at.element, utf8(path), std::string()});
     // The model takes the bank back when no wave could be placed in it.
     if (voice.bankNum(at.element) <= banks)
-        throw Failure(path != nullptr ? std::string(path) + ": " + unplaced(path, "the wave could not be placed in a new bank") +
-                                            (watch.failed() ? ": " + Application::IO::WriteFailure::reason(watch.error())
-                                                            : std::string())
-                                      : std::string("a bank needs a wave file"));
+        throw Failure(path != nullptr
+                          ? Bridge::withReason(std::string(path) + ": " +
+                                                   unplaced(path, "the wave could not be placed in a new bank"),
+                                               watch)
+                          : std::string("a bank needs a wave file"));
     Bridge::changed(*argument.out, "element #" + std::to_string(at.element) + " bank #" + std::to_string(banks));
 }
 
