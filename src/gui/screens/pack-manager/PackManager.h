@@ -308,7 +308,10 @@ public:
     void deleteContent(const QList<QListWidgetItem *> &items);
     void queryConvertVoice(ProcessType type, unsigned long row, const QString &modelName);
     void convertVoice(ProcessType type, unsigned long row, const QString &modelName);
-    bool processCreateVoiceResult(const bool &result);
+    // Shows "Voice data cannot be created." when `result` is false, with
+    // `reason` (why the disk refused the voice, as a sentence) below it
+    // when there is one.
+    bool processCreateVoiceResult(const bool &result, const QString &reason = QString());
     Application::DataModelPack::SelectionType selectedRows() const;
 
     // Clipboard and keys.

@@ -7,6 +7,7 @@
 
 #include "gui/screens/framework/Agent.h"
 #include "gui/screens/framework/PreferencesRegistry.h"
+#include "gui/screens/framework/RefusedWrite.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/framework/StyleSheetFileLoader.h"
 #include "gui/screens/framework/UserAnswers.h"
@@ -572,14 +573,16 @@ void PackManager::convertVoice(ProcessType type, unsigned long row, const QStrin
         if (type == toProcessType(19)) {
             auto &command = pack->command<Application::DataModelPack::Command::ConvertDrumVoice>();
             launch(command, tr("Converting a Voice..."), ScreenParts::_minimum_duration_time_progress_dialog_, [&] {
+                const RefusedWrite disk;
                 command(argument);
-                processCreateVoiceResult(command.result());
+                processCreateVoiceResult(command.result(), disk.reason());
             });
         } else {
             auto &command = pack->command<Application::DataModelPack::Command::ConvertNormalVoice>();
             launch(command, tr("Converting a Voice..."), ScreenParts::_minimum_duration_time_progress_dialog_, [&] {
+                const RefusedWrite disk;
                 command(argument);
-                processCreateVoiceResult(command.result());
+                processCreateVoiceResult(command.result(), disk.reason());
             });
         }
     }
@@ -587,12 +590,12 @@ void PackManager::convertVoice(ProcessType type, unsigned long row, const QStrin
     m_contentsSelector.clearListItemNameOnCreate();
 }
 
-bool PackManager::processCreateVoiceResult(const bool &result)
+bool PackManager::processCreateVoiceResult(const bool &result, const QString &reason)
 {
     if (!result) {
         closeProgressDialog();
-        openMessageDialog(tr("Create Content"), tr("Voice data cannot be created."), QMessageBox::Ok, QMessageBox::Ok,
-                          QMessageBox::NoIcon);
+        openMessageDialog(tr("Create Content"), tr("Voice data cannot be created."), reason, QMessageBox::Ok,
+                          QMessageBox::Ok, QMessageBox::NoIcon);
     }
     return result;
 }

@@ -7,6 +7,7 @@
 
 #include "gui/screens/framework/Agent.h"
 #include "gui/screens/framework/MessageDialog.h"
+#include "gui/screens/framework/RefusedWrite.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/choosers/VoiceSelection.h"
 #include "gui/screens/choosers/WaveSelection.h"
@@ -72,8 +73,9 @@ void PackManager::createVoice(ProcessType type)
                 return;
             auto &command = pack->command<Application::DataModelPack::Command::CreateDrum>();
             launch(command, tr("Creating a Voice..."), ScreenParts::_minimum_duration_time_progress_dialog_, [&] {
+                const RefusedWrite disk;
                 command(std::make_pair(name, 128));
-                processCreateVoiceResult(command.result());
+                processCreateVoiceResult(command.result(), disk.reason());
             });
         });
     } else {
@@ -82,8 +84,9 @@ void PackManager::createVoice(ProcessType type)
                 return;
             auto &command = pack->command<Application::DataModelPack::Command::CreateVoice>();
             launch(command, tr("Creating a Voice..."), ScreenParts::_minimum_duration_time_progress_dialog_, [&] {
+                const RefusedWrite disk;
                 command(name);
-                processCreateVoiceResult(command.result());
+                processCreateVoiceResult(command.result(), disk.reason());
             });
         });
     }
@@ -194,8 +197,9 @@ void PackManager::createVoiceFromPreset(ProcessType type, const QString &path)
             argument.path = file;
             argument.elementCount = 79;
             launch(command, tr("Creating a Voice..."), ScreenParts::_minimum_duration_time_progress_dialog_, [&] {
+                const RefusedWrite disk;
                 command(argument);
-                processCreateVoiceResult(command.result());
+                processCreateVoiceResult(command.result(), disk.reason());
             });
         });
     } else {
@@ -204,8 +208,9 @@ void PackManager::createVoiceFromPreset(ProcessType type, const QString &path)
                 return;
             auto &command = pack->command<Application::DataModelPack::Command::CreateCustomVoice>();
             launch(command, tr("Creating a Voice..."), ScreenParts::_minimum_duration_time_progress_dialog_, [&] {
+                const RefusedWrite disk;
                 command(std::make_pair(name, file));
-                processCreateVoiceResult(command.result());
+                processCreateVoiceResult(command.result(), disk.reason());
             });
         });
     }

@@ -1,0 +1,436 @@
+// The pack manager's changes of the library on a disk that fills up, as the
+// user meets them in the window: a voice or a drum kit created (empty or
+// from a preset voice). The disk is stood in for by a library preloaded into a run of
+// this test program (tests/full-disk/FullDiskPreload.cpp) that gives the
+// profile's folder the change writes into a room of so many bytes; the run
+// builds the screen on a copy of a profile the program filled, makes the
+// change with every box and dialog answered from the keyboard, and writes
+// down the boxes it met and the rows the screen showed before and after.
+//
+// Whatever moment the disk fills at, the user meets one of two ends: the
+// change was made (the rows show it, and no box but the change's own
+// question), or the box of the failed change with the system's reason
+// below its text, the rows as they stood, and the folder holding the same
+// files with the same bytes as before.
+
+#include "PackManagerSupport.h"
+#include "gui/support/ConsoleBatch.h"
+
+#include "gui/screens/choosers/PackPropertyDialog.h"
+#include "gui/screens/framework/UserAnswers.h"
+
+#include "console/Wav.h"
+
+#include "application/voice/VsfStreams.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit_editable.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
+
+#include <QAbstractButton>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <utility>
+
+namespace FullDiskWindow {
+
+// A run of this program that makes one change names it, the profile, the
+// folder of the files it brings in and the file it writes what it met into.
+const char kCaseVariable[] = "OMBREL_TEST_GUI_FULL_CASE";
+const char kProfileVariable[] = "OMBREL_TEST_GUI_FULL_PROFILE";
+const char kFilesVariable[] = "OMBREL_TEST_GUI_FULL_FILES";
+const char kOutVariable[] = "OMBREL_TEST_GUI_FULL_OUT";
+
+const char kNoSpace[] = "No space left on the device.";
+
+// Every file under `folder` (relative path to bytes).
+std::map<QString, QByteArray> filesUnder(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        files[QDir(folder).relativeFilePath(path)] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    return files;
+}
+
+// A list as lines, as a failure prints it.
+std::string lines(const QStringList &list)
+{
+    return list.join(QLatin1Char('\n')).toStdString();
+}
+
+// The files made, changed or gone ("-name") between two listings.
+QString changedFiles(const std::map<QString, QByteArray> &before, const std::map<QString, QByteArray> &after)
+{
+    QStringList names;
+    for (const auto &file : after)
+        if (before.count(file.first) == 0 || before.at(file.first) != file.second)
+            names << file.first;
+    for (const auto &file : before)
+        if (after.count(file.first) == 0)
+            names << QStringLiteral("-") + file.first;
+    return names.join(QLatin1Char(' '));
+}
+
+// The user at the keyboard: a box asking to delete is answered with its
+// Delete button (Tab to it, then Return), any other box with Return on the
+// button that has the focus; the property dialog's first run gets `name`
+// typed over the selected name and Return, a later run Escape. Each box is
+// written down as "title | text | informative text | detailed text", each
+// run of the dialog as "dialog: title".
+class KeyboardUser {
+public:
+    explicit KeyboardUser(const QString &name) : m_name(name)
+    {
+        UserAnswers::setMessageAnswer([this](QMessageBox &box) { return answer(box); });
+        m_dialogWatch.setInterval(5);
+        QObject::connect(&m_dialogWatch, &QTimer::timeout, [this] { typeIntoDialog(); });
+        m_dialogWatch.start();
+    }
+    ~KeyboardUser() { UserAnswers::setMessageAnswer(nullptr); }
+    KeyboardUser(const KeyboardUser &) = delete;
+    KeyboardUser &operator=(const KeyboardUser &) = delete;
+
+    QStringList met;
+
+private:
+    int answer(QMessageBox &box)
+    {
+        met << box.windowTitle() + QStringLiteral(" | ") + box.text() + QStringLiteral(" | ") + box.informativeText() +
+                   QStringLiteral(" | ") + box.detailedText();
+        QAbstractButton *wanted = nullptr;
+        for (QAbstractButton *button : box.buttons())
+            if (button->text() == QLatin1String("Delete"))
+                wanted = button;
+        QTimer watch;
+        watch.setInterval(5);
+        int tabs = 0;
+        QObject::connect(&watch, &QTimer::timeout, &box, [&] {
+            QWidget *focus = QApplication::focusWidget();
+            if (!box.isVisible() || !focus || focus->window() != &box)
+                return;
+            if (wanted && focus != wanted && tabs++ < 8) {
+                QTest::keyClick(focus, Qt::Key_Tab);
+                return;
+            }
+            watch.stop();
+            QTest::keyClick(focus, Qt::Key_Return);
+        });
+        watch.start();
+        return box.exec();
+    }
+
+    void typeIntoDialog()
+    {
+        auto *dialog = qobject_cast<PackPropertyDialog *>(QApplication::activeModalWidget());
+        QWidget *focus = QApplication::focusWidget();
+        if (!dialog || dialog == m_answered || !dialog->isVisible() || !focus || focus->window() != dialog)
+            return;
+        // The dialog may run again at once: each run is answered once.
+        m_answered = dialog;
+        QObject::connect(dialog, &QDialog::finished, [this] { m_answered = nullptr; });
+        met << QStringLiteral("dialog: ") + dialog->windowTitle();
+        if (m_typed) {
+            QTest::keyClick(focus, Qt::Key_Escape);
+            return;
+        }
+        m_typed = true;
+        QTest::keyClicks(focus, m_name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
+    QString m_name;
+    QTimer m_dialogWatch;
+    QPointer<PackPropertyDialog> m_answered;
+    bool m_typed = false;
+};
+
+// A preset voice of the Corvik5, its one element playing the instrument's
+// preset waveform 1: an editable legacy voice, or an editable kit with that
+// element on key 36.
+template <class Voice>
+QByteArray presetVoiceFile(int msb)
+{
+    Voice voice(Application::VsfParts::StreamFactory::Empty::instance());
+    voice.Information().voiceMsb = static_cast<std::uint8_t>(msb);
+    voice.Information().voiceLsb = 0;
+    voice.CreateVoiceCommon();
+    VSF::UVF_TEXT_AND_NUMBER &reference = voice.ElementOscBlock(0).presetWaveformProduct;
+    reference.text = "Corvik5";
+    reference.number = 1;
+    reference.present = true;
+    if (msb == 62) {
+        auto &record = voice.GetpVcCmn()->GetpVcElm(0)->GetData();
+        record.noteLimitLo = record.noteLimitHi = 36;
+    }
+    std::ostringstream out;
+    voice.Output(out);
+    return QByteArray::fromStdString(out.str());
+}
+
+// What one run of a change met.
+struct Met {
+    bool ran = false;
+    QString output;
+    QStringList boxes;
+    QStringList rowsBefore;
+    QStringList rowsAfter;
+    // The bytes the folder had taken after each write into it, in order.
+    std::vector<qint64> writes;
+};
+
+// One change: its name, the folder of the profile it writes into, what it
+// does on the screen (given the folder of the files it brings in), the name
+// typed into the property dialog, the boxes it shows before it writes, the
+// box its failure shows, and a row it shows when it was made.
+struct Change {
+    const char *name;
+    const char *folder;
+    std::function<void(PackManager &, const QString &files)> make;
+    const char *typed;
+    QStringList questions;
+    QString failure;
+    const char *madeRow;
+};
+
+QStringList rowsOf(PackManager &s)
+{
+    QStringList rows;
+    for (int row = 0; row < s.form().packList->count(); ++row)
+        rows << QStringLiteral("pack ") + s.packListSelector().getPackListItem(row)->text();
+    for (int row = 0; row < s.form().contentsList->count(); ++row)
+        rows << s.contentsListSelector().getListItemName(row);
+    return rows;
+}
+
+class PackManagerOnFullDisk : public GuiTest::PackManagerFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (childRun())
+            return;
+        filled = new GuiTest::FilledProfile;
+        const std::pair<const char *, QByteArray> files[] = {
+            {"Kick.wav", ConsoleTest::makeWav(6000)},
+            {"Snare.wav", ConsoleTest::makeWav(6000)},
+            {"Preset.uvf", presetVoiceFile<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(63)},
+            {"Drums.uvf", presetVoiceFile<VSF::VOICEDATA_DRUM_KIT_EDITABLE>(62)},
+        };
+        for (const auto &each : files) {
+            QFile file(filled->home.filePath(QString::fromLatin1(each.first)));
+            file.open(QIODevice::WriteOnly);
+            file.write(each.second);
+        }
+        filled->fill(("root-new-pack OLD\npack-open OLD\npack-create-voice First\npack-create-drum Kit\n"
+                      "pack-import-item " +
+                      filled->home.filePath(QStringLiteral("Kick.wav")) + "\nexit\n")
+                         .toUtf8());
+        filledWhole = !HasFatalFailure();
+    }
+    static void TearDownTestSuite()
+    {
+        delete filled;
+        filled = nullptr;
+    }
+
+    static bool childRun() { return qEnvironmentVariableIsSet(kCaseVariable); }
+
+    // In a run that makes a change: the screen on the profile it was given,
+    // the filled pack shown, the change made, what it met written down.
+    void makeTheChange(const std::vector<Change> &changes)
+    {
+        const QString name = qEnvironmentVariable(kCaseVariable);
+        const auto change = std::find_if(changes.begin(), changes.end(),
+                                         [&](const Change &each) { return name == QLatin1String(each.name); });
+        ASSERT_NE(change, changes.end()) << name.toStdString();
+        environment.profileLocation = qEnvironmentVariable(kProfileVariable);
+        PackManager &s = build();
+        s.show();
+        GuiTest::spin(0);
+        const int row = tileNames().indexOf(QStringLiteral("OLD"));
+        ASSERT_GE(row, 0) << tileNames().join(',').toStdString();
+        s.on_packList_currentRowChanged(row);
+        QJsonObject met;
+        met[QStringLiteral("before")] = QJsonArray::fromStringList(rowsOf(s));
+        {
+            KeyboardUser user(QString::fromUtf8(change->typed));
+            change->make(s, qEnvironmentVariable(kFilesVariable));
+            met[QStringLiteral("boxes")] = QJsonArray::fromStringList(user.met);
+        }
+        EXPECT_EQ(int(s.getProcessType()), 53);
+        met[QStringLiteral("after")] = QJsonArray::fromStringList(rowsOf(s));
+        QFile out(qEnvironmentVariable(kOutVariable));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(met).toJson());
+    }
+
+    // Runs the change in a run of this program on a fresh copy of the
+    // filled profile, its folder of the change taking at most `room` bytes
+    // (any number when negative).
+    Met runWithRoom(const Change &change, qint64 room)
+    {
+        Met met;
+        QDir(profile()).removeRecursively();
+        GuiTest::copyProfile(filled->profile(), profile());
+        const QString out = dir.filePath(QStringLiteral("met.json"));
+        const QString report = dir.filePath(QStringLiteral("writes.txt"));
+        QFile::remove(out);
+        QFile::remove(report);
+        QProcessEnvironment environment = TestSupport::programEnvironment(dir.path());
+        environment.insert(QString::fromLatin1(kCaseVariable), QString::fromLatin1(change.name));
+        environment.insert(QString::fromLatin1(kProfileVariable), profile());
+        environment.insert(QString::fromLatin1(kFilesVariable), filled->home.path());
+        environment.insert(QString::fromLatin1(kOutVariable), out);
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FULL_DISK_PRELOAD));
+        environment.insert(QStringLiteral("OMBREL_TEST_FULL_FOLDER"),
+                           QDir(profile()).filePath(QString::fromLatin1(change.folder)));
+        environment.insert(QStringLiteral("OMBREL_TEST_FULL_REPORT"), report);
+        if (room >= 0)
+            environment.insert(QStringLiteral("OMBREL_TEST_FULL_ROOM"), QString::number(room));
+        // A sanitized program built to load its runtime first takes the
+        // preloaded library all the same.
+        const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":") +
+                                                               QLatin1String("verify_asan_link_order=0"));
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=%1.%2")
+                       .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+        const bool ended = run.waitForFinished(120000);
+        met.output = QString::fromUtf8(run.readAll());
+        met.ran = ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 &&
+                  met.output.contains(QStringLiteral("[  PASSED  ] 1 test"));
+        QFile file(out);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QJsonObject read = QJsonDocument::fromJson(file.readAll()).object();
+            const auto texts = [&](const char *key) {
+                QStringList list;
+                for (const QJsonValue &value : read.value(QString::fromLatin1(key)).toArray())
+                    list << value.toString();
+                return list;
+            };
+            met.boxes = texts("boxes");
+            met.rowsBefore = texts("before");
+            met.rowsAfter = texts("after");
+        }
+        QFile writes(report);
+        if (writes.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : writes.readAll().split('\n'))
+                if (!line.isEmpty())
+                    met.writes.push_back(line.toLongLong());
+        std::sort(met.writes.begin(), met.writes.end());
+        return met;
+    }
+
+    QString profile() const { return dir.filePath(QStringLiteral("full-profile")); }
+
+
+    // With room enough the change is made; with the disk full at the start
+    // of each write the change makes, and halfway through it, the change is
+    // made all the same or fails with its box and the reason, and leaves
+    // the folder and the rows as they stood. A disk full from the first
+    // byte stops it.
+    void expectMadeOrRefused(const Change &c)
+    {
+        SCOPED_TRACE(c.name);
+        const QString folder = QString::fromLatin1(c.folder);
+        const std::map<QString, QByteArray> before = filesUnder(QDir(filled->profile()).filePath(folder));
+        const Met whole = runWithRoom(c, -1);
+        ASSERT_TRUE(whole.ran) << whole.output.toStdString();
+        ASSERT_EQ(lines(whole.boxes), lines(c.questions))
+            << "with room enough no box but the change's own question shows";
+        ASSERT_FALSE(whole.writes.empty()) << "the change writes nothing into " << c.folder;
+        EXPECT_FALSE(filesUnder(QDir(profile()).filePath(folder)) == before) << c.folder << " did not change";
+        EXPECT_TRUE(whole.rowsAfter.contains(QString::fromUtf8(c.madeRow)))
+            << c.madeRow << " is not among " << whole.rowsAfter.join(',').toStdString();
+        EXPECT_NE(lines(whole.rowsAfter), lines(whole.rowsBefore));
+
+        std::set<qint64> moments{0, whole.writes.back() / 2};
+        for (std::size_t i = 0; i + 1 < whole.writes.size(); ++i)
+            moments.insert(whole.writes[i]);
+        int failures = 0;
+        for (const qint64 room : moments) {
+            const std::string when = "full after " + std::to_string(room) + " of " +
+                                     std::to_string(whole.writes.back()) + " bytes";
+            const Met full = runWithRoom(c, room);
+            ASSERT_TRUE(full.ran) << when << "\n" << full.output.toStdString();
+            if (full.boxes == c.questions) {
+                // Made all the same: the screen shows it as with room enough.
+                EXPECT_EQ(lines(full.rowsAfter), lines(whole.rowsAfter)) << when;
+                continue;
+            }
+            ++failures;
+            EXPECT_EQ(lines(full.boxes), lines(QStringList(c.questions) << c.failure)) << when;
+            EXPECT_EQ(lines(full.rowsAfter), lines(full.rowsBefore))
+                << when << ": the screen shows the library as it stood";
+            const std::map<QString, QByteArray> after = filesUnder(QDir(profile()).filePath(folder));
+            EXPECT_TRUE(after == before) << when << ": in " << c.folder << ": "
+                                         << changedFiles(before, after).toStdString();
+        }
+        EXPECT_GT(failures, 0) << "a disk full from the first byte stops the change";
+    }
+
+    static GuiTest::FilledProfile *filled;
+    static bool filledWhole;
+};
+
+GuiTest::FilledProfile *PackManagerOnFullDisk::filled = nullptr;
+bool PackManagerOnFullDisk::filledWhole = false;
+
+// A box as the keyboard user writes it down.
+QString box(const char *title, const char *text, const QString &informative = QString(),
+            const QString &detailed = QString())
+{
+    return QString::fromUtf8(title) + QStringLiteral(" | ") + QString::fromUtf8(text) + QStringLiteral(" | ") +
+           informative + QStringLiteral(" | ") + detailed;
+}
+
+const QString kCannotCreate = box("Create Content", "Voice data cannot be created.", QString::fromLatin1(kNoSpace));
+
+TEST_F(PackManagerOnFullDisk, AVoiceOrKitIsCreatedOrFailsWithTheReason)
+{
+    // The preset voices are files beside the profile (presetVoiceFile).
+    const auto preset = [](PackManager &s, ProcessType type, const QString &file) {
+        s.createVoiceFromPreset(type, file);
+    };
+    const std::vector<Change> changes = {
+        {"voice", "Packs", [](PackManager &s, const QString &) { s.onCreateNormalVoiceTriggered(); }, "", {},
+         kCannotCreate, "Normal Voice 001"},
+        {"kit", "Packs", [](PackManager &s, const QString &) { s.onCreateDrumVoiceTriggered(); }, "", {},
+         kCannotCreate, "Drum Voice 001"},
+        {"custom voice", "Packs",
+         [&](PackManager &s, const QString &files) {
+             preset(s, ProcessType::CreateCustomNormalVoice, QDir(files).filePath(QStringLiteral("Preset.uvf")));
+         },
+         "", {}, kCannotCreate, "Preset 001"},
+        {"custom kit", "Packs",
+         [&](PackManager &s, const QString &files) {
+             preset(s, ProcessType::CreateCustomDrumVoice, QDir(files).filePath(QStringLiteral("Drums.uvf")));
+         },
+         "", {}, kCannotCreate, "Drums 001"},
+    };
+    if (childRun())
+        return makeTheChange(changes);
+    ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
+    for (const Change &c : changes)
+        expectMadeOrRefused(c);
+}
+
+} // namespace FullDiskWindow
