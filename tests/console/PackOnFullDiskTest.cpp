@@ -1,7 +1,7 @@
 // A change of the library made on a disk that fills up, through the
 // program itself: a voice or a drum kit created, an item renamed, deleted or
-// imported, a pack or a user wave renamed, a voice edited. The disk is
-// stood in for by a library preloaded into the program
+// imported, a pack or a user wave renamed, a pack given a new icon, a voice
+// edited. The disk is stood in for by a library preloaded into the program
 // (tests/full-disk/FullDiskPreload.cpp) that gives the folder the change
 // writes into a room of so many bytes, so any user can run it: no mount, no
 // privilege.
@@ -16,7 +16,9 @@
 #include "support/ProgramScript.h"
 #include "Wav.h"
 
+#include <QColor>
 #include <QDir>
+#include <QImage>
 
 #include <algorithm>
 #include <map>
@@ -33,6 +35,11 @@ protected:
     void SetUp() override
     {
         write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(6000));
+        // A picture the library shows again by the text it carries.
+        QImage icon(24, 24, QImage::Format_ARGB32);
+        icon.fill(QColor(30, 90, 160));
+        icon.setText(QStringLiteral("Title"), QStringLiteral("Blue square"));
+        ASSERT_TRUE(icon.save(dir.filePath(QStringLiteral("Icon.png")), "PNG"));
         runToEnd("root-new-pack OLD\npack-open OLD\npack-create-voice First\npack-import-item Kick.wav\n"
                  "voice-open First\nvoice-add-bank -e 0 Kick.wav\nvoice-save\nvoice-close\n"
                  "target-open arvena\nwave-open #0\nwave-import-wave Kick.wav\nexit\n");
@@ -49,6 +56,14 @@ protected:
     QString folderOf(const QString &name) const { return QDir(profile()).filePath(name); }
     std::map<QString, QByteArray> library(const QString &folder) const { return filesUnder(folderOf(folder)); }
 
+    // The profile as it was set up.
+    void restore()
+    {
+        const int restored =
+            std::system(("rm -rf '" + profile() + "' && cp -a '" + saved() + "' '" + profile() + "'").toUtf8().constData());
+        EXPECT_EQ(restored, 0);
+    }
+
     struct FullRun {
         QStringList printed;
         int status = -1;
@@ -62,9 +77,7 @@ protected:
     FullRun runWithRoom(const QByteArray &script, const QString &folder, qint64 room)
     {
         FullRun run;
-        const int restored =
-            std::system(("rm -rf '" + profile() + "' && cp -a '" + saved() + "' '" + profile() + "'").toUtf8().constData());
-        EXPECT_EQ(restored, 0);
+        restore();
         const QString report = dir.filePath(QStringLiteral("writes.txt"));
         QFile::remove(report);
         extraEnvironment.clear();
@@ -199,6 +212,7 @@ TEST_F(PackOnFullDisk, ALibraryWaveOrVoiceChangeIsMadeOrFailsWithTheReason)
 {
     const Change cases[] = {
         {"", "root-edit-pack-name OLD Other", "the pack could not be renamed", "Packs", "root-view\n"},
+        {"", "root-edit-pack-icon OLD Icon.png", "the icon could not be set", "Packs", "root-query OLD\n"},
         {"wave-open #0\n", "wave-rename-wave #0 Soft", "the wave could not be renamed", "Waves",
          "wave-open #0\nwave-view\n"},
         {"pack-open OLD\nvoice-open First\n", "voice-add-bank -e 0 Kick.wav",

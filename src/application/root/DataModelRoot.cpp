@@ -1,6 +1,7 @@
 #include "DataModelRoot.h"
 
 #include "database/AsideWriter.h"
+#include "database/Batch.h"
 #include "database/KeyRules.h"
 
 #include "database/LocalConfig.h"
@@ -109,15 +110,17 @@ Database::Tag *DataModelRoot::Item::edit(Database::Tag *tag) const
         return tag;
     if (decodeIcon(*source, *pack) == icon)
         return tag;
+    // A changed image that cannot be stored leaves the tag as it was and
+    // says so: the edit would change less than asked.
     QByteArray png;
     {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         if (!icon.save(&buffer, "PNG", -1))
-            return tag;
+            return nullptr;
     }
     if (png.isEmpty())
-        return tag;
+        return nullptr;
     const Database::Tag iconTag(tag->title, std::string(), std::string(), std::string());
     const std::shared_ptr<Database::IBlob> item = Database::Manipulator::import(
         *source,
@@ -126,8 +129,9 @@ Database::Tag *DataModelRoot::Item::edit(Database::Tag *tag) const
             return out.write(png.constData(), png.size());
         },
         iconTag, key);
-    if (item)
-        tag->icon = item->key();
+    if (!item)
+        return nullptr;
+    tag->icon = item->key();
     return tag;
 }
 
@@ -552,32 +556,47 @@ bool DataModelRoot::editPack(IndexType row, const Item &item, IProgressSender &p
     Database::Tag tag;
     pack->tag(&tag);
     const std::string oldIcon = tag.icon;
-    item.edit(&tag);
+    // The new icon's file, the tag that names it and the old icon's going
+    // reach the pack as one change: the icon's file is placed, then the
+    // pack's index is written once. Should any of it fail, the batch takes
+    // the new file away and reads the index back, and the pack stands as
+    // it stood (its refresh mark goes again too).
+    Database::CommitBatch batch(pack);
+    const auto undo = [&] {
+        batch.abort();
+        m_dataSource->withdraw(key);
+    };
+    if (!item.edit(&tag)) {
+        logger(Q_FUNC_INFO).critical("icon not stored: %s", key.c_str());
+        undo();
+        return false;
+    }
     const bool newIcon = tag.icon != oldIcon && tag.isIqon();
     const std::string unique = Database::KeyRules::isNameable(tag.title) ? namer(tag.title) : std::string();
     if (unique.empty()) {
         logger(Q_FUNC_INFO).critical("no name");
-        if (newIcon)
-            m_dataSource->erase(tag.icon);
+        undo();
         return false;
     }
     tag.title = unique;
     pack->setTag(tag);
+    if (newIcon && oldIcon.size() > 4)
+        m_dataSource->erase(oldIcon);
+    const bool committed = batch.commit();
     Database::Tag kept;
     pack->tag(&kept);
     const Database::Tag asked = Config::LocalStorage::TagSerializer::stored(tag);
-    if (kept.title != asked.title || kept.icon != asked.icon) {
+    if (!committed || kept.title != asked.title || kept.icon != asked.icon) {
         // The store could not write the tag and reads the pack from disk
         // again: the row shows what the disk holds.
         logger(Q_FUNC_INFO).critical("not written: %s", key.c_str());
+        m_dataSource->withdraw(key);
         m_dataSource->commit();
         m_items[row].assign(m_dataSource, &m_installTarget, *pack, kept, m_bankMap.lsb(key));
         m_titles[key] = kept.title;
         emit itemChanged(row);
         return false;
     }
-    if (newIcon && oldIcon.size() > 4)
-        m_dataSource->erase(oldIcon);
 
     bool ok = true;
     if (lsbChanges)

@@ -69,6 +69,8 @@ public:
 
         // Writes the name into the tag and, for a changed image, stores it as
         // a new PNG item of the pack whose key goes into the tag's icon field.
+        // Null when a changed image could not be stored (the tag's icon then
+        // stays as it was).
         Database::Tag *edit(Database::Tag *tag) const;
         Item &assign(const DataSource *source, const InstallTarget *target, const Database::IBlob &pack,
                      const Database::Tag &tag, int lsb);
