@@ -1,6 +1,7 @@
 // The pack manager's changes of the library on a disk that fills up, as the
 // user meets them in the window: a voice or a drum kit created (empty or
-// from a preset voice). The disk is stood in for by a library preloaded into a run of
+// from a preset voice), an item or a pack renamed, an item deleted or
+// imported. The disk is stood in for by a library preloaded into a run of
 // this test program (tests/full-disk/FullDiskPreload.cpp) that gives the
 // profile's folder the change writes into a room of so many bytes; the run
 // builds the screen on a copy of a profile the program filled, makes the
@@ -195,15 +196,16 @@ struct Met {
 
 // One change: its name, the folder of the profile it writes into, what it
 // does on the screen (given the folder of the files it brings in), the name
-// typed into the property dialog, the boxes it shows before it writes, the
-// box its failure shows, and a row it shows when it was made.
+// typed into the property dialog, the boxes and dialogs it shows before it
+// writes, those it shows when it fails, and a row it shows when it was made
+// (none: it takes one away).
 struct Change {
     const char *name;
     const char *folder;
     std::function<void(PackManager &, const QString &files)> make;
     const char *typed;
-    QStringList questions;
-    QString failure;
+    QStringList made;
+    QStringList failed;
     const char *madeRow;
 };
 
@@ -215,6 +217,17 @@ QStringList rowsOf(PackManager &s)
     for (int row = 0; row < s.form().contentsList->count(); ++row)
         rows << s.contentsListSelector().getListItemName(row);
     return rows;
+}
+
+// Makes the row of that name the contents list's current and only selected one.
+[[maybe_unused]] void chooseContent(PackManager &s, const QString &name)
+{
+    for (int row = 0; row < s.form().contentsList->count(); ++row)
+        if (s.contentsListSelector().getListItemName(row) == name) {
+            s.contentsListSelector().setCurrentIndex(row);
+            s.form().contentsList->clearSelection();
+            s.form().contentsList->item(row)->setSelected(true);
+        }
 }
 
 class PackManagerOnFullDisk : public GuiTest::PackManagerFixture {
@@ -354,12 +367,14 @@ protected:
         const std::map<QString, QByteArray> before = filesUnder(QDir(filled->profile()).filePath(folder));
         const Met whole = runWithRoom(c, -1);
         ASSERT_TRUE(whole.ran) << whole.output.toStdString();
-        ASSERT_EQ(lines(whole.boxes), lines(c.questions))
+        ASSERT_EQ(lines(whole.boxes), lines(c.made))
             << "with room enough no box but the change's own question shows";
         ASSERT_FALSE(whole.writes.empty()) << "the change writes nothing into " << c.folder;
         EXPECT_FALSE(filesUnder(QDir(profile()).filePath(folder)) == before) << c.folder << " did not change";
-        EXPECT_TRUE(whole.rowsAfter.contains(QString::fromUtf8(c.madeRow)))
-            << c.madeRow << " is not among " << whole.rowsAfter.join(',').toStdString();
+        if (*c.madeRow) {
+            EXPECT_TRUE(whole.rowsAfter.contains(QString::fromUtf8(c.madeRow)))
+                << c.madeRow << " is not among " << whole.rowsAfter.join(',').toStdString();
+        }
         EXPECT_NE(lines(whole.rowsAfter), lines(whole.rowsBefore));
 
         std::set<qint64> moments{0, whole.writes.back() / 2};
@@ -371,13 +386,13 @@ protected:
                                      std::to_string(whole.writes.back()) + " bytes";
             const Met full = runWithRoom(c, room);
             ASSERT_TRUE(full.ran) << when << "\n" << full.output.toStdString();
-            if (full.boxes == c.questions) {
+            if (full.boxes == c.made) {
                 // Made all the same: the screen shows it as with room enough.
                 EXPECT_EQ(lines(full.rowsAfter), lines(whole.rowsAfter)) << when;
                 continue;
             }
             ++failures;
-            EXPECT_EQ(lines(full.boxes), lines(QStringList(c.questions) << c.failure)) << when;
+            EXPECT_EQ(lines(full.boxes), lines(c.failed)) << when;
             EXPECT_EQ(lines(full.rowsAfter), lines(full.rowsBefore))
                 << when << ": the screen shows the library as it stood";
             const std::map<QString, QByteArray> after = filesUnder(QDir(profile()).filePath(folder));
@@ -402,7 +417,7 @@ QString box(const char *title, const char *text, const QString &informative = QS
            informative + QStringLiteral(" | ") + detailed;
 }
 
-const QString kCannotCreate = box("Create Content", "Voice data cannot be created.", QString::fromLatin1(kNoSpace));
+const QStringList kCannotCreate = {box("Create Content", "Voice data cannot be created.", QString::fromLatin1(kNoSpace))};
 
 TEST_F(PackManagerOnFullDisk, AVoiceOrKitIsCreatedOrFailsWithTheReason)
 {
@@ -425,6 +440,57 @@ TEST_F(PackManagerOnFullDisk, AVoiceOrKitIsCreatedOrFailsWithTheReason)
              preset(s, ProcessType::CreateCustomDrumVoice, QDir(files).filePath(QStringLiteral("Drums.uvf")));
          },
          "", {}, kCannotCreate, "Drums 001"},
+    };
+    if (childRun())
+        return makeTheChange(changes);
+    ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
+    for (const Change &c : changes)
+        expectMadeOrRefused(c);
+}
+
+// A name or an icon that could not be stored is told apart from a name
+// already taken; the property dialog then runs again with the user's
+// entries, as after a taken name.
+TEST_F(PackManagerOnFullDisk, ARenameDeleteOrImportIsMadeOrFailsWithTheReason)
+{
+    const QString noSpace = QString::fromLatin1(kNoSpace);
+    const std::vector<Change> changes = {
+        {"rename item", "Packs",
+         [](PackManager &s, const QString &) {
+             chooseContent(s, QStringLiteral("First"));
+             s.onRenameContentsTriggered();
+         },
+         "Renamed", {QStringLiteral("dialog: Content Property")},
+         {QStringLiteral("dialog: Content Property"),
+          box("Content Property", "The content could not be changed.", noSpace),
+          QStringLiteral("dialog: Content Property")},
+         "Renamed"},
+        {"rename pack", "Packs", [](PackManager &s, const QString &) { s.onRenamePackTriggered(); }, "Other",
+         {QStringLiteral("dialog: Pack Property")},
+         {QStringLiteral("dialog: Pack Property"), box("Pack Property", "The pack could not be changed.", noSpace),
+          QStringLiteral("dialog: Pack Property")},
+         "pack Other"},
+        {"delete item", "Packs",
+         [](PackManager &s, const QString &) {
+             chooseContent(s, QStringLiteral("First"));
+             s.onDeleteContentsTriggered();
+         },
+         "", {box("Delete Content", "Delete \"First\" ?")},
+         {box("Delete Content", "Delete \"First\" ?"),
+          box("Delete Content", "The content could not be deleted.", noSpace)},
+         ""},
+        {"import item", "Packs",
+         [](PackManager &s, const QString &files) {
+             UserAnswers::setFileAnswer([files](const UserAnswers::FileQuestion &) {
+                 return QStringList(QDir(files).filePath(QStringLiteral("Snare.wav")));
+             });
+             s.onImportContentsTriggered();
+             UserAnswers::setFileAnswer(nullptr);
+         },
+         "", {},
+         {box("Import Content", "An error occurred and data could not be imported.                     ", QString(),
+              QStringLiteral("Snare.wav\n [Error]:") + noSpace + QStringLiteral("\n  \"Snare.wav\"\n---"))},
+         "Snare"},
     };
     if (childRun())
         return makeTheChange(changes);

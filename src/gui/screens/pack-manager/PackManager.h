@@ -365,8 +365,11 @@ public:
     void openingEditPackImage();
     void openingEditPackName();
     void openingEditContentsName();
-    bool editPackData(unsigned long row, const QString &name, const QString &imagePath);
-    bool editContentsData(unsigned long row, const QString &name, const QString &iconId);
+    // False when the name did not go in as asked; `reason`, when given,
+    // then says why the disk refused the change (a sentence), empty when
+    // the name was taken.
+    bool editPackData(unsigned long row, const QString &name, const QString &imagePath, QString *reason = nullptr);
+    bool editContentsData(unsigned long row, const QString &name, const QString &iconId, QString *reason = nullptr);
     void openEditPropertyErrorDialog(const QString &title);
 
     // Program change and bank select editing (bodies in PackManagerEditing.cpp).

@@ -527,15 +527,25 @@ void PackManager::deleteContent(const QList<QListWidgetItem *> &items)
         if (item && ui.contentsList->row(item) >= 0)
             selection.rows.push_back(std::uint64_t(ui.contentsList->row(item)));
     m_contentsSelector.getListItemInformationBeforeDelete();
+    // An item the library could not take away stays, and the user is told
+    // why when the disk refused it.
+    bool deleted = true;
+    QString reason;
     if (Application::DataModelPack *pack = packModel()) {
         auto &command = pack->command<Application::DataModelPack::Command::DeleteItem>();
+        const RefusedWrite disk;
         launch(command, tr("Deleting content data..."), ScreenParts::_minimum_duration_time_progress_dialog_,
                [&] { command(selection); });
+        deleted = command.result();
+        reason = disk.reason();
     }
     closeProgressDialog();
     clearPasteStatus(ProcessType::DeleteContents);
     m_contentsSelector.updateList(ListItemSelector::SelectRemembered);
     m_contentsSelector.clearListItemNameOnDelete();
+    if (!deleted)
+        openMessageDialog(tr("Delete Content"), tr("The content could not be deleted."), reason, QMessageBox::Ok,
+                          QMessageBox::Ok, QMessageBox::NoIcon);
 }
 
 void PackManager::onConvertContentsTriggered()

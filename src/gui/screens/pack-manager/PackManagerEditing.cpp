@@ -8,6 +8,7 @@
 #include "gui/screens/framework/Agent.h"
 #include "gui/screens/framework/PreferencesRegistry.h"
 #include "gui/screens/framework/ProgressDialog.h"
+#include "gui/screens/framework/RefusedWrite.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/mapping-popups/BankSelectLSBMapping.h"
 #include "EditedNames.h"
@@ -174,9 +175,14 @@ void PackManager::openingEditPack(ProcessType process)
         const QString name = dialog.getName();
         if (name == pack.name && imagePath.isEmpty())
             break;
-        if (editPackData(static_cast<unsigned long>(row), name, imagePath))
+        QString reason;
+        if (editPackData(static_cast<unsigned long>(row), name, imagePath, &reason))
             break;
-        openEditPropertyErrorDialog(title);
+        if (reason.isEmpty())
+            openEditPropertyErrorDialog(title);
+        else
+            openMessageDialog(title, tr("The pack could not be changed."), reason, QMessageBox::Ok, QMessageBox::Ok,
+                              QMessageBox::NoIcon);
     }
 }
 
@@ -184,7 +190,7 @@ void PackManager::openingEditPackImage() { openingEditPack(ProcessType::ChangePa
 
 void PackManager::openingEditPackName() { openingEditPack(ProcessType::RenamePack); }
 
-bool PackManager::editPackData(unsigned long row, const QString &name, const QString &imagePath)
+bool PackManager::editPackData(unsigned long row, const QString &name, const QString &imagePath, QString *reason)
 {
     Application::DataModelRoot *root = rootModel();
     if (!root || row >= root->size())
@@ -202,11 +208,15 @@ bool PackManager::editPackData(unsigned long row, const QString &name, const QSt
     Application::DataModelRoot::Command::EditPack::ArgumentType argument;
     argument.row = row;
     argument.item = record;
+    const RefusedWrite disk;
     launch(command, tr("Modifying pack data..."), ScreenParts::_minimum_duration_time_progress_dialog_,
            [&] { command(argument); });
     const int edited = rowOfPack(*root, key);
-    if (edited < 0 || root->query(static_cast<std::size_t>(edited)).name != name)
+    if (edited < 0 || root->query(static_cast<std::size_t>(edited)).name != name) {
+        if (reason)
+            *reason = disk.reason();
         return false;
+    }
     m_packSelector.getPackListInformationBeforeImport();
     m_packSelector.setCurrentPackNameEditingName(QString::fromStdString(key));
     packListSelectorUpdatePackList(PackListSelector::SelectEdited);
@@ -255,13 +265,18 @@ void PackManager::openingEditContentsName()
         PreferencesRegistry::setModelNameSelectIcon(dialog.getCurrentTextModelComboBox());
         if (before == after)
             break;
-        if (editContentsData(static_cast<unsigned long>(row), newName, newIconId))
+        QString reason;
+        if (editContentsData(static_cast<unsigned long>(row), newName, newIconId, &reason))
             break;
-        openEditPropertyErrorDialog(title);
+        if (reason.isEmpty())
+            openEditPropertyErrorDialog(title);
+        else
+            openMessageDialog(title, tr("The content could not be changed."), reason, QMessageBox::Ok,
+                              QMessageBox::Ok, QMessageBox::NoIcon);
     }
 }
 
-bool PackManager::editContentsData(unsigned long row, const QString &name, const QString &iconId)
+bool PackManager::editContentsData(unsigned long row, const QString &name, const QString &iconId, QString *reason)
 {
     Application::DataModelPack *pack = packModel();
     if (!pack || row >= pack->size())
@@ -278,11 +293,14 @@ bool PackManager::editContentsData(unsigned long row, const QString &name, const
     Application::DataModelPack::Command::EditItem::ArgumentType argument;
     argument.row = row;
     argument.item = record;
+    const RefusedWrite disk;
     launch(command, tr("Modifying content data..."), ScreenParts::_minimum_duration_time_progress_dialog_,
            [&] { command(argument); });
     const bool stored = row < pack->size() && pack->query(row).name == name;
     if (stored)
         m_contentsSelector.updateList(ListItemSelector::SelectRemembered);
+    else if (reason)
+        *reason = disk.reason();
     m_contentsSelector.clearListItemNameOnEdit();
     return stored;
 }
