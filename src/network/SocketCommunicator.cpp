@@ -140,6 +140,14 @@ namespace {
 // Worded as the socket's own error texts are, without a closing period: the
 // screens put the text into a sentence of their own.
 QString invalidReplyText() { return SocketCommunicator::tr("The instrument's reply is not valid"); }
+QString doneTooEarlyText()
+{
+    return SocketCommunicator::tr("The instrument reported the installation done before it had all the data");
+}
+
+// 0x8002FFFF is the link's own word for "no status yet": a reply that
+// carries it has given no result.
+bool isResult(quint32 value) { return value != KTCP_UNSET; }
 
 // A reply header that belongs to this request and announces at least the
 // body the reader will take.
@@ -185,7 +193,7 @@ SocketCommunicator::SocketCommunicator(ProtocolCommand command, QObject *parent)
 
 SocketCommunicator::~SocketCommunicator()
 {
-    m_running = false;
+    quitRequest();
     m_thread.wait();
 }
 
@@ -357,7 +365,17 @@ bool SocketCommunicator::request(const QHostAddress &address, quint16 port, QDat
 
 void SocketCommunicator::quitRequest()
 {
-    m_running = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_running = false;
+    }
+    m_stopped.notify_all();
+}
+
+bool SocketCommunicator::pause(int ms)
+{
+    std::unique_lock<std::mutex> lock(m_stopMutex);
+    return !m_stopped.wait_for(lock, std::chrono::milliseconds(std::max(ms, 0)), [this] { return !m_running.load(); });
 }
 
 void SocketCommunicator::reportCommunicationError(int code, const QString &text)
@@ -439,7 +457,8 @@ void SocketCommunicator::discover()
     // Replies are collected until the owner stops the search.
     while (m_running.load()) {
         if (socket.state() != QAbstractSocket::BoundState) {
-            QThread::msleep(20);
+            // Nothing to collect: the search waits for its stop.
+            pause(60000);
             continue;
         }
         if (!socket.waitForReadyRead(20)) continue;
@@ -488,6 +507,7 @@ void SocketCommunicator::changeMode()
         return reportCommunicationError(InvalidReplyError, invalidReplyText());
     if (!x.need(4)) return fail();
     const quint32 result = readWord(socket);
+    if (!isResult(result)) return reportCommunicationError(InvalidReplyError, invalidReplyText());
     if (!x.disconnect()) return fail();
     setStatus(KTCPStatus(result));
 }
@@ -569,6 +589,7 @@ void SocketCommunicator::formatInstrument()
             return reportCommunicationError(InvalidReplyError, invalidReplyText());
         if (!x.need(4)) return fail();
         result = readWord(socket);
+        if (!isResult(result)) return reportCommunicationError(InvalidReplyError, invalidReplyText());
         if (!x.disconnect()) return fail();
     }
     if (result == KTCP_SUCCESS) {
@@ -580,7 +601,10 @@ void SocketCommunicator::formatInstrument()
         QElapsedTimer sincePoll;
         QElapsedTimer sinceProgress;
         sinceProgress.start();
-        quint32 lastRatio = 0xFFFFFFFFu;
+        // Progress is a rise of the percentage done: a ratio that falls, or
+        // goes back and forth, has not moved the work on.
+        bool answered = false;
+        quint32 highest = 0;
         bool first = true;
         quint32 formatResult = KTCP_FORMAT_IN_PROGRESS;
         while (m_running.load() && formatResult == KTCP_FORMAT_IN_PROGRESS) {
@@ -591,17 +615,18 @@ void SocketCommunicator::formatInstrument()
             if (!first) {
                 const qint64 wait = s.pollIntervalMs - sincePoll.elapsed();
                 if (wait > 0) {
-                    QThread::msleep(static_cast<unsigned long>(std::min<qint64>(wait, 20)));
+                    pause(int(wait));
                     continue;
                 }
             }
             first = false;
             sincePoll.start();
-            quint32 ratio = lastRatio;
+            quint32 ratio = 0;
             if (pollFormatProgress(target, formatResult, ratio)) {
                 failures = 0;
-                if (ratio != lastRatio) {
-                    lastRatio = ratio;
+                if (!answered || ratio > highest) {
+                    answered = true;
+                    highest = ratio;
                     sinceProgress.start();
                 }
             } else {
@@ -629,12 +654,24 @@ void SocketCommunicator::installation()
     if (!open(x)) return fail();
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (!x.write(packInstallRequestHead(getDataSize()))) return fail();
-    if (!stream(socket, x)) return;
+    bool early = false;
+    if (!stream(socket, x, early)) return;
     if (!x.need(ProtocolHeader::Size + 4, QDeadlineTimer(s.installReplyTimeoutMs))) return fail();
     const ProtocolHeader header = readHeader(socket);
     if (!replyHeaderFits(header, KTCP_PACK_INSTALL_DATA, 4))
         return reportCommunicationError(InvalidReplyError, invalidReplyText());
     const quint32 result = readWord(socket);
+    if (!isResult(result)) return reportCommunicationError(InvalidReplyError, invalidReplyText());
+    if (early) {
+        // The verdict came before all the data: what is still on its way
+        // is dropped with the connection, not waited on (the instrument
+        // no longer reads it) nor left for it to read. A refusal stands;
+        // success for data that never left here cannot be true.
+        x.reset();
+        if (result == KTCP_SUCCESS) return reportCommunicationError(InvalidReplyError, doneTooEarlyText());
+        emit response(KTCPStatus(result));
+        return;
+    }
     x.restart(s.installTimeoutMs);
     if (!x.disconnect()) {
         if (x.stopped()) return;
@@ -643,8 +680,9 @@ void SocketCommunicator::installation()
     emit response(KTCPStatus(result));
 }
 
-bool SocketCommunicator::stream(QTcpSocket &socket, Exchange &x)
+bool SocketCommunicator::stream(QTcpSocket &socket, Exchange &x, bool &early)
 {
+    early = false;
     const LinkSettings s = settings();
     QDataStream *source = getStream();
     const qint64 total = getDataSize();
@@ -682,7 +720,10 @@ bool SocketCommunicator::stream(QTcpSocket &socket, Exchange &x)
                 socket.waitForBytesWritten(Exchange::slice(period));
             }
             if (x.stopped()) return false;
-            if (socket.bytesAvailable() > 0) return true; // the instrument answered early
+            if (socket.bytesAvailable() > 0) { // the instrument answered early
+                early = true;
+                return true;
+            }
             if (socket.bytesToWrite() == 0) break;
             if (stuck.hasExpired() || socket.state() != QAbstractSocket::ConnectedState) return failWrite();
         }

@@ -15,7 +15,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 class QDataStream;
 class QTcpSocket;
@@ -121,7 +123,12 @@ private:
     // One poll: the format's result and the instrument's progress ratio.
     bool pollFormatProgress(KTCPFormatTarget target, quint32 &formatResult, quint32 &ratio);
     void installation();
-    bool stream(QTcpSocket &socket, Exchange &exchange);
+    // Sends the data; `early` when the instrument answered before all of
+    // them had gone.
+    bool stream(QTcpSocket &socket, Exchange &exchange, bool &early);
+    // Waits until the job is stopped or `ms` have passed; false when it was
+    // stopped.
+    bool pause(int ms);
     // Connects the exchange's socket, or takes the source's connection.
     bool open(Exchange &exchange);
     quint64 currentJob() const;
@@ -145,6 +152,9 @@ private:
     KTCPStatus m_status = KTCP_UNSET;
     quint64 m_job = 0; // counts the jobs started
     std::atomic<bool> m_running{false};
+    // A stop wakes the job's pauses.
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopped;
     ConnectionSource m_connections;
     bool m_onCallingThread = false;
     CommunicatorThread m_thread;

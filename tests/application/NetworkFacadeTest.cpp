@@ -644,3 +644,45 @@ TEST_F(NetworkFacadeTest, StoppingTheLinkEndsItsThreadsAndSaysNothingMore)
     EXPECT_EQ(finished.count(), 0);
     EXPECT_EQ(renewed.count(), 0);
 }
+
+// Whatever word the instrument answers the change of mode with, the
+// installation ends, once, and nothing after the change of mode is sent: a
+// refusal with its status, and the word that means "no status yet" as a
+// reply that is not valid (it left the installation waiting for ever).
+TEST_F(NetworkFacadeTest, EveryAnswerToTheChangeOfModeEndsARefusedInstallation)
+{
+    facade->instruments.query("ARV-1", "ID").setText("ARV-1");
+    facade->instruments.query("ARV-1", "IPAddress").setText("127.0.0.1");
+    QByteArray data(100, 'i');
+    struct Case {
+        quint32 answer;
+        quint32 status; // the installation's
+        bool error;     // with a communication error
+    };
+    const Case cases[] = {
+        {Network::KTCP_UNSET, Network::KTCP_ERROR_COMMUNICATION, true},
+        {Network::KTCP_FORMAT_IN_PROGRESS, Network::KTCP_FORMAT_IN_PROGRESS, false},
+        {Network::KTCP_CANCEL, Network::KTCP_CANCEL, false},
+        {0x7FFFFFFF, 0x7FFFFFFF, false},
+        {0xFFFFFFFF, 0xFFFFFFFF, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::number(c.answer, 16).toStdString());
+        const quint32 answer = c.answer;
+        peer.setTcpScript([answer](const Request &request, int) {
+            return Answer{TestPeer::reply(request.header.getCommand(), TestPeer::be32(answer))};
+        });
+        const int before = peer.requests().size();
+        QDataStream stream(data);
+        QSignalSpy done(network.get(), &NetworkFacade::emitFinishedInstallViaWirelessLAN);
+        QSignalSpy errors(network.get(), &NetworkFacade::emitCommunicationError);
+        network->installViaWirelessLAN(QStringLiteral("ARV-1"), &stream, 100, true, true, true);
+        ASSERT_TRUE(done.wait(10000)) << "the installation never ended";
+        EXPECT_EQ(quint32(done[0][0].value<Network::KTCPStatus>()), c.status);
+        EXPECT_EQ(errors.count(), c.error ? 1 : 0);
+        const QList<Request> sent = peer.requests().mid(before);
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent[0].header.getCommand(), 1u);
+        EXPECT_EQ(done.count(), 1);
+    }
+}

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <utility>
 
 #include <arpa/inet.h>
@@ -570,4 +573,144 @@ TEST_F(SocketCommunicatorTest, AJobOnTheCallingThreadReadsTheConnectionsItsSourc
     EXPECT_EQ(communicator.status(), KTCP_UNSET);
     EXPECT_TRUE(peer.requests().isEmpty()) << "no job reached the address";
     for (int end : instrumentEnds) ::close(end);
+}
+
+// 0x8002FFFF is this program's own word for "no status yet": an instrument
+// that answers a command with it has given no result, and a reply that says
+// nothing is not taken for one (the change of mode would otherwise look as
+// if no reply had come, and the installation waited on it for ever).
+TEST_F(SocketCommunicatorTest, AReplyWithoutAResultIsNotValid)
+{
+    QByteArray data(4096, 'd');
+    struct Case {
+        const char *what;
+        ProtocolCommand job;
+        quint32 command;
+    };
+    const Case cases[] = {
+        {"change of mode", PROTOCOL_COMMAND_KTCP_CHANGE_MODE, 1},
+        {"format", PROTOCOL_COMMAND_KTCP_FORMAT_INSTRUMENT, 2},
+        {"installation verdict", PROTOCOL_COMMAND_KTCP_PACK_INSTALL_DATA, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const quint32 command = c.command;
+        peer.setTcpScript(
+            [command](const Request &, int) { return Answer{TestPeer::reply(command, TestPeer::be32(KTCP_UNSET))}; });
+        errors.clear();
+        responses.clear();
+        QDataStream stream(data);
+        communicator.setFormatTarget(KTCP_FORMAT_TARGET_FORMAT);
+        run(c.job, 0, &stream, quint32(data.size()));
+        ASSERT_EQ(errors.count(), 1);
+        EXPECT_EQ(errors[0][0].toInt(), SocketCommunicator::InvalidReplyError);
+        EXPECT_EQ(responses.count(), 0) << "no verdict passed on";
+        EXPECT_EQ(communicator.status(), KTCP_UNSET);
+    }
+}
+
+// An instrument may give its verdict before it has all the data. A refusal
+// then stands, and is passed on at once: the data it will not read are
+// dropped, not waited on until the installation's time-out. A verdict of
+// success for data that never left this end cannot be true, and the
+// installation fails saying so.
+TEST_F(SocketCommunicatorTest, AVerdictBeforeAllTheDataIsARefusalOrNotValid)
+{
+    waitLongForTheInstrument();
+    LinkSettings s = communicator.settings();
+    s.installTimeoutMs = 60000;
+    s.installReplyTimeoutMs = 60000;
+    communicator.setSettings(s);
+    QByteArray data(64 * 1024 * 1024, 'p');
+    struct Case {
+        const char *what;
+        quint32 verdict;
+        bool refusal;
+    };
+    const Case cases[] = {
+        {"disk full", 0x8002000a, true},
+        {"invalid data size", KTCP_ERROR_INVALID_DATA_SIZE, true},
+        {"success", KTCP_SUCCESS, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const quint32 verdict = c.verdict;
+        peer.setTcpScript([verdict](const Request &, int) { return Answer{TestPeer::reply(4, TestPeer::be32(verdict))}; });
+        peer.answerOnceAfter(256 * 1024);
+        errors.clear();
+        responses.clear();
+        finished.clear();
+        ProgressSeen progress(communicator);
+        QDataStream stream(data);
+        communicator.setProtocolCommand(PROTOCOL_COMMAND_KTCP_PACK_INSTALL_DATA);
+        ASSERT_TRUE(communicator.request(QHostAddress::LocalHost, peer.tcpPort(), &stream, quint32(data.size())));
+        // The verdict comes while the link waits for the instrument to read.
+        ASSERT_TRUE(eventually([&] { return peer.isWaitingToAnswer(); }, 10000));
+        ASSERT_TRUE(eventually([&] { return progress.stalled(300); }, 10000)) << "the link waits for the instrument";
+        peer.releaseAnswer();
+        // Far inside the installation's time-out of 60 s.
+        ASSERT_TRUE(finished.wait(20000)) << "the link waited on data the instrument no longer reads";
+        if (c.refusal) {
+            ASSERT_EQ(responses.count(), 1);
+            EXPECT_EQ(responses[0][0].value<KTCPStatus>(), KTCPStatus(c.verdict));
+            EXPECT_EQ(errors.count(), 0);
+        } else {
+            EXPECT_EQ(responses.count(), 0) << "not reported as installed";
+            ASSERT_EQ(errors.count(), 1);
+            EXPECT_EQ(errors[0][0].toInt(), SocketCommunicator::InvalidReplyError);
+            EXPECT_FALSE(errors[0][1].toString().isEmpty());
+        }
+    }
+}
+
+// The instrument's progress while it formats is the percentage it reports:
+// only a rise is progress. A ratio that goes back and forth, or falls, has
+// not moved the work on, and the wait on it ends at the limit as a stand
+// still would; one that keeps rising is waited on past the limit.
+TEST_F(SocketCommunicatorTest, AFormatRatioThatDoesNotRiseIsNoProgress)
+{
+    LinkSettings s = communicator.settings();
+    s.pollIntervalMs = 10;
+    s.noProgressLimitMs = 1000;
+    communicator.setSettings(s);
+    struct Case {
+        const char *what;
+        std::function<quint32(int)> ratio; // of poll n
+        bool progress;
+    };
+    const Case cases[] = {
+        {"back and forth", [](int n) { return quint32(10 + n % 2); }, false},
+        {"falling", [](int n) { return quint32(std::max(0, 90 - n)); }, false},
+        {"rising", [](int n) { return quint32(std::min(99, n / 3)); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        struct Polls {
+            int count = 0;
+            QElapsedTimer since;
+        };
+        auto polls = std::make_shared<Polls>();
+        const auto ratio = c.ratio;
+        const bool ends = c.progress;
+        // A rising format is done once it has run for twice the limit; the
+        // others never end on their own.
+        peer.setTcpScript([polls, ratio, ends](const Request &request, int) {
+            if (request.header.getCommand() == 2) return Answer{TestPeer::reply(2, TestPeer::be32(0))};
+            if (polls->count == 0) polls->since.start();
+            const quint32 r = ratio(polls->count++);
+            const quint32 result = ends && polls->since.elapsed() >= 2000 ? 0 : 1;
+            return Answer{TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(result) + TestPeer::be32(r))};
+        });
+        errors.clear();
+        communicator.setFormatTarget(KTCP_FORMAT_TARGET_FORMAT);
+        run(PROTOCOL_COMMAND_KTCP_FORMAT_INSTRUMENT);
+        if (c.progress) {
+            EXPECT_EQ(errors.count(), 0);
+            EXPECT_EQ(communicator.status(), KTCP_SUCCESS);
+        } else {
+            ASSERT_EQ(errors.count(), 1);
+            EXPECT_EQ(errors[0][0].toInt(), kNoProgressError);
+            EXPECT_EQ(communicator.status(), KTCP_UNSET);
+        }
+    }
 }

@@ -33,6 +33,12 @@ void TestPeer::setUdpScript(UdpScript script)
     m_udp = std::move(script);
 }
 
+void TestPeer::setUdpAnswerFrom(const QHostAddress &address)
+{
+    QMutexLocker lock(&m_mutex);
+    m_udpFrom = address;
+}
+
 QList<Request> TestPeer::requests() const
 {
     QMutexLocker lock(&m_mutex);
@@ -49,6 +55,8 @@ void TestPeer::run()
     m_udpPort = udp.localPort();
     m_ready = true;
     int connections = 0;
+    std::unique_ptr<QUdpSocket> foreign; // answers as from another host
+    QHostAddress foreignAddress;
     while (!m_stop.load()) {
         while (udp.hasPendingDatagrams()) {
             QByteArray datagram(int(udp.pendingDatagramSize()), Qt::Uninitialized);
@@ -56,14 +64,26 @@ void TestPeer::run()
             quint16 senderPort = 0;
             udp.readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
             UdpScript script;
+            QHostAddress from;
             {
                 QMutexLocker lock(&m_mutex);
                 script = m_udp;
+                from = m_udpFrom;
             }
+            if (from != foreignAddress) {
+                foreign.reset();
+                foreignAddress = from;
+                if (!from.isNull()) {
+                    foreign = std::make_unique<QUdpSocket>();
+                    foreign->bind(from, 0);
+                }
+            }
+            QUdpSocket &out = foreign ? *foreign : udp;
             if (script)
-                for (const QByteArray &answer : script(datagram)) udp.writeDatagram(answer, sender, senderPort);
+                for (const QByteArray &answer : script(datagram)) out.writeDatagram(answer, sender, senderPort);
         }
-        if (!server.waitForNewConnection(10)) {
+        // A connection that came while one was held is already pending.
+        if (!server.hasPendingConnections() && !server.waitForNewConnection(10)) {
             udp.waitForReadyRead(1);
             continue;
         }
@@ -93,6 +113,31 @@ void TestPeer::run()
                 m_requests.append(request);
             }
             socket->close();
+            continue;
+        }
+        const qint64 answerAfter = m_answerAfter.load();
+        if (answerAfter >= 0 && request.header.getDataSize() > quint64(answerAfter)) {
+            m_answerAfter = -1;
+            socket->setReadBufferSize(std::max<qint64>(answerAfter, 1024));
+            while (request.body.size() < answerAfter) {
+                if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(3000)) break;
+                request.body += socket->read(answerAfter - request.body.size());
+            }
+            TcpScript script;
+            {
+                QMutexLocker lock(&m_mutex);
+                m_requests.append(request);
+                script = m_tcp;
+            }
+            m_waitingToAnswer = true;
+            while (!m_stop.load() && !m_released.load()) QThread::msleep(5);
+            m_waitingToAnswer = false;
+            const Answer answer = script ? script(request, index) : Answer{};
+            socket->write(answer.bytes);
+            socket->waitForBytesWritten(3000);
+            // Reads nothing more; held until the next connection or the end.
+            while (!m_stop.load() && !server.hasPendingConnections()) server.waitForNewConnection(5);
+            socket->abort();
             continue;
         }
         const qint64 limit = m_readLimit.load();

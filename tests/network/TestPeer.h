@@ -53,6 +53,23 @@ public:
     // then its connection is closed unanswered (an instrument that goes away
     // in the middle of a transfer); later requests are answered as usual.
     void closeOnceAfter(qint64 bytes) { m_closeAfter = bytes; }
+    // The next request whose body is longer than `bytes` is read that far;
+    // then, once the test releases it, it is answered as the script says,
+    // before the rest has come (an instrument that gives its verdict
+    // early). The peer reads nothing more of that connection and holds it
+    // until the next connection comes or the peer goes.
+    void answerOnceAfter(qint64 bytes)
+    {
+        m_released = false;
+        m_answerAfter = bytes;
+    }
+    // Whether such a request has been read that far and waits for release.
+    bool isWaitingToAnswer() const { return m_waitingToAnswer.load(); }
+    void releaseAnswer() { m_released = true; }
+    // From now on the UDP script's answers leave from a socket bound to
+    // `address` (any port), as from another host; a null address sends them
+    // from the peer's own socket again.
+    void setUdpAnswerFrom(const QHostAddress &address);
 
     // Reply helpers: a KTCP reply header for a command and a body.
     static QByteArray reply(quint32 command, const QByteArray &body, quint8 version = 1, quint8 type = 1,
@@ -77,6 +94,10 @@ private:
     std::atomic<qint64> m_readLimit{-1};
     std::atomic<bool> m_holding{false};
     std::atomic<qint64> m_closeAfter{-1};
+    std::atomic<qint64> m_answerAfter{-1};
+    std::atomic<bool> m_waitingToAnswer{false};
+    std::atomic<bool> m_released{false};
+    QHostAddress m_udpFrom; // under m_mutex
     std::thread m_thread;
 };
 
