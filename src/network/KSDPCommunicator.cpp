@@ -3,6 +3,7 @@
 #include "network/Lib.h"
 
 #include <QDataStream>
+#include <QNetworkInterface>
 #include <QTimerEvent>
 
 namespace Network {
@@ -34,7 +35,11 @@ void KSDPCommunicator::updateHostList()
     connect(&m_socket, &SocketCommunicator::receivedHostName, this, &KSDPCommunicator::slotReceivedHostName);
     m_socket.setProtocolCommand(PROTOCOL_COMMAND_KSDP_DISCOVER_SERVICE);
     const bool broadcast = !s.discoveryPinned && s.discoveryAddresses.isEmpty();
-    m_socket.setHostAddressList(broadcast ? Lib::broadcastAddress() : s.discoveryAddresses);
+    m_targets = broadcast ? Lib::broadcastAddress() : s.discoveryAddresses;
+    m_subnets.clear();
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &iface : interfaces) m_subnets += iface.addressEntries();
+    m_socket.setHostAddressList(m_targets);
     m_socket.setPort(s.discoveryPort);
     m_socket.request();
 }
@@ -72,18 +77,45 @@ bool KSDPCommunicator::parseReply(const QByteArray &datagram, const QHostAddress
         return false;
     reply = ResponseDiscoverService();
     reply.readData(stream);
-    // Both names whole inside the datagram, and nothing read past its end.
-    const quint64 needed = quint64(ProtocolHeader::Size) + 16 + reply.getHostNameLength() + reply.getModelNameLength();
-    if (stream.status() != QDataStream::Ok || needed > quint64(datagram.size())) return false;
+    // Both names whole inside the datagram, nothing read past its end, and
+    // a header that counts them and no more than came.
+    const quint64 body = quint64(16) + reply.getHostNameLength() + reply.getModelNameLength();
+    const quint64 received = quint64(datagram.size()) - ProtocolHeader::Size;
+    if (stream.status() != QDataStream::Ok || body > received || header.getDataSize() < body
+        || header.getDataSize() > received)
+        return false;
     if (reply.getServiceName() != KSDP_SERVICE_INSTALLATION) return false;
     bool ok = false;
     const quint32 senderV4 = sender.toIPv4Address(&ok);
     return ok && senderV4 == reply.getAddress();
 }
 
+bool KSDPCommunicator::wasAsked(const QHostAddress &sender, const QList<QHostAddress> &targets,
+                                const QList<QNetworkAddressEntry> &subnets)
+{
+    bool ok = false;
+    const quint32 from = sender.toIPv4Address(&ok);
+    if (!ok) return false;
+    for (const QHostAddress &target : targets) {
+        const quint32 to = target.toIPv4Address(&ok);
+        if (!ok) continue;
+        if (to == from) return true;
+        const bool limited = to == 0xFFFFFFFFu;
+        for (const QNetworkAddressEntry &entry : subnets) {
+            const quint32 ip = entry.ip().toIPv4Address(&ok);
+            const int prefix = entry.prefixLength();
+            if (!ok || prefix < 0 || prefix > 32) continue;
+            const quint32 mask = prefix == 0 ? 0 : 0xFFFFFFFFu << (32 - prefix);
+            const quint32 broadcast = entry.broadcast().isNull() ? (ip | ~mask) : entry.broadcast().toIPv4Address();
+            if ((limited || to == broadcast) && (from & mask) == (ip & mask)) return true;
+        }
+    }
+    return false;
+}
+
 void KSDPCommunicator::slotReceivedHostName(const QByteArray &datagram, const QHostAddress &senderAddress, quint16)
 {
-    admitReply(datagram, senderAddress);
+    if (wasAsked(senderAddress, m_targets, m_subnets)) admitReply(datagram, senderAddress);
 }
 
 bool KSDPCommunicator::admitReply(const QByteArray &datagram, const QHostAddress &sender)

@@ -1,9 +1,11 @@
 #pragma once
 // Finds instruments by a timed discovery broadcast. Only replies that check
-// out are passed on, each instrument address once per search.
+// out, from hosts the search asked, are passed on, each instrument address
+// once per search.
 
 #include "network/SocketCommunicator.h"
 
+#include <QNetworkAddressEntry>
 #include <QObject>
 #include <QSet>
 
@@ -33,7 +35,15 @@ public:
     // The checks of one discovery datagram from `sender`: a reply of the
     // discovery protocol for the installation service, names inside the
     // datagram, naming the sender's own address. Null when it fails them.
+    // The header's data size counts the body: at least the names, no more
+    // than what arrived.
     static bool parseReply(const QByteArray &datagram, const QHostAddress &sender, ResponseDiscoverService &reply);
+    // Whether a reply from `sender` answers a discovery sent to `targets`:
+    // the sender is one of them, or lies on a subnet of `subnets` (this
+    // machine's address entries) whose broadcast address is one of them, or
+    // on any of them when the discovery went to the limited broadcast.
+    static bool wasAsked(const QHostAddress &sender, const QList<QHostAddress> &targets,
+                         const QList<QNetworkAddressEntry> &subnets);
     // One datagram of the running search: passed on by emitReceivedHostName
     // when it checks out, names an address not yet passed on, and fewer than
     // MaxInstrumentsPerSearch have been. Whether it was.
@@ -53,6 +63,9 @@ private:
 
     int m_timerId = 0;
     QSet<quint32> m_seen;
+    // Where the running search went, and this machine's subnets then.
+    QList<QHostAddress> m_targets;
+    QList<QNetworkAddressEntry> m_subnets;
     SocketCommunicator m_socket{PROTOCOL_COMMAND_KSDP_DISCOVER_SERVICE};
 };
 

@@ -4,6 +4,7 @@
 #include "network/KTCPCommunicator.h"
 
 #include <QCoreApplication>
+#include <QNetworkAddressEntry>
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -72,6 +73,12 @@ TEST(DiscoveryReplies, OnlyRepliesThatCheckOutAreTaken)
 
     QByteArray longHost = good;
     longHost[12 + 8 + 3] = char(200); // host-name length beyond the datagram
+    // The header's data size against what came: more than the datagram
+    // holds, less than the names take, and none.
+    const auto sized = [&](quint32 size) { return good.left(8) + TestPeer::be32(size) + good.mid(12); };
+    const quint32 body = quint32(good.size() - 12);
+    // A whole reply followed by bytes its header does not count.
+    const QByteArray padded = good + QByteArray(8, '\0');
     struct Case {
         const char *what;
         QByteArray datagram;
@@ -88,8 +95,78 @@ TEST(DiscoveryReplies, OnlyRepliesThatCheckOutAreTaken)
         {"header only", good.left(12), local},
         {"foreign address", TestPeer::discoveryReply(0x0A000001, "h", "Arvena"), local},
         {"empty", QByteArray(), local},
+        {"data size beyond the datagram", sized(body + 1), local},
+        {"data size short of the names", sized(body - 1), local},
+        {"data size 0", sized(0), local},
     };
     for (const Case &c : cases) EXPECT_FALSE(KSDPCommunicator::parseReply(c.datagram, c.sender, reply)) << c.what;
+    // Bytes behind the counted body are not read.
+    EXPECT_TRUE(KSDPCommunicator::parseReply(padded, local, reply));
+}
+
+// A reply is from a host the search asked: one it was sent to, or one on the
+// subnet whose broadcast address it was sent to (the limited broadcast
+// reaches every subnet of this machine's interfaces).
+TEST(DiscoveryReplies, OnlyHostsTheSearchAskedAnswerIt)
+{
+    QNetworkAddressEntry lan;
+    lan.setIp(QHostAddress("192.168.1.20"));
+    lan.setPrefixLength(24);
+    lan.setBroadcast(QHostAddress("192.168.1.255"));
+    QNetworkAddressEntry loopback;
+    loopback.setIp(QHostAddress("127.0.0.1"));
+    loopback.setPrefixLength(8);
+    const QList<QNetworkAddressEntry> subnets = {loopback, lan};
+    const QHostAddress limited("255.255.255.255");
+    const QHostAddress directed("192.168.1.255");
+    struct Case {
+        const char *what;
+        const char *sender;
+        QList<QHostAddress> targets;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"the address asked", "127.0.0.1", {local}, true},
+        {"another loopback address", "127.0.0.2", {local}, false},
+        {"a host on the LAN, loopback asked", "192.168.1.7", {local}, false},
+        {"one of several asked", "192.168.1.7", {local, QHostAddress("192.168.1.7")}, true},
+        {"on the subnet broadcast to", "192.168.1.7", {directed}, true},
+        {"off the subnet broadcast to", "192.168.2.7", {directed}, false},
+        {"on a subnet of ours, limited broadcast", "192.168.1.7", {limited}, true},
+        {"off every subnet of ours, limited broadcast", "10.9.9.9", {limited}, false},
+        {"nothing asked", "127.0.0.1", {}, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(KSDPCommunicator::wasAsked(QHostAddress(QString::fromLatin1(c.sender)), c.targets, subnets), c.asked)
+            << c.what;
+}
+
+// A search sent to 127.0.0.1 alone: an answer from another host, naming that
+// host, is not an instrument found.
+TEST(KSDPCommunicator, AnAnswerFromAHostNotAskedIsDropped)
+{
+    TestPeer peer;
+    const quint32 other = 0x7F000002; // 127.0.0.2
+    peer.setUdpAnswerFrom(QHostAddress(other));
+    peer.setUdpScript([other](const QByteArray &) {
+        return QList<QByteArray>{TestPeer::discoveryReply(other, "elsewhere", "Arvena")};
+    });
+    KSDPCommunicator ksdp;
+    ksdp.setSettings(settingsFor(peer));
+    QSignalSpy replies(&ksdp, &KSDPCommunicator::emitReceivedHostName);
+    QSignalSpy finished(&ksdp, &KSDPCommunicator::emitFinishedHostList);
+    ksdp.updateHostList();
+    ASSERT_TRUE(finished.wait(3000));
+    EXPECT_EQ(replies.count(), 0);
+
+    // The same answer from the host asked is taken.
+    peer.setUdpAnswerFrom(QHostAddress());
+    peer.setUdpScript([](const QByteArray &) {
+        return QList<QByteArray>{TestPeer::discoveryReply(localV4, "stage", "Arvena")};
+    });
+    ksdp.updateHostList();
+    ASSERT_TRUE(finished.wait(3000));
+    EXPECT_EQ(replies.count(), 1);
 }
 
 TEST(KSDPCommunicator, SearchPassesEachInstrumentOnceAndEndsAfterTheWindow)
