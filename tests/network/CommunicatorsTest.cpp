@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTest>
 
 #include <memory>
 
@@ -198,8 +197,14 @@ TEST(KSDPCommunicator, SearchPassesEachInstrumentOnceAndEndsAfterTheWindow)
     ksdp.updateHostList();
     EXPECT_FALSE(ksdp.isSearching());
     EXPECT_EQ(finished.count(), 2);
-    QTest::qWait(600);
-    EXPECT_EQ(finished.count(), 2);
+    // The ended search's window is not heard of again: a search started
+    // after it ends once, after its own window, which closes later than
+    // the ended one's would have.
+    ksdp.updateHostList();
+    ASSERT_TRUE(finished.wait(3000));
+    EXPECT_EQ(finished.count(), 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.count(), 3);
 }
 
 TEST(KTCPCommunicator, AFailedChangeOfModeSaysSoInOrder)
@@ -270,7 +275,8 @@ TEST(KTCPCommunicator, NothingOfAStoppedJobArrives)
     ASSERT_TRUE(ktcp.changeMode(local));
     ktcp.quitRequest();
     ASSERT_TRUE(ktcp.wait(3000));
-    QTest::qWait(100);
+    // The job's thread has ended: whatever it sent is already posted.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(journal.entries.isEmpty()) << journal.entries.join(", ").toStdString();
 
     // Without data: the invalid parameter, then the end.

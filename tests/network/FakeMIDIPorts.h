@@ -155,6 +155,13 @@ public:
     }
     // Something other than the program plays a message into the input.
     void play(const Bytes &message, int delayMs = 0) { queue({message, delayMs, false}); }
+    // Waits until every answer queued so far has been delivered; false
+    // when `ms` pass first.
+    bool waitUntilDelivered(int ms)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_delivered.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_done >= m_queued; });
+    }
 
     FakeMIDIIn in;
     FakeMIDIOut out;

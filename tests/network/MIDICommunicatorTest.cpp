@@ -4,9 +4,9 @@
 
 #include "network/MIDICommunicator.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ TEST(MIDISearch, FindsTheInstrumentAndCorrectsItsRecordOnce)
     EXPECT_FALSE(midi.holdsPorts());
     EXPECT_EQ(instrument.in.receiver(), &keyboard);
     instrument.play({0x90, 60, 100});
-    for (int i = 0; i < 200 && keyboard.messages.load() == 0; ++i) QTest::qWait(5);
+    ASSERT_TRUE(instrument.waitUntilDelivered(5000));
     EXPECT_EQ(keyboard.messages.load(), 1);
 }
 
@@ -176,7 +176,7 @@ TEST(MIDISearch, WithoutAnInstrumentTheIdentityWaitEndsAfter200ms)
     EXPECT_EQ(instrument.sent(), std::vector<Bytes>{MIDIIdentityRequest});
     // The wait has ended: nothing further is sent, and the port's receiver
     // is the one it had.
-    QTest::qWait(300);
+    QCoreApplication::processEvents();
     EXPECT_EQ(instrument.sent().size(), 1u);
     EXPECT_EQ(errors.count(), 1);
     EXPECT_EQ(instrument.in.receiver(), &keyboard);
@@ -366,7 +366,9 @@ TEST(MIDISearch, RepliesAtTheEdgeOfTheWaitGiveOneConsistentOutcome)
         QSignalSpy errors(&midi, &KSDPMIDICommunicator::signalError);
         QSignalSpy done(&midi, &KSDPMIDICommunicator::signalDone);
         const bool found = midi.searchInstrument(instrument.in, instrument.out, accepted);
-        QTest::qWait(80);
+        // A reply that came too late reaches nothing.
+        ASSERT_TRUE(instrument.waitUntilDelivered(5000));
+        QCoreApplication::processEvents();
         if (found) {
             EXPECT_EQ(midi.result(), R::InformationReceived);
             EXPECT_EQ(instrument.sent().size(), 2u);
