@@ -3,8 +3,6 @@
 #include "application/voice-model/DataModelVoice.h"
 #include "database/DataSource.h"
 
-#include <algorithm>
-
 namespace CLI {
 
 using Model = Application::DataModelVoice;
@@ -68,14 +66,7 @@ double FacadeVoice::renderRate() const
 
 bool FacadeVoice::isItemGone() const
 {
-    if (m_opened.source == nullptr || m_opened.item.empty() || m_model.elementNum() == 0)
-        return false;
-    // The store itself answers for the item: a list kept of the pack may
-    // still hold what a move or the pack's deletion took away.
-    if (!m_opened.source->source().query(m_opened.item))
-        return true;
-    const auto items = m_opened.source->itemsOf(m_opened.pack);
-    return std::find(items.begin(), items.end(), m_opened.item) == items.end();
+    return m_model.isItemGone();
 }
 
 Application::ICommandFacade<VoiceModel::Command::Open> &FacadeVoice::command(Command::Open) const
@@ -90,7 +81,6 @@ Application::ICommandFacade<VoiceModel::Command::Open> &FacadeVoice::command(Com
             argument.instrumentId = context.argument.second.toStdString();
             auto &open = m_model.command<Model::Command::Open>();
             open(argument);
-            m_opened = source;
             const auto result = open.result();
             // A voice the install target cannot take stays loaded but uneditable.
             return result.contentType != 19 && result.compatibility == 2;

@@ -47,8 +47,6 @@ public:
 private:
     Application::DataModelVoice &m_model;
     Application::CommandSlots m_commands;
-    // The item the open voice was read from.
-    mutable Source m_opened;
 };
 
 } // namespace CLI

@@ -1,6 +1,7 @@
 // A voice whose item left its pack while it was open (deleted, moved to
-// another pack by a cut and a paste, or its pack deleted) is saved nowhere: voice-save fails saying so, and nothing
-// comes back into the pack or the library.
+// another pack by a cut and a paste, or its pack deleted) is saved nowhere:
+// the voice closed with its item, so voice-save fails as with no voice open,
+// and nothing comes back into the pack or the library.
 #include "application/support/ProgramWiring.h"
 
 #include "ConsoleFixture.h"
@@ -19,7 +20,7 @@ protected:
 
 TEST_F(SavedVoiceGone, AVoiceWhoseItemLeftItsPackIsNotSaved)
 {
-    const char *const reason = "failed:voice-save the voice's item is no longer in its pack: it was deleted or moved\n";
+    const char *const reason = "failed:voice-save no voice is open\n";
     const std::vector<std::vector<const char *>> removals = {
         {"pack-delete-item Lead"},
         {"pack-cut Lead", "root-new-pack Other", "pack-open Other", "pack-paste"},

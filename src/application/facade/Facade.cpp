@@ -385,6 +385,10 @@ void Facade::initializeBody()
     replace(data.model.wave,
             [this] { return std::make_unique<DataModelWave>(*data.source.wave, *data.source.target, *data.target); },
             "data.model.wave");
+    // The open voice follows its item: a change of the library or of the
+    // open pack that took the item from its pack closes it.
+    QObject::connect(data.model.root.get(), &DataModelRoot::reset, data.model.voice.get(), &DataModelVoice::followItem);
+    QObject::connect(data.model.pack.get(), &DataModelPack::reset, data.model.voice.get(), &DataModelVoice::followItem);
 
     {
         auto &open = data.model.root->command<DataModelRoot::Command::Open>();

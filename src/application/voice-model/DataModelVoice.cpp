@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QMessageLogger>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -122,6 +123,26 @@ public:
         item.reset();
         pack.reset();
         packs = nullptr;
+    }
+
+    // Whether the open voice's item has left its pack. The store answers
+    // for the item: a list kept of the pack may still hold what a move or
+    // the pack's deletion took away.
+    bool itemGone() const
+    {
+        if (!voice || !packs || !pack || !item)
+            return false;
+        const Database::KeyType packKey = pack->key();
+        const Database::KeyType itemKey = item->key();
+        if (const auto *source = dynamic_cast<const DataSource *>(packs)) {
+            if (!source->source().query(itemKey))
+                return true;
+            const DataSource::KeyList items = source->itemsOf(packKey);
+            return std::find(items.begin(), items.end(), itemKey) == items.end();
+        }
+        const std::shared_ptr<Database::IBlob> stored = packs->query(packKey);
+        const auto *inPack = dynamic_cast<const Database::IPack *>(stored.get());
+        return !(inPack ? inPack->query(itemKey) : packs->query(itemKey));
     }
 
     // False, with the item's stored bytes kept, when the voice could not be
@@ -721,12 +742,29 @@ CommandFacade<DataModelVoice::Command::Open>::Body DataModelVoice::bodyOf(Comman
 
 CommandFacade<DataModelVoice::Command::Close>::Body DataModelVoice::bodyOf(Command::Close) const
 {
-    return makeBody<Command::Close>([this](CommandContext<Command::Close> &) {
-        DataModelVoice &model = self();
-        model.m_impl->close();
-        emit model.reset(model);
-        emit model.resetSoftSynth(model.softSynth());
-    });
+    return makeBody<Command::Close>([this](CommandContext<Command::Close> &) { self().closeVoice(); });
+}
+
+void DataModelVoice::closeVoice()
+{
+    m_impl->close();
+    emit reset(*this);
+    emit resetSoftSynth(softSynth());
+}
+
+bool DataModelVoice::isItemGone() const
+{
+    return m_impl->itemGone();
+}
+
+void DataModelVoice::followItem()
+{
+    if (!m_impl->itemGone())
+        return;
+    // Nothing is left to save the voice into: it closes (its audition
+    // stops), and those who show it are told why.
+    closeVoice();
+    emit itemGone();
 }
 
 CommandFacade<DataModelVoice::Command::Save>::Body DataModelVoice::bodyOf(Command::Save) const

@@ -197,6 +197,10 @@ public:
     bool isElementActive(const IndexType &element) const;
     bool isElementPreset(const IndexType &element) const;
     bool isOpen() const;
+    // Whether a voice is open whose item has left its pack since it was
+    // opened: deleted, moved to another pack, or gone with its pack. A
+    // rename keeps the item where it is.
+    bool isItemGone() const;
     QString target() const;
     std::string softSynthName() const;
     SoftSynth::TARGET softSynthTarget() const;
@@ -221,8 +225,14 @@ signals:
     void outputSignal(float level);
     void inputChanged(const QString &name);
     void outputChanged(const QString &name);
+    // The open voice was closed because its item left its pack.
+    void itemGone();
 
 public slots:
+    // Closes the open voice, as Close does, when its item has left its
+    // pack, and then tells itemGone(); otherwise does nothing. The facade
+    // calls it whenever the library's or the open pack's rows change.
+    void followItem();
     void notifyVsfParameterChangedForUpdatingSoftSynth();
     void notifyVsfQxParameterChangedForUpdatingSoftSynthWithMidi(const std::vector<std::uint8_t> &message);
 
@@ -255,6 +265,8 @@ private:
     StatusableAssigned::Predicate availabilityOf(Command::UserElement) const;
     CommandFacade<Command::Midi>::Body bodyOf(Command::Midi) const;
     DataModelVoice &self() const { return const_cast<DataModelVoice &>(*this); }
+    // Closes the open voice (if any) and tells reset and resetSoftSynth.
+    void closeVoice();
 
     std::shared_ptr<PImpl> m_impl;
     CommandSlots m_commands;
