@@ -262,6 +262,9 @@ int VoiceEditor::elementIndex() const
 
 void VoiceEditor::doOpenPreprocess()
 {
+    m_itemGoneWhileOpening = false;
+    if (Voice *voice = voiceModel())
+        connect(voice, &Voice::itemGone, this, &VoiceEditor::onVoiceItemGone, Qt::UniqueConnection);
     const int type = Agent::getContentsType();
     const bool normal = type == Agent::NormalVoice || type == Agent::PresetNormalVoice;
     ui.packName->setText(Agent::getCurrentSelectedPackName());
@@ -288,6 +291,12 @@ void VoiceEditor::doOpenPreprocess()
     m_drumVoiceTabs.selectInitialTab();
     updateDrumVoiceKeyboard(type != Agent::PresetDrumVoice);
     scrollDrumKeyboardToOpeningKey();
+}
+
+void VoiceEditor::doOpenPostprocess()
+{
+    if (m_itemGoneWhileOpening)
+        leaveForGoneItem();
 }
 
 void VoiceEditor::transitCloseToOpen()
@@ -455,6 +464,33 @@ void VoiceEditor::onCloseButtonClicked()
     closeVoice();
     Screen::close();
     clearForm();
+}
+
+void VoiceEditor::onVoiceItemGone()
+{
+    // Closing, or closed, the editor shows no voice any more; sliding in,
+    // it leaves once it is in.
+    if (isTransiting()) {
+        if (!isOpen())
+            m_itemGoneWhileOpening = true;
+        return;
+    }
+    if (isOpen())
+        leaveForGoneItem();
+}
+
+void VoiceEditor::leaveForGoneItem()
+{
+    m_itemGoneWhileOpening = false;
+    // The voice is closed already and there is nowhere to save it: no
+    // question, only why the editor goes.
+    {
+        EndingProcess guard(*this, ProcessType::VoiceEditorIdle, ProcessType::Nothing);
+        Screen::close();
+        clearForm();
+    }
+    openMessageDialogOk(
+        tr("The voice's item is no longer in its pack: it was deleted or moved. The voice editor closes."));
 }
 
 void VoiceEditor::closeVoice()

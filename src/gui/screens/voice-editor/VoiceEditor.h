@@ -206,6 +206,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void doOpenPreprocess() override;
+    void doOpenPostprocess() override;
 
     // The voice selection dialog for a model; tests give their own.
     virtual VoiceSelection *makeVoiceSelection();
@@ -216,6 +217,8 @@ protected:
 
 private slots:
     void onCloseButtonClicked();
+    // The voice model closed the voice because its item left its pack.
+    void onVoiceItemGone();
 
 private:
     // A voice selection dialog kept for one model name.
@@ -240,6 +243,8 @@ private:
     void buildPanelSets();
     void openDeviceSetting();
     void closeVoice();
+    // Leaves for a voice whose item went: says why, asks nothing.
+    void leaveForGoneItem();
     int endChecking();
     void openMessageDialogOk(const QString &text);
     bool runMidi(std::vector<unsigned char> bytes);
@@ -277,6 +282,8 @@ private:
     QList<IModifiable *> m_elementParameterObjects;
     QList<IModifiable *> m_waveAssignParameterObjects;
     PasteCase::PasteStatus m_pasteStatus = PasteCase::Nothing;
+    // The voice's item went while the editor slid in: it leaves once in.
+    bool m_itemGoneWhileOpening = false;
     // Whether each once-per-run note was shown.
     static bool s_soundSourceNoteDone;
     static bool s_pitchUpNoteDone;
