@@ -1685,6 +1685,9 @@ int checkSamples(sf2_Context &c, std::vector<char> &refusedSamples)
     const std::uint32_t samples = bank.count(SHDR) - 1;
     if (samples > SF2_MAX_WAVES) {
         logf(c, "Too many samples: %u, at most %u.\n", unsigned(samples), unsigned(SF2_MAX_WAVES));
+        if (c.callbacks.failure)
+            c.callbacks.failure("the bank holds " + std::to_string(samples) + " samples: at most " +
+                                std::to_string(SF2_MAX_WAVES) + " can be imported");
         return stop(c, "sf2_MakeWaveFile error.\n");
     }
     refusedSamples.assign(samples, 0);

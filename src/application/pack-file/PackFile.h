@@ -173,6 +173,9 @@ public:
     // The system's error of the write the disk refused, which failed the
     // last load or append whole (no space left, ...); 0 for none.
     int writeError() const { return m_writeError; }
+    // Why the last load or append refused the file where its bytes tell
+    // ("a damaged pack file: ..."); empty otherwise.
+    const std::string &reason() const { return m_reason; }
     // What the last successful load or append stored.
     const Counts &counts() const { return m_counts; }
     const std::vector<Database::Tag> &errorTags() const { return m_errors; }
@@ -202,6 +205,7 @@ private:
     std::vector<std::string> m_reasons;
     std::vector<KeptItem> m_kept;
     std::vector<RenamedItem> m_renamed;
+    std::string m_reason;
     Counts m_counts;
     int m_writeError = 0;
 };

@@ -16,6 +16,7 @@
 #include "importers/sf2_reader.h"
 #include "importers/sf2_workers.h"
 #include "FolderPack.h"
+#include "PackDamage.h"
 #include "ImportStages.h"
 #include "RangeBuf.h"
 #include "VoiceFiles.h"
@@ -1177,7 +1178,7 @@ void Importer::store(Pending &pending)
     if (pending.titled)
         m_progress.setMessage(QString::fromLocal8Bit(tag.title.c_str()));
     if (pending.step == Pending::Step::Damaged) {
-        error(damaged(tag), "its entry in the pack file is damaged");
+        error(damaged(tag), Damage::ofItemEntry(tag));
         return;
     }
     if (pending.streamed && !pending.stream) {
@@ -1223,7 +1224,7 @@ void Importer::store(Pending &pending)
     const std::unique_ptr<Database::Detail::PreparedFile> file =
         pending.file.valid() ? pending.workers->take(pending.file) : nullptr;
     if (real.title.empty()) {
-        error(tag, "its content is of no kind this program knows");
+        error(tag, tag.title.empty() ? Damage::ofUntitledItem() : "its content is of no kind this program knows");
         return;
     }
     // A tail the worker could not read leaves the item out (the content
@@ -1940,7 +1941,11 @@ Importer::Source Importer::buildSource(const QString &path, std::uint8_t lsb, IP
         // number as this operation's (UVxConverter).
         logger(Q_FUNC_INFO).debug("conversion failed: %d", result);
         progress.setMessage(message + tr("ERROR!"));
-        return Source(nullptr, SourceDetail(result, SoundFontImporter::Summary()), messages);
+        // A pack file its reading ahead refused is told what in it is wrong.
+        SoundFontImporter::Summary refused;
+        if (conversion == conversionOf(QStringLiteral("ppf")) && IO::WriteFailure::noted() == 0)
+            refused.reason = QString::fromStdString(Damage::ofFile(path));
+        return Source(nullptr, SourceDetail(result, std::move(refused)), messages);
     }
     const std::shared_ptr<std::iostream> stream = IO::StreamFactory::tmpfile(IO::FileSystem::toPath(out));
     if (!stream) {
@@ -1970,6 +1975,7 @@ Importer::Source Importer::soundFontSource(const QString &path, std::uint8_t lsb
 int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress)
 {
     m_pack.reset();
+    m_reason.clear();
     m_errors.clear();
     m_reasons.clear();
     m_kept.clear();
@@ -1986,8 +1992,10 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
     if (header != 0)
         return failure(header == 1 ? kNotAPackFile : header, "header");
     Database::Tag tag;
-    if (!IO::fromEntry(tag, it, end) || tag.title.empty() || !toSafeTag(tag))
+    if (!IO::fromEntry(tag, it, end) || tag.title.empty() || !toSafeTag(tag)) {
+        m_reason = Damage::ofPackEntry(tag);
         return failure(1, "no entry");
+    }
     // The new pack stays marked unfinished, and its items out of its index,
     // until the whole import commits as one batch.
     std::shared_ptr<Database::IBlob> pack;
@@ -2017,6 +2025,8 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
         in.seekg(start);
         importer->import(in, progress);
         if (!importer->check(progress) || progress.isCancel() || watch.failed()) {
+            if (!progress.isCancel() && !watch.failed())
+                m_reason = Damage::ofNoItem(importer->errors(), importer->reasons());
             dropAll();
             return failedWrite(watch) ? failure(1, "a write failed") : failure(1, "");
         }
@@ -2053,6 +2063,7 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
                      const PresentBank *present)
 {
     m_pack.reset();
+    m_reason.clear();
     m_errors.clear();
     m_reasons.clear();
     m_kept.clear();
@@ -2082,6 +2093,8 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
         in.seekg(start);
         importer.import(in, progress);
         if (!importer.check(progress) || progress.isCancel() || watch.failed()) {
+            if (!progress.isCancel() && !watch.failed())
+                m_reason = Damage::ofNoItem(importer.errors(), importer.reasons());
             dropAll();
             return failedWrite(watch) ? failure(1, "a write failed") : failure(1, "");
         }

@@ -456,6 +456,8 @@ DataModelPack &DataModelPack::importPack(const QString &path, QStringList *error
             *kept = importer.kept();
         return *this;
     }
+    if (reason && !importer.reason().empty())
+        *reason = QString::fromStdString(importer.reason());
     fail(answer == 4 ? PackImportResult_NameExists
                      : answer == 5 ? PackImportResult_TooManySlices : PackImportResult_Error);
     return *this;

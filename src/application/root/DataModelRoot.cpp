@@ -471,6 +471,8 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
         result.kept = importer.kept();
     } else if (importer.writeError() != 0) {
         result.reason = QString::fromStdString(IO::WriteFailure::reason(importer.writeError()));
+    } else if (kept != 0 && !importer.reason().empty()) {
+        result.reason = QString::fromStdString(importer.reason());
     } else {
         result.reason = PackFile::importRefusal(result.code);
     }
