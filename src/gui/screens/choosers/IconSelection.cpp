@@ -598,8 +598,11 @@ void IconSelection::on_editButton_pressed() {}
 void IconSelection::on_iconList_itemSelectionChanged()
 {
     const QList<QListWidgetItem *> selected = iconList->selectedItems();
-    if (selected.size() != 1)
+    // OK chooses the selected icon: none once the keyboard deselected it.
+    if (selected.size() != 1) {
+        setEnabledPushButtonOk(false);
         return;
+    }
     iconList->setStyleSheet(
         loadStyleSheetFile(QStringLiteral("QListWidget::item:selected{ background-color : rgb( 215, 215, 245 ); }")));
     iconList->update();

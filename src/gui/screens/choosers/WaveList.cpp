@@ -95,12 +95,6 @@ void WaveListSelector::updateWaveList(SelectionSpecification specification)
     }
 }
 
-void WaveListSelector::setCurrentIndex(int index)
-{
-    ListItemSelector::setCurrentIndex(index);
-    Agent::setCurrentContentsIndex(index);
-}
-
 WaveListItem *WaveListSelector::getWaveListItem(int row) const { return qobject_cast<WaveListItem *>(getListItem(row)); }
 
 void WaveListSelector::getListItemInformationBeforeImport()

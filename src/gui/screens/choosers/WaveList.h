@@ -60,7 +60,8 @@ public:
 
     void updateList(SelectionSpecification specification) override;
     void updateWaveList(SelectionSpecification specification);
-    void setCurrentIndex(int index) override;
+    // The current row is the list's own: the pack manager's current content
+    // is a row of another list and stays as it is.
     WaveListItem *getWaveListItem(int row) const;
 
     // Keys of every row, recorded before an import.

@@ -316,7 +316,7 @@ void WaveSelection::onRenameUserWaveTriggered()
 void WaveSelection::openingEditWaveName()
 {
     Application::DataModelWave *waves = model();
-    const int row = m_selector->getCurrentIndex();
+    const int row = m_selector->takeSelectedAsCurrent();
     if (!waves || row < 0 || static_cast<std::uint64_t>(row) >= waves->size())
         return;
     std::unique_ptr<Screen::BeginProcess> guard;

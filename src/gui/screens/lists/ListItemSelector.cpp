@@ -17,6 +17,17 @@ void ListItemSelector::setCurrentIndex(int index)
         m_flowList->setCurrentRow(index);
 }
 
+int ListItemSelector::takeSelectedAsCurrent()
+{
+    const QList<QListWidgetItem *> selected = selectedItems();
+    if (m_flowList && selected.size() == 1) {
+        const int row = m_flowList->row(selected.first());
+        if (row >= 0 && row != getCurrentIndex())
+            setCurrentIndex(row);
+    }
+    return getCurrentIndex();
+}
+
 QStringList ListItemSelector::getListItemNameOnImport() const { return m_namesOnImport; }
 void ListItemSelector::addListItemNameOnImport(const QString &name) { m_namesOnImport.append(name); }
 void ListItemSelector::clearListItemNameOnImport() { m_namesOnImport.clear(); }

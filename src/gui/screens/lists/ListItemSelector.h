@@ -31,6 +31,11 @@ public:
 
     virtual int getCurrentIndex() const;
     virtual void setCurrentIndex(int index);
+    // The row an action on one row names: the one selected row, made current
+    // when the keyboard's focus frame stands on another (Ctrl and the arrows
+    // move it without selecting); the current row when not exactly one row
+    // is selected.
+    int takeSelectedAsCurrent();
     virtual QStringList getListItemNameOnImport() const;
     virtual void addListItemNameOnImport(const QString &name);
     virtual void clearListItemNameOnImport();

@@ -260,12 +260,35 @@ bool editEntryEnabled(MenuButton &button, int count, int position)
 
 } // namespace
 
+namespace {
+
+// How many contents of the open pack the instrument takes, and how many of
+// them are marked for installation.
+std::pair<int, int> markableAndMarked(int rows)
+{
+    int markable = 0;
+    int marked = 0;
+    for (int row = 0; row < rows; ++row)
+        if (Agent::isContentSelectableInCurrentPack(row)) {
+            ++markable;
+            if (Agent::isContentSelectedInCurrentPack(row))
+                ++marked;
+        }
+    return {markable, marked};
+}
+
+} // namespace
+
 void PackManager::allSelectKeyOnContentsList(QKeyEvent *)
 {
     if (Agent::isMyPacksNow()) {
         m_contentsSelector.allSetListItemSelection();
     } else if (PackListItem *tile = m_packSelector.getPackListItem(m_packSelector.getCurrentIndex())) {
-        tile->pseudoTouch(Agent::NotSelected);
+        // The check button turns every mark the other way when all are set:
+        // it is pressed only while something is left to mark.
+        const auto [markable, marked] = markableAndMarked(ui.contentsList->count());
+        if (marked < markable)
+            tile->pseudoTouch(Agent::NotSelected);
     }
 }
 
@@ -275,7 +298,11 @@ void PackManager::clearSelectKeyOnContentsList(QKeyEvent *)
         m_contentsSelector.clearListItemSelection();
         m_contentsSelector.updateList(ListItemSelector::SelectNothing);
     } else if (PackListItem *tile = m_packSelector.getPackListItem(m_packSelector.getCurrentIndex())) {
-        tile->pseudoTouch(Agent::AllSelected);
+        // The check button marks everything while something is unmarked and
+        // unmarks everything once all are marked: pressed while something is
+        // marked, at most twice.
+        for (int press = 0; press < 2 && markableAndMarked(ui.contentsList->count()).second > 0; ++press)
+            tile->pseudoTouch(Agent::AllSelected);
     }
 }
 

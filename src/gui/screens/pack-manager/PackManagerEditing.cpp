@@ -228,7 +228,7 @@ void PackManager::openingEditContentsName()
 {
     Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::RenameContent);
     Application::DataModelPack *pack = packModel();
-    const int row = m_contentsSelector.getCurrentIndex();
+    const int row = m_contentsSelector.takeSelectedAsCurrent();
     if (!pack || row < 0 || static_cast<std::size_t>(row) >= pack->size())
         return;
 
