@@ -7,6 +7,7 @@
 
 #include "gui/screens/choosers/IconSelection.h"
 #include "gui/screens/choosers/PackPropertyDialog.h"
+#include "gui/screens/choosers/VoiceSelection.h"
 #include "gui/screens/choosers/WaveSelection.h"
 #include "gui/screens/framework/MenuSetter.h"
 #include "gui/screens/pack-manager/parts/InstallTargetNavigation.h"
@@ -22,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -228,6 +230,11 @@ TEST_F(NamedRow, ARowChosenInTheUserWaveDialogLeavesTheChosenContent)
 
 namespace NamedRowTest {
 
+// A preset catalogue of one voice of three elements.
+const Instrument::ModelSpec::VoiceInfo kPiano{
+    "Piano", "Piano.uvf", {{"Element #001[C-2:B2]", 0}, {"Element #002[C3:G8]", 1}, {"Element #003[C-2:G8]", 2}}};
+const Instrument::ModelSpec::Node kCatalogue{{}, {&kPiano}};
+
 // A chooser's OK hands back the selected row: with the row the dialog opened
 // on deselected by the keyboard (Ctrl+Space), OK and Return choose nothing,
 // and Space selects a row for OK again.
@@ -242,7 +249,7 @@ TEST_F(NamedRow, AChoosersOkNeedsASelectedRow)
         const char *what;
         // The dialog, shown with the given row current as its caller leaves it.
         std::function<QDialog *(int row)> open;
-        std::function<FlowList *()> list;
+        std::function<QAbstractItemView *()> list;
         std::function<QPushButton *()> ok;
         // What OK hands back.
         std::function<QString()> chosen;
@@ -250,7 +257,28 @@ TEST_F(NamedRow, AChoosersOkNeedsASelectedRow)
     };
     std::unique_ptr<IconSelection> icons;
     std::unique_ptr<WaveSelection> waves;
+    std::unique_ptr<VoiceSelection> voices;
+    auto elementList = [&] { return static_cast<QListWidget *>(voices->form().listWidget); };
     const Case cases[] = {
+        {"preset element chooser",
+         [&](int row) {
+             voices = std::make_unique<VoiceSelection>();
+             voices->setTopLevelNormalVoiceList(kCatalogue);
+             voices->setVisibleRightSide(true);
+             voices->show();
+             QTreeWidget &tree = *voices->form().treeWidget;
+             tree.setFocus(Qt::OtherFocusReason);
+             QTest::keyClick(&tree, Qt::Key_Home);
+             elementList()->setCurrentRow(row);
+             return voices.get();
+         },
+         [&] { return static_cast<QAbstractItemView *>(elementList()); },
+         [&] { return voices->form().buttonBox->button(QDialogButtonBox::Ok); },
+         [&] {
+             const VoiceSelection::Element *element = voices->selectVoiceElement();
+             return element ? QString::fromStdString(element->first) : QString();
+         },
+         [&](int row) { return QString::fromStdString(kPiano.elements.at(std::size_t(row)).first); }},
         {"icon chooser",
          [&](int row) {
              icons = std::make_unique<IconSelection>();
@@ -260,7 +288,7 @@ TEST_F(NamedRow, AChoosersOkNeedsASelectedRow)
              icons->setCurrentIndex(row);
              return icons.get();
          },
-         [&] { return static_cast<FlowList *>(icons->iconList); }, [&] { return icons->okButton(); },
+         [&] { return static_cast<QAbstractItemView *>(icons->iconList); }, [&] { return icons->okButton(); },
          [&] { return icons->currentIconID(); }, [&](int row) { return icons->getListItem(row)->getIconID(); }},
         {"user-wave chooser",
          [&](int row) {
@@ -269,7 +297,7 @@ TEST_F(NamedRow, AChoosersOkNeedsASelectedRow)
              waves->selector().setCurrentIndex(row);
              return waves.get();
          },
-         [&] { return static_cast<FlowList *>(waves->form().wavesList); },
+         [&] { return static_cast<QAbstractItemView *>(waves->form().wavesList); },
          [&] { return waves->form().buttonBox->button(QDialogButtonBox::Ok); },
          [&] { return waves->selector().getListItemName(waves->selector().getCurrentIndex()); },
          [&](int row) { return waves->selector().getListItemName(row); }},
@@ -278,19 +306,19 @@ TEST_F(NamedRow, AChoosersOkNeedsASelectedRow)
         SCOPED_TRACE(c.what);
         QDialog *dialog = c.open(1);
         dialog->show();
-        FlowList &list = *c.list();
+        QAbstractItemView &list = *c.list();
         list.setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(c.ok()->isEnabled()) << "the row it opened on is chosen";
 
         QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier);
-        ASSERT_TRUE(list.selectedItems().isEmpty()) << "Ctrl+Space deselects";
+        ASSERT_FALSE(list.selectionModel()->hasSelection()) << "Ctrl+Space deselects";
         EXPECT_FALSE(c.ok()->isEnabled()) << "OK with nothing selected";
         QSignalSpy accepted(dialog, &QDialog::accepted);
         QTest::keyClick(&list, Qt::Key_Return);
         EXPECT_EQ(accepted.size(), 0) << "Return chooses nothing either";
 
         QTest::keyClick(&list, Qt::Key_Home);
-        ASSERT_EQ(list.selectedItems().size(), 1);
+        ASSERT_EQ(list.selectionModel()->selectedIndexes().size(), 1);
         EXPECT_TRUE(c.ok()->isEnabled());
         EXPECT_EQ(c.chosen().toStdString(), c.rowAnswer(0).toStdString());
         dialog->hide();

@@ -309,17 +309,23 @@ const VoiceSelection::ElementList *VoiceSelection::getElementList() const
     return row ? row->elementList() : nullptr;
 }
 
+// The current row chooses while it is selected: Ctrl+Space deselects it and
+// leaves the keyboard's focus frame on it, choosing nothing.
 bool VoiceSelection::isSelectionValidityLeftSideTreeWidget() const
 {
     if (!m_ui.treeWidget->isVisible())
         return true;
     const VoiceListItem *row = currentVoiceRow();
-    return row && row->voiceListType() != VoiceListItem::typeCategory;
+    const QTreeWidgetItem *current = m_selector->currentItemTreeWidget();
+    return row && row->voiceListType() != VoiceListItem::typeCategory && current && current->isSelected();
 }
 
 bool VoiceSelection::isSelectionValidityRightSideListWidget() const
 {
-    return !m_ui.listWidget->isVisible() || m_selector->currentRowListWidget() >= 0;
+    if (!m_ui.listWidget->isVisible())
+        return true;
+    const QListWidgetItem *current = m_ui.listWidget->item(m_selector->currentRowListWidget());
+    return current && current->isSelected();
 }
 
 bool VoiceSelection::isCheckedAudition() const { return m_ui.checkBoxAudition->isChecked(); }
@@ -384,9 +390,17 @@ bool VoiceSelection::canAcceptByDoubleClick() const
     return !(m_ui.listWidget->isVisible() && m_selector->currentRowListWidget() < 0);
 }
 
-void VoiceSelection::itemSelectionChangedLeftSideTreeWidget() {}
+void VoiceSelection::itemSelectionChangedLeftSideTreeWidget()
+{
+    if (!m_filling)
+        evaluatePushButtonOk();
+}
 void VoiceSelection::currentItemChangedRightSideListWidget(QListWidgetItem *, QListWidgetItem *) {}
-void VoiceSelection::itemSelectionChangedRightSideListWidget() {}
+void VoiceSelection::itemSelectionChangedRightSideListWidget()
+{
+    if (!m_filling)
+        evaluatePushButtonOk();
+}
 
 // ---- Ending and preferences ----
 
