@@ -1,7 +1,7 @@
 // The pack manager's changes of the library on a disk that fills up, as the
 // user meets them in the window: a voice or a drum kit created (empty or
 // from a preset voice), an item or a pack renamed, an item deleted or
-// imported. The disk is stood in for by a library preloaded into a run of
+// imported, a user wave renamed. The disk is stood in for by a library preloaded into a run of
 // this test program (tests/full-disk/FullDiskPreload.cpp) that gives the
 // profile's folder the change writes into a room of so many bytes; the run
 // builds the screen on a copy of a profile the program filled, makes the
@@ -18,6 +18,7 @@
 #include "gui/support/ConsoleBatch.h"
 
 #include "gui/screens/choosers/PackPropertyDialog.h"
+#include "gui/screens/choosers/WaveSelection.h"
 #include "gui/screens/framework/UserAnswers.h"
 
 #include "console/Wav.h"
@@ -88,8 +89,9 @@ QString changedFiles(const std::map<QString, QByteArray> &before, const std::map
 }
 
 // The user at the keyboard: a box asking to delete is answered with its
-// Delete button (Tab to it, then Return), any other box with Return on the
-// button that has the focus; the property dialog's first run gets `name`
+// Delete button (Tab to it, then Return), one offering to go to the install
+// target with Later (Escape), any other box with Return on the button that
+// has the focus; the property dialog's first run gets `name`
 // typed over the selected name and Return, a later run Escape. Each box is
 // written down as "title | text | informative text | detailed text", each
 // run of the dialog as "dialog: title".
@@ -114,9 +116,12 @@ private:
         met << box.windowTitle() + QStringLiteral(" | ") + box.text() + QStringLiteral(" | ") + box.informativeText() +
                    QStringLiteral(" | ") + box.detailedText();
         QAbstractButton *wanted = nullptr;
-        for (QAbstractButton *button : box.buttons())
+        bool later = false;
+        for (QAbstractButton *button : box.buttons()) {
             if (button->text() == QLatin1String("Delete"))
                 wanted = button;
+            later = later || button->text() == QLatin1String("Later");
+        }
         QTimer watch;
         watch.setInterval(5);
         int tabs = 0;
@@ -129,7 +134,7 @@ private:
                 return;
             }
             watch.stop();
-            QTest::keyClick(focus, Qt::Key_Return);
+            QTest::keyClick(focus, later ? Qt::Key_Escape : Qt::Key_Return);
         });
         watch.start();
         return box.exec();
@@ -209,6 +214,11 @@ struct Change {
     const char *madeRow;
 };
 
+// Rows a change shows in a dialog of its own, before and after it, added to
+// the screen's.
+QStringList dialogRowsBefore;
+QStringList dialogRowsAfter;
+
 QStringList rowsOf(PackManager &s)
 {
     QStringList rows;
@@ -248,10 +258,18 @@ protected:
             file.open(QIODevice::WriteOnly);
             file.write(each.second);
         }
-        filled->fill(("root-new-pack OLD\npack-open OLD\npack-create-voice First\npack-create-drum Kit\n"
-                      "pack-import-item " +
-                      filled->home.filePath(QStringLiteral("Kick.wav")) + "\nexit\n")
-                         .toUtf8());
+        // An Arvena, with one user wave.
+        QSettings instruments(QDir(filled->profile()).filePath(QStringLiteral("Instruments.ini")),
+                              QSettings::IniFormat);
+        instruments.setValue(QStringLiteral("ARV-1/ID"), QStringLiteral("ARV-1"));
+        instruments.setValue(QStringLiteral("ARV-1/ModelName"), QStringLiteral("Arvena"));
+        instruments.setValue(QStringLiteral("ARV-1/SerialNumber"), QStringLiteral("S-ARV-1"));
+        instruments.setValue(QStringLiteral("ARV-1/VoiceWaveRomSize"), 40);
+        instruments.sync();
+        const QByteArray kick = filled->home.filePath(QStringLiteral("Kick.wav")).toUtf8();
+        filled->fill("root-new-pack OLD\npack-open OLD\npack-create-voice First\npack-create-drum Kit\n"
+                     "pack-import-item " +
+                     kick + "\nwave-open ARV-1\nwave-import-wave " + kick + "\nexit\n");
         filledWhole = !HasFatalFailure();
     }
     static void TearDownTestSuite()
@@ -278,14 +296,15 @@ protected:
         ASSERT_GE(row, 0) << tileNames().join(',').toStdString();
         s.on_packList_currentRowChanged(row);
         QJsonObject met;
-        met[QStringLiteral("before")] = QJsonArray::fromStringList(rowsOf(s));
+        const QStringList before = rowsOf(s);
         {
             KeyboardUser user(QString::fromUtf8(change->typed));
             change->make(s, qEnvironmentVariable(kFilesVariable));
             met[QStringLiteral("boxes")] = QJsonArray::fromStringList(user.met);
         }
         EXPECT_EQ(int(s.getProcessType()), 53);
-        met[QStringLiteral("after")] = QJsonArray::fromStringList(rowsOf(s));
+        met[QStringLiteral("before")] = QJsonArray::fromStringList(before + dialogRowsBefore);
+        met[QStringLiteral("after")] = QJsonArray::fromStringList(rowsOf(s) + dialogRowsAfter);
         QFile out(qEnvironmentVariable(kOutVariable));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(QJsonDocument(met).toJson());
@@ -491,6 +510,60 @@ TEST_F(PackManagerOnFullDisk, ARenameDeleteOrImportIsMadeOrFailsWithTheReason)
          {box("Import Content", "An error occurred and data could not be imported.                     ", QString(),
               QStringLiteral("Snare.wav\n [Error]:") + noSpace + QStringLiteral("\n  \"Snare.wav\"\n---"))},
          "Snare"},
+    };
+    if (childRun())
+        return makeTheChange(changes);
+    ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
+    for (const Change &c : changes)
+        expectMadeOrRefused(c);
+}
+
+// The user-wave dialog of an install target, opened from its button: its
+// one wave renamed through the edit menu's Rename, then the dialog closed.
+TEST_F(PackManagerOnFullDisk, AUserWaveRenameIsMadeOrFailsWithTheReason)
+{
+    const auto renameTheWave = [](PackManager &s, const QString &) {
+        InstallTargetNavigationItem *target = s.installTargetListSelector().getInstallTargetNavigationItem(0);
+        ASSERT_NE(target, nullptr);
+        const auto waveNames = [](WaveSelection &dialog) {
+            QStringList names;
+            for (int row = 0; row < dialog.form().wavesList->count(); ++row)
+                names << QStringLiteral("wave ") + dialog.selector().getListItemName(row);
+            return names;
+        };
+        QTimer step;
+        step.setInterval(5);
+        bool done = false;
+        QObject::connect(&step, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<WaveSelection *>(QApplication::activeModalWidget());
+            if (done || !dialog || !dialog->isVisible() || dialog->form().wavesList->count() == 0)
+                return;
+            done = true;
+            step.stop();
+            dialogRowsBefore = waveNames(*dialog);
+            dialog->form().wavesList->item(0)->setSelected(true);
+            dialog->selector().setCurrentIndex(0);
+            const QList<QAction *> entries = dialog->form().editButton->menu().actions();
+            ASSERT_FALSE(entries.isEmpty());
+            ASSERT_TRUE(entries.first()->isEnabled()) << "Rename";
+            entries.first()->trigger();
+            dialogRowsAfter = waveNames(*dialog);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+        });
+        step.start();
+        s.onAddUserWaveClicked(target);
+        EXPECT_TRUE(done) << "the user-wave dialog showed its wave";
+    };
+    // The wave is not on the instrument yet: closing the dialog says so.
+    const QString pending = box("User Waves", "If you want to create a Voice using User Waves, install the desired "
+                                              "Wave data on the instrument beforehand by clicking the \"Save as Pack "
+                                              "Install File\" or \"Send to Instrument\" button on the Install Target "
+                                              "display.");
+    const std::vector<Change> changes = {
+        {"rename wave", "Waves", renameTheWave, "Soft", {QStringLiteral("dialog: User Wave Property"), pending},
+         {QStringLiteral("dialog: User Wave Property"),
+          box("User Wave Property", "The user wave could not be renamed.", QString::fromLatin1(kNoSpace)), pending},
+         "wave Soft"},
     };
     if (childRun())
         return makeTheChange(changes);

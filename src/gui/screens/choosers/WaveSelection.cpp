@@ -4,6 +4,7 @@
 #include "gui/screens/framework/CommandLauncher.h"
 #include "gui/screens/framework/MenuSetter.h"
 #include "gui/screens/framework/PreferencesRegistry.h"
+#include "gui/screens/framework/RefusedWrite.h"
 #include "gui/screens/framework/ProcessType.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/framework/UserAnswers.h"
@@ -345,10 +346,16 @@ void WaveSelection::editWaveData(unsigned long row, const QString &name)
     Application::DataModelWave::Command::RenameWave::ArgumentType argument;
     argument.row = row;
     argument.name = name;
+    const RefusedWrite disk;
     runCommand(command, tr("Changing the user wave name..."), _minimumDurationTime_,
                [&command, &argument] { command(argument); });
     m_modified = true;
     m_selector->updateList(ListItemSelector::SelectRemembered);
+    // A name the store could not write: the wave keeps its old one, and
+    // the user is told why.
+    if (!command.result() && m_screen)
+        m_screen->openMessageDialog(tr("User Wave Property"), tr("The user wave could not be renamed."),
+                                    disk.reason(), QMessageBox::Ok, QMessageBox::Ok, QMessageBox::NoIcon);
 }
 
 // Renaming in place is switched off (_rename_in_place_editor_) and the list
