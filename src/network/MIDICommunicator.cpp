@@ -1,5 +1,6 @@
 #include "network/MIDICommunicator.h"
 
+#include "model-specs/ModelSpec.h"
 #include "network/Lib.h"
 #include "network/ProtocolMessages.h"
 
@@ -8,6 +9,9 @@
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QTimer>
+
+#include <algorithm>
+#include <cctype>
 
 namespace Network {
 
@@ -135,6 +139,7 @@ bool KSDPMIDICommunicator::searchInstrument(SoftSynth::IMIDIIn &in, SoftSynth::I
         ~Running() { flag = false; }
     } running(m_searching);
     m_result = None;
+    m_identity.clear();
     const auto restart = [](SoftSynth::IMIDIDevice &port) {
         return port.stop() && (port.isRunning() || port.start());
     };
@@ -191,6 +196,7 @@ bool KSDPMIDICommunicator::doInstrumentInfoRequest()
 void KSDPMIDICommunicator::slotIdentityReplyMIDIInBytes(const MIDIBytes &midiBytes)
 {
     if (m_predicate(midiBytes)) {
+        m_identity = midiBytes;
         m_result = IdentityAccepted;
         return;
     }
@@ -204,7 +210,7 @@ void KSDPMIDICommunicator::slotInstrumentInfoReplyMIDIInBytes(const MIDIBytes &m
 {
     cleanUpMIDI();
     InstrumentInformationBuffer record;
-    if (getInstrumentInformation(midiBytes, record)) {
+    if (getInstrumentInformation(midiBytes, record) && isOfIdentifiedModel(m_identity, record)) {
         m_record = record;
         m_result = InformationReceived;
         emit signalDone(m_record);
@@ -249,6 +255,18 @@ bool KSDPMIDICommunicator::getInstrumentInformation(const MIDIBytes &reply, Inst
     if (stream.status() != QDataStream::Ok || !Lib::normalizeInstrumentInformationBuffer(read)) return false;
     record = read;
     return true;
+}
+
+bool KSDPMIDICommunicator::isOfIdentifiedModel(const MIDIBytes &identity, const InstrumentInformationBuffer &record)
+{
+    const std::string identified = Instrument::ModelSpec::parseIdentityReply(identity).first;
+    if (identified.empty()) return true;
+    const auto lowered = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        return text;
+    };
+    return lowered(identified) == lowered(Lib::modelName(record));
 }
 
 void KSDPMIDICommunicator::processError(Result result)

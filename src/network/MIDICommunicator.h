@@ -115,6 +115,10 @@ public:
     // Unpacks an information reply into a record of a known model, corrected
     // for it; false for a short or malformed reply or an unknown model.
     static bool getInstrumentInformation(const MIDIBytes &reply, InstrumentInformationBuffer &record);
+    // Whether a record is of the model an accepted identity reply named (any
+    // model, when the reply names none the program knows): a record of
+    // another model came from another instrument on the line.
+    static bool isOfIdentifiedModel(const MIDIBytes &identity, const InstrumentInformationBuffer &record);
 
     // Clears the record, stores the result and emits signalError.
     void processError(Result result);
@@ -156,6 +160,7 @@ private:
     SoftSynth::IMIDIRx *m_previous = nullptr;
     MIDIRequestReplyWithTimeout m_waiter;
     Predicate m_predicate;
+    MIDIBytes m_identity; // the accepted identity reply of the running search
     Result m_result = None;
     InstrumentInformationBuffer m_record;
     bool m_searching = false;

@@ -134,6 +134,10 @@ TEST(MIDISearch, InformationRepliesThatDoNotMakeAValidRecord)
         {"143 bytes", informationReply(good.left(143)), false},
         {"header and end only", {0xF0, 0x43, 0x73, 0x01, 0x33, 0x48, 0xF7}, false},
         {"unknown model", informationReply(record("X-1", "Harmonium").toBytes()), false},
+        // The identity reply named an Arvena: another instrument on the
+        // same MIDI line answered the second request.
+        {"another model than the identity named", informationReply(record("CV-1", "CORVIK5").toBytes()), false},
+        {"the identity's model in other letter case", informationReply(record("ARV-9", "ARVENA").toBytes()), true},
         {"145 bytes: the extra byte is ignored", informationReply(good + '\x01'), true},
     };
     for (const Case &c : cases) {
