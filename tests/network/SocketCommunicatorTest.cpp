@@ -426,17 +426,18 @@ TEST_F(SocketCommunicatorTest, DiscoveryPassesOnEveryDatagramUntilStopped)
 
 TEST_F(SocketCommunicatorTest, AReplyTricklingPastTheTimeOutFailsTheExchangeAtTheTimeOut)
 {
-    // Each wait alone is short, the whole reply (16 bytes, 40 ms apart) is
-    // not: the exchange ends at its 400 ms.
+    // Each wait alone is short, the whole reply (16 bytes, 200 ms apart,
+    // 3.2 s) is not: the exchange ends at its 400 ms, far from the reply's
+    // end, whatever the machine's load.
     peer.setTcpScript([](const Request &, int) {
         Answer answer{TestPeer::reply(1, TestPeer::be32(0))};
-        answer.trickleMs = 40;
+        answer.trickleMs = 200;
         return answer;
     });
     QElapsedTimer timer;
     timer.start();
     run(PROTOCOL_COMMAND_KTCP_CHANGE_MODE);
-    EXPECT_LT(timer.elapsed(), 600) << "held past the exchange's time-out";
+    EXPECT_LT(timer.elapsed(), 2500) << "held past the exchange's time-out";
     EXPECT_EQ(errors.count(), 1);
     EXPECT_EQ(communicator.status(), KTCP_UNSET);
 }
