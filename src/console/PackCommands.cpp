@@ -350,7 +350,13 @@ void packMoveItem(const Dispatcher &, const Argument &argument)
         value.destination = model.size();
         value.selection = selection(model, parser, k);
     }
+    const std::vector<std::string> before = keysOf(model);
+    // The move runs here: a write the disk refused is this watch's.
+    const Application::IO::WriteFailure::Watch watch;
     runPack<PackCommand::MoveItem>(argument, value);
+    // An order the disk refused leaves the pack as it stood.
+    if (watch.failed() && keysOf(model) == before)
+        throw Failure(Bridge::withReason("the order could not be written", watch));
 }
 
 // Runs a command over the items the arguments name and tells their names
@@ -392,11 +398,15 @@ void packPaste(const Dispatcher &, const Argument &argument)
     const PackModel &model = Models::pack(argument);
     requireOpen(model);
     const std::vector<std::string> before = keysOf(model);
+    // The paste runs here: a write the disk refused is this watch's.
+    const Application::IO::WriteFailure::Watch watch;
     runPack<PackCommand::Paste>(argument);
     std::vector<std::uint64_t> added;
     for (std::size_t row = 0; row < model.size(); ++row)
         if (std::find(before.begin(), before.end(), model.query(row).key) == before.end())
             added.push_back(row);
+    if (added.empty() && watch.failed())
+        throw Failure(Bridge::withReason("the items could not be pasted", watch));
     if (added.empty())
         throw Failure("nothing was pasted (the clipboard holds no items)");
     Bridge::changed(*argument.out, namesOf(model, added));

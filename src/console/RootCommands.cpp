@@ -135,6 +135,8 @@ void rootNewPack(const Dispatcher &, const Argument &argument)
         Translator::refuseFormName(argument.parser->argv(0));
     RootCommand::NewPack::ArgumentType value;
     value.name = utf8(argument.parser->argv(0));
+    // The pack is made here: a write the disk refused is this watch's.
+    const Application::IO::WriteFailure::Watch watch;
     runRoot<RootCommand::NewPack>(argument, value);
     // The new pack is the row whose key was not there before.
     for (unsigned long row = 0; row < model.size(); ++row) {
@@ -145,6 +147,8 @@ void rootNewPack(const Dispatcher &, const Argument &argument)
     }
     if (model.size() >= kMaxPacks)
         throw Failure("the library holds at most " + std::to_string(kMaxPacks) + " packs");
+    if (watch.failed())
+        throw Failure(Bridge::withReason("the pack could not be made", watch));
     throw Failure(value.name.isEmpty() ? std::string("the pack could not be made")
                                        : "no pack can be named \"" + Formatter::printable(value.name) + "\"");
 }

@@ -87,12 +87,14 @@ void waveImportWave(const Dispatcher &, const Argument &argument)
     Application::DataModelWave &model = Models::wave(argument);
     const std::uint64_t before = model.size();
     auto &command = model.command<WaveCommand::ImportWave>();
+    // The import runs here: a write the disk refused is this watch's.
+    const Application::IO::WriteFailure::Watch watch;
     Bridge::run(command, QString::fromUtf8(path.c_str()), *argument.out);
     if (!command || model.size() <= before) {
         const std::string refusal = Report::waveRefusal(path);
         if (!refusal.empty())
             throw Failure(path + ": " + refusal);
-        throw Failure(path + ": the wave could not be imported");
+        throw Failure(Bridge::withReason(path + ": the wave could not be imported", watch));
     }
     Bridge::changed(*argument.out, Formatter::printable(model.query(model.size() - 1).name));
 }

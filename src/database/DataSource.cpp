@@ -596,10 +596,15 @@ DataSource &DataSource::order(const KeyType &key, const KeyList &keys)
         return *this;
     // The mark goes first: should the process end half-way, the next cache
     // of the pack still brings its order into line.
-    PermanentFlag(*source_, key).write(true);
+    const PermanentFlag flag(*source_, key);
+    const bool wasSet = flagged_.count(key) != 0 || flag.read();
+    flag.write(true);
     withdrawable_.erase(key);
     Database::PropertyTreeList stored(table);
-    rewrite(stored, keys);
+    // An order the disk refused leaves the stored one, and the mark as it
+    // was.
+    if (!rewrite(stored, keys) && !wasSet)
+        clearFlag(key);
     return *this;
 }
 

@@ -93,7 +93,8 @@ public:
     // its stored order as the store holds it, read without caching the pack.
     KeyList itemsOf(const KeyType &key) const;
     void discard(const KeyType &key);
-    // Stores a new order for a pack's items and flags the pack.
+    // Stores a new order for a pack's items and flags the pack; an order
+    // that did not reach the disk leaves the flag as it was.
     DataSource &order(const KeyType &key, const KeyList &keys);
     // An item inserted into the pack never reached the store (its content
     // could not be written): the refresh flag its insert set goes again

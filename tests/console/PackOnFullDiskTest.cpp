@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(6000));
+        write(dir.filePath(QStringLiteral("Snare.wav")), ConsoleTest::makeWav(5000));
         // A picture the library shows again by the text it carries.
         QImage icon(24, 24, QImage::Format_ARGB32);
         icon.fill(QColor(30, 90, 160));
@@ -223,6 +224,34 @@ TEST_F(PackOnFullDisk, ALibraryWaveOrVoiceChangeIsMadeOrFailsWithTheReason)
     };
     for (const Change &c : cases)
         expectMadeOrRefused(c);
+}
+
+// The other commands that write into the library end the same way: items
+// pasted or moved, a user wave imported.
+TEST_F(PackOnFullDisk, EveryOtherChangeIsMadeOrFailsWithTheReason)
+{
+    const Change cases[] = {
+        {"pack-open OLD\npack-copy First Kick\n", "pack-paste", "the items could not be pasted", "Packs", kPackView},
+        {kOpenPack, "pack-move-item #1 #0", "the order could not be written", "Packs", kPackView},
+        {"wave-open #0\n", "wave-import-wave Snare.wav", "Snare.wav: the wave could not be imported", "Waves",
+         "wave-open #0\nwave-view\n"},
+    };
+    for (const Change &c : cases)
+        expectMadeOrRefused(c);
+}
+
+// A new pack that finds no room at all is not made and says why (it said
+// that no pack can be named so). The moment after the list of packs took it
+// and before its bank was written still leaves it behind, unlisted: it is not
+// among the cases above for that reason.
+TEST_F(PackOnFullDisk, ANewPackThatFindsNoRoomSaysWhyAndLeavesTheLibrary)
+{
+    const std::map<QString, QByteArray> before = filesUnder(QDir(saved()).filePath(QStringLiteral("Packs")));
+    const FullRun full = runWithRoom("root-new-pack NEW\nexit\n", QStringLiteral("Packs"), 0);
+    ASSERT_FALSE(full.printed.isEmpty());
+    EXPECT_EQ(full.printed.last().toStdString(), std::string("failed:root-new-pack the pack could not be made: ") + kNoSpace);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_TRUE(library(QStringLiteral("Packs")) == before);
 }
 
 } // namespace

@@ -63,6 +63,7 @@ BankMap &BankMap::setLsb(const std::string &key, int value)
     else
         m_table->erase(key);
     m_table->commit();
+    followDisk();
     return *this;
 }
 
@@ -71,8 +72,17 @@ BankMap &BankMap::erase(const std::string &key)
     if (m_table) {
         m_table->erase(key);
         m_table->commit();
+        followDisk();
     }
     return *this;
+}
+
+void BankMap::followDisk()
+{
+    // A change the disk refused is not kept: the map answers what the
+    // file holds.
+    if (m_table->failed())
+        m_table->load();
 }
 
 int BankMap::searchLsb() const

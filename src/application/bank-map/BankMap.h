@@ -25,7 +25,8 @@ public:
     bool isExist(const std::string &key) const;
     // The stored LSB; -1 when closed, absent or empty.
     int lsb(const std::string &key) const;
-    // 0..127 is stored (and written at once); any other value erases.
+    // 0..127 is stored (and written at once); any other value erases. A
+    // change whose write failed leaves the map as the file holds it.
     BankMap &setLsb(const std::string &key, int value);
     BankMap &erase(const std::string &key);
     // The lowest LSB no entry holds; -1 when closed or all are taken.
@@ -37,6 +38,8 @@ public:
     static std::uint8_t toUint8(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 private:
+    void followDisk();
+
     std::shared_ptr<Database::PropertyTreeTable> m_table;
 };
 

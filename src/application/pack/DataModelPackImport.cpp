@@ -4,6 +4,7 @@
 
 #include "foundation/core/ContentTraits.h"
 #include "foundation/core/Leftovers.h"
+#include "foundation/io/WriteFailure.h"
 #include "application/namer/Namer.h"
 #include "PackItems.h"
 #include "application/bank-map/BankMap.h"
@@ -14,6 +15,8 @@
 #include "foundation/utility/detail/LexicalCast.h"
 #include "application/voice/VoiceTraits.h"
 #include "application/voice/VsfFacade.h"
+#include "database/Batch.h"
+#include "database/KeyRules.h"
 #include "database/Manipulator.h"
 
 #include <QCoreApplication>
@@ -222,8 +225,23 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
     progress.finish();
     progress.reset(0, static_cast<int>(keys.size()));
 
-    for (const Database::KeyType &key : keys) {
-        const std::shared_ptr<Database::IBlob> item = isPackItemKey(*m_source, key) ? m_source->query(key) : nullptr;
+    // Every item pasted joins the pack in one commit (their files placed,
+    // the pack's index written once), or none does: a copy or a commit the
+    // disk refused leaves the pack as it stood. Cut items of other packs go
+    // only once the copies are in.
+    // The clipboard's keys are looked up first: a look-up reads a pack's
+    // order, and may write it, which the batch could not undo.
+    std::vector<std::shared_ptr<Database::IBlob>> items;
+    items.reserve(keys.size());
+    for (const Database::KeyType &key : keys)
+        items.push_back(isPackItemKey(*m_source, key) ? m_source->query(key) : nullptr);
+    const std::shared_ptr<Database::IBlob> target = m_source->query(pack);
+    Database::CommitBatch batch(target);
+    std::vector<Database::KeyType> cutElsewhere;
+    bool whole = true;
+    for (std::size_t n = 0; n < keys.size(); ++n) {
+        const Database::KeyType &key = keys[n];
+        const std::shared_ptr<Database::IBlob> &item = items[n];
         if (!item) {
             logKey(QtWarningMsg, "ignored:", key);
             progress.increment();
@@ -233,6 +251,9 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
         item->tag(&tag);
         if (!tag.title.empty())
             progress.setMessage(fromLocal8Bit(tag.title));
+        // A copy its filter refuses is left out; one the disk refused ends
+        // the paste.
+        const IO::WriteFailure::Watch watch;
         std::shared_ptr<Database::IBlob> made;
         if (isVoiceKind(ContentTraits::lookup(*item)))
             made = Database::Manipulator::copy(*m_source, *item, pack, VoiceFilter(pcnSlots, packLsb, key));
@@ -243,6 +264,10 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
             made->tag(&madeTag);
         if (!made || madeTag.title.empty()) {
             logKey(QtCriticalMsg, "failed:", key);
+            if (watch.failed()) {
+                whole = false;
+                break;
+            }
             progress.increment();
             continue;
         }
@@ -255,9 +280,23 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
         }
         made->setTag(madeTag);
         names.push_back(ContentTraits::toFilename(madeTag));
-        if (cutKeys.count(key) != 0)
-            m_source->erase(key);
+        if (cutKeys.count(key) != 0) {
+            if (Database::KeyRules::packOf(key) == pack)
+                m_source->erase(key);
+            else
+                cutElsewhere.push_back(key);
+        }
         progress.increment();
+    }
+    if (whole && batch.commit()) {
+        for (const Database::KeyType &key : cutElsewhere)
+            m_source->erase(key);
+    } else {
+        batch.abort();
+        // The order kept in memory may have seen the undone rows: the next
+        // reading takes the stored one.
+        m_source->discard(pack);
+        m_source->withdraw(pack);
     }
     m_source->commit();
     progress.finish();

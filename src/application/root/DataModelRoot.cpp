@@ -364,10 +364,18 @@ void DataModelRoot::newPack(const QString &name, IProgressSender &progress)
         logger(Q_FUNC_INFO).critical("no name %s", qUtf8Printable(name));
         return;
     }
-    const std::shared_ptr<Database::IBlob> pack =
+    std::shared_ptr<Database::IBlob> pack =
         m_dataSource->insert(std::string(), Database::Tag(unique, std::string(), std::string(), std::string()));
-    if (pack)
+    if (pack) {
         m_bankMap.setLsb(pack->key(), lsb);
+        // A pack without its bank is listed nowhere: one whose bank could
+        // not be written goes again, and the library stands as it stood.
+        if (!m_bankMap.isExist(pack->key())) {
+            logger(Q_FUNC_INFO).critical("no bank written: %s", pack->key().c_str());
+            m_dataSource->erase(pack->key());
+            pack.reset();
+        }
+    }
     m_dataSource->commit();
     if (pack)
         follow(pack->key(), std::string(), progress);
