@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
+#include <QStringList>
 #include <QFile>
 #include <QString>
 #include <QtEndian>
@@ -49,6 +50,20 @@ inline std::map<QString, QByteArray> filesUnder(const QString &folder)
         files[QDir(folder).relativeFilePath(path)] = f.readAll();
     }
     return files;
+}
+
+// The files made, changed or gone ("-name") between two listings of
+// filesUnder, as a failure names them.
+inline QString changedFiles(const std::map<QString, QByteArray> &before, const std::map<QString, QByteArray> &after)
+{
+    QStringList names;
+    for (const auto &file : after)
+        if (before.count(file.first) == 0 || before.at(file.first) != file.second)
+            names << file.first;
+    for (const auto &file : before)
+        if (after.count(file.first) == 0)
+            names << QStringLiteral("-") + file.first;
+    return names.join(QLatin1Char(' '));
 }
 
 } // namespace ConsoleTest

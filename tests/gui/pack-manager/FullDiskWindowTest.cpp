@@ -16,6 +16,8 @@
 
 #include "PackManagerSupport.h"
 #include "gui/support/ConsoleBatch.h"
+#include "gui/support/PresetVoices.h"
+#include "console/support/FileBytes.h"
 
 #include "gui/screens/choosers/PackPropertyDialog.h"
 #include "gui/screens/choosers/WaveSelection.h"
@@ -47,6 +49,9 @@
 
 namespace FullDiskWindow {
 
+using ConsoleTest::changedFiles;
+using ConsoleTest::filesUnder;
+
 // A run of this program that makes one change names it, the profile, the
 // folder of the files it brings in and the file it writes what it met into.
 const char kCaseVariable[] = "OMBREL_TEST_GUI_FULL_CASE";
@@ -56,36 +61,10 @@ const char kOutVariable[] = "OMBREL_TEST_GUI_FULL_OUT";
 
 const char kNoSpace[] = "No space left on the device.";
 
-// Every file under `folder` (relative path to bytes).
-std::map<QString, QByteArray> filesUnder(const QString &folder)
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        files[QDir(folder).relativeFilePath(path)] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    return files;
-}
-
 // A list as lines, as a failure prints it.
 std::string lines(const QStringList &list)
 {
     return list.join(QLatin1Char('\n')).toStdString();
-}
-
-// The files made, changed or gone ("-name") between two listings.
-QString changedFiles(const std::map<QString, QByteArray> &before, const std::map<QString, QByteArray> &after)
-{
-    QStringList names;
-    for (const auto &file : after)
-        if (before.count(file.first) == 0 || before.at(file.first) != file.second)
-            names << file.first;
-    for (const auto &file : before)
-        if (after.count(file.first) == 0)
-            names << QStringLiteral("-") + file.first;
-    return names.join(QLatin1Char(' '));
 }
 
 // The user at the keyboard: a box asking to delete is answered with its
@@ -165,29 +144,6 @@ private:
     bool m_typed = false;
 };
 
-// A preset voice of the Corvik5, its one element playing the instrument's
-// preset waveform 1: an editable legacy voice, or an editable kit with that
-// element on key 36.
-template <class Voice>
-QByteArray presetVoiceFile(int msb)
-{
-    Voice voice(Application::VsfParts::StreamFactory::Empty::instance());
-    voice.Information().voiceMsb = static_cast<std::uint8_t>(msb);
-    voice.Information().voiceLsb = 0;
-    voice.CreateVoiceCommon();
-    VSF::UVF_TEXT_AND_NUMBER &reference = voice.ElementOscBlock(0).presetWaveformProduct;
-    reference.text = "Corvik5";
-    reference.number = 1;
-    reference.present = true;
-    if (msb == 62) {
-        auto &record = voice.GetpVcCmn()->GetpVcElm(0)->GetData();
-        record.noteLimitLo = record.noteLimitHi = 36;
-    }
-    std::ostringstream out;
-    voice.Output(out);
-    return QByteArray::fromStdString(out.str());
-}
-
 // What one run of a change met.
 struct Met {
     bool ran = false;
@@ -250,8 +206,8 @@ protected:
         const std::pair<const char *, QByteArray> files[] = {
             {"Kick.wav", ConsoleTest::makeWav(6000)},
             {"Snare.wav", ConsoleTest::makeWav(6000)},
-            {"Preset.uvf", presetVoiceFile<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(63)},
-            {"Drums.uvf", presetVoiceFile<VSF::VOICEDATA_DRUM_KIT_EDITABLE>(62)},
+            {"Preset.uvf", GuiTest::corvik5PresetVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(63)},
+            {"Drums.uvf", GuiTest::corvik5PresetVoice<VSF::VOICEDATA_DRUM_KIT_EDITABLE>(62)},
         };
         for (const auto &each : files) {
             QFile file(filled->home.filePath(QString::fromLatin1(each.first)));
@@ -440,7 +396,7 @@ const QStringList kCannotCreate = {box("Create Content", "Voice data cannot be c
 
 TEST_F(PackManagerOnFullDisk, AVoiceOrKitIsCreatedOrFailsWithTheReason)
 {
-    // The preset voices are files beside the profile (presetVoiceFile).
+    // The preset voices are files beside the profile.
     const auto preset = [](PackManager &s, ProcessType type, const QString &file) {
         s.createVoiceFromPreset(type, file);
     };

@@ -18,6 +18,7 @@
 #include "gui/screens/shell/MainWindow.h"
 #include "gui/screens/voice-editor/VoiceEditor.h"
 #include "gui/support/ConsoleBatch.h"
+#include "gui/support/PresetVoices.h"
 #include "gui/support/GuiSupport.h"
 #include "gui/support/KeyedBoxes.h"
 #include "gui/support/MainWindowFixture.h"
@@ -301,29 +302,6 @@ TEST_F(BoxesByKeys, AnEmptyPacksMenuDrawsItsDisabledEntryLighter)
 
 namespace {
 
-// A voice made for the Corvik5 from its presets, its one element playing
-// the Corvik5's preset waveform 1: an editable legacy voice, or an editable
-// kit with that element on key 36.
-template <class Voice>
-QByteArray corvik5PresetVoice(int msb)
-{
-    Voice voice(Application::VsfParts::StreamFactory::Empty::instance());
-    voice.Information().voiceMsb = static_cast<std::uint8_t>(msb);
-    voice.Information().voiceLsb = 0;
-    voice.CreateVoiceCommon();
-    VSF::UVF_TEXT_AND_NUMBER &reference = voice.ElementOscBlock(0).presetWaveformProduct;
-    reference.text = "Corvik5";
-    reference.number = 1;
-    reference.present = true;
-    if (msb == 62) {
-        auto &record = voice.GetpVcCmn()->GetpVcElm(0)->GetData();
-        record.noteLimitLo = record.noteLimitHi = 36;
-    }
-    std::ostringstream out;
-    voice.Output(out);
-    return QByteArray::fromStdString(out.str());
-}
-
 // The files of the library's stores under the profile, each with its size
 // and last change: what a conversion would write to.
 QStringList storedFiles(const QString &profile)
@@ -356,8 +334,8 @@ TEST_F(BoxesByKeys, TheLoadVoiceConversionOpensOnCancelAndReturnConvertsNothing)
     arvena();
     const QString voice = home.filePath("Corvik5Lead.uvf");
     const QString kit = home.filePath("Corvik5Kit.uvf");
-    for (const auto &file : {std::make_pair(voice, corvik5PresetVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(63)),
-                             std::make_pair(kit, corvik5PresetVoice<VSF::VOICEDATA_DRUM_KIT_EDITABLE>(62))}) {
+    for (const auto &file : {std::make_pair(voice, GuiTest::corvik5PresetVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(63)),
+                             std::make_pair(kit, GuiTest::corvik5PresetVoice<VSF::VOICEDATA_DRUM_KIT_EDITABLE>(62))}) {
         QFile out(file.first);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(file.second);
