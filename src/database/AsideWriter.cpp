@@ -333,6 +333,7 @@ bool sameContent(const std::string &a, const std::string &b)
 namespace {
 std::atomic<std::uint64_t> g_batchSyncs{0};
 std::atomic<std::uint64_t> g_writeOutSyncs{0};
+std::atomic<std::uint64_t> g_flushesBeside{0};
 } // namespace
 
 namespace {
@@ -418,9 +419,14 @@ bool syncFiles(const std::vector<std::string> &files)
 
 } // namespace
 
+namespace {
+void batchSynced();
+} // namespace
+
 bool syncBatch(const std::string &folder, const std::set<std::string> &files)
 {
     ++g_batchSyncs;
+    batchSynced();
     // The batch's own files, then every folder that holds their new names,
     // each once: what the batch wrote, never the rest of the file system.
     std::set<std::string> folders{folder};
@@ -439,6 +445,8 @@ std::uint64_t batchSyncs() { return g_batchSyncs.load(); }
 
 std::uint64_t writeOutSyncs() { return g_writeOutSyncs.load(); }
 
+std::uint64_t flushesBeside() { return g_flushesBeside.load(); }
+
 namespace {
 
 // Files written for a commit start toward the disk while the work that
@@ -447,7 +455,11 @@ namespace {
 // it last began, once enough was written (or soon after the writing
 // stops). The writing-out is the system's own work, done beside this
 // process, not in it; crash safety is still the batch's sync alone. Only
-// the files this process wrote are asked for.
+// the files this process wrote are asked for. Every several megabytes, a
+// second thread also syncs one file lately started (see flush): the disk
+// then makes lasting what the batch wrote so far while the work goes on,
+// where the batch's own syncs at its end would otherwise wait for all of
+// it.
 //
 // A file is moved under its name soon after it is written, most often
 // before the thread comes to it, so the thread is handed the file itself (a
@@ -481,6 +493,7 @@ public:
             if (fd >= 0)
                 ++m_held;
             m_written += bytes;
+            m_sinceFlush += bytes;
             if (!m_thread.joinable())
                 m_thread = std::thread([this] { run(); });
             // The thread is woken when a step is due, or when it waits for
@@ -489,6 +502,14 @@ public:
         }
         if (wake)
             m_wake.notify_one();
+    }
+
+    // A batch syncs all it wrote: the next flush beside the work counts
+    // what is written from here.
+    void batchSynced()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_sinceFlush = 0;
     }
 
     // Closes the descriptors still waiting and waits for a write-out under
@@ -503,7 +524,12 @@ public:
             }
         m_waiting.clear();
         m_written = 0;
-        m_done.wait(lock, [this] { return !m_busy; });
+        m_sinceFlush = 0;
+        if (m_flushFd >= 0) {
+            ::close(m_flushFd);
+            m_flushFd = -1;
+        }
+        m_done.wait(lock, [this] { return !m_busy && !m_flushing; });
     }
 
     ~WriteOut()
@@ -513,8 +539,13 @@ public:
             m_stop = true;
         }
         m_wake.notify_one();
+        m_flushWake.notify_one();
         if (m_thread.joinable())
             m_thread.join();
+        if (m_flusher.joinable())
+            m_flusher.join();
+        if (m_flushFd >= 0)
+            ::close(m_flushFd);
         for (const File &file : m_waiting)
             if (file.fd >= 0)
                 ::close(file.fd);
@@ -532,6 +563,10 @@ private:
     static constexpr std::size_t kStep = std::size_t(4) << 20;
     static constexpr std::chrono::milliseconds kPause{20};
     static constexpr std::size_t kMostHeld = 256;
+    // How much is written between two flushes beside the work: a batch
+    // smaller than this has none, and a larger one's flushes each find
+    // several write-outs' worth for the disk.
+    static constexpr std::size_t kFlushStep = std::size_t(8) << 20;
 
     void run()
     {
@@ -551,6 +586,7 @@ private:
             m_busy = true;
             lock.unlock();
             std::size_t closed = 0;
+            int last = -1;
             for (const File &file : files) {
                 // A file by path already moved under its name is found no
                 // more: the batch's sync takes it.
@@ -558,7 +594,9 @@ private:
                 if (fd < 0)
                     continue;
                 ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-                ::close(fd);
+                if (last >= 0)
+                    ::close(last);
+                last = fd;
                 if (file.fd >= 0)
                     ++closed;
             }
@@ -566,13 +604,66 @@ private:
             lock.lock();
             m_held -= closed;
             m_busy = false;
+            // Once enough was written since the last flush beside the work
+            // began, the last file started goes to a new one, unless one is
+            // under way (the next takes this one's data too).
+            if (last >= 0 && m_sinceFlush >= kFlushStep && m_flushFd < 0 && !m_flushing && !m_stop) {
+                m_sinceFlush = 0;
+                m_flushFd = last;
+                last = -1;
+                if (!m_flusher.joinable())
+                    m_flusher = std::thread([this] { flush(); });
+                m_flushWake.notify_one();
+            }
             m_done.notify_all();
+            if (last >= 0) {
+                lock.unlock();
+                ::close(last);
+                lock.lock();
+            }
+        }
+    }
+
+    // The flush beside the work: the sync of one file lately started
+    // commits what the file system holds of every file written so far and
+    // has the disk make it all lasting, so that the disk's work on the
+    // batch goes on while this process writes more, and the batch's own
+    // syncs at its end find little left to wait for. It is no part of the
+    // batch's promise (the batch still syncs each of its files), so what it
+    // answers is not looked at.
+    void flush()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_flushWake.wait(lock, [this] { return m_stop || m_flushFd >= 0; });
+            if (m_flushFd < 0)
+                return;
+            const int fd = m_flushFd;
+            const bool stopping = m_stop;
+            m_flushFd = -1;
+            m_flushing = true;
+            lock.unlock();
+            if (!stopping) {
+                uninterrupted([fd] { return ::fdatasync(fd); });
+                ++g_flushesBeside;
+            }
+            ::close(fd);
+            lock.lock();
+            m_flushing = false;
+            m_done.notify_all();
+            if (m_stop)
+                return;
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
+    std::condition_variable m_flushWake;
+    int m_flushFd = -1;
+    bool m_flushing = false;
+    std::size_t m_sinceFlush = 0;
+    std::thread m_flusher;
     std::vector<File> m_waiting;
     std::size_t m_written = 0;
     std::size_t m_held = 0;
@@ -586,6 +677,8 @@ void writeOutLater(int fd, const std::string &path, std::size_t bytes)
 {
     WriteOut::instance().wrote(fd, path, bytes);
 }
+
+void batchSynced() { WriteOut::instance().batchSynced(); }
 
 } // namespace
 

@@ -194,6 +194,10 @@ std::uint64_t batchSyncs();
 // How many times prepared files were sent toward the disk beside the work
 // (their write-out started by its own thread), for measurements.
 std::uint64_t writeOutSyncs();
+// How many times one of those files was synced beside the work, so that
+// the disk held what was written so far before the batch's own syncs, for
+// measurements.
+std::uint64_t flushesBeside();
 
 } // namespace Detail
 } // namespace Database

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 #include <thread>
@@ -156,26 +157,44 @@ TEST_F(PreparedPacks, APreparedFileLinkedFromItsSourceIsThatFile)
 
 // Files prepared for more than a few megabytes are sent toward the disk
 // beside the work: a thread of its own starts the write-out of those files
-// alone (no sync, of them or of the file system), while the files stay as
-// they were prepared (nothing is taken or removed by it).
+// alone, and past several megabytes has
+// one of them synced, so that the disk holds what was written before any
+// batch syncs it; the files stay as they were prepared (nothing is taken
+// or removed by it). A few small files are only written out.
 TEST_F(PreparedPacks, PreparedMegabytesAreSentTowardTheDiskBesideTheWork)
 {
     const KeyType pack = newPack("Library")->key();
     const std::string folder = Database::Manipulator::preparedFolder(*store->query(pack));
-    const std::uint64_t before = Database::Detail::writeOutSyncs();
+    // Each waited for on its own thread, up to a minute.
+    const auto waitFor = [](const std::function<bool()> &done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    };
     const std::string bytes(std::size_t(3) << 20, 'w');
     std::vector<std::unique_ptr<PreparedFile>> files;
+    {
+        // A few small files: written out, none synced.
+        const std::uint64_t before = Database::Detail::writeOutSyncs();
+        const std::uint64_t flushes = Database::Detail::flushesBeside();
+        for (int i = 0; i < 3; ++i) {
+            files.push_back(Database::Detail::prepareAside(folder, "small", 5, false));
+            ASSERT_NE(nullptr, files.back());
+        }
+        EXPECT_TRUE(waitFor([&] { return Database::Detail::writeOutSyncs() > before; }));
+        EXPECT_EQ(flushes, Database::Detail::flushesBeside());
+    }
+    const std::uint64_t before = Database::Detail::writeOutSyncs();
+    const std::uint64_t flushes = Database::Detail::flushesBeside();
     for (int i = 0; i < 6; ++i) {
         files.push_back(Database::Detail::prepareAside(folder, bytes.data(), bytes.size(), false));
         ASSERT_NE(nullptr, files.back());
     }
-    // The sync ends on its own thread: waited for, up to a minute.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (Database::Detail::writeOutSyncs() == before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_GT(Database::Detail::writeOutSyncs(), before);
-    for (const std::unique_ptr<PreparedFile> &file : files)
-        EXPECT_EQ(bytes.size(), readFile(file->temporary()).size());
+    EXPECT_TRUE(waitFor([&] { return Database::Detail::writeOutSyncs() > before; }));
+    EXPECT_TRUE(waitFor([&] { return Database::Detail::flushesBeside() > flushes; }));
+    for (std::size_t i = 3; i < files.size(); ++i)
+        EXPECT_EQ(bytes.size(), readFile(files[i]->temporary()).size());
     files.clear();
     EXPECT_TRUE(pendingIn(folder).empty());
 }

@@ -452,9 +452,10 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     // file system never is.
     PackFile::markStage("storing",
                         QStringLiteral("commit batches that synced its own files and folders: %1, "
-                                       "write-outs started beside the work: %2")
+                                       "write-outs started beside the work: %2, flushes beside the work: %3")
                             .arg(Database::Detail::batchSyncs())
-                            .arg(Database::Detail::writeOutSyncs()));
+                            .arg(Database::Detail::writeOutSyncs())
+                            .arg(Database::Detail::flushesBeside()));
 
     if (kept == 4)
         result.code = PackImportResult_NameExists;
