@@ -12,11 +12,13 @@
 #include "gui/screens/framework/MenuSetter.h"
 #include "gui/screens/pack-manager/parts/InstallTargetNavigation.h"
 #include "gui/support/GuiSupport.h"
+#include "gui/support/KeyedBoxes.h"
 
 #include "application/pack/DataModelPack.h"
 #include "application/waves/DataModelWave.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QPushButton>
@@ -377,6 +379,28 @@ TEST_F(NamedRow, CtrlAMarksAllAndEscapeUnmarksAllOnTheInstrumentsPage)
         EXPECT_EQ(marks(), c.after);
         EXPECT_EQ(int(s.getProcessType()), 53) << "the screen is idle again";
     }
+}
+
+} // namespace NamedRowTest
+
+namespace NamedRowTest {
+
+// The box that warns of the instrument's formatting erases what the
+// instrument holds: Return, with the keyboard where the box puts it, keeps
+// the instrument as it is.
+TEST_F(NamedRow, TheFormattingBoxOpensOnCancel)
+{
+    instrument("ARV-1", "Arvena", 40);
+    PackManager &s = build();
+    s.show();
+    InstallTargetNavigationItem *target = s.installTargetListSelector().getInstallTargetNavigationItem(0);
+    ASSERT_TRUE(target);
+    GuiTest::KeyedBoxes boxes(Qt::Key_Return);
+    const int answer = s.checkInFrontOfInstallation(*target);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text.toStdString(), "Your instrument will be formatted before installation starts.");
+    EXPECT_EQ(boxes.seen[0].focusButton, QMessageBox::Cancel);
+    EXPECT_EQ(answer, 2) << "Return leaves the instrument unformatted";
 }
 
 } // namespace NamedRowTest

@@ -443,8 +443,9 @@ int PackManager::checkInFrontOfInstallation(const InstallTargetNavigationItem &)
 {
     if (Agent::isOptimumInstallationEnabled(false))
         return 1;
+    // Formatting erases what the instrument holds: the box opens on Cancel.
     return openMessageDialog(tr("Send to Instrument"), tr("Your instrument will be formatted before installation starts."),
-                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
+                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel,
                              QMessageBox::NoIcon) == QMessageBox::Cancel
                ? 2
                : 0;
