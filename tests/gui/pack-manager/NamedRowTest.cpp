@@ -404,3 +404,93 @@ TEST_F(NamedRow, TheFormattingBoxOpensOnCancel)
 }
 
 } // namespace NamedRowTest
+
+namespace NamedRowTest {
+
+// The library changed by other means than the screen (the batch a start in
+// window mode runs after the window shows): once the event loop runs, the
+// tiles show the library's packs with the open pack current and the rows
+// show the open pack's items, so that the row the user then names is the
+// item it shows.
+TEST_F(NamedRow, TheListsFollowALibraryChangedElsewhere)
+{
+    newPack("First");
+    newPack("Second");
+    PackManager &s = build();
+    s.show();
+    s.form().packList->setCurrentRow(0);
+    ASSERT_EQ(tileNames().join(',').toStdString(), "First,Second");
+    using Pack = Application::DataModelPack;
+    using Root = Application::DataModelRoot;
+    auto rowOfPack = [&](const QString &name) {
+        for (std::size_t row = 0; row < root().size(); ++row)
+            if (root().query(row).name == name)
+                return row;
+        return std::size_t(-1);
+    };
+    // What the models hold, and what the screen shows: the tiles, the
+    // current tile and the rows.
+    auto held = [&] {
+        QStringList packs, items;
+        for (std::size_t row = 0; row < root().size(); ++row)
+            packs << root().query(row).name;
+        for (std::size_t row = 0; row < pack().size(); ++row)
+            items << pack().query(row).name;
+        const std::size_t open = pack().isOpen() ? rowOfPack(Agent::getCurrentSelectedPackName()) : std::size_t(-1);
+        return (packs.join(',') + " | " + (open < root().size() ? root().query(open).name : QString()) + " | " +
+                items.join(','))
+            .toStdString();
+    };
+    auto shown = [&] {
+        const int current = s.packListSelector().getCurrentIndex();
+        return (tileNames().join(',') + " | " + s.packListSelector().getPackName(current) + " | " +
+                contentNames().join(','))
+            .toStdString();
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"voices made in the open pack",
+         [&] {
+             for (const char *name : {"Alpha", "Beta"})
+                 pack().command<Pack::Command::CreateVoice>()(QString::fromLatin1(name));
+         }},
+        {"another pack opened",
+         [&] { pack().command<Pack::Command::Open>()(root().toSource(rowOfPack("Second"))); }},
+        {"a voice made there", [&] { pack().command<Pack::Command::CreateVoice>()(QStringLiteral("Gamma")); }},
+        {"a pack made", [&] {
+             Root::Command::NewPack::ArgumentType argument;
+             argument.name = QStringLiteral("Third");
+             root().command<Root::Command::NewPack>()(argument);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_TRUE(GuiTest::spinUntil([&] { return shown() == held(); })) << shown() << " shown, " << held()
+                                                                            << " held";
+    }
+    EXPECT_EQ(held(), "First,Second,Third | Second | Gamma");
+
+    // The row the user deletes is the item it showed.
+    FlowList &list = *s.form().contentsList;
+    list.setFocus(Qt::OtherFocusReason);
+    // The one row stands current already: Space selects it.
+    QTest::keyClick(&list, Qt::Key_Home);
+    QTest::keyClick(&list, Qt::Key_Space);
+    ASSERT_EQ(selectedNames(list, s.contentsListSelector()), "Gamma");
+    // The pointer away from the window: Delete goes to the list with the
+    // keyboard.
+    QCursor::setPos(QPoint(-1000, -1000));
+    GuiTest::MessageAnswers answers({0});
+    QTest::keyClick(&list, Qt::Key_Delete);
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0].toStdString(), "Delete \"Gamma\" ?");
+    EXPECT_EQ(held(), "First,Second,Third | Second | ");
+    pack().command<Pack::Command::Open>()(root().toSource(rowOfPack("First")));
+    EXPECT_EQ(held(), "First,Second,Third | First | Alpha,Beta") << "the pack shown before keeps its voices";
+}
+
+} // namespace NamedRowTest

@@ -129,6 +129,7 @@ PackManager::PackManager(QWidget *parent, Application::INetworkFacade *network)
 
     followTransitions();
     followInstallTarget();
+    followLibrary();
 }
 
 void PackManager::fitInstallButtons()
@@ -338,6 +339,51 @@ void PackManager::followInstallTarget()
         connect(&target.command<Application::InstallTarget::Command::ExportPack>(),
                 &Application::ICommandFacadeBase::stateChanged, this, &PackManager::onPackSelectionChanged);
     }
+}
+
+void PackManager::followLibrary()
+{
+    Application::Facade *app = facade();
+    if (!app)
+        return;
+    // A change made while the screen runs an operation of its own is shown
+    // by that operation as it ends.
+    const auto changed = [this] {
+        if (getProcessType() != ProcessType::Nothing || m_libraryChangePending)
+            return;
+        m_libraryChangePending = true;
+        QTimer::singleShot(0, this, &PackManager::followLibraryChange);
+    };
+    if (app->data.model.root)
+        connect(app->data.model.root.get(), &Application::DataModelRoot::reset, this, changed);
+    if (app->data.model.pack)
+        connect(app->data.model.pack.get(), &Application::DataModelPack::reset, this, changed);
+}
+
+void PackManager::followLibraryChange()
+{
+    m_libraryChangePending = false;
+    Application::Facade *app = facade();
+    if (!app || !app->data.model.pack || getProcessType() != ProcessType::Nothing)
+        return;
+    const Application::DataModelPack &pack = *app->data.model.pack;
+    const QStringList keys = PackListSelector::libraryKeys();
+    const QString open = pack.isOpen() && pack.pack() ? QString::fromStdString(pack.pack()->key()) : QString();
+    const int current = m_packSelector.getCurrentIndex();
+    const QString shown = current >= 0 && current < keys.size() ? keys.at(current) : QString();
+    if (m_packSelector.shownKeys() != keys || (!open.isEmpty() && open != shown)) {
+        // The tiles again, with the open pack's current: its contents follow.
+        m_packSelector.getPackListInformationBeforeImport();
+        m_packSelector.setCurrentPackNameEditingName(open.isEmpty() ? shown : open);
+        packListSelectorUpdatePackList(PackListSelector::SelectEdited);
+        m_packSelector.clearPackNameListOnImport();
+        // On an instrument's page the new tiles show their marks.
+        if (!Agent::isMyPacksNow())
+            m_packSelector.synchroPackOfContents(modelFunction2(Agent::currentInstallTargetName()));
+        return;
+    }
+    if (m_contentsSelector.shownKeys() != ContentsListSelector::packKeys())
+        m_contentsSelector.updateList(ListItemSelector::SelectNothing);
 }
 
 PackManager::~PackManager()

@@ -542,6 +542,11 @@ private:
     void setUpMenus();
     void followTransitions();
     void followInstallTarget();
+    // The library and the open pack changed by other means than this screen
+    // (the batch a start in window mode runs): once the screen is idle its
+    // lists show them again, so that a row shown names the item it shows.
+    void followLibrary();
+    void followLibraryChange();
 
     Application::INetworkFacade &network() const;
     void setContentsListStyle(const QString &styleSheet);
@@ -587,6 +592,7 @@ private:
     std::array<QSize, 2> m_installAreasLeast;
     bool m_midiPollingEnabled = false;
     bool m_ownDragRunning = false;
+    bool m_libraryChangePending = false;
 
     // ---- Program change and bank select editing (PackManagerEditing.cpp,
     // which also keeps the lists collected when a popup opens). ----

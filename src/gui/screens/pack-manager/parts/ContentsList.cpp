@@ -122,6 +122,23 @@ ContentsListItem::ContentsType ContentsListSelector::getContentsTypeFrom(int kin
     }
 }
 
+QStringList ContentsListSelector::shownKeys() const
+{
+    QStringList keys;
+    for (int row = 0; flowList() && row < flowList()->count(); ++row)
+        keys.append(flowList()->item(row)->data(Qt::UserRole).toString());
+    return keys;
+}
+
+QStringList ContentsListSelector::packKeys()
+{
+    QStringList keys;
+    const Application::DataModelPack *model = packModel();
+    for (std::size_t i = 0; model && i < model->size(); ++i)
+        keys.append(keyText(model->query(i)));
+    return keys;
+}
+
 QString ContentsListSelector::keyOf(int row) const
 {
     const Application::DataModelPack *model = packModel();
@@ -176,6 +193,7 @@ void ContentsListSelector::updateContentsListMyPacksPage(SelectionSpecification 
         const Application::DataModelPack::Item &item = model->query(i);
         auto *row = new QListWidgetItem(list);
         row->setFlags(row->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled);
+        row->setData(Qt::UserRole, keyText(item));
         row->setSelected(false);
         auto *widget = new ContentsListItem(*row, static_cast<int>(i), m_check);
         list->setItemWidget(row, widget);
@@ -214,6 +232,7 @@ void ContentsListSelector::updateContentsListInstallTargetPage(SelectionSpecific
         const Application::DataModelPack::Item &item = model->query(i);
         auto *row = new QListWidgetItem(list);
         row->setFlags(row->flags() | Qt::ItemIsEditable);
+        row->setData(Qt::UserRole, keyText(item));
         row->setSelected(item.isSelected());
         auto *widget = new ContentsListItem(*row, static_cast<int>(i), m_check);
         list->setItemWidget(row, widget);

@@ -66,6 +66,10 @@ public:
     void updateContentsListMyPacksPage(SelectionSpecification specification);
     void updateContentsListInstallTargetPage(SelectionSpecification specification);
     ContentsListItem *getContentsListItem(int row) const;
+    // The keys of the items the rows show, in row order, as the last rebuild
+    // read them, and the keys of the open pack's items now.
+    QStringList shownKeys() const;
+    static QStringList packKeys();
     // The content kind of a pack item as a row type; None above the kinds
     // a row can show.
     static ContentsListItem::ContentsType getContentsTypeFrom(int contentKind);

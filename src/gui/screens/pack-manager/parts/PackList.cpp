@@ -358,6 +358,14 @@ QStringList PackListSelector::libraryKeys()
     return keys;
 }
 
+QStringList PackListSelector::shownKeys() const
+{
+    QStringList keys;
+    for (int row = 0; row < m_form.packList->count(); ++row)
+        keys.append(m_form.packList->item(row)->data(Qt::UserRole).toString());
+    return keys;
+}
+
 int PackListSelector::chooseRow(int previous, const QStringList &keys, const QStringList &remembered,
                                 const QString &rememberedCurrent, int specification)
 {
@@ -394,6 +402,7 @@ void PackListSelector::updatePackList(int specification)
     for (std::size_t i = 0; i < count; ++i) {
         auto *item = new QListWidgetItem(&list);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
+        item->setData(Qt::UserRole, QString::fromLatin1(root->query(i).key.c_str()));
         auto *tile = new PackListItem(*item, *m_form.contentsList, m_check);
         list.setItemWidget(item, tile);
         tile->setText(Agent::getPackName(static_cast<int>(i)));

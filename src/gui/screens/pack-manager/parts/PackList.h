@@ -145,6 +145,11 @@ public:
     // The tip of the row under the mouse.
     RowToolTip &rowTip() const { return *m_rowTip; }
 
+    // The keys of the packs the tiles show, in row order, as the last rebuild
+    // read them, and the keys the library holds now.
+    QStringList shownKeys() const;
+    static QStringList libraryKeys();
+
     // The row a rebuild makes current, from the row current before it, the
     // keys now in the library, the remembered keys and current key.
     static int chooseRow(int previous, const QStringList &keys, const QStringList &remembered,
@@ -160,7 +165,6 @@ public slots:
 
 private:
     int rowOf(const PackListItem *tile) const;
-    static QStringList libraryKeys();
 
     Ui_PackManager &m_form;
     QStringList m_keys;
