@@ -1,7 +1,7 @@
 // The pack manager's changes of the library on a disk that fills up, as the
 // user meets them in the window: a voice or a drum kit created (empty or
 // from a preset voice), an item or a pack renamed, an item deleted or
-// imported, a user wave renamed. The disk is stood in for by a library preloaded into a run of
+// imported, a user wave renamed, a wave added to a voice. The disk is stood in for by a library preloaded into a run of
 // this test program (tests/full-disk/FullDiskPreload.cpp) that gives the
 // profile's folder the change writes into a room of so many bytes; the run
 // builds the screen on a copy of a profile the program filled, makes the
@@ -21,10 +21,13 @@
 
 #include "gui/screens/choosers/PackPropertyDialog.h"
 #include "gui/screens/choosers/WaveSelection.h"
+#include "gui/screens/voice-editor/WaveLocationHost.h"
+#include "gui/screens/voice-editor/WaveLocationPanel.h"
 #include "gui/screens/framework/UserAnswers.h"
 
 #include "console/Wav.h"
 
+#include "application/voice-model/DataModelVoice.h"
 #include "application/voice/VsfStreams.h"
 #include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
@@ -159,7 +162,7 @@ struct Met {
 // does on the screen (given the folder of the files it brings in), the name
 // typed into the property dialog, the boxes and dialogs it shows before it
 // writes, those it shows when it fails, and a row it shows when it was made
-// (none: it takes one away).
+// (none: it takes one away), and whether the rows show it.
 struct Change {
     const char *name;
     const char *folder;
@@ -168,6 +171,7 @@ struct Change {
     QStringList made;
     QStringList failed;
     const char *madeRow;
+    bool rowsShowIt = true;
 };
 
 // Rows a change shows in a dialog of its own, before and after it, added to
@@ -225,7 +229,8 @@ protected:
         const QByteArray kick = filled->home.filePath(QStringLiteral("Kick.wav")).toUtf8();
         filled->fill("root-new-pack OLD\npack-open OLD\npack-create-voice First\npack-create-drum Kit\n"
                      "pack-import-item " +
-                     kick + "\nwave-open ARV-1\nwave-import-wave " + kick + "\nexit\n");
+                     kick + "\nwave-open ARV-1\nwave-import-wave " + kick + "\nvoice-open First\nvoice-add-bank -e 0 " +
+                     kick + "\nvoice-save\nvoice-close\nexit\n");
         filledWhole = !HasFatalFailure();
     }
     static void TearDownTestSuite()
@@ -350,7 +355,9 @@ protected:
             EXPECT_TRUE(whole.rowsAfter.contains(QString::fromUtf8(c.madeRow)))
                 << c.madeRow << " is not among " << whole.rowsAfter.join(',').toStdString();
         }
-        EXPECT_NE(lines(whole.rowsAfter), lines(whole.rowsBefore));
+        if (c.rowsShowIt) {
+            EXPECT_NE(lines(whole.rowsAfter), lines(whole.rowsBefore));
+        }
 
         std::set<qint64> moments{0, whole.writes.back() / 2};
         for (std::size_t i = 0; i + 1 < whole.writes.size(); ++i)
@@ -520,6 +527,110 @@ TEST_F(PackManagerOnFullDisk, AUserWaveRenameIsMadeOrFailsWithTheReason)
          {QStringLiteral("dialog: User Wave Property"),
           box("User Wave Property", "The user wave could not be renamed.", QString::fromLatin1(kNoSpace)), pending},
          "wave Soft"},
+    };
+    if (childRun())
+        return makeTheChange(changes);
+    ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
+    for (const Change &c : changes)
+        expectMadeOrRefused(c);
+}
+
+// The voice editor's wave panel over the filled pack's voice "First" (one
+// bank, "Kick"), opened in the voice model, with the screen as the host.
+class VoiceWaves : public Screen, public WaveLocationHost {
+public:
+    explicit VoiceWaves(PackManager &manager) : m_manager(manager)
+    {
+        setInitizlized(true);
+        Application::DataModelPack &pack = *Application::Facade::instance().data.model.pack;
+        Application::DataModelVoice &voice = *Application::Facade::instance().data.model.voice;
+        for (std::size_t row = 0; row < pack.size(); ++row)
+            if (pack.query(row).name == QLatin1String("First")) {
+                const auto source = pack.toSource(row);
+                Application::DataModelVoice::Command::Open::ArgumentType argument;
+                argument.storage = source.first.first;
+                argument.packKey = source.first.second;
+                argument.itemKey = source.second.key;
+                voice.command<Application::DataModelVoice::Command::Open>()(argument);
+            }
+        EXPECT_TRUE(voice.isOpen());
+        connect(&voice, &Application::DataModelVoice::resetElement, this,
+                [this](Application::DataModelVoice::IndexType element) { panel.connectParameters(int(element)); });
+        Agent::setContentsType(Agent::NormalVoice);
+        panel.setVoiceEditor(this);
+        panel.setContentsType(Agent::NormalVoice);
+        panel.setParent(this);
+        resize(1025, 725);
+        show();
+        panel.resize(1000, 600);
+        panel.connectParameters(0);
+    }
+    ~VoiceWaves() override
+    {
+        Application::DataModelVoice &voice = *Application::Facade::instance().data.model.voice;
+        if (voice.isOpen())
+            voice.command<Application::DataModelVoice::Command::Close>()();
+    }
+
+    Screen &hostScreen() override { return *this; }
+    PackHost *packHost() const override { return &m_manager; }
+    bool usingElementOfPresetOrExpansionVoice(int) const override { return false; }
+    int drumVoiceNoteName() const override { return 255; }
+    void setMinimumHeightElementPageScrollAreaLayout(int) override {}
+
+    // The first element's banks, each with every value it holds.
+    static QStringList banks()
+    {
+        Application::DataModelVoice &voice = *Application::Facade::instance().data.model.voice;
+        QStringList rows;
+        for (Application::DataModelVoice::IndexType bank = 0; bank < voice.bankNum(0); ++bank) {
+            QStringList values;
+            for (int type = Application::VsfParameterId::Bank::First; type <= Application::VsfParameterId::Bank::Last;
+                 ++type)
+                if (Application::IParameterFacade *value =
+                        voice.parameter(0, bank, static_cast<Application::VsfParameterId::Bank::Type>(type)))
+                    values << QString::number(value->value());
+            rows << QStringLiteral("bank %1: %2").arg(bank).arg(values.join(QLatin1Char(',')));
+        }
+        return rows;
+    }
+
+    WaveLocationPanel panel;
+
+private:
+    PackManager &m_manager;
+};
+
+// A wave file chosen in the panel's file dialog, then `act` on the panel.
+void onTheVoiceWaves(PackManager &s, const QString &file, const std::function<void(WaveLocationPanel &)> &act)
+{
+    // The editor's idle state, as while the voice editor is open.
+    Screen::BeginProcess editing(s, ProcessType::Nothing, ProcessType::VoiceEditorIdle);
+    VoiceWaves waves(s);
+    UserAnswers::setFileAnswer([file](const UserAnswers::FileQuestion &) { return QStringList(file); });
+    dialogRowsBefore = VoiceWaves::banks();
+    act(waves.panel);
+    dialogRowsAfter = VoiceWaves::banks();
+    UserAnswers::setFileAnswer(nullptr);
+}
+
+TEST_F(PackManagerOnFullDisk, AWaveAddedInTheVoiceEditorIsMadeOrFailsWithTheReason)
+{
+    const QString noSpace = QString::fromLatin1(kNoSpace);
+    const std::vector<Change> changes = {
+        {"add wave", "Packs",
+         [](PackManager &s, const QString &files) {
+             onTheVoiceWaves(s, QDir(files).filePath(QStringLiteral("Snare.wav")), [](WaveLocationPanel &panel) {
+                 // The first wave moved to the upper keys, the lowest free
+                 // for a new one.
+                 Application::DataModelVoice &voice = *Application::Facade::instance().data.model.voice;
+                 voice.parameter(0, 0, static_cast<Application::VsfParameterId::Bank::Type>(1))->setValue(64);
+                 panel.updateBlockLocation();
+                 dialogRowsBefore = VoiceWaves::banks();
+                 panel.on_addButton_clicked();
+             });
+         },
+         "", {}, {box("Import Wave", "An error occurred and wave data could not be imported.", noSpace)}, ""},
     };
     if (childRun())
         return makeTheChange(changes);

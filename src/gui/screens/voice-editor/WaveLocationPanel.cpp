@@ -2,6 +2,7 @@
 
 #include "gui/screens/framework/CommandLauncher.h"
 #include "gui/screens/framework/ProcessType.h"
+#include "gui/screens/framework/RefusedWrite.h"
 #include "gui/screens/framework/Screen.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/framework/UserAnswers.h"
@@ -562,10 +563,11 @@ void WaveLocationPanel::viewCurrentHoverItem()
 
 // ---- Messages ----
 
-void WaveLocationPanel::showMessage(const QString &title, const QString &text)
+void WaveLocationPanel::showMessage(const QString &title, const QString &text, const QString &reason)
 {
     if (m_host)
-        m_host->hostScreen().openMessageDialog(title, text, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::NoIcon);
+        m_host->hostScreen().openMessageDialog(title, text, reason, QMessageBox::Ok, QMessageBox::Ok,
+                                               QMessageBox::NoIcon);
 }
 
 // ---- Adding, assigning and deleting waves ----
@@ -647,6 +649,7 @@ bool WaveLocationPanel::addWave(const QString &path, const std::string &key, boo
         m_host->hostScreen().setMarqueeStyleProgressDialog();
     }
     bool succeeded = false;
+    const RefusedWrite disk;
     if (Application::DataModelVoice *voice = model()) {
         const unsigned long element = static_cast<unsigned long>(m_element);
         auto &command = voice->command<AddBank>();
@@ -656,7 +659,7 @@ bool WaveLocationPanel::addWave(const QString &path, const std::string &key, boo
         succeeded = AddBank::succeeded(command.result());
     }
     if (!succeeded) {
-        showMessage(tr("Import Wave"), tr("An error occurred and wave data could not be imported."));
+        showMessage(tr("Import Wave"), tr("An error occurred and wave data could not be imported."), disk.reason());
     } else {
         WaveBlockLocation &grid = *m_ui.waveLocation;
         const int index = grid.createBlock(BlockCell(grid.minimumCol(), grid.minimumRow()));
@@ -695,6 +698,7 @@ bool WaveLocationPanel::assignWave(int bank, const QString &path, const std::str
         m_host->hostScreen().setMarqueeStyleProgressDialog();
     }
     bool succeeded = false;
+    const RefusedWrite disk;
     Application::DataModelVoice *voice = model();
     if (voice && bank >= 0) {
         const unsigned long element = static_cast<unsigned long>(m_element);
@@ -706,7 +710,7 @@ bool WaveLocationPanel::assignWave(int bank, const QString &path, const std::str
         succeeded = AssignWave::succeeded(command.result());
     }
     if (!succeeded) {
-        showMessage(tr("Assign Wave"), tr("An error occurred and wave data could not be changed."));
+        showMessage(tr("Assign Wave"), tr("An error occurred and wave data could not be changed."), disk.reason());
     } else {
         m_ui.waveLocation->setSelectedIndex(bank);
         setModified(true);

@@ -141,7 +141,8 @@ private:
     void setRange(int index);
     void sendMidi(const std::vector<unsigned char> &bytes);
     void chooseScale(PreferencesRegistry::KeyboardScalingType scale);
-    void showMessage(const QString &title, const QString &text);
+    // `reason`: why the disk refused the change, shown below the text.
+    void showMessage(const QString &title, const QString &text, const QString &reason = QString());
 
     Ui_WaveLocationPanel m_ui;
     int m_element = NoElement;
