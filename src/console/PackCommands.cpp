@@ -424,7 +424,7 @@ void packTouchItem(const Dispatcher &, const Argument &argument)
             throw Failure(Formatter::quateIf(Formatter::printable(model.query(row).name)) +
                           (Models::installTarget(argument).isOpen() ? ": the open target cannot install it"
                                                                     : ": no target is open"));
-    runOnItems<PackCommand::TouchItem>(argument, nullptr);
+    runOnItems<PackCommand::TouchItem>(argument, "the selection could not be stored");
 }
 
 void packExportPack(const Dispatcher &, const Argument &argument)

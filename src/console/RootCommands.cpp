@@ -249,7 +249,7 @@ void rootTouchPack(const Dispatcher &, const Argument &argument)
 {
     const Application::DataModelRoot &model = Models::root(argument);
     const auto row = static_cast<unsigned long>(Translator::toIndex(model, argument.parser->argv(0)));
-    runRoot<RootCommand::TouchPack>(argument, row);
+    runRootReporting<RootCommand::TouchPack>(argument, row, "the selection could not be stored");
     const Application::DataModelRoot::Item &item = model.query(row);
     Bridge::changed(*argument.out, packName(model, row) + " " +
                                        Formatter::fraction(static_cast<unsigned long>(item.selected()),

@@ -71,7 +71,8 @@ TEST_F(LibraryFixture, TheLibraryRootsCommands)
     expectRow(describe<C::ExportPack>(root), true, "0", true);
     expectRow(describe<C::DeletePack>(root), true, "false", false);
     expectRow(describe<C::EditPack>(root), true, "false", false);
-    expectRow(describe<C::TouchPack>(root), true, "false", true);
+    // A selection the target could not store fails the touch.
+    expectRow(describe<C::TouchPack>(root), true, "false", false);
     expectRow(describe<C::MoveItem>(root), false, "false", false);
 }
 

@@ -227,7 +227,8 @@ TEST_F(PackOnFullDisk, ALibraryWaveOrVoiceChangeIsMadeOrFailsWithTheReason)
 }
 
 // The other commands that write into the library end the same way: items
-// pasted or moved, a user wave imported.
+// pasted or moved, a user wave imported, a pack's or some items' selection
+// for the target.
 TEST_F(PackOnFullDisk, EveryOtherChangeIsMadeOrFailsWithTheReason)
 {
     const Change cases[] = {
@@ -235,6 +236,10 @@ TEST_F(PackOnFullDisk, EveryOtherChangeIsMadeOrFailsWithTheReason)
         {kOpenPack, "pack-move-item #1 #0", "the order could not be written", "Packs", kPackView},
         {"wave-open #0\n", "wave-import-wave Snare.wav", "Snare.wav: the wave could not be imported", "Waves",
          "wave-open #0\nwave-view\n"},
+        {"target-open arvena\n", "root-touch-pack OLD", "the selection could not be stored", "InstallTargets",
+         "target-open arvena\nroot-view\n"},
+        {"target-open arvena\npack-open OLD\n", "pack-touch-item First Kick", "the selection could not be stored",
+         "InstallTargets", "target-open arvena\npack-open OLD\npack-view\n"},
     };
     for (const Change &c : cases)
         expectMadeOrRefused(c);

@@ -141,8 +141,10 @@ public:
             using ProgressType = Progress::Type::Standard;
             static bool succeeded(bool result) { return result; }
         };
+        // Answers false when the target could not store the selection.
         struct TouchItem {
             using ArgumentType = SelectionType;
+            static bool succeeded(bool result) { return result; }
         };
         struct Cut {
             using ArgumentType = SelectionType;

@@ -284,8 +284,17 @@ CommandFacade<DataModelPack::Command::EditItem>::Body DataModelPack::bodyOf(Comm
 CommandFacade<DataModelPack::Command::TouchItem>::Body DataModelPack::bodyOf(Command::TouchItem) const
 {
     return makeBody<Command::TouchItem>([this](CommandContext<Command::TouchItem> &context) {
-        for (const std::uint64_t row : context.argument.rows)
-            self().touch(static_cast<IndexType>(row));
+        // The items' selection is stored in one write, or not at all.
+        auto &target = self().target();
+        target.holdSelection();
+        try {
+            for (const std::uint64_t row : context.argument.rows)
+                self().touch(static_cast<IndexType>(row));
+        } catch (...) {
+            target.releaseSelection();
+            throw;
+        }
+        return target.releaseSelection();
     });
 }
 

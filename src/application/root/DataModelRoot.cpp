@@ -268,10 +268,10 @@ void DataModelRoot::follow(const std::string &added, const std::string &removed,
     emit reset(*this);
 }
 
-void DataModelRoot::touch(IndexType row, IProgressSender &progress)
+bool DataModelRoot::touch(IndexType row, IProgressSender &progress)
 {
     if (!m_dataSource || row >= m_items.size() || m_items[row].key.empty())
-        return;
+        return true;
     const std::string key = m_items[row].key;
     if (!m_dataSource->isCached())
         m_dataSource->cache(progress);
@@ -288,9 +288,11 @@ void DataModelRoot::touch(IndexType row, IProgressSender &progress)
             ++selected;
     }
     if (items.empty())
-        return;
+        return true;
     const bool select = selected != items.size();
     progress.reset(0, static_cast<int>(items.size()));
+    // The whole pack's selection is stored in one write, or not at all.
+    m_installTarget.holdSelection();
     try {
         for (const std::string &item : items) {
             if (select)
@@ -300,10 +302,13 @@ void DataModelRoot::touch(IndexType row, IProgressSender &progress)
             progress.increment();
         }
     } catch (...) {
+        m_installTarget.releaseSelection();
         progress.finish();
         throw;
     }
+    const bool stored = m_installTarget.releaseSelection();
     progress.finish();
+    return stored;
 }
 
 void DataModelRoot::onTargetReset(const InstallTarget &)
@@ -714,7 +719,7 @@ CommandFacade<DataModelRoot::Command::TouchPack>::Body DataModelRoot::bodyOf(Com
 {
     auto *self = const_cast<DataModelRoot *>(this);
     return makeBody<Command::TouchPack>(
-        [self](CommandContext<Command::TouchPack> &context) { self->touch(context.argument, context.progress()); });
+        [self](CommandContext<Command::TouchPack> &context) { return self->touch(context.argument, context.progress()); });
 }
 
 CommandFacade<DataModelRoot::Command::MoveItem>::Body DataModelRoot::bodyOf(Command::MoveItem) const

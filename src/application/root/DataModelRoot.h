@@ -159,9 +159,11 @@ public:
             using ProgressType = Progress::Type::Standard;
             static bool succeeded(bool result) { return result; }
         };
+        // Answers false when the target could not store the selection.
         struct TouchPack {
             using ArgumentType = IndexType;
             using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool result) { return result; }
         };
         // Handed out without a body: never usable.
         struct MoveItem {
@@ -182,7 +184,9 @@ public:
     std::pair<DataSource *, std::string> toSource(IndexType row) const;
 
     void build(IProgressSender &progress);
-    void touch(IndexType row, IProgressSender &progress);
+    // False when the target could not store the pack's selection (it then
+    // stays as it was).
+    bool touch(IndexType row, IProgressSender &progress);
 
     // The command of a tag, made on first request and kept.
     template <typename Tag>

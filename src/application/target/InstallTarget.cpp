@@ -398,14 +398,61 @@ bool InstallTarget::selectable(const Database::KeyType &key) const
     return isWave(key);
 }
 
-void InstallTarget::writeSelection()
+bool InstallTarget::writeSelection()
 {
     if (!m_selectionList)
-        return;
+        return true;
+    if (m_holds > 0) {
+        m_heldChanged = true;
+        return true;
+    }
     m_selectionList->replace(m_selection);
-    if (m_selectionList->failed())
+    const bool stored = !m_selectionList->failed();
+    if (!stored)
         logger(Q_FUNC_INFO).warning("the selection of %s was not stored", m_key.c_str());
     m_targets.commit();
+    return stored;
+}
+
+void InstallTarget::holdSelection()
+{
+    if (m_holds++ == 0) {
+        m_heldFrom = m_selection;
+        m_heldChanged = false;
+    }
+}
+
+bool InstallTarget::releaseSelection()
+{
+    if (m_holds == 0 || --m_holds > 0 || !m_heldChanged)
+        return true;
+    m_heldChanged = false;
+    if (writeSelection())
+        return true;
+    // Back to the selection as stored: what the hold added goes, what it
+    // took away comes back.
+    const std::vector<std::string> changed = m_selection;
+    const std::set<std::string> before(m_heldFrom.begin(), m_heldFrom.end());
+    m_selection = m_heldFrom;
+    m_selected = before;
+    if (m_current == nullptr)
+        return false;
+    PackCompiler &compiler = *m_current->compiler;
+    for (const std::string &key : changed) {
+        if (before.count(key) != 0)
+            continue;
+        if (const std::shared_ptr<Database::IBlob> item = m_packs.query(key))
+            compiler.eraseContent(item, &compiler.queue());
+        emit remove(key);
+    }
+    const std::set<std::string> after(changed.begin(), changed.end());
+    for (const std::string &key : m_heldFrom) {
+        if (after.count(key) != 0)
+            continue;
+        compiler.pushContent(m_packs.query(key), &compiler.queue());
+        emit add(key);
+    }
+    return false;
 }
 
 void InstallTarget::select(const Database::KeyType &key)
@@ -419,7 +466,11 @@ void InstallTarget::select(const Database::KeyType &key)
     } else {
         m_selection.push_back(key);
         m_selected.insert(key);
-        writeSelection();
+        if (!writeSelection()) {
+            m_selection.pop_back();
+            m_selected.erase(key);
+            return;
+        }
         compiler.pushContent(m_packs.query(key), &compiler.queue());
     }
     emit add(key);
@@ -433,8 +484,12 @@ void InstallTarget::unselect(const Database::KeyType &key)
     if (m_waveSelection.erase(key) != 0) {
         compiler.eraseWave(m_waves.query(key), &compiler.queue());
     } else if (m_selected.erase(key) != 0) {
-        m_selection.erase(std::find(m_selection.begin(), m_selection.end(), key));
-        writeSelection();
+        const auto at = m_selection.erase(std::find(m_selection.begin(), m_selection.end(), key));
+        if (!writeSelection()) {
+            m_selection.insert(at, key);
+            m_selected.insert(key);
+            return;
+        }
         // An item erased from the library since leaves no cache behind.
         const std::shared_ptr<Database::IBlob> item = m_packs.query(key);
         if (item)

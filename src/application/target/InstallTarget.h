@@ -164,8 +164,17 @@ public:
     // Selection of content keys (of the packs) and user-wave keys.
     virtual bool query(const Database::KeyType &key) const;
     virtual bool selectable(const Database::KeyType &key) const;
+    // A change the store could not write is not made: the selection stays
+    // as it is stored.
     virtual void select(const Database::KeyType &key);
     virtual void unselect(const Database::KeyType &key);
+    // The changes of the pack contents' selection made between a hold and
+    // its release are stored in one write when the last hold is released:
+    // all of them, or, when the store could not write them, none (the
+    // selection goes back to the one stored, and says so with its signals).
+    // False then.
+    void holdSelection();
+    bool releaseSelection();
 
     // The installed-wave record of the current installation when the quick
     // installation may be used (`enabled`), else none.
@@ -205,7 +214,9 @@ private:
     void close();
     bool isWave(const Database::KeyType &key) const;
     bool takes(const Database::Tag &tag) const;
-    void writeSelection();
+    // False when the store could not write it (nothing is written while a
+    // hold is open).
+    bool writeSelection();
     void setPending(bool pending);
     void onCompiled(unsigned int remaining);
     void onSizesChanged();
@@ -245,6 +256,11 @@ private:
     std::vector<std::string> m_selection;
     std::set<std::string> m_selected;
     std::set<std::string> m_waveSelection;
+    // Open holds, the selection as stored when the first began, and whether
+    // it changed since.
+    int m_holds = 0;
+    std::vector<std::string> m_heldFrom;
+    bool m_heldChanged = false;
     bool m_pending = false;
     std::unique_ptr<Kept> m_kept;
     std::array<std::shared_ptr<ParameterFacade>, DisplayItem::Count> m_figures;
