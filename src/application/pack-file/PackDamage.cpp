@@ -114,9 +114,11 @@ std::string damagedPack(const std::string &what)
     return "a damaged pack file: " + what;
 }
 
-std::string ofItemEntry(const Database::Tag &tag)
+std::string ofItemEntry(const Database::Tag &tag, bool hasContent)
 {
-    const std::string what = ofTag(tag, "its", "it", "item");
+    std::string what = ofTag(tag, "its", "it", "item");
+    if (what.empty() && !hasContent)
+        what = "it holds no file bytes";
     return "its entry in the pack file is damaged" + (what.empty() ? std::string() : ": " + what);
 }
 

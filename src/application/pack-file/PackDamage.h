@@ -23,8 +23,9 @@ std::string damagedPack(const std::string &what);
 
 // Why an item's entry keeps it out of the pack, the tag as the import left
 // it when it judged the entry: "its entry in the pack file is damaged", and
-// what in it is wrong where the tag shows it.
-std::string ofItemEntry(const Database::Tag &tag);
+// what in it is wrong where the tag shows it, or that it holds no file
+// bytes (`hasContent` false: no content chunk at all).
+std::string ofItemEntry(const Database::Tag &tag, bool hasContent = true);
 // Why an item of no title is left out.
 std::string ofUntitledItem();
 

@@ -644,6 +644,8 @@ struct Importer::Pending {
     // A BLOB's body.
     HeldBytes body;
     Step step = Step::Nothing;
+    // A damaged item whose body holds no content chunk.
+    bool noContent = false;
     // The progress shows the item's title before it is stored.
     bool titled = false;
     Database::KeyType origin;
@@ -1127,8 +1129,13 @@ void Importer::prepare(Pending &pending) const
     // An item has a content chunk and an entry text.
     const auto content = std::find_if(inner.begin(), inner.end(),
                                       [](const IO::Chunk &chunk) { return chunk.identifier == IO::Id::FBIN; });
-    if (content == inner.end() || !entry)
+    // A body of chunks without both is an item left out, and told so.
+    if (content == inner.end() || !entry) {
+        if (!inner.empty())
+            pending.step = Pending::Step::Damaged;
+        pending.noContent = content == inner.end();
         return;
+    }
     pending.titled = true;
     if (!toSafeTag(pending.tag)) {
         pending.step = Pending::Step::Damaged;
@@ -1178,7 +1185,7 @@ void Importer::store(Pending &pending)
     if (pending.titled)
         m_progress.setMessage(QString::fromLocal8Bit(tag.title.c_str()));
     if (pending.step == Pending::Step::Damaged) {
-        error(damaged(tag), Damage::ofItemEntry(tag));
+        error(damaged(tag), Damage::ofItemEntry(tag, !pending.noContent));
         return;
     }
     if (pending.streamed && !pending.stream) {
