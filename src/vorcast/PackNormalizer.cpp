@@ -26,16 +26,25 @@ struct Span {
     qint64 length = 0;
 };
 
+// Whether the `count` bytes at `at` are all zero.
+bool zeros(QFile &file, qint64 at, qint64 count)
+{
+    if (!file.seek(at))
+        return false;
+    const QByteArray bytes = file.read(count);
+    return bytes.size() == count && bytes.count('\0') == count;
+}
+
 // The chunks between `begin` and `end`, every one inside; false when a
-// length runs past the end or the data is cut inside a header.
+// length runs past the end or the data is cut inside a header. Behind a
+// chunk, fewer than four bytes end the list when they are zeros (its
+// padding); other bytes there are damage, as the importer's own walk holds.
 bool walk(QFile &file, qint64 begin, qint64 end, std::vector<Span> &out)
 {
     qint64 at = begin;
     while (at < end) {
-        if (end - at < kHeader) {
-            // Alignment padding behind the last body may end the list.
-            return end - at < 4;
-        }
+        if (end - at < kHeader)
+            return end - at < 4 && (at == begin || zeros(file, at, end - at));
         if (!file.seek(at))
             return false;
         const QByteArray header = file.read(kHeader);

@@ -69,9 +69,14 @@ std::string walk(QFile &file, qint64 begin, qint64 end, std::vector<Span> &out)
 {
     for (qint64 at = begin; at < end;) {
         if (end - at < ChunkHead::kSize) {
-            // Padding behind the last body (fewer than 4 bytes) ends a list.
-            if (end - at < 4)
-                return std::string();
+            // Padding behind the last body (fewer than 4 zero bytes) ends a
+            // list; other bytes there are the list cut short.
+            if (end - at < 4) {
+                if (at == begin || !file.seek(at))
+                    return std::string();
+                const QByteArray pad = file.read(end - at);
+                return pad.count('\0') == pad.size() ? std::string() : kTruncated;
+            }
             return "ends in " + byteCount(end - at) + " that hold no chunk: a chunk's head takes " +
                    std::to_string(ChunkHead::kSize);
         }

@@ -1,0 +1,77 @@
+// The pack manager decides on bytes behind a pack file's last chunk as the
+// console does: stray bytes there (behind the file's last chunk or inside
+// an item behind its last chunk) are the file cut short and refused saying
+// so, with nothing added; a pad of zeros is taken.
+
+#include "ImportWindowSupport.h"
+
+#include <string>
+
+namespace {
+
+std::string padChunk(const std::string &id, const std::string &body)
+{
+    const std::uint32_t n = std::uint32_t(body.size());
+    std::string out = id + std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)} + body;
+    out.resize((out.size() + 3) / 4 * 4, '\0');
+    return out;
+}
+
+QByteArray strayFileBytes(const std::string &bytes)
+{
+    return QByteArray(bytes.data(), int(bytes.size()));
+}
+
+class StrayBytesWindow : public GuiTest::ImportWindowFixture {};
+
+} // namespace
+
+TEST_F(StrayBytesWindow, StrayBytesAreRefusedAsTheFileCutShortZerosAreTaken)
+{
+    newPack("Mine");
+    PackManager &s = build();
+    s.show();
+    GuiTest::spin(0);
+    s.on_packList_currentRowChanged(0);
+    const std::string entries = padChunk("ETIT", "Groove") + padChunk("EEXT", "sty") + padChunk("FBIN", "a style");
+    const std::string good = padChunk("XPFH", "") + padChunk("ETIT", "Pack") + padChunk("BLOB", entries);
+    const struct {
+        const char *name;
+        std::string bytes;
+        bool taken;
+    } cases[] = {
+        {"OneStray.ppf", good + "\x01", false},
+        {"ThreeStray.ppf", good + std::string("\0\0\x05", 3), false},
+        {"StrayInAnItem.ppf", padChunk("XPFH", "") + padChunk("ETIT", "Pack") + padChunk("BLOB", entries + "\x01\x02"),
+         false},
+        {"Zeros.ppf", good + std::string(3, '\0'), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeBytes(QString::fromLatin1(c.name), strayFileBytes(c.bytes));
+        const QStringList before = contentNames();
+        answerFiles({path});
+        const auto intoPack = messagesOf([&] { s.onImportContentsTriggered(); });
+        if (c.taken) {
+            EXPECT_EQ(contentNames().size(), before.size() + 1) << contentNames().join(", ").toStdString();
+            continue;
+        }
+        ASSERT_EQ(intoPack.first.size(), 1u);
+        EXPECT_TRUE(intoPack.first.front().startsWith("An error occurred and data could not be imported."));
+        EXPECT_TRUE(intoPack.second.contains("[Error]:Truncated pack file.")) << intoPack.second.toStdString();
+        EXPECT_EQ(contentNames(), before);
+
+        answerFiles({path});
+        QString shown;
+        {
+            GuiTest::MessageAnswers answers({QMessageBox::Ok});
+            answers.onAsk = [&](QMessageBox &box) {
+                shown += box.text() + "\n" + box.informativeText() + "\n" + box.detailedText() + "\n";
+            };
+            s.onImportPackTriggered();
+            EXPECT_EQ(answers.texts.size(), 1u);
+        }
+        EXPECT_TRUE(shown.contains("Truncated pack file.")) << shown.toStdString();
+        EXPECT_EQ(tileNames(), QStringList({"Mine"}));
+    }
+}
