@@ -34,7 +34,7 @@ TEST_F(RexImport, WithoutALibraryNothingIsImportedAndTheProgramSaysWhy)
     const auto result = run("root-import-pack " + loop().toUtf8() + "\nroot-view\nexit\n", 1);
     const std::string all = result.first.join('\n').toStdString() + "\n" + result.second.toStdString();
     EXPECT_TRUE(result.second.contains(QStringLiteral("REX files cannot be read here: no REX library is set"))) << all;
-    EXPECT_EQ(result.first, QStringList({"failed:root-import-pack " + loop() + ": the file could not be imported"}))
+    EXPECT_EQ(result.first, QStringList({"failed:root-import-pack " + loop() + ": REX files cannot be read here: no REX library is set"}))
         << all;
 }
 

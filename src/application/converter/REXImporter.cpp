@@ -102,6 +102,40 @@ struct BusyGuard {
 
 QString text(const std::string &bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
 
+// Why the last conversion failed.
+QString &lastRefusal()
+{
+    thread_local QString reason;
+    return reason;
+}
+
+// The reason a failed conversion's log gives: the core ends it with the
+// line that tells why (none for a conversion stopped or one that failed
+// before the file was read).
+QString refusalInLog(const QString &logPath)
+{
+    QFile log(logPath);
+    if (!log.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray last;
+    for (const QByteArray &line : log.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            last = line.trimmed();
+    static const struct {
+        const char *line;
+        const char *reason;
+    } kReasons[] = {
+        {"The file could not be read.", "the REX file cannot be read"},
+        {"The library could not decode the file.", "a damaged REX file: the REX library cannot decode it"},
+        {"The loop is out of range.", "a damaged REX file: its loop is out of range"},
+        {"A slice could not be rendered.", "a damaged REX file: a slice of it cannot be rendered"},
+    };
+    for (const auto &known : kReasons)
+        if (last == known.line)
+            return QString::fromLatin1(known.reason);
+    return QString();
+}
+
 void report(const char *name, const QString &first, const QString &second)
 {
     qDebug().noquote() << QCoreApplication::translate("QObject", "REX:log")
@@ -220,6 +254,7 @@ QStringList orderList(const QStringList &contents, const QStringList &drumVoices
 int convert(const QString &input, const QString &folder, const QString &logPath, std::uint8_t lsb,
             QStringList &order, IProgressSender &progress)
 {
+    lastRefusal().clear();
     if (busy)
         return kImportError;
     const BusyGuard guard;
@@ -229,8 +264,10 @@ int convert(const QString &input, const QString &folder, const QString &logPath,
     LoadedLibrary loaded;
     Importers::rex_Library table;
     QString why;
-    if (!loaded.load(table, why))
-        qWarning().noquote() << QStringLiteral("REX files cannot be read here: %1").arg(why);
+    if (!loaded.load(table, why)) {
+        lastRefusal() = QStringLiteral("REX files cannot be read here: %1").arg(why);
+        qWarning().noquote() << lastRefusal();
+    }
 
     Importers::rex_Callbacks callbacks;
     callbacks.voice = onMakingVoiceFile;
@@ -275,8 +312,13 @@ int convert(const QString &input, const QString &folder, const QString &logPath,
     order = orderList(allocator.contents, drumVoices);
     allocator.progress = nullptr;
 
-    return resultOf(result, allocator.overflow);
+    const int imported = resultOf(result, allocator.overflow);
+    if (imported == kImportError && lastRefusal().isEmpty() && !progress.isCancel())
+        lastRefusal() = refusalInLog(logPath);
+    return imported;
 }
+
+QString refusal() { return lastRefusal(); }
 
 void resetAllocation(std::uint8_t lsb) { allocator.reset(lsb, nullptr); }
 

@@ -30,6 +30,12 @@ QString librarySettingKey();
 int convert(const QString &input, const QString &folder, const QString &logPath, std::uint8_t lsb,
             QStringList &order, IProgressSender &progress);
 
+// Why the last conversion of this thread that failed was refused, in a
+// reason's words: no library ("REX files cannot be read here: <why>"), the
+// file unreadable, or what in it the library could not take ("a damaged
+// REX file: <what>"); empty for a conversion that did not fail or was
+// stopped.
+QString refusal();
 // "<base>.T009.<extension>" for drum kits, "<base>.T010.<extension>" else.
 QString withIcon(const QString &base, const QString &extension, bool drum);
 

@@ -37,6 +37,39 @@ constexpr int kImportError = 10;
 // The word with which the program's marker of the preset voices is called.
 const char *const kModelWord = "Corvik5";
 
+// The last warning line of the converter program's last run on this thread.
+QString &lastWarning()
+{
+    thread_local QString text;
+    return text;
+}
+
+// Why the last conversion on this thread was refused.
+QString &lastRefusal()
+{
+    thread_local QString text;
+    return text;
+}
+
+// A warning line of the converter program as a reason: its first letter
+// lowered where the second is one too ("Foreign voice files ..." becomes
+// "foreign voice files ...", "REX files ..." stays).
+QString asReason(const QString &line)
+{
+    QString text = line.trimmed();
+    if (text.size() > 1 && text[0].isUpper() && text[1].isLower())
+        text[0] = text[0].toLower();
+    return text;
+}
+
+// The result of a conversion run by the converter program, its last
+// warning kept as the refusal when it failed.
+int refusedWith(int result, const QString &warning)
+{
+    lastRefusal() = result == kImportError ? asReason(warning) : QString();
+    return result;
+}
+
 QString &programOverride()
 {
     static QString path;
@@ -137,6 +170,11 @@ int setTerminateGrace(int milliseconds)
     return before;
 }
 
+QString refusal()
+{
+    return lastRefusal();
+}
+
 bool isAvailable()
 {
     const QFileInfo info(program());
@@ -145,6 +183,7 @@ bool isAvailable()
 
 int callVorcast(const QStringList &arguments, const IProgressSender *progress)
 {
+    lastWarning().clear();
     const QString path = program();
     if (!QFileInfo(path).isFile())
         return kNotRun;
@@ -204,8 +243,10 @@ int callVorcast(const QStringList &arguments, const IProgressSender *progress)
         return kNotRun;
     }
     for (const QByteArray &line : process.readAllStandardError().split('\n'))
-        if (!line.trimmed().isEmpty())
+        if (!line.trimmed().isEmpty()) {
             qWarning("Vorcast: %s", line.constData());
+            lastWarning() = QString::fromLocal8Bit(line);
+        }
     // A cancel that came while it ran fails the run, even when the program
     // ended before the watch saw the cancel.
     if (timedOut || cancelled || (progress && progress->isCancel()) || process.exitStatus() != QProcess::NormalExit)
@@ -238,14 +279,18 @@ int toImportResult(int converterResult)
 
 int uvi2ppf(const QString &input, std::uint8_t lsb, const QString &output)
 {
-    return toImportResult(callVorcast({QStringLiteral("/iwpe"), input, output, threeDigits(lsb), scriptArgument(),
-                                       QLatin1String(kModelWord)}));
+    lastRefusal().clear();
+    return refusedWith(toImportResult(callVorcast({QStringLiteral("/iwpe"), input, output, threeDigits(lsb),
+                                                   scriptArgument(), QLatin1String(kModelWord)})),
+                       lastWarning());
 }
 
 int uvx2ppf(const QString &input, const QString &output)
 {
-    return toImportResult(
-        callVorcast({QStringLiteral("/cpe"), input, output, scriptArgument(), QLatin1String(kModelWord)}));
+    lastRefusal().clear();
+    return refusedWith(toImportResult(callVorcast(
+                           {QStringLiteral("/cpe"), input, output, scriptArgument(), QLatin1String(kModelWord)})),
+                       lastWarning());
 }
 
 int normalizePPF(const QString &input, std::uint8_t lsb, const QString &output)
@@ -255,6 +300,7 @@ int normalizePPF(const QString &input, std::uint8_t lsb, const QString &output)
 
 int qvx2ppf(const QString &input, std::uint8_t lsb, const QString &output, QStringList &log)
 {
+    lastRefusal().clear();
     QObject owner;
     QTemporaryFile *file = newTemporary(&owner, QStringLiteral("vorcast-log"));
     if (!file)
@@ -272,7 +318,7 @@ int qvx2ppf(const QString &input, std::uint8_t lsb, const QString &output, QStri
             lines.removeLast();
     }
     log = lines;
-    return toImportResult(result);
+    return refusedWith(toImportResult(result), lastWarning());
 }
 
 // The importer's log: "log_<file name>.txt" in the settings folder.
@@ -325,6 +371,7 @@ int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgr
 // written, keeps the log and runs nothing.
 int rex2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress)
 {
+    lastRefusal().clear();
     QTemporaryDir folder(Leftovers::temporaryTemplate(QStringLiteral("rex")));
     if (!folder.isValid())
         return kImportError;
@@ -335,8 +382,10 @@ int rex2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProg
         QFile::remove(log);
         return kImportError;
     }
-    if (imported >= 3)
+    if (imported >= 3) {
+        lastRefusal() = REXImporter::refusal();
         return imported;
+    }
     QObject owner;
     QTemporaryFile *file = newTemporary(&owner, QStringLiteral("vorcast-order"));
     QByteArray text;

@@ -61,6 +61,12 @@ using MsbPcnPairVec = std::vector<std::pair<MsbPcn, MsbPcn>>;
 // True when the program file exists and may be run.
 bool isAvailable();
 
+// Why the last conversion to a pack file on this thread was refused, in a
+// reason's words ("a damaged REX file: its loop is out of range", the
+// converter program's own last warning); empty when it was not refused or
+// nothing tells why.
+QString refusal();
+
 // Conversions to a pack file at `output`: an import result (0 success, 5
 // and 6 the converter's -4 and -3, 10 any other failure). The SoundFont and
 // REX conversions write `output` as a temporary file that the caller reads

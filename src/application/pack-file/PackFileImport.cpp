@@ -1952,6 +1952,9 @@ Importer::Source Importer::buildSource(const QString &path, std::uint8_t lsb, IP
         SoundFontImporter::Summary refused;
         if (conversion == conversionOf(QStringLiteral("ppf")) && IO::WriteFailure::noted() == 0)
             refused.reason = QString::fromStdString(Damage::ofFile(path));
+        // Another converter tells why it refused the file.
+        else if (IO::WriteFailure::noted() == 0)
+            refused.reason = UVxConverter::refusal();
         return Source(nullptr, SourceDetail(result, std::move(refused)), messages);
     }
     const std::shared_ptr<std::iostream> stream = IO::StreamFactory::tmpfile(IO::FileSystem::toPath(out));
