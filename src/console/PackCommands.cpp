@@ -393,23 +393,92 @@ void packCut(const Dispatcher &, const Argument &argument)
     runOnItems<PackCommand::Cut>(argument, nullptr, Translator::Naming::Whole);
 }
 
+// Why a clipboard entry did not arrive, after its name.
+const char *notPasted(PackCommand::Paste::Outcome outcome)
+{
+    using Outcome = PackCommand::Paste::Outcome;
+    switch (outcome) {
+    case Outcome::Gone:
+        return "is no longer in the library";
+    case Outcome::NoLsb:
+        return "is a voice, and the pack has no bank-select LSB";
+    case Outcome::NoProgram:
+        return "is a voice, and no program number of its bank is free in the pack";
+    case Outcome::Unreadable:
+        return "is a voice that cannot be read";
+    case Outcome::NoName:
+        return "has no free name left in the pack";
+    default:
+        return "could not be written";
+    }
+}
+
+// Pastes the clipboard's items at the end of the open pack: a cut of this
+// pack's own items moves them there. The final line names the items the
+// pack then holds of them; an entry that did not arrive is told with its
+// reason, and when none arrived the paste fails with them.
 void packPaste(const Dispatcher &, const Argument &argument)
 {
+    using Outcome = PackCommand::Paste::Outcome;
+    static const char *const kName = "pack-paste";
     const PackModel &model = Models::pack(argument);
     requireOpen(model);
-    const std::vector<std::string> before = keysOf(model);
+    auto &command = model.command(PackCommand::Paste());
     // The paste runs here: a write the disk refused is this watch's.
     const Application::IO::WriteFailure::Watch watch;
-    runPack<PackCommand::Paste>(argument);
-    std::vector<std::uint64_t> added;
-    for (std::size_t row = 0; row < model.size(); ++row)
-        if (std::find(before.begin(), before.end(), model.query(row).key) == before.end())
-            added.push_back(row);
-    if (added.empty() && watch.failed())
-        throw Failure(Bridge::withReason("the items could not be pasted", watch));
-    if (added.empty())
+    Bridge::run(command, *argument.out);
+    const PackCommand::Paste::ResultType &report = command.result();
+    if (report.empty())
         throw Failure("nothing was pasted (the clipboard holds no items)");
-    Bridge::changed(*argument.out, namesOf(model, added));
+    // An item counts as arrived when the pack's rows, read back from the
+    // store, hold it.
+    const auto rowOf = [&model](const std::string &key) {
+        for (std::size_t row = 0; row < model.size(); ++row)
+            if (!key.empty() && model.query(row).key == key)
+                return row;
+        return model.size();
+    };
+    const auto disk = [&watch] {
+        return watch.failed() ? ": " + Application::IO::WriteFailure::reason(watch.error()) : std::string();
+    };
+    std::vector<std::uint64_t> arrived;
+    std::vector<std::string> missing;
+    std::vector<std::string> twice;
+    for (const PackCommand::Paste::Entry &entry : report) {
+        const std::string name = Formatter::quateIf(Formatter::printable(entry.title));
+        const bool made = entry.outcome == Outcome::Pasted || entry.outcome == Outcome::Copied;
+        const std::size_t row =
+            entry.outcome == Outcome::Moved ? rowOf(entry.key) : made ? rowOf(entry.made) : model.size();
+        if (row < model.size()) {
+            arrived.push_back(row);
+            // The name it was given goes with the pack's catalogue: a disk
+            // that refused that keeps the name it came with.
+            const QString &named = entry.named;
+            if (made && model.query(row).name != named)
+                twice.push_back(Formatter::quateIf(Formatter::printable(model.query(row).name)) +
+                                " could not be stored under its new name " +
+                                Formatter::quateIf(Formatter::printable(named)) + disk());
+            if (entry.outcome == Outcome::Copied)
+                twice.push_back(name + " could not be taken out of the pack it was cut from, and is in both" + disk());
+            continue;
+        }
+        const Outcome outcome = entry.outcome == Outcome::Moved || made ? Outcome::NotWritten : entry.outcome;
+        missing.push_back(name + " " + notPasted(outcome) + (outcome == Outcome::NotWritten ? disk() : std::string()));
+    }
+    if (arrived.empty()) {
+        // The disk's refusal is the reason for everything it stopped.
+        if (watch.failed())
+            throw Failure(Bridge::withReason("the items could not be pasted", watch));
+        std::string all;
+        for (const std::string &why : missing)
+            all += (all.empty() ? "" : "; ") + why;
+        throw Failure("nothing was pasted (" + all + ")");
+    }
+    for (const std::string &why : missing)
+        Report::warning(*argument.out, kName, "not pasted: " + why);
+    for (const std::string &why : twice)
+        Report::warning(*argument.out, kName, why);
+    Bridge::changed(*argument.out, namesOf(model, arrived));
 }
 
 void packTouchItem(const Dispatcher &, const Argument &argument)

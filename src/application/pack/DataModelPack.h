@@ -152,9 +152,32 @@ public:
         struct Copy {
             using ArgumentType = SelectionType;
         };
+        // What became of each clipboard entry of a pack item, in clipboard
+        // order; no entries when the clipboard holds none.
         struct Paste {
             using ArgumentType = void;
             using ProgressType = Progress::Type::Standard;
+            enum class Outcome {
+                Moved,      // a cut of this pack: moved to the end
+                Pasted,     // a new item of this pack (a cut one left its pack)
+                Copied,     // a cut item that could not leave its pack: a new item here, and still there
+                Gone,       // no such item in the library any more
+                NoLsb,      // a voice, and the pack has no bank-select LSB
+                NoProgram,  // a voice, and no program number of its bank is free
+                Unreadable, // a voice that cannot be read or written back
+                NotWritten, // the copy could not be written
+                NoName,     // no free name left for it
+            };
+            struct Entry {
+                Database::KeyType key;
+                // The entry's title, which the item had when it was cut or copied.
+                QString title;
+                Outcome outcome = Outcome::Gone;
+                // The new item, for a pasted one, and the free name it was given.
+                Database::KeyType made;
+                QString named;
+            };
+            using ResultType = std::vector<Entry>;
         };
         struct MoveItem {
             struct ArgumentType {
@@ -260,7 +283,9 @@ public:
     DataModelPack &touch(IndexType row);
 
     // Paste and import (each commits what it stored; none rebuilds rows).
-    DataModelPack &paste(Database::IStorage &clipboard, IndexType at, IProgressSender &progress);
+    // `report`, when given, takes what became of each entry.
+    DataModelPack &paste(Database::IStorage &clipboard, IndexType at, IProgressSender &progress,
+                         Command::Paste::ResultType *report = nullptr);
     DataModelPack &moveItem(const SelectionType &selection, IndexType at);
     // `warnings` takes the name the item is stored under when the pack holds
     // its own.

@@ -318,11 +318,13 @@ CommandFacade<DataModelPack::Command::Paste>::Body DataModelPack::bodyOf(Command
         // A paste that synced the index adds items (and removes cut ones)
         // and retitles only those it added; a move syncs nothing.
         const std::uint64_t syncs = model.index().syncs();
+        Command::Paste::ResultType report;
         if (Facade::exists())
-            model.paste(Facade::instance().clipboard, model.size(), context.progress());
+            model.paste(Facade::instance().clipboard, model.size(), context.progress(), &report);
         else
             qWarning("no clipboard");
         model.build(context.progress(), model.index().syncs() != syncs);
+        return report;
     });
 }
 

@@ -17,6 +17,7 @@
 #include "application/voice/VsfFacade.h"
 #include "database/Batch.h"
 #include "database/KeyRules.h"
+#include "database/LocalConfig.h"
 #include "database/Manipulator.h"
 
 #include <QCoreApplication>
@@ -102,8 +103,8 @@ public:
     static constexpr std::size_t MaxKeyBytes = 4096;
 
     FromClipboard(Database::IStorage &clipboard, std::vector<Database::KeyType> &keys,
-                  std::set<Database::KeyType> &cutKeys)
-        : clipboard(clipboard), keys(keys), cutKeys(cutKeys)
+                  std::set<Database::KeyType> &cutKeys, std::vector<std::string> &titles)
+        : clipboard(clipboard), keys(keys), cutKeys(cutKeys), titles(titles)
     {
     }
 
@@ -129,6 +130,7 @@ public:
             return;
         }
         keys.push_back(key);
+        titles.push_back(tag.title);
         if (tag.text4.find("Cut") != std::string::npos)
             cutKeys.insert(key);
     }
@@ -136,6 +138,8 @@ public:
     Database::IStorage &clipboard;
     std::vector<Database::KeyType> &keys;
     std::set<Database::KeyType> &cutKeys;
+    // The entries' titles, one a key.
+    std::vector<std::string> &titles;
 };
 
 // Whether the key names an item of a pack of the data source, as
@@ -155,63 +159,100 @@ bool isPackItemKey(DataSource &source, const Database::KeyType &key)
 }
 
 // The copy of a voice with the pack's LSB and a free program number.
+// `why` takes why a copy was refused.
 class VoiceFilter {
 public:
-    VoiceFilter(BankSlotMap &map, std::uint8_t lsb, const Database::KeyType &key) : map(map), lsb(lsb), key(key) {}
+    using Outcome = DataModelPack::Command::Paste::Outcome;
+
+    VoiceFilter(BankSlotMap &map, std::uint8_t lsb, const Database::KeyType &key, Outcome &why)
+        : map(map), lsb(lsb), key(key), why(why)
+    {
+    }
 
     bool operator()(std::istream &in, std::ostream &out) const
     {
         if (!Pack::BankMap::isValidLsb(lsb))
-            return false;
+            return refuse(Outcome::NoLsb);
         std::unique_ptr<VSF::VOICEDATA> voice = VsfFacade::Uneditable::open(in);
         if (!voice)
-            return false;
+            return refuse(Outcome::Unreadable);
         if (!isWritable(*voice)) {
             logKey(QtWarningMsg, "unknown voice type:", key);
-            return false;
+            return refuse(Outcome::Unreadable);
         }
         VSF::UVF_INFORMATION &info = voice->Information();
         std::uint8_t pcn = info.voicePcNum;
         if (!ToBankMap::place(map, info.voiceMsb, info.voicePcNum, key, &pcn))
-            return false;
+            return refuse(Outcome::NoProgram);
         info.voiceLsb = lsb;
         info.voicePcNum = pcn;
         voice->Output(out);
         return static_cast<bool>(out);
     }
 
+    bool refuse(Outcome outcome) const
+    {
+        why = outcome;
+        return false;
+    }
+
     BankSlotMap &map;
     std::uint8_t lsb;
     Database::KeyType key;
+    Outcome &why;
 };
 
 } // namespace
 
-DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at, IProgressSender &progress)
+DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at, IProgressSender &progress,
+                                    Command::Paste::ResultType *report)
 {
+    using Outcome = Command::Paste::Outcome;
     if (!isOpen())
         return *this;
     const Database::KeyType pack = packKey();
 
     std::vector<Database::KeyType> keys;
     std::set<Database::KeyType> cutKeys;
-    const FromClipboard read(clipboard, keys, cutKeys);
+    std::vector<std::string> titles;
+    const FromClipboard read(clipboard, keys, cutKeys, titles);
     std::for_each(Database::Manipulator::ListIterator(clipboard, Database::KeyType()),
                   Database::Manipulator::ListIterator(), read);
     if (keys.empty())
         return *this;
+    Command::Paste::ResultType entries(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        entries[i].key = keys[i];
+        entries[i].title = fromLocal8Bit(titles[i]);
+    }
+    const auto tell = [&] {
+        if (report)
+            *report = entries;
+    };
 
-    // Cut rows of this pack, none repeated: a move.
+    // Cut rows of this pack, none repeated: a move. A cut item that has
+    // left the library since does not make the others copies of themselves
+    // (new names, new program numbers): they move, and it is gone.
     if (cutKeys.size() == keys.size()) {
         SelectionType selection;
         selection.model = this;
-        for (const Database::KeyType &key : keys) {
-            const IndexType row = toIndex(key);
-            if (row < size())
+        std::size_t gone = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const IndexType row = toIndex(keys[i]);
+            if (row < size()) {
                 selection.rows.push_back(row);
+                entries[i].outcome = Outcome::Moved;
+            } else if (!isPackItemKey(*m_source, keys[i])) {
+                entries[i].outcome = Outcome::Gone;
+                ++gone;
+            }
         }
-        if (selection.rows.size() == keys.size()) {
+        if (!selection.rows.empty() && selection.rows.size() + gone == keys.size()) {
             moveItem(selection, at);
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                if (entries[i].outcome == Outcome::Gone)
+                    logKey(QtWarningMsg, "ignored:", keys[i]);
+            tell();
             return *this;
         }
     }
@@ -237,12 +278,16 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
         items.push_back(isPackItemKey(*m_source, key) ? m_source->query(key) : nullptr);
     const std::shared_ptr<Database::IBlob> target = m_source->query(pack);
     Database::CommitBatch batch(target);
-    std::vector<Database::KeyType> cutElsewhere;
+    std::vector<std::size_t> cutElsewhere;
     bool whole = true;
+    // The entries from here on were not reached.
+    std::size_t reached = keys.size();
     for (std::size_t n = 0; n < keys.size(); ++n) {
         const Database::KeyType &key = keys[n];
+        Command::Paste::Entry &entry = entries[n];
         const std::shared_ptr<Database::IBlob> &item = items[n];
         if (!item) {
+            entry.outcome = Outcome::Gone;
             logKey(QtWarningMsg, "ignored:", key);
             progress.increment();
             continue;
@@ -255,17 +300,20 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
         // the paste.
         const IO::WriteFailure::Watch watch;
         std::shared_ptr<Database::IBlob> made;
+        Outcome refusal = Outcome::NotWritten;
         if (isVoiceKind(ContentTraits::lookup(*item)))
-            made = Database::Manipulator::copy(*m_source, *item, pack, VoiceFilter(pcnSlots, packLsb, key));
+            made = Database::Manipulator::copy(*m_source, *item, pack, VoiceFilter(pcnSlots, packLsb, key, refusal));
         else
             made = Database::Manipulator::copy(*m_source, *item, pack);
         Database::Tag madeTag;
         if (made)
             made->tag(&madeTag);
         if (!made || madeTag.title.empty()) {
+            entry.outcome = refusal;
             logKey(QtCriticalMsg, "failed:", key);
             if (watch.failed()) {
                 whole = false;
+                reached = n + 1;
                 break;
             }
             progress.increment();
@@ -273,6 +321,7 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
         }
         normalizeName(names, &madeTag);
         if (madeTag.title.empty()) {
+            entry.outcome = Outcome::NoName;
             logKey(QtCriticalMsg, "no name", key);
             m_source->erase(made->key());
             progress.increment();
@@ -280,18 +329,40 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
         }
         made->setTag(madeTag);
         names.push_back(ContentTraits::toFilename(madeTag));
+        entry.outcome = Outcome::Pasted;
+        entry.made = made->key();
+        entry.named = fromLocal8Bit(Config::LocalStorage::TagSerializer::stored(madeTag).title);
         if (cutKeys.count(key) != 0) {
             if (Database::KeyRules::packOf(key) == pack)
                 m_source->erase(key);
             else
-                cutElsewhere.push_back(key);
+                cutElsewhere.push_back(n);
         }
         progress.increment();
     }
     if (whole && batch.commit()) {
-        for (const Database::KeyType &key : cutElsewhere)
-            m_source->erase(key);
+        for (const std::size_t n : cutElsewhere) {
+            m_source->erase(keys[n]);
+            // A cut item the store could not take out of its pack is not
+            // moved: its copy goes again, and the item stays where it was.
+            if (m_source->query(keys[n])) {
+                logKey(QtCriticalMsg, "not moved:", keys[n]);
+                m_source->erase(entries[n].made);
+                if (!m_source->query(entries[n].made)) {
+                    entries[n].outcome = Outcome::NotWritten;
+                    entries[n].made.clear();
+                } else {
+                    entries[n].outcome = Outcome::Copied;
+                }
+            }
+        }
     } else {
+        // Nothing of this paste stays.
+        for (std::size_t n = 0; n < entries.size(); ++n)
+            if (entries[n].outcome == Outcome::Pasted || n >= reached) {
+                entries[n].outcome = Outcome::NotWritten;
+                entries[n].made.clear();
+            }
         batch.abort();
         // The order kept in memory may have seen the undone rows: the next
         // reading takes the stored one.
@@ -300,6 +371,7 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
     }
     m_source->commit();
     progress.finish();
+    tell();
     return *this;
 }
 
