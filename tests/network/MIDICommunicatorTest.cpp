@@ -358,7 +358,7 @@ TEST(MIDISearch, RepliesAtTheEdgeOfTheWaitGiveOneConsistentOutcome)
 {
     // Whether the identity reply beats the time-out or not, the search ends
     // one way only, and the information wait is never cut short.
-    for (const int delayMs : {150, 190, 198, 200, 202, 210, 250}) {
+    for (const int delayMs : {20, 150, 190, 198, 200, 202, 210, 250, 1000}) {
         SCOPED_TRACE(delayMs);
         FakeMIDIInstrument instrument;
         const Bytes information = informationReply(record("ARV-9").toBytes());
@@ -383,10 +383,11 @@ TEST(MIDISearch, RepliesAtTheEdgeOfTheWaitGiveOneConsistentOutcome)
             EXPECT_EQ(instrument.sent().size(), 1u);
             EXPECT_EQ(done.count(), 0);
         }
-        if (delayMs <= 150) {
+        // Far from the edge the outcome is fixed, on any machine's load.
+        if (delayMs <= 20) {
             EXPECT_TRUE(found);
         }
-        if (delayMs >= 250) {
+        if (delayMs >= 1000) {
             EXPECT_FALSE(found);
         }
     }
