@@ -686,3 +686,53 @@ TEST_F(NetworkFacadeTest, EveryAnswerToTheChangeOfModeEndsARefusedInstallation)
         EXPECT_EQ(done.count(), 1);
     }
 }
+
+// A refresh asked for while one runs (a sending started during the start-up
+// search) joins it: both callers hear the one end, with the instrument the
+// search found. Started again, the search ended the running one at once and
+// started none, and the refresh ended with no instrument at all.
+TEST_F(NetworkFacadeTest, ARefreshAskedForWhileOneRunsJoinsIt)
+{
+    peer.setUdpScript([](const QByteArray &) {
+        return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "stage", "Arvena")};
+    });
+    peer.setTcpScript([](const Request &, int) {
+        return Answer{TestPeer::reply(5, TestPeer::informationBody(networkFacadeRecordBytes("ARV-77")))};
+    });
+    QSignalSpy finished(network.get(), &NetworkFacade::emitFinishedRenewInstrumentInformation);
+    struct Case {
+        const char *what;
+        // Run once the first refresh has started; true when the second
+        // refresh was asked for.
+        std::function<bool()> second;
+    };
+    NetworkFacade *const facadeUnderTest = network.get();
+    const Case cases[] = {
+        {"during the search",
+         [facadeUnderTest] {
+             facadeUnderTest->updateHostListAndRenewInstrumentInformation();
+             return true;
+         }},
+        {"during the renewal", [facadeUnderTest, &finished] {
+             // The search has found the peer; its information request runs.
+             QSignalSpy hosts(facadeUnderTest, &NetworkFacade::emitReceivedHostName);
+             if (!hosts.wait(5000)) return false;
+             QSignalSpy searched(&facadeUnderTest->communicatorKSDP(), &Network::KSDPCommunicator::emitFinishedHostList);
+             if (!searched.wait(5000)) return false;
+             facadeUnderTest->updateHostListAndRenewInstrumentInformation();
+             return finished.isEmpty();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        finished.clear();
+        network->updateHostListAndRenewInstrumentInformation();
+        ASSERT_TRUE(c.second());
+        if (finished.isEmpty()) ASSERT_TRUE(finished.wait(5000));
+        EXPECT_EQ(finished[0][0].value<NetworkFacadeStatus>(), NetworkFacadeStatus::Success);
+        EXPECT_EQ(storedAddress("ARV-77"), "127.0.0.1");
+        // The end heard is the end of everything asked for.
+        EXPECT_EQ(network->process(), Application::NetworkFacadeProcess::Idle);
+        EXPECT_FALSE(network->communicatorKSDP().isSearching());
+    }
+}

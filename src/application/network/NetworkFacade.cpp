@@ -378,6 +378,14 @@ bool NetworkFacade::isLinkBusy() const
 
 void NetworkFacade::updateHostListAndRenewInstrumentInformation()
 {
+    // A refresh asked for while one runs joins it: the one end is heard by
+    // every caller. Started again, the search would end the running one at
+    // once and start none (a second call stops a search), and the refresh
+    // would end with the hosts found so far cleared; a running renewal
+    // would announce its end while the new search still ran.
+    const bool refreshing = (m_process == NetworkFacadeProcess::UpdateHostListAndRenew && m_ksdp.isSearching())
+        || (m_process == NetworkFacadeProcess::RenewInstrumentInformation && m_renewalsRunning > 0);
+    if (refreshing) return;
     m_process = NetworkFacadeProcess::UpdateHostListAndRenew;
     m_status = NetworkFacadeStatus::Unset;
     searchHostInformation();
