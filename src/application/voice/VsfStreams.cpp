@@ -203,6 +203,7 @@ void XmlWriter::WriteAttribute(const VSF::String &name, const VSF::String &value
 // Stream factories
 
 #include "foundation/io/StreamFactory.h"
+#include "foundation/io/WriteFailure.h"
 #include "foundation/store/Interfaces.h"
 
 #include <QCoreApplication>
@@ -408,7 +409,16 @@ public:
         std::shared_ptr<Database::IBlob> blob = found->second.blob;
         std::shared_ptr<void> held = std::move(found->second.stream);
         open_.erase(found);
-        held.reset();
+        {
+            // A commit the disk refused leaves no item: none is named, and
+            // what the store took in of it goes again.
+            const IO::WriteFailure::Watch watch;
+            held.reset();
+            if (watch.failed()) {
+                store_.erase(blob->key());
+                return std::string();
+            }
+        }
         const std::string key = blob->key();
         const auto slash = key.find('/');
         return slash == std::string::npos ? key : key.substr(slash + 1);

@@ -123,7 +123,8 @@ bool StoreUnchanged(IOSTREAM_FACTORY &factory, std::istream &in, std::string &na
     in.seekg(0, std::ios::beg);
     std::copy(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), std::ostreambuf_iterator<char>(*out));
     name = factory.DestroyOStream(out);
-    return true;
+    // A stream the factory could not keep has no name.
+    return !name.empty();
 }
 
 }  // namespace
@@ -156,7 +157,7 @@ bool SetWave(WAVEFORM_MAP &waveforms, IOSTREAM_FACTORY &factory, std::uint32_t w
             const bool converted =
                 CONVERT_AUDIOFILE::ConvertToKTWV(*file, *out, static_cast<unsigned short>(c + 1)) != 0;
             const std::string name = factory.DestroyOStream(out);
-            if (!converted)
+            if (!converted || name.empty())
                 return false;
             const auto slot = static_cast<std::uint8_t>(c);
             w->CreateSample(keybank, slot);

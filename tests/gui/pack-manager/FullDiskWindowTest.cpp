@@ -1,7 +1,8 @@
 // The pack manager's changes of the library on a disk that fills up, as the
 // user meets them in the window: a voice or a drum kit created (empty or
 // from a preset voice), an item or a pack renamed, an item deleted or
-// imported, a user wave renamed, a wave added to a voice. The disk is stood in for by a library preloaded into a run of
+// imported, a user wave renamed, a wave added to a voice or assigned in
+// place of its first. The disk is stood in for by a library preloaded into a run of
 // this test program (tests/full-disk/FullDiskPreload.cpp) that gives the
 // profile's folder the change writes into a room of so many bytes; the run
 // builds the screen on a copy of a profile the program filled, makes the
@@ -162,7 +163,8 @@ struct Met {
 // does on the screen (given the folder of the files it brings in), the name
 // typed into the property dialog, the boxes and dialogs it shows before it
 // writes, those it shows when it fails, and a row it shows when it was made
-// (none: it takes one away), and whether the rows show it.
+// (none: it takes one away), and whether the rows show it (an assigned
+// wave shows in no row).
 struct Change {
     const char *name;
     const char *folder;
@@ -210,6 +212,7 @@ protected:
         const std::pair<const char *, QByteArray> files[] = {
             {"Kick.wav", ConsoleTest::makeWav(6000)},
             {"Snare.wav", ConsoleTest::makeWav(6000)},
+            {"Short.wav", ConsoleTest::makeWav(3000)},
             {"Preset.uvf", GuiTest::corvik5PresetVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(63)},
             {"Drums.uvf", GuiTest::corvik5PresetVoice<VSF::VOICEDATA_DRUM_KIT_EDITABLE>(62)},
         };
@@ -614,7 +617,7 @@ void onTheVoiceWaves(PackManager &s, const QString &file, const std::function<vo
     UserAnswers::setFileAnswer(nullptr);
 }
 
-TEST_F(PackManagerOnFullDisk, AWaveAddedInTheVoiceEditorIsMadeOrFailsWithTheReason)
+TEST_F(PackManagerOnFullDisk, AWaveAddedOrAssignedInTheVoiceEditorIsMadeOrFailsWithTheReason)
 {
     const QString noSpace = QString::fromLatin1(kNoSpace);
     const std::vector<Change> changes = {
@@ -631,6 +634,12 @@ TEST_F(PackManagerOnFullDisk, AWaveAddedInTheVoiceEditorIsMadeOrFailsWithTheReas
              });
          },
          "", {}, {box("Import Wave", "An error occurred and wave data could not be imported.", noSpace)}, ""},
+        {"assign wave", "Packs",
+         [](PackManager &s, const QString &files) {
+             onTheVoiceWaves(s, QDir(files).filePath(QStringLiteral("Short.wav")),
+                             [](WaveLocationPanel &panel) { panel.onBlockMouseDoubleClicked(0); });
+         },
+         "", {}, {box("Assign Wave", "An error occurred and wave data could not be changed.", noSpace)}, "", false},
     };
     if (childRun())
         return makeTheChange(changes);
