@@ -177,15 +177,8 @@ protected:
                 << when << "\n" << full.printed.join('\n').toStdString();
             EXPECT_EQ(full.status, 1) << when << ": a batch with a failed command ends with status 1";
             const std::map<QString, QByteArray> after = library(folder);
-            // The files made, changed or gone.
-            QStringList names;
-            for (const auto &file : after)
-                if (before.count(file.first) == 0 || before.at(file.first) != file.second)
-                    names << file.first;
-            for (const auto &file : before)
-                if (after.count(file.first) == 0)
-                    names << QStringLiteral("-") + file.first;
-            EXPECT_TRUE(after == before) << when << ": in " << c.folder << ": " << names.join(' ').toStdString();
+            EXPECT_TRUE(after == before) << when << ": in " << c.folder << ": "
+                                         << ConsoleTest::changedFiles(before, after).toStdString();
         }
         EXPECT_GT(failures, 0) << c.line;
     }

@@ -1,7 +1,9 @@
 #pragma once
-// Pictures of a window for the closing note: kept under "screenshots" in the
-// folder the tests run in (build/tests/screenshots/).
+// Pictures of a window for the closing note: kept under "screenshots" beside
+// the test program (build/tests/screenshots/), wherever it is run from, so
+// that a run from the sources' folder never writes over their files.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QString>
@@ -12,7 +14,7 @@ namespace GuiTest {
 
 inline void saveScreenshot(QWidget &window, const QString &name)
 {
-    const QString folder = QDir::current().filePath("screenshots");
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(window.grab().save(QDir(folder).filePath(name + ".png"))) << name.toStdString();
 }
