@@ -8,7 +8,9 @@
 #include "support/ControlBytes.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -75,6 +77,27 @@ protected:
     }
 
     QString profile() const { return dir.filePath(QStringLiteral("profile")); }
+
+    // A file of these bytes in the test's folder, by its path.
+    std::string write(const std::string &name, const std::string &bytes)
+    {
+        return file(name.c_str(), QByteArray(bytes.data(), int(bytes.size()))).toStdString();
+    }
+
+    // Every content file the library holds, by path (the store's own
+    // records start with ".").
+    QStringList stored() const
+    {
+        QStringList out;
+        QDirIterator it(QDir(profile()).filePath(QStringLiteral("Packs")), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!it.fileName().startsWith(QLatin1Char('.')))
+                out << path;
+        }
+        out.sort();
+        return out;
+    }
 
     QTemporaryDir dir;
     Application::Facade facade;

@@ -36,22 +36,6 @@ protected:
     }
     ~DamagedBankReason() override { Application::UVxConverter::setProgram(m_program); }
 
-    // Every content file the library holds, by path (the store's own
-    // records start with ".").
-    QStringList stored() const
-    {
-        QStringList out;
-        QDirIterator it(QDir(profile()).filePath(QStringLiteral("Packs")), QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (!it.fileName().startsWith(QLatin1Char('.')))
-                out << path;
-        }
-        out.sort();
-        return out;
-    }
-
     QString m_program;
 };
 

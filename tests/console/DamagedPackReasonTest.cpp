@@ -138,31 +138,10 @@ protected:
         Application::VsfFacade::startUp();
     }
 
-    // Every content file the library holds, by path (the store's own
-    // records start with ".").
-    QStringList stored() const
-    {
-        QStringList out;
-        QDirIterator it(QDir(profile()).filePath(QStringLiteral("Packs")), QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (!it.fileName().startsWith(QLatin1Char('.')))
-                out << path;
-        }
-        out.sort();
-        return out;
-    }
-
     std::string last(const std::string &line)
     {
         const std::vector<std::string> printed = lines(line.c_str());
         return printed.empty() ? std::string() : printed.back();
-    }
-
-    std::string write(const std::string &name, const std::string &bytes)
-    {
-        return file(name.c_str(), QByteArray(bytes.data(), int(bytes.size()))).toStdString();
     }
 
     ApplicationTest::ProgramWiring wiring;

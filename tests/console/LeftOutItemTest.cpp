@@ -59,25 +59,6 @@ class LeftOutItem : public ConsoleTest::Console {
 protected:
     LeftOutItem() { Application::VsfFacade::startUp(); }
 
-    QStringList stored() const
-    {
-        QStringList out;
-        QDirIterator it(QDir(profile()).filePath(QStringLiteral("Packs")), QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (!it.fileName().startsWith(QLatin1Char('.')))
-                out << path;
-        }
-        out.sort();
-        return out;
-    }
-
-    std::string write(const std::string &name, const std::string &bytes)
-    {
-        return file(name.c_str(), QByteArray(bytes.data(), int(bytes.size()))).toStdString();
-    }
-
     ApplicationTest::ProgramWiring wiring;
     ApplicationTest::ConverterInUse converter{QStringLiteral(VORCAST_EXECUTABLE)};
 };

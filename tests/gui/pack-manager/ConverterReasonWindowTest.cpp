@@ -30,15 +30,7 @@ TEST_F(ConverterReasonWindow, TheMessageSaysWhyTheConverterRefusedTheFile)
         SCOPED_TRACE(c.name);
         const QString path = writeBytes(QString::fromLatin1(c.name), c.bytes);
         answerFiles({path});
-        QString shown;
-        {
-            GuiTest::MessageAnswers answers({QMessageBox::Ok});
-            answers.onAsk = [&](QMessageBox &box) {
-                shown += box.text() + "\n" + box.informativeText() + "\n" + box.detailedText() + "\n";
-            };
-            s.onImportPackTriggered();
-            EXPECT_EQ(answers.texts.size(), 1u);
-        }
+        const QString shown = onlyMessageOf([&] { s.onImportPackTriggered(); });
         EXPECT_TRUE(shown.startsWith("An error occurred and data could not be imported.")) << shown.toStdString();
         EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
         EXPECT_EQ(tileNames(), QStringList({"Mine"}));

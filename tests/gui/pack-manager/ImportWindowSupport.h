@@ -45,6 +45,20 @@ protected:
         return {answers.texts, detailed};
     }
 
+    // The one message the window shows during `action`, answered Ok: its
+    // text, informative text and detailed text, each ended by a new line.
+    QString onlyMessageOf(const std::function<void()> &action)
+    {
+        MessageAnswers answers({QMessageBox::Ok});
+        QString shown;
+        answers.onAsk = [&](QMessageBox &box) {
+            shown += box.text() + "\n" + box.informativeText() + "\n" + box.detailedText() + "\n";
+        };
+        action();
+        EXPECT_EQ(answers.texts.size(), 1u);
+        return shown;
+    }
+
 private:
     QString m_program;
 };

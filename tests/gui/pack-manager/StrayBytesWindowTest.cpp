@@ -62,15 +62,7 @@ TEST_F(StrayBytesWindow, StrayBytesAreRefusedAsTheFileCutShortZerosAreTaken)
         EXPECT_EQ(contentNames(), before);
 
         answerFiles({path});
-        QString shown;
-        {
-            GuiTest::MessageAnswers answers({QMessageBox::Ok});
-            answers.onAsk = [&](QMessageBox &box) {
-                shown += box.text() + "\n" + box.informativeText() + "\n" + box.detailedText() + "\n";
-            };
-            s.onImportPackTriggered();
-            EXPECT_EQ(answers.texts.size(), 1u);
-        }
+        const QString shown = onlyMessageOf([&] { s.onImportPackTriggered(); });
         EXPECT_TRUE(shown.contains("Truncated pack file.")) << shown.toStdString();
         EXPECT_EQ(tileNames(), QStringList({"Mine"}));
     }
