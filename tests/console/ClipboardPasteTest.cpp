@@ -8,6 +8,7 @@
 // clipboard is told as such. The console keeps no clipboard between runs.
 
 #include "support/FileBytes.h"
+#include "full-disk/FullDiskEnvironment.h"
 #include "support/ProgramScript.h"
 #include "Wav.h"
 
@@ -242,15 +243,7 @@ protected:
         const QString report = dir.filePath(QStringLiteral("writes.txt"));
         QFile::remove(report);
         extraEnvironment.clear();
-        extraEnvironment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FULL_DISK_PRELOAD));
-        extraEnvironment.insert(QStringLiteral("OMBREL_TEST_FULL_FOLDER"), packs());
-        extraEnvironment.insert(QStringLiteral("OMBREL_TEST_FULL_REPORT"), report);
-        if (room >= 0)
-            extraEnvironment.insert(QStringLiteral("OMBREL_TEST_FULL_ROOM"), QString::number(room));
-        const QString sanitizer = QProcessEnvironment::systemEnvironment().value(QStringLiteral("ASAN_OPTIONS"));
-        extraEnvironment.insert(QStringLiteral("ASAN_OPTIONS"),
-                                sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":") +
-                                    QLatin1String("verify_asan_link_order=0"));
+        TestSupport::preloadFullDisk(extraEnvironment, QStringLiteral(FULL_DISK_PRELOAD), packs(), report, room);
         FullRun run;
         run.printed = runScript(script, 120000, &run.status);
         extraEnvironment.clear();

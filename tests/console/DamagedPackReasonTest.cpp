@@ -9,6 +9,7 @@
 // damaged item beside a good one is left out with its reason. A SoundFont
 // bank of more samples than the program can hold says so.
 
+#include "console/support/PackChunks.h"
 #include "ConsoleFixture.h"
 #include "Wav.h"
 #include "application/root/DataModelRoot.h"
@@ -26,15 +27,7 @@
 
 namespace {
 
-// A chunk of a pack file: identifier, big-endian length, body, padded to
-// four bytes.
-std::string chunk(const std::string &id, const std::string &body)
-{
-    const std::uint32_t n = std::uint32_t(body.size());
-    std::string out = id + std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)} + body;
-    out.resize((out.size() + 3) / 4 * 4, '\0');
-    return out;
-}
+using ConsoleTest::packChunk;
 
 struct Item {
     const char *title; // null: no title chunk
@@ -44,18 +37,18 @@ struct Item {
 
 std::string blob(const Item &item, const std::string &behind = std::string())
 {
-    std::string body = chunk("EUID", item.title ? item.title : "untitled");
+    std::string body = packChunk("EUID", item.title ? item.title : "untitled");
     if (item.title)
-        body += chunk("ETIT", item.title);
+        body += packChunk("ETIT", item.title);
     if (item.type)
-        body += chunk("EEXT", item.type);
-    return chunk("BLOB", body + chunk("FBIN", item.bytes) + behind);
+        body += packChunk("EEXT", item.type);
+    return packChunk("BLOB", body + packChunk("FBIN", item.bytes) + behind);
 }
 
 // A pack file: its header, the pack's entries, the items.
 std::string packFile(const std::string &entries, const std::vector<std::string> &items)
 {
-    std::string out = chunk("XPFH", "") + entries;
+    std::string out = packChunk("XPFH", "") + entries;
     for (const std::string &item : items)
         out += item;
     return out;
@@ -63,7 +56,7 @@ std::string packFile(const std::string &entries, const std::vector<std::string> 
 
 const Item kGood{"Groove", "sty", "the bytes of a style"};
 
-std::string titled(const std::string &title) { return chunk("ETIT", title); }
+std::string titled(const std::string &title) { return packChunk("ETIT", title); }
 
 struct Case {
     const char *name;
@@ -90,7 +83,7 @@ std::vector<Case> damagedFiles()
          "a damaged pack file: the pack's title \"..\" can name no pack", ""},
         {"pack-title-of-the-store", packFile(titled(".index"), {good}),
          "a damaged pack file: the pack's title \".index\" can name no pack", ""},
-        {"pack-type-with-a-slash", packFile(titled("Pack") + chunk("EEXT", "a/b"), {good}),
+        {"pack-type-with-a-slash", packFile(titled("Pack") + packChunk("EEXT", "a/b"), {good}),
          "a damaged pack file: the pack's type \"a/b\" holds other characters than letters, digits and \".\"", ""},
         {"item-title-dots", packFile(titled("Pack"), {blob({"..", "sty", "x"})}), dots, dots},
         {"item-title-of-the-store", packFile(titled("Pack"), {blob({".index", "sty", "x"})}),

@@ -6,6 +6,7 @@
 // file, or of an item, are damage on every road: refused by both import
 // commands as the file cut short, while a pad of zero bytes is taken.
 
+#include "console/support/PackChunks.h"
 #include "ConsoleFixture.h"
 #include "application/root/DataModelRoot.h"
 #include "application/support/ConverterScripts.h"
@@ -18,24 +19,18 @@
 
 namespace {
 
-std::string chunk(const std::string &id, const std::string &body)
-{
-    const std::uint32_t n = std::uint32_t(body.size());
-    std::string out = id + std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)} + body;
-    out.resize((out.size() + 3) / 4 * 4, '\0');
-    return out;
-}
+using ConsoleTest::packChunk;
 
 std::string packFile(const std::string &title, const std::vector<std::string> &items)
 {
-    std::string out = chunk("XPFH", "") + chunk("ETIT", title);
+    std::string out = packChunk("XPFH", "") + packChunk("ETIT", title);
     for (const std::string &item : items)
         out += item;
     return out;
 }
 
 const std::string kGood =
-    chunk("BLOB", chunk("EUID", "g") + chunk("ETIT", "Groove") + chunk("EEXT", "sty") + chunk("FBIN", "a style"));
+    packChunk("BLOB", packChunk("EUID", "g") + packChunk("ETIT", "Groove") + packChunk("EEXT", "sty") + packChunk("FBIN", "a style"));
 
 struct Damaged {
     const char *name;
@@ -47,11 +42,11 @@ struct Damaged {
 std::vector<Damaged> damagedItems()
 {
     return {
-        {"entry-without-bytes", chunk("BLOB", chunk("EUID", "f") + chunk("ETIT", "Fill") + chunk("EEXT", "sty")),
+        {"entry-without-bytes", packChunk("BLOB", packChunk("EUID", "f") + packChunk("ETIT", "Fill") + packChunk("EEXT", "sty")),
          "Fill.sty: its entry in the pack file is damaged: it holds no file bytes"},
-        {"bytes-without-entry", chunk("BLOB", chunk("EUID", "f") + chunk("FBIN", "a style")),
+        {"bytes-without-entry", packChunk("BLOB", packChunk("EUID", "f") + packChunk("FBIN", "a style")),
          "?: its entry in the pack file is damaged: it has no title"},
-        {"key-alone", chunk("BLOB", chunk("EUID", "f")), "?: its entry in the pack file is damaged: it has no title"},
+        {"key-alone", packChunk("BLOB", packChunk("EUID", "f")), "?: its entry in the pack file is damaged: it has no title"},
     };
 }
 
@@ -119,7 +114,7 @@ TEST_F(LeftOutItem, StrayBytesBehindTheLastChunkAreRefusedAPadOfZerosIsTaken)
 {
     const std::string good = packFile("Pack", {kGood});
     const std::string goodItem =
-        chunk("ETIT", "Groove") + chunk("EEXT", "sty") + chunk("FBIN", "a style");
+        packChunk("ETIT", "Groove") + packChunk("EEXT", "sty") + packChunk("FBIN", "a style");
     const struct {
         const char *name;
         std::string bytes;
@@ -130,8 +125,8 @@ TEST_F(LeftOutItem, StrayBytesBehindTheLastChunkAreRefusedAPadOfZerosIsTaken)
         {"three-stray", good + std::string("\0\0\x05", 3), false},
         {"one-zero", good + std::string(1, '\0'), true},
         {"three-zeros", good + std::string(3, '\0'), true},
-        {"stray-in-an-item", packFile("Pack", {chunk("BLOB", goodItem + "\x01\x02")}), false},
-        {"zeros-in-an-item", packFile("Pack", {chunk("BLOB", goodItem + std::string(2, '\0'))}), true},
+        {"stray-in-an-item", packFile("Pack", {packChunk("BLOB", goodItem + "\x01\x02")}), false},
+        {"zeros-in-an-item", packFile("Pack", {packChunk("BLOB", goodItem + std::string(2, '\0'))}), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 // bytes as before (no mark for the next opening, no file left aside).
 
 #include "support/FileBytes.h"
+#include "full-disk/FullDiskEnvironment.h"
 #include "support/ProgramScript.h"
 #include "Wav.h"
 
@@ -82,17 +83,7 @@ protected:
         const QString report = dir.filePath(QStringLiteral("writes.txt"));
         QFile::remove(report);
         extraEnvironment.clear();
-        extraEnvironment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FULL_DISK_PRELOAD));
-        extraEnvironment.insert(QStringLiteral("OMBREL_TEST_FULL_FOLDER"), folderOf(folder));
-        extraEnvironment.insert(QStringLiteral("OMBREL_TEST_FULL_REPORT"), report);
-        if (room >= 0)
-            extraEnvironment.insert(QStringLiteral("OMBREL_TEST_FULL_ROOM"), QString::number(room));
-        // A sanitized program built to load its runtime first takes the
-        // preloaded library all the same.
-        const QString sanitizer = QProcessEnvironment::systemEnvironment().value(QStringLiteral("ASAN_OPTIONS"));
-        extraEnvironment.insert(QStringLiteral("ASAN_OPTIONS"),
-                                sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":") +
-                                    QLatin1String("verify_asan_link_order=0"));
+        TestSupport::preloadFullDisk(extraEnvironment, QStringLiteral(FULL_DISK_PRELOAD), folderOf(folder), report, room);
         const ProgramRun program = runProgram(script, 120000);
         extraEnvironment.clear();
         EXPECT_TRUE(program.finished);

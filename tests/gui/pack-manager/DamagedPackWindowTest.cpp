@@ -4,23 +4,18 @@
 // cut short), not only that data could not be imported; and nothing of the
 // file is added.
 
+#include "console/support/PackChunks.h"
 #include "ImportWindowSupport.h"
 
 #include <string>
 
 namespace {
 
-std::string chunk(const std::string &id, const std::string &body)
-{
-    const std::uint32_t n = std::uint32_t(body.size());
-    std::string out = id + std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)} + body;
-    out.resize((out.size() + 3) / 4 * 4, '\0');
-    return out;
-}
+using ConsoleTest::packChunk;
 
 std::string item(const std::string &title, const std::string &type)
 {
-    return chunk("BLOB", chunk("ETIT", title) + chunk("EEXT", type) + chunk("FBIN", "the bytes of a style"));
+    return packChunk("BLOB", packChunk("ETIT", title) + packChunk("EEXT", type) + packChunk("FBIN", "the bytes of a style"));
 }
 
 QByteArray bytesOf(const std::string &bytes)
@@ -39,7 +34,7 @@ TEST_F(DamagedPackWindow, TheMessageSaysWhatInTheFileIsWrong)
     s.show();
     GuiTest::spin(0);
     s.on_packList_currentRowChanged(0);
-    const std::string header = chunk("XPFH", "");
+    const std::string header = packChunk("XPFH", "");
     const std::string good = item("Groove", "sty");
     const struct {
         const char *name;
@@ -49,18 +44,18 @@ TEST_F(DamagedPackWindow, TheMessageSaysWhatInTheFileIsWrong)
         QString asPack;
         QString intoPack;
     } cases[] = {
-        {"TitleDots.ppf", header + chunk("ETIT", "..") + good,
+        {"TitleDots.ppf", header + packChunk("ETIT", "..") + good,
          "A damaged pack file: the pack's title \"..\" can name no pack.", ""},
         {"Untitled.ppf", header + good, "A damaged pack file: the pack has no title.", ""},
-        {"ItemDots.ppf", header + chunk("ETIT", "Pack") + item("..", "sty"),
+        {"ItemDots.ppf", header + packChunk("ETIT", "Pack") + item("..", "sty"),
          "A damaged pack file: no item of it can be imported (...sty: its entry in the pack file is damaged: its "
          "title \"..\" can name no item).",
          "A damaged pack file: no item of it can be imported (...sty: its entry in the pack file is damaged: its "
          "title \"..\" can name no item)."},
-        {"Behind.ppf", header + chunk("ETIT", "Pack") + good + std::string(4, '\0'),
+        {"Behind.ppf", header + packChunk("ETIT", "Pack") + good + std::string(4, '\0'),
          "A damaged pack file: it ends in 4 bytes that hold no chunk: a chunk's head takes 8.",
          "A damaged pack file: it ends in 4 bytes that hold no chunk: a chunk's head takes 8."},
-        {"Cut.ppf", (header + chunk("ETIT", "Pack") + good).substr(0, 40), "Truncated pack file.",
+        {"Cut.ppf", (header + packChunk("ETIT", "Pack") + good).substr(0, 40), "Truncated pack file.",
          "Truncated pack file."},
     };
     for (const auto &c : cases) {

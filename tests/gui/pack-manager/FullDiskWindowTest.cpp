@@ -19,6 +19,7 @@
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/PresetVoices.h"
 #include "console/support/FileBytes.h"
+#include "full-disk/FullDiskEnvironment.h"
 
 #include "gui/screens/choosers/PackPropertyDialog.h"
 #include "gui/screens/choosers/WaveSelection.h"
@@ -291,17 +292,8 @@ protected:
         environment.insert(QString::fromLatin1(kProfileVariable), profile());
         environment.insert(QString::fromLatin1(kFilesVariable), filled->home.path());
         environment.insert(QString::fromLatin1(kOutVariable), out);
-        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FULL_DISK_PRELOAD));
-        environment.insert(QStringLiteral("OMBREL_TEST_FULL_FOLDER"),
-                           QDir(profile()).filePath(QString::fromLatin1(change.folder)));
-        environment.insert(QStringLiteral("OMBREL_TEST_FULL_REPORT"), report);
-        if (room >= 0)
-            environment.insert(QStringLiteral("OMBREL_TEST_FULL_ROOM"), QString::number(room));
-        // A sanitized program built to load its runtime first takes the
-        // preloaded library all the same.
-        const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":") +
-                                                               QLatin1String("verify_asan_link_order=0"));
+        TestSupport::preloadFullDisk(environment, QStringLiteral(FULL_DISK_PRELOAD),
+                                     QDir(profile()).filePath(QString::fromLatin1(change.folder)), report, room);
         const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
         QProcess run;
         run.setProcessEnvironment(environment);

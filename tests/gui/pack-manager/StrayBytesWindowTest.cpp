@@ -3,19 +3,14 @@
 // an item behind its last chunk) are the file cut short and refused saying
 // so, with nothing added; a pad of zeros is taken.
 
+#include "console/support/PackChunks.h"
 #include "ImportWindowSupport.h"
 
 #include <string>
 
 namespace {
 
-std::string padChunk(const std::string &id, const std::string &body)
-{
-    const std::uint32_t n = std::uint32_t(body.size());
-    std::string out = id + std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)} + body;
-    out.resize((out.size() + 3) / 4 * 4, '\0');
-    return out;
-}
+using ConsoleTest::packChunk;
 
 QByteArray strayFileBytes(const std::string &bytes)
 {
@@ -33,8 +28,8 @@ TEST_F(StrayBytesWindow, StrayBytesAreRefusedAsTheFileCutShortZerosAreTaken)
     s.show();
     GuiTest::spin(0);
     s.on_packList_currentRowChanged(0);
-    const std::string entries = padChunk("ETIT", "Groove") + padChunk("EEXT", "sty") + padChunk("FBIN", "a style");
-    const std::string good = padChunk("XPFH", "") + padChunk("ETIT", "Pack") + padChunk("BLOB", entries);
+    const std::string entries = packChunk("ETIT", "Groove") + packChunk("EEXT", "sty") + packChunk("FBIN", "a style");
+    const std::string good = packChunk("XPFH", "") + packChunk("ETIT", "Pack") + packChunk("BLOB", entries);
     const struct {
         const char *name;
         std::string bytes;
@@ -42,7 +37,7 @@ TEST_F(StrayBytesWindow, StrayBytesAreRefusedAsTheFileCutShortZerosAreTaken)
     } cases[] = {
         {"OneStray.ppf", good + "\x01", false},
         {"ThreeStray.ppf", good + std::string("\0\0\x05", 3), false},
-        {"StrayInAnItem.ppf", padChunk("XPFH", "") + padChunk("ETIT", "Pack") + padChunk("BLOB", entries + "\x01\x02"),
+        {"StrayInAnItem.ppf", packChunk("XPFH", "") + packChunk("ETIT", "Pack") + packChunk("BLOB", entries + "\x01\x02"),
          false},
         {"Zeros.ppf", good + std::string(3, '\0'), true},
     };

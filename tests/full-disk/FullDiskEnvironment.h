@@ -1,0 +1,29 @@
+#pragma once
+// The environment of a run with the full disk preloaded (FullDiskPreload.cpp):
+// the files under `folder` find `room` bytes (negative: as many as they ask),
+// and the bytes taken after each write there are reported into `report`.
+
+#include <QLatin1String>
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace TestSupport {
+
+inline void preloadFullDisk(QProcessEnvironment &environment, const QString &preload, const QString &folder,
+                            const QString &report, qint64 room)
+{
+    environment.insert(QStringLiteral("LD_PRELOAD"), preload);
+    environment.insert(QStringLiteral("OMBREL_TEST_FULL_FOLDER"), folder);
+    environment.insert(QStringLiteral("OMBREL_TEST_FULL_REPORT"), report);
+    if (room >= 0)
+        environment.insert(QStringLiteral("OMBREL_TEST_FULL_ROOM"), QString::number(room));
+    // A sanitized program built to load its runtime first takes the
+    // preloaded library all the same.
+    const QString key = QStringLiteral("ASAN_OPTIONS");
+    const QString sanitizer = environment.contains(key) ? environment.value(key)
+                                                        : QProcessEnvironment::systemEnvironment().value(key);
+    environment.insert(key, sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":") +
+                                QLatin1String("verify_asan_link_order=0"));
+}
+
+} // namespace TestSupport
