@@ -15,6 +15,7 @@
 #include "LocalFile.h"
 #include "PropertyTree.h"
 #include "Batch.h"
+#include "RestorePoint.h"
 #include "foundation/store/Interfaces.h"
 
 #include <map>
@@ -99,10 +100,19 @@ public:
     // otherwise, and for content the committed index names, the file is
     // synced and replaces the old one whole. `isNew` tells whether no file
     // was under the name. False when it did not move.
-    bool place(const std::string &temporary, const std::string &destination, bool *isNew);
+    // With `kept`, a file the name held before is kept (see KeptFile) when
+    // it is replaced outside a commit batch, so that it can be put back
+    // should the index write that follows fail.
+    bool place(const std::string &temporary, const std::string &destination, bool *isNew,
+               Detail::KeptFile *kept = nullptr);
     // Removes a content file whose row is gone: at once, or in a commit batch
-    // for a file the committed index names, once the batch committed.
+    // for a file the committed index names, once the batch committed; while
+    // removals are held back (see holdRemovals), once they are let go.
     void removeContent(const std::string &path);
+    // Content files whose row goes in the index write under way are listed
+    // in `held` instead of being removed, until `holdRemovals(nullptr)`: the
+    // caller removes them once that write reached the disk.
+    void holdRemovals(std::vector<std::string> *held) { heldRemovals_ = held; }
 
     const StorageT *store() const { return store_; }
     const std::string &folder() const { return folder_; }
@@ -160,6 +170,7 @@ private:
     // Whether the folder's file system takes a move that refuses to replace
     // a file (see place); false once it refused the kind of move.
     bool movesUnlessTaken_ = true;
+    std::vector<std::string> *heldRemovals_ = nullptr;
     std::uint64_t contentMark_ = 0;
     std::unordered_map<KeyType, std::uint64_t> contentMarks_;
 };
@@ -275,7 +286,7 @@ private:
 };
 
 template <typename FileSystemT, typename ConfigT>
-class LocalStorage : public IStorage, public IUnfinishedPacks, public IChangeMarks {
+class LocalStorage : public IStorage, public IUnfinishedPacks, public IChangeMarks, public IRestorable {
 public:
     using FileSystem = FileSystemT;
     using Config = ConfigT;
@@ -292,6 +303,12 @@ public:
         IRelation &add(const IBlob &item) override;
         IRelation &remove(const IBlob &item) override;
         bool holds(const KeyType &key) const { return list_ && list_->query(key); }
+        // Memory follows the list on disk again.
+        void reload()
+        {
+            if (list_)
+                list_->load();
+        }
         void commit()
         {
             if (list_)
@@ -325,6 +342,13 @@ public:
     std::vector<KeyType> *childsAfter(const KeyType &pack, std::size_t rows,
                                       std::vector<KeyType> *out) const override;
     bool newPacksUnfinished() const { return newPacksUnfinished_; }
+
+    // The list of packs, packs' own files and items' content kept for a
+    // change that may go back (see IRestorable).
+    std::unique_ptr<IRestorePoint> restorePoint(const std::vector<KeyType> &keys) const override;
+    // After the files of the list (with `root`) and of the packs went back:
+    // memory follows the disk again, and packs whose folder went are closed.
+    void reread(bool root, const std::set<KeyType> &packs) const;
 
     const std::string &path() const { return path_; }
     // R joined with the key.

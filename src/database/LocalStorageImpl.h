@@ -153,7 +153,8 @@ void LocalProxy<StorageT>::undoStaged(Staging &staging)
 }
 
 template <typename StorageT>
-bool LocalProxy<StorageT>::place(const std::string &temporary, const std::string &destination, bool *isNew)
+bool LocalProxy<StorageT>::place(const std::string &temporary, const std::string &destination, bool *isNew,
+                                 Detail::KeptFile *kept)
 {
     using FileSystem = typename StorageT::FileSystem;
     // In a commit batch the name is most often free: one move that refuses
@@ -196,15 +197,27 @@ bool LocalProxy<StorageT>::place(const std::string &temporary, const std::string
             return true;
         }
     }
+    // The bytes the name held stay under a second name until the index
+    // written next took the change: a refused write puts them back.
+    if (kept && !fresh && !staging_)
+        kept->keep(destination);
     // The index written next lies in the same folder: its replacement syncs
     // the folder for both names.
-    return FileSystem::overwrite(temporary, destination, FileSystem::FolderSync::Deferred);
+    if (FileSystem::overwrite(temporary, destination, FileSystem::FolderSync::Deferred))
+        return true;
+    if (kept)
+        kept->drop();
+    return false;
 }
 
 template <typename StorageT>
 void LocalProxy<StorageT>::removeContent(const std::string &path)
 {
     using FileSystem = typename StorageT::FileSystem;
+    if (heldRemovals_) {
+        heldRemovals_->push_back(path);
+        return;
+    }
     if (staging_) {
         if (staging_->placed.erase(path) == 0) {
             staging_->obsolete.push_back(path);
@@ -757,26 +770,40 @@ void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name)
     // Whether no file was under the name: the move tells; with nothing to
     // move it is asked only should the commit fail.
     bool isNew = true;
-    if (!temporary.empty() && !proxy->place(temporary, destination, &isNew))
+    // Outside a commit batch the content the item had stays until its index
+    // took the new one, and an old content file whose row moves goes only
+    // then: a refused index write leaves the item as it was.
+    const bool alone = !proxy->isStaging();
+    Detail::KeptFile kept;
+    if (!temporary.empty() && !proxy->place(temporary, destination, &isNew, alone ? &kept : nullptr))
         throw std::runtime_error(destination);
     // The content under the name changed, whatever becomes of its row.
     proxy->markContent(proxy->toFileKey(newKey));
     // The row, the item's date and the pack's date reach the index in one
     // write; the commit succeeds only when that write did.
     const std::uint64_t writesBefore = proxy->indexWrites();
+    std::vector<std::string> obsolete;
     proxy->openBatch();
+    if (alone)
+        proxy->holdRemovals(&obsolete);
     try {
         changeState(newKey);
     } catch (...) {
+        proxy->holdRemovals(nullptr);
         proxy->closeBatch();
         throw;
     }
+    proxy->holdRemovals(nullptr);
     if (!proxy->closeBatch()) {
         proxy->revert();
-        if (temporary.empty() ? !FileSystem::isExist(destination) : isNew)
+        if (kept.isKept())
+            kept.restore();
+        else if (temporary.empty() ? !FileSystem::isExist(destination) : isNew)
             proxy->removeContent(destination);
         throw std::runtime_error(destination + ": the index was not written");
     }
+    for (const std::string &path : obsolete)
+        proxy->removeContent(path);
     // A commit batch syncs the folder once, when it commits.
     if (proxy->indexWrites() == writesBefore && !proxy->isStaging())
         FileSystem::syncFolder(proxy->folder());
@@ -1121,6 +1148,78 @@ std::shared_ptr<IPack> LocalStorage<FileSystemT, ConfigT>::pack(const Tag &tag) 
     if (!created->key().empty())
         packs_[created->key()] = created;
     return created;
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::unique_ptr<IRestorePoint>
+LocalStorage<FileSystemT, ConfigT>::restorePoint(const std::vector<KeyType> &keys) const
+{
+    class Point : public IRestorePoint {
+    public:
+        explicit Point(const LocalStorage *store) : store_(store) {}
+        bool restore() override
+        {
+            bool restored = true;
+            for (const std::unique_ptr<Detail::KeptFolder> &folder : folders)
+                restored = folder->restore() && restored;
+            for (const std::unique_ptr<Detail::KeptFile> &file : files)
+                restored = file->restore() && restored;
+            store_->reread(root, packs);
+            return restored;
+        }
+
+        std::vector<std::unique_ptr<Detail::KeptFolder>> folders;
+        std::vector<std::unique_ptr<Detail::KeptFile>> files;
+        bool root = false;
+        std::set<KeyType> packs;
+
+    private:
+        const LocalStorage *store_;
+    };
+    auto point = std::make_unique<Point>(this);
+    for (const KeyType &key : keys) {
+        if (key.empty()) {
+            // The list of packs and the store's own tables beside it.
+            point->folders.push_back(std::make_unique<Detail::KeptFolder>(path_, true));
+            point->root = true;
+        } else if (KeyRules::isValidComponent(key)) {
+            point->folders.push_back(std::make_unique<Detail::KeptFolder>(toPath(key), false));
+            point->packs.insert(key);
+        } else if (KeyRules::isValidKey(key)) {
+            auto file = std::make_unique<Detail::KeptFile>();
+            file->keep(toPath(key));
+            point->files.push_back(std::move(file));
+            point->packs.insert(KeyRules::packOf(key));
+        } else {
+            return nullptr;
+        }
+        if ((!point->folders.empty() && !point->folders.back()->isKept()) ||
+            (!point->files.empty() && !point->files.back()->isKept())) {
+            LOCALSTORE_LOG("LocalStorage::restorePoint", warning)("%s could not be kept", key.c_str());
+            return nullptr;
+        }
+    }
+    return point;
+}
+
+template <typename FileSystemT, typename ConfigT>
+void LocalStorage<FileSystemT, ConfigT>::reread(bool root, const std::set<KeyType> &packs) const
+{
+    if (root)
+        root_->reload();
+    for (auto entry = packs_.begin(); entry != packs_.end();) {
+        const KeyType &key = entry->first;
+        // A pack whose folder went with the restore is no longer open; the
+        // others read their index again.
+        if ((root || packs.count(key) != 0) && !FileSystem::isDirectory(toPath(key)) && !root_->holds(key)) {
+            entry = packs_.erase(entry);
+            continue;
+        }
+        if (packs.count(key) != 0)
+            if (const auto *local = dynamic_cast<const Pack *>(entry->second.get()))
+                local->proxy().revert();
+        ++entry;
+    }
 }
 
 } // namespace Database

@@ -229,6 +229,28 @@ TEST_F(PackOnFullDisk, EveryOtherChangeIsMadeOrFailsWithTheReason)
         expectMadeOrRefused(c);
 }
 
+// A voice or a drum kit saved after an edit: the save is made, or it fails
+// with the disk's reason and the stored voice keeps its bytes (its content
+// as well as its row), whatever moment the disk fills at, the last moment
+// before the item's index is written among them.
+TEST_F(PackOnFullDisk, AnEditedVoiceOrKitSavedIsSavedOrKeepsItsStoredBytes)
+{
+    const char kEdited[] = "pack-open OLD\nvoice-open First\nvoice-parameter #0 +5\n";
+    const char kKitEdited[] = "pack-open OLD\nvoice-open Kit\nvoice-parameter #0 +5\n";
+    const Change cases[] = {
+        {kEdited, "voice-save", "the voice could not be written to its pack", "Packs",
+         "pack-open OLD\npack-view\nvoice-open First\nvoice-parameter #0\n"},
+        {kKitEdited, "voice-save", "the voice could not be written to its pack", "Packs",
+         "pack-open OLD\npack-view\nvoice-open Kit\nvoice-parameter #0\n"},
+    };
+    // The kit the second case edits.
+    restore();
+    runToEnd("pack-open OLD\npack-create-drum Kit\nexit\n");
+    ASSERT_EQ(0, std::system(("rm -rf '" + saved() + "' && cp -a '" + profile() + "' '" + saved() + "'").toUtf8().constData()));
+    for (const Change &c : cases)
+        expectMadeOrRefused(c);
+}
+
 // A new pack that finds no room at all is not made and says why (it said
 // that no pack can be named so). The moment after the list of packs took it
 // and before its bank was written still leaves it behind, unlisted: it is not

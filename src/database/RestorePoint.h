@@ -1,0 +1,105 @@
+#pragma once
+// A change of the library that spans several files (two packs' indexes, a
+// new pack's folder and the list of packs, an item's content and its index
+// row) goes back whole when a later step of it fails. The files it may
+// replace are kept beside their names as a second link to the same bytes
+// (nothing is copied, so keeping and going back work on a full disk too),
+// and what it may add is told by what the folders held before.
+//
+// A kept file carries the name of a writer's temporary file and is held
+// while its keeper lives, so no sweep takes it meanwhile; one left by a
+// process that ended is removed at the next opening like any other.
+
+#include "foundation/store/Interfaces.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Database {
+namespace Detail {
+
+// One file kept as it stood when `keep` ran.
+class KeptFile {
+public:
+    KeptFile() = default;
+    // Drops the second name (the file itself stays as it is now).
+    ~KeptFile();
+    KeptFile(const KeptFile &) = delete;
+    KeptFile &operator=(const KeptFile &) = delete;
+
+    // Keeps the file at `path` as it is now; a path with no file is kept as
+    // absent. False when the file could not be kept (then `restore` does
+    // nothing).
+    bool keep(const std::string &path);
+    // Puts the kept bytes back under the name, or takes away a file that was
+    // not there; false when that failed.
+    bool restore();
+    // Forgets what was kept.
+    void drop();
+
+    bool isKept() const { return kept_; }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string aside_;
+    // The file's size when kept: bytes appended since (in place, to the same
+    // file) are cut off again.
+    std::uint64_t size_ = 0;
+    bool existed_ = false;
+    bool kept_ = false;
+};
+
+// A folder of the store as it stood: the names it held, and its own files
+// (the store's hidden files: its index and tables; with `everyFile`, every
+// plain file) kept as `KeptFile`s.
+class KeptFolder {
+public:
+    KeptFolder(const std::string &folder, bool everyFile);
+    KeptFolder(const KeptFolder &) = delete;
+    KeptFolder &operator=(const KeptFolder &) = delete;
+
+    // False when an own file could not be kept.
+    bool isKept() const { return kept_; }
+    // Removes what appeared in the folder since (files and folders, not the
+    // temporary files of writes under way), then puts the own files back.
+    // A folder that did not exist goes whole. False when anything failed.
+    bool restore();
+
+    const std::string &folder() const { return folder_; }
+
+private:
+    std::string folder_;
+    bool existed_ = false;
+    bool kept_ = true;
+    std::set<std::string> names_;
+    std::vector<std::unique_ptr<KeptFile>> own_;
+};
+
+} // namespace Detail
+
+// What a store can go back to: see IRestorable.
+class IRestorePoint {
+public:
+    // Ending a point without `restore` keeps the store as it is then.
+    virtual ~IRestorePoint() = default;
+    // Puts the kept files and folders back as they were, and makes the
+    // store's memory follow them; false when any of it failed.
+    virtual bool restore() = 0;
+};
+
+// A store whose files can be kept for a change that may go back.
+class IRestorable {
+public:
+    virtual ~IRestorable() = default;
+    // A point over the given keys: the empty key for the store's list of
+    // packs (and which packs' folders there are), a pack key for the pack's
+    // own files (and which items' files there are), an item key for the
+    // item's content. Null when the files could not be kept.
+    virtual std::unique_ptr<IRestorePoint> restorePoint(const std::vector<KeyType> &keys) const = 0;
+};
+
+} // namespace Database
