@@ -107,7 +107,15 @@ bool KeptFile::restore()
         return false;
     bool restored = true;
     if (existed_) {
-        if (::rename(aside_.c_str(), path_.c_str()) != 0) {
+        // A name still over the kept bytes needs no move (and a move between
+        // two names of one file would leave both).
+        struct stat kept {};
+        struct stat now {};
+        const bool same = ::stat(aside_.c_str(), &kept) == 0 && ::stat(path_.c_str(), &now) == 0 &&
+                          kept.st_dev == now.st_dev && kept.st_ino == now.st_ino;
+        if (same)
+            ::unlink(aside_.c_str());
+        else if (::rename(aside_.c_str(), path_.c_str()) != 0) {
             KEPT_LOG(critical)("%s could not be put back: %s", path_.c_str(), std::strerror(errno));
             return false;
         }

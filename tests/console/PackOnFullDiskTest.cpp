@@ -251,10 +251,22 @@ TEST_F(PackOnFullDisk, AnEditedVoiceOrKitSavedIsSavedOrKeepsItsStoredBytes)
         expectMadeOrRefused(c);
 }
 
+// A new pack is made, or it fails with the disk's reason and leaves the
+// library's list of packs, its bank map and its folders as they stood, the
+// moment after the list took the pack and before its bank was written among
+// them.
+TEST_F(PackOnFullDisk, ANewPackIsMadeOrFailsWithTheReasonAndLeavesTheLibrary)
+{
+    const Change cases[] = {
+        {"", "root-new-pack NEW", "the pack could not be made", "Packs", "root-view\n"},
+        {"pack-open OLD\n", "root-new-pack NEW", "the pack could not be made", "Packs", "root-view\n"},
+    };
+    for (const Change &c : cases)
+        expectMadeOrRefused(c);
+}
+
 // A new pack that finds no room at all is not made and says why (it said
-// that no pack can be named so). The moment after the list of packs took it
-// and before its bank was written still leaves it behind, unlisted: it is not
-// among the cases above for that reason.
+// that no pack can be named so).
 TEST_F(PackOnFullDisk, ANewPackThatFindsNoRoomSaysWhyAndLeavesTheLibrary)
 {
     const std::map<QString, QByteArray> before = filesUnder(QDir(saved()).filePath(QStringLiteral("Packs")));

@@ -5,6 +5,7 @@
 #include "database/KeyRules.h"
 
 #include "database/LocalConfig.h"
+#include "database/RestorePoint.h"
 
 #include "foundation/io/FileSystem.h"
 #include "foundation/io/PackEntry.h"
@@ -369,6 +370,12 @@ void DataModelRoot::newPack(const QString &name, IProgressSender &progress)
         logger(Q_FUNC_INFO).critical("no name %s", qUtf8Printable(name));
         return;
     }
+    // The list of packs, the bank map and the store's folders as they stand
+    // now: a pack whose making stopped half-way goes back whole, on a full
+    // disk too (taking it out again would write the list once more).
+    const auto *restorable = dynamic_cast<const Database::IRestorable *>(&m_dataSource->source());
+    const std::unique_ptr<Database::IRestorePoint> before =
+        restorable ? restorable->restorePoint({Database::KeyType()}) : nullptr;
     std::shared_ptr<Database::IBlob> pack =
         m_dataSource->insert(std::string(), Database::Tag(unique, std::string(), std::string(), std::string()));
     if (pack) {
@@ -377,7 +384,9 @@ void DataModelRoot::newPack(const QString &name, IProgressSender &progress)
         // not be written goes again, and the library stands as it stood.
         if (!m_bankMap.isExist(pack->key())) {
             logger(Q_FUNC_INFO).critical("no bank written: %s", pack->key().c_str());
-            m_dataSource->erase(pack->key());
+            if (!before || !before->restore())
+                m_dataSource->erase(pack->key());
+            m_dataSource->discard(std::string());
             pack.reset();
         }
     }
