@@ -249,6 +249,10 @@ void rootTouchPack(const Dispatcher &, const Argument &argument)
 {
     const Application::DataModelRoot &model = Models::root(argument);
     const auto row = static_cast<unsigned long>(Translator::toIndex(model, argument.parser->argv(0)));
+    // Items are chosen for the open target: with none open there is nothing
+    // to choose them for.
+    if (!Models::installTarget(argument).isOpen())
+        throw Failure(Formatter::quateIf(packName(model, row)) + ": no target is open");
     runRootReporting<RootCommand::TouchPack>(argument, row, "the selection could not be stored");
     const Application::DataModelRoot::Item &item = model.query(row);
     Bridge::changed(*argument.out, packName(model, row) + " " +
