@@ -140,6 +140,12 @@ namespace {
 // Worded as the socket's own error texts are, without a closing period: the
 // screens put the text into a sentence of their own.
 QString invalidReplyText() { return SocketCommunicator::tr("The instrument's reply is not valid"); }
+// The instrument's failure code in place of the information asked for.
+QString refusedInformationText(quint32 result)
+{
+    return SocketCommunicator::tr("The instrument could not give its information (%1)")
+        .arg(QString::asprintf("%#10.8x", result));
+}
 QString doneTooEarlyText()
 {
     return SocketCommunicator::tr("The instrument reported the installation done before it had all the data");
@@ -524,10 +530,22 @@ void SocketCommunicator::instrumentInformation()
     if (!x.write(instrumentInformationRequest())) return fail();
     if (!x.need(ProtocolHeader::Size)) return fail();
     const ProtocolHeader header = readHeader(socket);
-    if (!replyHeaderFits(header, KTCP_INSTRUMENT_INFORMATION, 8)) return invalid();
-    if (!x.need(8)) return fail();
+    // The result word comes first: an instrument that cannot give its
+    // information may send it alone.
+    if (!replyHeaderFits(header, KTCP_INSTRUMENT_INFORMATION, 4)) return invalid();
+    if (!x.need(4)) return fail();
     ResponseInstrumentInformation reply;
     reply.setResult(readWord(socket));
+    // Only success carries the instrument's record; a failure code is its
+    // refusal, and any other word tells nothing (no status yet, or a word
+    // that means nothing here).
+    if (reply.getResult() != KTCP_SUCCESS) {
+        if (isResult(reply.getResult()) && (reply.getResult() & KTCP_ERROR))
+            return reportCommunicationError(RefusedReplyError, refusedInformationText(reply.getResult()));
+        return invalid();
+    }
+    if (header.getDataSize() < 8) return invalid();
+    if (!x.need(4)) return fail();
     const quint32 nameLength = readWord(socket);
     reply.setFileNameLength(nameLength);
     if (nameLength > MaxReplyFileName
@@ -560,8 +578,12 @@ bool SocketCommunicator::pollFormatProgress(KTCPFormatTarget target, quint32 &fo
     const ProtocolHeader header = readHeader(socket);
     if (!replyHeaderFits(header, KTCP_GET_FORMAT_PROGRESS, 12) || !x.need(12)) return false;
     const quint32 result = readWord(socket);
-    formatResult = readWord(socket);
+    const quint32 reported = readWord(socket);
     const quint32 ratio = readWord(socket);
+    // A reply that carries "no status yet" in either word has told nothing:
+    // a failed poll, not the format's result.
+    if (!isResult(result) || !isResult(reported)) return false;
+    formatResult = reported;
     progress = ratio;
     if (!x.disconnect()) return false;
     emit responseGetFormatProgress(KTCPStatus(result), formatResult, ratio);

@@ -45,6 +45,9 @@ public:
     // The reply that does not check out: the code sent with
     // communicationError (beside Qt's socket error codes).
     static constexpr int InvalidReplyError = 1000;
+    // The instrument answered with a failure code in place of what was
+    // asked (its code is in the text).
+    static constexpr int RefusedReplyError = 1002;
     // Longest file name an information reply may announce.
     static constexpr quint32 MaxReplyFileName = 4096;
 

@@ -299,6 +299,54 @@ TEST_F(SocketCommunicatorTest, InformationIsCheckedAndNormalisedOnce)
     EXPECT_EQ(records.count(), 1);
 }
 
+// The information reply's result word says whether the record that follows
+// is the instrument's: only success (0) gives a record. A failure code the
+// instrument sends is passed on as its refusal, with the code in the text,
+// whether the rest of the body follows or not; any other word is not a
+// valid reply. Neither gives a record.
+TEST_F(SocketCommunicatorTest, AnInformationReplyWhoseResultIsNotSuccessGivesNoRecord)
+{
+    QSignalSpy records(&communicator, &SocketCommunicator::information);
+    struct Case {
+        const char *what;
+        QByteArray body;
+        int code;
+        const char *inText;
+    };
+    const auto whole = [](quint32 result) { return TestPeer::informationBody(arvenaRecord(), 1, result); };
+    const Case cases[] = {
+        {"could not be obtained, with a record", whole(KTCP_ERROR_INSTRUMENT_INFORMATION),
+         SocketCommunicator::RefusedReplyError, "0x80020020"},
+        {"busy, with a record", whole(KTCP_STATUS_BUSY), SocketCommunicator::RefusedReplyError, "0x80020000"},
+        {"an error, with its result alone", TestPeer::be32(KTCP_ERROR), SocketCommunicator::RefusedReplyError,
+         "0x80000000"},
+        {"no status yet", whole(KTCP_UNSET), SocketCommunicator::InvalidReplyError, ""},
+        {"formatting in progress", whole(KTCP_FORMAT_IN_PROGRESS), SocketCommunicator::InvalidReplyError, ""},
+        {"cancelled", whole(KTCP_CANCEL), SocketCommunicator::InvalidReplyError, ""},
+        {"a word of no meaning", whole(0x12345678), SocketCommunicator::InvalidReplyError, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray body = c.body;
+        peer.setTcpScript([body](const Request &, int) { return Answer{TestPeer::reply(5, body)}; });
+        errors.clear();
+        run(PROTOCOL_COMMAND_KTCP_INSTRUMENT_INFORMATION);
+        EXPECT_EQ(records.count(), 0) << "no record is reported";
+        ASSERT_EQ(errors.count(), 1) << "the failure is reported";
+        EXPECT_EQ(errors[0][0].toInt(), c.code);
+        const QString text = errors[0][1].toString();
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_TRUE(text.contains(QLatin1String(c.inText))) << text.toStdString();
+        EXPECT_FALSE(text.endsWith(QLatin1Char('.'))) << "worded as the socket's own texts";
+    }
+    // The same instrument answering with success is read as before.
+    peer.setTcpScript([](const Request &, int) { return Answer{TestPeer::reply(5, TestPeer::informationBody(arvenaRecord()))}; });
+    errors.clear();
+    run(PROTOCOL_COMMAND_KTCP_INSTRUMENT_INFORMATION);
+    EXPECT_EQ(records.count(), 1);
+    EXPECT_EQ(errors.count(), 0);
+}
+
 TEST_F(SocketCommunicatorTest, FormatRefusalEndsWithoutPolling)
 {
     peer.setTcpScript([](const Request &, int) { return Answer{TestPeer::reply(2, TestPeer::be32(0x80020002))}; });
@@ -351,6 +399,40 @@ TEST_F(SocketCommunicatorTest, FailedPollsAreRetriedThenACommunicationError)
     EXPECT_EQ(polls, 3);
     EXPECT_EQ(errors.count(), 1);
     EXPECT_EQ(communicator.status(), KTCP_UNSET);
+}
+
+// A progress reply whose result word, or whose format result, is the link's
+// own "no status yet" has told nothing: it is a failed poll like one that
+// did not come, never the format's result.
+TEST_F(SocketCommunicatorTest, APollThatCarriesNoStatusYetIsAFailedPoll)
+{
+    LinkSettings s = communicator.settings();
+    s.pollIntervalMs = 10;
+    s.pollRetryLimit = 2;
+    communicator.setSettings(s);
+    const struct {
+        const char *what;
+        quint32 result, formatResult;
+    } cases[] = {
+        {"in the result word", KTCP_UNSET, 1},
+        {"in the format result", 0, KTCP_UNSET},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int polls = 0;
+        const quint32 result = c.result, formatResult = c.formatResult;
+        peer.setTcpScript([&polls, result, formatResult](const Request &request, int) {
+            if (request.header.getCommand() == 2) return Answer{TestPeer::reply(2, TestPeer::be32(0))};
+            ++polls;
+            return Answer{TestPeer::reply(3, TestPeer::be32(result) + TestPeer::be32(formatResult) + TestPeer::be32(5))};
+        });
+        errors.clear();
+        communicator.setFormatTarget(KTCP_FORMAT_TARGET_FORMAT);
+        run(PROTOCOL_COMMAND_KTCP_FORMAT_INSTRUMENT);
+        EXPECT_EQ(polls, 3) << "tried again up to the limit";
+        EXPECT_EQ(errors.count(), 1);
+        EXPECT_EQ(communicator.status(), KTCP_UNSET) << "not taken as the format's result";
+    }
 }
 
 TEST_F(SocketCommunicatorTest, InstallationStreamsInChunksAndReportsTheVerdict)

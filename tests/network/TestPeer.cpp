@@ -196,9 +196,9 @@ QByteArray TestPeer::reply(quint32 command, const QByteArray &body, quint8 versi
     return bytes + body;
 }
 
-QByteArray TestPeer::informationBody(const QByteArray &record, quint32 nameLength)
+QByteArray TestPeer::informationBody(const QByteArray &record, quint32 nameLength, quint32 result)
 {
-    return be32(0) + be32(nameLength) + QByteArray(int(nameLength), 'f') + be32(144) + record;
+    return be32(result) + be32(nameLength) + QByteArray(int(nameLength), 'f') + be32(144) + record;
 }
 
 QByteArray TestPeer::discoveryReply(quint32 address, const QByteArray &host, const QByteArray &model, quint8 version,

@@ -75,7 +75,7 @@ public:
     static QByteArray reply(quint32 command, const QByteArray &body, quint8 version = 1, quint8 type = 1,
                             quint16 protocol = 2, qint64 dataSize = -1);
     static QByteArray be32(quint32 value);
-    static QByteArray informationBody(const QByteArray &record, quint32 nameLength = 1);
+    static QByteArray informationBody(const QByteArray &record, quint32 nameLength = 1, quint32 result = 0);
     static QByteArray discoveryReply(quint32 address, const QByteArray &host, const QByteArray &model,
                                      quint8 version = 1, quint8 type = 1, quint16 protocol = 3, quint32 command = 1,
                                      quint16 service = 2);
