@@ -69,6 +69,7 @@ bool MIDIRequestReplyWithTimeout::requestAndWaitReply(const std::function<bool()
         }
         if (!early) {
             timer.start(timeoutMs);
+            emit signalWaiting(timeoutMs);
             loop.exec();
         }
     }
@@ -166,7 +167,7 @@ bool KSDPMIDICommunicator::doRequestReply(const MIDIBytes &message, const MIDIBy
     MIDIBytes reply;
     const bool answered = m_waiter.requestAndWaitReply(
         [out, &message] { return out->rx(message); },
-        [&pattern](const MIDIBytes &bytes) { return matchesSpec(bytes, pattern); }, *m_in, ReplyTimeoutMs, reply,
+        [&pattern](const MIDIBytes &bytes) { return matchesSpec(bytes, pattern); }, *m_in, m_replyTimeoutMs, reply,
         m_previous);
     if (answered) (this->*onReply)(reply);
     return answered;

@@ -66,6 +66,9 @@ public:
 signals:
     // A wait ended with a reply (emitted on the GUI thread).
     void signalDone();
+    // The request has gone and no reply has come yet: the wait begins, to
+    // last at most `timeoutMs` (emitted on the GUI thread).
+    void signalWaiting(int timeoutMs);
 
 private:
     std::mutex m_mutex;
@@ -131,6 +134,12 @@ public:
     // Holds no ports, touching none.
     void cleanUpMIDI();
 
+    // How long each wait for a reply lasts (ReplyTimeoutMs unless set).
+    int replyTimeoutMs() const { return m_replyTimeoutMs; }
+    void setReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
+    // The waiter of the exchanges, whose signals tell when a wait begins.
+    const MIDIRequestReplyWithTimeout &waiter() const { return m_waiter; }
+
     Result result() const { return m_result; }
     const InstrumentInformationBuffer &record() const { return m_record; }
     bool holdsPorts() const { return m_in != &emptyIn() || m_out != &emptyOut(); }
@@ -164,6 +173,7 @@ private:
     Result m_result = None;
     InstrumentInformationBuffer m_record;
     bool m_searching = false;
+    int m_replyTimeoutMs = ReplyTimeoutMs;
 };
 
 } // namespace Network

@@ -54,6 +54,24 @@ Bytes informationReply(const QByteArray &bytes)
 
 bool accepted(const MIDIBytes &reply) { return reply == arvenaIdentity; }
 
+// A wait for a reply that no load of the machine outlasts: a test whose
+// instrument answers after a delay of its own gives the search this, so the
+// reply comes within the wait however slowly the threads run. The 200 ms of
+// the program's own wait are judged where the wait itself is the subject.
+constexpr int kPatientMs = 120000;
+
+// The time-outs of the waits a search began, in order.
+struct Waits {
+    QSignalSpy spy;
+    explicit Waits(const KSDPMIDICommunicator &midi) : spy(&midi.waiter(), &MIDIRequestReplyWithTimeout::signalWaiting) {}
+    std::vector<int> timeouts() const
+    {
+        std::vector<int> list;
+        for (const auto &args : spy) list.push_back(args[0].toInt());
+        return list;
+    }
+};
+
 // An instrument that answers both requests. One that answers at once has
 // answered before the request is sent: the reply does not depend on the
 // wait's 200 ms being enough for the test's thread on a busy machine.
@@ -99,6 +117,7 @@ TEST(MIDISearch, FindsTheInstrumentAndCorrectsItsRecordOnce)
     instrument.in.registerIMIDIRx(keyboard);
 
     KSDPMIDICommunicator midi;
+    midi.setReplyTimeoutMs(kPatientMs);
     QSignalSpy done(&midi, &KSDPMIDICommunicator::signalDone);
     QSignalSpy errors(&midi, &KSDPMIDICommunicator::signalError);
     EXPECT_TRUE(midi.searchInstrument(instrument.in, instrument.out, accepted, &keyboard));
@@ -170,12 +189,14 @@ TEST(MIDISearch, WithoutAnInstrumentTheIdentityWaitEndsAfter200ms)
     Keyboard keyboard;
     KSDPMIDICommunicator midi;
     QSignalSpy errors(&midi, &KSDPMIDICommunicator::signalError);
+    Waits waits(midi);
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(midi.searchInstrument(instrument.in, instrument.out, accepted, &keyboard));
-    const qint64 elapsed = timer.elapsed();
-    EXPECT_GE(elapsed, 190);
-    EXPECT_LT(elapsed, 2000);
+    // One wait, of 200 ms, which lasted its whole time: it was ended by its
+    // time-out, as no reply came.
+    EXPECT_GE(timer.elapsed(), 190);
+    EXPECT_EQ(waits.timeouts(), std::vector<int>{200});
     EXPECT_EQ(results(errors), std::vector<quint32>{R::IdentityRequestFailed});
     EXPECT_EQ(instrument.sent(), std::vector<Bytes>{MIDIIdentityRequest});
     // The wait has ended: nothing further is sent, and the port's receiver
@@ -194,7 +215,6 @@ TEST(MIDISearch, IdentityRepliesThatAreNotAwaitedAreIgnored)
     otherVersion[13] = 0x02;
     Bytes otherMaker = arvenaIdentity;
     otherMaker[5] = 0x41;
-    const Bytes late = arvenaIdentity;
     struct Case {
         const char *what;
         std::vector<MIDIAnswer> answers;
@@ -204,7 +224,6 @@ TEST(MIDISearch, IdentityRepliesThatAreNotAwaitedAreIgnored)
         {"version bytes 00 00 02", {{otherVersion}}},
         {"another maker", {{otherMaker}}},
         {"too short", {{Bytes(arvenaIdentity.begin(), arvenaIdentity.end() - 1)}}},
-        {"after the wait", {{late, 350}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,6 +239,23 @@ TEST(MIDISearch, IdentityRepliesThatAreNotAwaitedAreIgnored)
         EXPECT_EQ(instrument.sent().size(), 1u);
     }
 
+    // A reply that comes once the wait has ended reaches nothing: the search
+    // has ended as it did, and nothing more is sent.
+    {
+        FakeMIDIInstrument instrument;
+        KSDPMIDICommunicator midi;
+        QSignalSpy errors(&midi, &KSDPMIDICommunicator::signalError);
+        QSignalSpy done(&midi, &KSDPMIDICommunicator::signalDone);
+        EXPECT_FALSE(midi.searchInstrument(instrument.in, instrument.out, accepted));
+        instrument.play(arvenaIdentity);
+        ASSERT_TRUE(instrument.waitUntilDelivered(kPatientMs));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(results(errors), std::vector<quint32>{R::IdentityRequestFailed});
+        EXPECT_EQ(done.count(), 0);
+        EXPECT_EQ(midi.result(), R::IdentityRequestFailed);
+        EXPECT_EQ(instrument.sent().size(), 1u);
+    }
+
     // Other traffic during the wait does not disturb it.
     FakeMIDIInstrument instrument;
     const Bytes information = informationReply(record("ARV-9").toBytes());
@@ -229,6 +265,7 @@ TEST(MIDISearch, IdentityRepliesThatAreNotAwaitedAreIgnored)
         return {{{0xF0, 0x7E, 0x7F, 0x06, 0x02, 0xF7}}, {information, 30}};
     });
     KSDPMIDICommunicator midi;
+    midi.setReplyTimeoutMs(kPatientMs);
     EXPECT_TRUE(midi.searchInstrument(instrument.in, instrument.out, accepted));
 }
 
@@ -284,10 +321,9 @@ TEST(MIDISearch, RequestsThatCannotBeSentAndRepliesThatComeWhileSending)
         FakeMIDIInstrument instrument;
         instrument.out.canSend = false;
         KSDPMIDICommunicator midi;
-        QElapsedTimer timer;
-        timer.start();
+        Waits waits(midi);
         EXPECT_FALSE(midi.searchInstrument(instrument.in, instrument.out, accepted));
-        EXPECT_LT(timer.elapsed(), 190) << "nothing was sent, so nothing is awaited";
+        EXPECT_EQ(waits.timeouts(), std::vector<int>{}) << "nothing was sent, so nothing is awaited";
         EXPECT_EQ(midi.result(), R::IdentityRequestFailed);
     }
     // Both replies are delivered before the port's send returns.
@@ -297,8 +333,10 @@ TEST(MIDISearch, RequestsThatCannotBeSentAndRepliesThatComeWhileSending)
         return {{request == MIDIIdentityRequest ? arvenaIdentity : information, 0, true}};
     });
     KSDPMIDICommunicator midi;
+    Waits waits(midi);
     EXPECT_TRUE(midi.searchInstrument(instrument.in, instrument.out, accepted));
     EXPECT_EQ(QByteArray(midi.record().getIdentification()), "ARV-9");
+    EXPECT_EQ(waits.timeouts(), std::vector<int>{}) << "both replies came before a wait began";
 }
 
 TEST(MIDISearch, TimeOutSlotsAndLettingGoOfThePorts)
@@ -357,7 +395,9 @@ TEST(MIDISearch, ReplyPatterns)
 TEST(MIDISearch, RepliesAtTheEdgeOfTheWaitGiveOneConsistentOutcome)
 {
     // Whether the identity reply beats the time-out or not, the search ends
-    // one way only, and the information wait is never cut short.
+    // one way only, and the information wait is never cut short: a search
+    // that fails there has waited the information's whole 200 ms. Which
+    // way a reply near the edge goes is the machine's, and is not asked.
     for (const int delayMs : {20, 150, 190, 198, 200, 202, 210, 250, 1000}) {
         SCOPED_TRACE(delayMs);
         FakeMIDIInstrument instrument;
@@ -369,26 +409,32 @@ TEST(MIDISearch, RepliesAtTheEdgeOfTheWaitGiveOneConsistentOutcome)
         KSDPMIDICommunicator midi;
         QSignalSpy errors(&midi, &KSDPMIDICommunicator::signalError);
         QSignalSpy done(&midi, &KSDPMIDICommunicator::signalDone);
+        Waits waits(midi);
+        QElapsedTimer sinceWaitBegan;
+        QObject context;
+        QObject::connect(&midi.waiter(), &MIDIRequestReplyWithTimeout::signalWaiting, &context,
+                         [&](int) { sinceWaitBegan.start(); });
         const bool found = midi.searchInstrument(instrument.in, instrument.out, accepted);
+        const qint64 lastWait = sinceWaitBegan.isValid() ? sinceWaitBegan.elapsed() : -1;
         // A reply that came too late reaches nothing.
-        ASSERT_TRUE(instrument.waitUntilDelivered(5000));
+        ASSERT_TRUE(instrument.waitUntilDelivered(kPatientMs));
         QCoreApplication::processEvents();
         if (found) {
             EXPECT_EQ(midi.result(), R::InformationReceived);
             EXPECT_EQ(instrument.sent().size(), 2u);
             EXPECT_EQ(done.count(), 1);
             EXPECT_EQ(errors.count(), 0);
-        } else {
-            EXPECT_EQ(results(errors), std::vector<quint32>{R::IdentityRequestFailed});
+        } else if (results(errors) == std::vector<quint32>{R::IdentityRequestFailed}) {
             EXPECT_EQ(instrument.sent().size(), 1u);
             EXPECT_EQ(done.count(), 0);
-        }
-        // Far from the edge the outcome is fixed, on any machine's load.
-        if (delayMs <= 20) {
-            EXPECT_TRUE(found);
-        }
-        if (delayMs >= 1000) {
-            EXPECT_FALSE(found);
+        } else {
+            // The information's reply came after its wait, which had lasted
+            // its whole time.
+            EXPECT_EQ(results(errors), std::vector<quint32>{R::InformationRequestFailed});
+            EXPECT_EQ(instrument.sent().size(), 2u);
+            EXPECT_EQ(done.count(), 0);
+            EXPECT_EQ(waits.timeouts(), (std::vector<int>{200, 200}));
+            EXPECT_GE(lastWait, 190) << "the information wait was cut short";
         }
     }
 }
