@@ -563,8 +563,9 @@ TEST_F(Console, WithoutAnOutputStreamCommandsStillTakeEffect)
 TEST_F(Console, LibraryPacksAreTouchedAndExportedByTheirRows)
 {
     run("root-new-pack One");
-    // The empty install target takes nothing, so touching selects nothing.
-    EXPECT_EQ(run("root-touch-pack one"), "done:root-touch-pack One 0/0\n");
+    // With no install target open there is nothing to choose the pack for:
+    // the touch fails and selects nothing.
+    EXPECT_EQ(run("root-touch-pack one"), "failed:root-touch-pack One: no target is open\n");
     EXPECT_TRUE(QString::fromStdString(lines("root-view")[0]).endsWith(QStringLiteral("\t0/0")));
     EXPECT_EQ(run("root-touch-pack"), "failed:root-touch-pack missing argument; usage: root-touch-pack <pack>\n");
     const std::string lsb = lines("root-query #0")[3].substr(4);
