@@ -623,6 +623,13 @@ void DataSource::withdraw(const KeyType &pack) const
         clearFlag(pack);
 }
 
+void DataSource::reread(const KeyType &pack)
+{
+    discard(pack);
+    flagged_.erase(pack);
+    withdrawable_.erase(pack);
+}
+
 void DataSource::clearFlag(const KeyType &key) const
 {
     // Taking the flag away removes its file: nothing is written, so that

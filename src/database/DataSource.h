@@ -102,6 +102,10 @@ public:
     // pack left unchanged is left as it stood. A flag read as set, or set
     // for a new order, stays. An erase the store refused does the same.
     void withdraw(const KeyType &pack) const;
+    // The pack's files went back to what they were (see RestorePoint.h):
+    // nothing this data source knew of it, its refresh flag among them,
+    // holds any longer; the next use reads it from the store.
+    void reread(const KeyType &pack);
 
     // The store's marks of change (see database/ChangeMarks.h); 0 when the
     // store keeps none.

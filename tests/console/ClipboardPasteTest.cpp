@@ -272,9 +272,10 @@ const char kNoSpace[] = "no space left on the device";
 // fails with the disk's reason and the pack folder holds the same files
 // with the same bytes; or its final line names exactly what the pack
 // gained, as the library shows it when opened again, and the lines before
-// tell with the disk's reason what did not arrive, what kept the name it
-// came with, or what, cut from another pack, could not be taken out of it
-// and is in both. The count shown is what the store holds.
+// tell with the disk's reason what did not arrive or what kept the name it
+// came with. A cut pasted into another pack is a move, all or nothing: its
+// items are then in that pack only, never in both. The count shown is what
+// the store holds.
 TEST_F(ClipboardPasteOnFullDisk, APasteFailsWithTheDisksReasonOrIsMadeAndSaysWhatItLeft)
 {
     const QString saved = dir.filePath(QStringLiteral("saved"));
@@ -283,20 +284,24 @@ TEST_F(ClipboardPasteOnFullDisk, APasteFailsWithTheDisksReasonOrIsMadeAndSaysWha
     ASSERT_FALSE(before.empty());
     const struct {
         const char *script;
-        // The pack the paste goes to, and what the library then holds.
+        // The pack the paste goes to, what the library then holds, and
+        // what the pack it came from holds when it went elsewhere.
         const char *target;
         const char *made;
-        const char *both;
+        const char *source;
     } cases[] = {
         {"pack-open Demo\npack-cut Lead\npack-open Other\npack-paste\npack-size\nexit\n", "Other",
-         "Demo: Keep Kick Kit | Other: Lead", "Demo: Keep Lead Kick Kit | Other: Lead"},
+         "Demo: Keep Kick Kit | Other: Lead", "Keep Kick Kit"},
+        {"pack-open Demo\npack-cut Lead Kick\npack-open Other\npack-paste\npack-size\nexit\n", "Other",
+         "Demo: Keep Kit | Other: Lead Kick", "Keep Kit"},
         {"pack-open Demo\npack-copy Lead Kick\npack-open Other\npack-paste\npack-size\nexit\n", "Other",
-         "Demo: Keep Lead Kick Kit | Other: Lead Kick", nullptr},
+         "Demo: Keep Lead Kick Kit | Other: Lead Kick", "Keep Lead Kick Kit"},
         {"pack-open Demo\npack-copy Kick\npack-paste\npack-size\nexit\n", "Demo",
          "Demo: Keep Lead Kick Kit \"Kick 001\" | Other:", nullptr},
     };
     for (const auto &c : cases) {
         restore(saved);
+        const bool cut = std::string(c.script).find("pack-cut") != std::string::npos;
         const FullRun whole = runWithRoom(c.script, -1);
         ASSERT_GE(whole.printed.size(), 2) << c.script;
         ASSERT_EQ(whole.printed[whole.printed.size() - 2].left(16).toStdString(), "done:pack-paste ") << c.script;
@@ -319,13 +324,14 @@ TEST_F(ClipboardPasteOnFullDisk, APasteFailsWithTheDisksReasonOrIsMadeAndSaysWha
                 ++failures;
                 EXPECT_EQ(end, std::string("failed:pack-paste the items could not be pasted: ") + kNoSpace) << when;
                 EXPECT_EQ(full.status, 1) << when;
-                EXPECT_TRUE(filesUnder(packs()) == before) << when;
+                EXPECT_TRUE(filesUnder(packs()) == before)
+                    << when << ": " << ConsoleTest::changedFiles(before, filesUnder(packs())).toStdString();
                 EXPECT_EQ(shown, kUnchanged) << when;
             } else {
                 // Made, or made in part: the final line names what the pack
                 // the paste went to gained, and each line before it that
                 // belongs to the paste tells, with the disk's reason, what
-                // did not arrive or stays behind.
+                // did not arrive or kept the name it came with.
                 ASSERT_EQ(end.rfind("done:pack-paste ", 0), 0u) << when << "\n" << full.printed.join('\n').toStdString();
                 EXPECT_EQ(full.status, 0) << when;
                 const QString target = QString::fromLatin1(c.target);
@@ -333,21 +339,17 @@ TEST_F(ClipboardPasteOnFullDisk, APasteFailsWithTheDisksReasonOrIsMadeAndSaysWha
                 ASSERT_EQ(held.count(target), 1u) << when;
                 EXPECT_EQ(held.at(target).join(' ').toStdString(), (earlier + QString::fromStdString(end.substr(16))).toStdString())
                     << when;
-                bool inBoth = false;
                 for (int i = full.printed.size() - 3; i >= 0 && full.printed[i].startsWith(QStringLiteral("warning:pack-paste "));
                      --i) {
                     const QString warning = full.printed[i];
                     EXPECT_TRUE(warning.endsWith(QLatin1String(kNoSpace))) << when << ": " << warning.toStdString();
-                    inBoth = inBoth || warning.contains(QStringLiteral("and is in both"));
+                    EXPECT_FALSE(warning.contains(QLatin1String("in both"))) << when << ": " << warning.toStdString();
                 }
-                if (c.both != nullptr)
-                    EXPECT_EQ(shown, inBoth ? c.both : c.made) << when << "\n" << full.printed.join('\n').toStdString();
-                else
-                    EXPECT_FALSE(inBoth) << when << ": only a cut is taken out of its pack";
-                if (target != QLatin1String("Demo"))
-                    EXPECT_EQ(held.at(QStringLiteral("Demo")).join(' ').toStdString(),
-                              c.both != nullptr && !inBoth ? "Keep Kick Kit" : "Keep Lead Kick Kit")
-                        << when;
+                // A move is made whole.
+                if (cut)
+                    EXPECT_EQ(shown, c.made) << when << "\n" << full.printed.join('\n').toStdString();
+                if (c.source != nullptr)
+                    EXPECT_EQ(held.at(QStringLiteral("Demo")).join(' ').toStdString(), c.source) << when;
             }
             // The count the paste's run showed is what a fresh reading of the
             // pack the paste went to finds.

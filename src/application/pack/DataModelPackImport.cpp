@@ -19,6 +19,7 @@
 #include "database/KeyRules.h"
 #include "database/LocalConfig.h"
 #include "database/Manipulator.h"
+#include "database/RestorePoint.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -277,6 +278,26 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
     for (const Database::KeyType &key : keys)
         items.push_back(isPackItemKey(*m_source, key) ? m_source->query(key) : nullptr);
     const std::shared_ptr<Database::IBlob> target = m_source->query(pack);
+    // Items cut from other packs move all or nothing: this pack's files,
+    // theirs and their content are kept as they stand, so that an item that
+    // could not be taken out of its pack (the disk refused its index) puts
+    // every pack back as it was; taking the copies out again would need the
+    // disk's room once more.
+    std::set<Database::KeyType> packsTouched;
+    std::vector<Database::KeyType> kept;
+    for (std::size_t n = 0; n < keys.size(); ++n)
+        if (items[n] && cutKeys.count(keys[n]) != 0 && Database::KeyRules::packOf(keys[n]) != pack) {
+            if (packsTouched.insert(Database::KeyRules::packOf(keys[n])).second)
+                kept.push_back(Database::KeyRules::packOf(keys[n]));
+            kept.push_back(keys[n]);
+        }
+    std::unique_ptr<Database::IRestorePoint> before;
+    if (!kept.empty()) {
+        packsTouched.insert(pack);
+        kept.push_back(pack);
+        if (const auto *restorable = dynamic_cast<const Database::IRestorable *>(&m_source->source()))
+            before = restorable->restorePoint(kept);
+    }
     Database::CommitBatch batch(target);
     std::vector<std::size_t> cutElsewhere;
     bool whole = true;
@@ -341,8 +362,30 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
         progress.increment();
     }
     if (whole && batch.commit()) {
+        bool moved = true;
         for (const std::size_t n : cutElsewhere) {
             m_source->erase(keys[n]);
+            if (m_source->query(keys[n])) {
+                moved = false;
+                break;
+            }
+        }
+        // A cut item the store could not take out of its pack: every pack
+        // goes back as it was, and nothing of the paste stays.
+        if (!moved && before && before->restore()) {
+            logKey(QtCriticalMsg, "not moved, the paste is undone:", pack);
+            for (Command::Paste::Entry &entry : entries)
+                if (entry.outcome == Outcome::Pasted) {
+                    entry.outcome = Outcome::NotWritten;
+                    entry.made.clear();
+                }
+            for (const Database::KeyType &touched : packsTouched)
+                m_source->reread(touched);
+            cutElsewhere.clear();
+        }
+        for (const std::size_t n : cutElsewhere) {
+            if (m_source->query(keys[n]) && !moved)
+                m_source->erase(keys[n]);
             // A cut item the store could not take out of its pack is not
             // moved: its copy goes again, and the item stays where it was.
             if (m_source->query(keys[n])) {
