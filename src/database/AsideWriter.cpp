@@ -739,7 +739,8 @@ std::string claimPending(const std::string &folder, const std::function<bool(con
 // prepareAside); `fill` writes a piece through `write` and answers false to
 // give up, leaving nothing behind. `digest` is taken as the bytes pass.
 std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64_t size, bool digest,
-                                          const std::function<bool(const std::function<bool(const char *, std::size_t)> &)> &fill)
+                                          const std::function<bool(const std::function<bool(const char *, std::size_t)> &)> &fill,
+                                          std::string known = std::string())
 {
     if (folder.empty())
         return nullptr;
@@ -804,7 +805,7 @@ std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64
     if (writeOut >= 0)
         writeOutLater(writeOut, std::string(), static_cast<std::size_t>(size));
     try {
-        std::string sha1;
+        std::string sha1 = std::move(known);
         if (hash)
             hash->toString(sha1);
         return std::make_unique<PreparedFile>(folder, temporary, sha1);
@@ -838,6 +839,15 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
     return prepareFrom(folder, size, digest, [&](const std::function<bool(const char *, std::size_t)> &write) {
         return write(data, size);
     });
+}
+
+std::unique_ptr<PreparedFile> prepareDigested(const std::string &folder, const char *data, std::size_t size,
+                                              std::string sha1)
+{
+    return prepareFrom(
+        folder, size, false,
+        [&](const std::function<bool(const char *, std::size_t)> &write) { return write(data, size); },
+        std::move(sha1));
 }
 
 std::unique_ptr<PreparedFile> prepareLinked(const std::string &folder, const std::string &source, const char *data,

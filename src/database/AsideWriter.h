@@ -134,6 +134,10 @@ private:
 // under its item's key never needs it.
 std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char *data, std::size_t size,
                                            bool digest = true);
+// The same for bytes whose SHA-1 (lower-case hexadecimal) is known already:
+// they are written, not hashed again.
+std::unique_ptr<PreparedFile> prepareDigested(const std::string &folder, const char *data, std::size_t size,
+                                              std::string sha1);
 // The same for `size` bytes read from `in` in pieces of a bounded buffer,
 // never held whole; null also when `in` gives fewer. `taken` tells how many
 // bytes were read from `in`, whatever the outcome.

@@ -9,6 +9,7 @@
 #include "foundation/io/PackEntry.h"
 #include "foundation/io/PackForms.h"
 #include "foundation/io/PackParser.h"
+#include "foundation/io/Sha1Runs.h"
 #include "foundation/io/StreamFactory.h"
 #include "foundation/io/WriteFailure.h"
 #include "foundation/utility/StrICmp.h"
@@ -41,6 +42,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <fstream>
@@ -426,6 +428,82 @@ std::unique_ptr<Database::Detail::PreparedFile> prepareTailed(const std::string 
             }
             return true;
         });
+}
+
+// The `length` bytes at `at` of bytes that may end with a tail, read whole
+// into `to`; false when the tail gives fewer.
+bool readWhole(const HeldBytes &bytes, std::size_t at, std::size_t length, char *to)
+{
+    const std::size_t held = bytes.held();
+    if (at > bytes.size || length > bytes.size - at)
+        return false;
+    const std::size_t inMemory = at < held ? std::min(held - at, length) : 0;
+    if (inMemory > 0)
+        std::memcpy(to, bytes.data + at, inMemory);
+    if (inMemory == length)
+        return true;
+    // The frames the tail holds are read a whole number at a time.
+    const std::uint64_t from = at + inMemory - held;
+    const std::uint64_t end = from + (length - inMemory);
+    return from % 2 == 0 && end % 2 == 0 && bytes.tail.read(from, to + inMemory, length - inMemory);
+}
+
+// Content named by its bytes is written out a few files at a time: their
+// digests are taken side by side (see Sha1Runs), then each file is written
+// whole. A group holds a few files of a few megabytes at most; the bytes of
+// the bank's file are read into a block of the thread's own, used again for
+// every group it writes.
+constexpr std::size_t kGroupedFiles = 4;
+constexpr std::size_t kGroupedBytes = std::size_t(8) << 20;
+constexpr std::size_t kGroupedLargest = std::size_t(4) << 20;
+
+struct GroupedFile {
+    HeldBytes bytes;
+    std::size_t at = 0;
+    std::size_t length = 0;
+    std::promise<std::unique_ptr<Database::Detail::PreparedFile>> made;
+};
+
+// Writes out every file of `group` into `folder`, each promise given its
+// prepared file (null for content the tail gives short, or a file the disk
+// refused), or what the writing threw.
+void prepareGroup(const std::string &folder, std::vector<GroupedFile> &group)
+{
+    std::size_t next = 0;
+    try {
+        thread_local std::vector<char> block;
+        std::size_t read = 0;
+        for (const GroupedFile &file : group)
+            if (file.bytes.tail.source)
+                read += file.length;
+        if (block.size() < read)
+            block.resize(read);
+        std::vector<IO::Sha1Run> runs(group.size());
+        std::vector<char> whole(group.size(), 1);
+        std::size_t offset = 0;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            const GroupedFile &file = group[i];
+            if (!file.bytes.tail.source) {
+                runs[i].data = file.bytes.data + file.at;
+                runs[i].size = file.length;
+                continue;
+            }
+            char *const to = block.data() + offset;
+            offset += file.length;
+            whole[i] = readWhole(file.bytes, file.at, file.length, to);
+            runs[i].data = to;
+            runs[i].size = whole[i] ? file.length : 0;
+        }
+        IO::sha1Runs(runs.data(), runs.size());
+        for (; next < group.size(); ++next)
+            group[next].made.set_value(whole[next] ? Database::Detail::prepareDigested(folder, runs[next].data,
+                                                                                       runs[next].size,
+                                                                                       IO::toHex(runs[next].digest))
+                                                   : nullptr);
+    } catch (...) {
+        for (; next < group.size(); ++next)
+            group[next].made.set_exception(std::current_exception());
+    }
 }
 
 // A BLOB body longer than this is never held whole: its content is written
@@ -893,6 +971,13 @@ private:
                 {
                     std::unique_lock<std::mutex> lock(m_mutex);
                     if (!m_stop && !hasRoom()) {
+                        // The storing may wait for a file of the group
+                        // begun: it is written before this thread waits.
+                        lock.unlock();
+                        writeGroup();
+                        lock.lock();
+                    }
+                    if (!m_stop && !hasRoom()) {
                         m_readerWaits = true;
                         m_room.wait(lock, [this] { return m_stop || hasRoomAgain(); });
                         m_readerWaits = false;
@@ -902,9 +987,19 @@ private:
                 }
                 readOne();
             }
+            writeGroup();
         } catch (...) {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_failure = std::current_exception();
+        }
+        // Whatever ended the reading, the files begun are written (or
+        // told what stopped them): the storing waits for each.
+        try {
+            writeGroup();
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_failure)
+                m_failure = std::current_exception();
         }
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
@@ -988,7 +1083,7 @@ private:
     // The voice read and the content written out on the workers; content
     // that is no voice named here (its tag as it is), a voice's keywords
     // being read where it is stored.
-    void startWork(Pending &pending) const
+    void startWork(Pending &pending)
     {
         if (pending.streamed && !pending.stream)
             return;
@@ -1027,6 +1122,21 @@ private:
             // that file, linked where the system can.
             const std::string source = pending.readsVoice ? std::string() : pending.contentFile;
             pending.workers = &m_workers;
+            // Content named by its bytes goes into the group begun, where
+            // its digest is taken beside others'; the thread that stores
+            // takes each file as it comes when it reads alone.
+            if (digest && !m_inline && length <= kGroupedLargest && (bytes.tail.source || source.empty())) {
+                GroupedFile grouped;
+                grouped.bytes = bytes;
+                grouped.at = at;
+                grouped.length = length;
+                pending.file = grouped.made.get_future();
+                m_group.push_back(std::move(grouped));
+                m_groupBytes += length;
+                if (m_group.size() >= kGroupedFiles || m_groupBytes >= kGroupedBytes)
+                    writeGroup();
+                return;
+            }
             pending.file = m_workers.run([folder, bytes, at, length, digest, source] {
                 if (bytes.tail.source)
                     return prepareTailed(folder, bytes, at, length, digest);
@@ -1036,10 +1146,27 @@ private:
         }
     }
 
+    // Hands the group begun to the workers.
+    void writeGroup()
+    {
+        if (m_group.empty())
+            return;
+        const auto group = std::make_shared<std::vector<GroupedFile>>(std::move(m_group));
+        m_group.clear();
+        m_groupBytes = 0;
+        m_workers.run([folder = m_folder, group] {
+            prepareGroup(folder, *group);
+            return true;
+        });
+    }
+
     const Importer &m_importer;
     std::istream &m_in;
     IO::ChunkReader::iterator m_it;
     Workers &m_workers;
+    // Files begun on the reading thread, not yet handed to the workers.
+    std::vector<GroupedFile> m_group;
+    std::size_t m_groupBytes = 0;
     const std::string m_folder;
     MadePack *const m_made;
     const bool m_inline;
