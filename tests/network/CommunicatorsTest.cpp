@@ -24,6 +24,12 @@ namespace {
 const QHostAddress local(QHostAddress::LocalHost);
 constexpr quint32 localV4 = 0x7F000001;
 
+// How long a test waits for an event before it gives up: a guard against a
+// link that hangs, never the measure of a rule.
+constexpr int kGuardMs = 120000;
+
+// The peer's ports, a short discovery window and the link's own exchange
+// time-outs: a command that works is never cut short by the machine's load.
 LinkSettings settingsFor(const TestPeer &peer)
 {
     LinkSettings s;
@@ -32,9 +38,6 @@ LinkSettings settingsFor(const TestPeer &peer)
     s.discoveryPortPlus = 65536 - peer.udpPort(); // the local bind takes any free port
     s.discoveryAddresses = {local};
     s.discoveryWindowMs = 400;
-    s.exchangeTimeoutMs = 400;
-    s.installTimeoutMs = 400;
-    s.installReplyTimeoutMs = 400;
     return s;
 }
 
@@ -155,7 +158,7 @@ TEST(KSDPCommunicator, AnAnswerFromAHostNotAskedIsDropped)
     QSignalSpy replies(&ksdp, &KSDPCommunicator::emitReceivedHostName);
     QSignalSpy finished(&ksdp, &KSDPCommunicator::emitFinishedHostList);
     ksdp.updateHostList();
-    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(finished.wait(kGuardMs));
     EXPECT_EQ(replies.count(), 0);
 
     // The same answer from the host asked is taken.
@@ -164,7 +167,7 @@ TEST(KSDPCommunicator, AnAnswerFromAHostNotAskedIsDropped)
         return QList<QByteArray>{TestPeer::discoveryReply(localV4, "stage", "Arvena")};
     });
     ksdp.updateHostList();
-    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(finished.wait(kGuardMs));
     EXPECT_EQ(replies.count(), 1);
 }
 
@@ -183,7 +186,7 @@ TEST(KSDPCommunicator, SearchPassesEachInstrumentOnceAndEndsAfterTheWindow)
     QElapsedTimer timer;
     timer.start();
     ksdp.updateHostList();
-    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(finished.wait(kGuardMs));
     EXPECT_GE(timer.elapsed(), 360) << "the window, within a coarse timer's 5 %";
     EXPECT_EQ(finished.count(), 1);
     ASSERT_EQ(replies.count(), 1);
@@ -201,7 +204,7 @@ TEST(KSDPCommunicator, SearchPassesEachInstrumentOnceAndEndsAfterTheWindow)
     // after it ends once, after its own window, which closes later than
     // the ended one's would have.
     ksdp.updateHostList();
-    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(finished.wait(kGuardMs));
     EXPECT_EQ(finished.count(), 3);
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.count(), 3);
@@ -221,7 +224,7 @@ TEST(KTCPCommunicator, AFailedChangeOfModeSaysSoInOrder)
     Journal journal(ktcp);
     QSignalSpy finished(&ktcp, &KTCPCommunicator::emitFinishedObserve);
     ASSERT_TRUE(ktcp.changeMode(local));
-    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(finished.wait(kGuardMs));
     EXPECT_EQ(journal.entries, QStringList({"error", "response 80000005", "mode 8002ffff", "finished"}));
 }
 
@@ -247,15 +250,15 @@ TEST(KTCPCommunicator, CommandsReachThePeerAndAnswersReachTheOwner)
 
     ASSERT_TRUE(ktcp.changeMode(local));
     EXPECT_FALSE(ktcp.changeMode(local)) << "one command at a time";
-    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(finished.wait(kGuardMs));
     ASSERT_TRUE(ktcp.formatInstrument(local, KTCP_FORMAT_TARGET_UNINSTALL));
-    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(finished.wait(kGuardMs));
     ASSERT_TRUE(ktcp.instrumentInformation(local));
-    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(finished.wait(kGuardMs));
     QByteArray data(3000, 'p');
     QDataStream stream(data);
     ASSERT_TRUE(ktcp.installation(local, &stream, 3000));
-    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(finished.wait(kGuardMs));
     EXPECT_EQ(journal.entries,
               QStringList({"mode 0", "finished", "format 80020001", "finished", "information 127.0.0.1", "finished",
                            "progress 2048", "progress 3000", "response 0", "finished"}));
@@ -274,7 +277,7 @@ TEST(KTCPCommunicator, NothingOfAStoppedJobArrives)
     Journal journal(ktcp);
     ASSERT_TRUE(ktcp.changeMode(local));
     ktcp.quitRequest();
-    ASSERT_TRUE(ktcp.wait(3000));
+    ASSERT_TRUE(ktcp.wait(kGuardMs));
     // The job's thread has ended: whatever it sent is already posted.
     QCoreApplication::processEvents();
     EXPECT_TRUE(journal.entries.isEmpty()) << journal.entries.join(", ").toStdString();
@@ -282,7 +285,7 @@ TEST(KTCPCommunicator, NothingOfAStoppedJobArrives)
     // Without data: the invalid parameter, then the end.
     ASSERT_TRUE(ktcp.installation(local, nullptr, 10));
     QSignalSpy finished(&ktcp, &KTCPCommunicator::emitFinishedObserve);
-    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(finished.wait(kGuardMs));
     EXPECT_EQ(journal.entries, QStringList({"response 80000004", "finished"}));
 }
 
@@ -301,7 +304,7 @@ TEST(KTCPCommunicator, AStoppedInstallationHasLetGoOfItsDataWhenTheStopReturns)
     auto stream = std::make_unique<QDataStream>(data.get(), QIODevice::ReadOnly);
     QSignalSpy progress(&ktcp, &KTCPCommunicator::emitInstallProgress);
     ASSERT_TRUE(ktcp.installation(local, stream.get(), quint32(data->size())));
-    ASSERT_TRUE(progress.wait(5000));
+    ASSERT_TRUE(progress.wait(kGuardMs));
     ktcp.quitRequest();
     EXPECT_FALSE(ktcp.isBusy()) << "the stop returns once the job has ended";
     stream.reset();
@@ -335,6 +338,6 @@ TEST(KSDPCommunicator, OneSearchPassesOnAtMost64Instruments)
     ksdp.setSettings(settingsFor(peer));
     QSignalSpy finished(&ksdp, &KSDPCommunicator::emitFinishedHostList);
     ksdp.updateHostList();
-    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(finished.wait(kGuardMs));
     EXPECT_EQ(replies.count(), 65);
 }

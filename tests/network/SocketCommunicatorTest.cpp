@@ -43,7 +43,17 @@ QByteArray arvenaRecord(const QByteArray &model = "Arvena", quint32 mib = 2048)
     return record.toBytes();
 }
 
-// A communicator aimed at the peer with short waits.
+// How long a test waits for an event before it gives up: a guard against a
+// link that hangs, never the measure of a rule. A job that works ends far
+// sooner on any machine, however loaded.
+constexpr int kGuardMs = 120000;
+// Waits no test's instrument outlasts: only a stop ends a job that has them.
+constexpr int kDayMs = 24 * 3600 * 1000;
+
+// A communicator aimed at the peer, with the link's own waits: an exchange
+// that works is never cut short by the machine's load. The tests whose
+// subject is a time-out make them short (shortWaits) and judge the end by
+// what ended it, not by the clock.
 struct SocketCommunicatorTest : ::testing::Test {
     TestPeer peer;
     SocketCommunicator communicator;
@@ -51,9 +61,12 @@ struct SocketCommunicatorTest : ::testing::Test {
     QSignalSpy responses{&communicator, &SocketCommunicator::response};
     QSignalSpy finished{&communicator, &SocketCommunicator::finishedNotify};
 
-    SocketCommunicatorTest()
+    SocketCommunicatorTest() { communicator.setSettings(LinkSettings()); }
+
+    // Exchanges that give up after 400 ms.
+    void shortWaits()
     {
-        LinkSettings s;
+        LinkSettings s = communicator.settings();
         s.exchangeTimeoutMs = 400;
         s.installTimeoutMs = 400;
         s.installReplyTimeoutMs = 400;
@@ -61,13 +74,14 @@ struct SocketCommunicatorTest : ::testing::Test {
         communicator.setSettings(s);
     }
 
-    // Long waits for an installation's replies and writes, so only a stop
-    // can end it; chunks of 64 KB.
+    // Waits of a day for an installation's replies and writes, so only a
+    // stop can end it; chunks of 64 KB.
     void waitLongForTheInstrument()
     {
         LinkSettings s = communicator.settings();
-        s.installTimeoutMs = 120000;
-        s.chunkWriteWaitMs = 10000;
+        s.installTimeoutMs = kDayMs;
+        s.installReplyTimeoutMs = kDayMs;
+        s.chunkWriteWaitMs = kDayMs;
         s.installChunkSize = 64 * 1024;
         communicator.setSettings(s);
     }
@@ -77,7 +91,7 @@ struct SocketCommunicatorTest : ::testing::Test {
     {
         communicator.setProtocolCommand(command);
         ASSERT_TRUE(communicator.request(QHostAddress::LocalHost, port ? port : peer.tcpPort(), data, size));
-        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_TRUE(finished.wait(kGuardMs));
         EXPECT_FALSE(communicator.isError()) << "cleared at the end of every job";
     }
 };
@@ -232,34 +246,41 @@ TEST_F(SocketCommunicatorTest, RefusedConnectionIsOneCommunicationErrorWithNoSta
     EXPECT_EQ(communicator.status(), KTCP_UNSET);
 }
 
+// A reply that does not check out fails at once; one that does not come
+// whole fails at the exchange's time-out, not later: what ended it tells
+// which. The peer holds the connection for three seconds after its answer,
+// so an exchange that waited past its time-out would end with the peer's
+// hang-up, or take the stalled answer, instead.
 TEST_F(SocketCommunicatorTest, RepliesThatDoNotCheckOutFailWithinTheTimeOut)
 {
+    shortWaits();
     const QByteArray ok = TestPeer::be32(0);
+    constexpr int invalid = SocketCommunicator::InvalidReplyError;
+    constexpr int timedOut = QAbstractSocket::SocketTimeoutError;
     struct Case {
         const char *what;
         Answer answer;
+        int code; // what ended the exchange
     };
     const Case cases[] = {
-        {"version 2", {TestPeer::reply(1, ok, 2)}},
-        {"a request", {TestPeer::reply(1, ok, 1, 0)}},
-        {"discovery protocol", {TestPeer::reply(1, ok, 1, 1, 3)}},
-        {"another command", {TestPeer::reply(2, ok)}},
-        {"size short of the body", {TestPeer::reply(1, ok, 1, 1, 2, 3)}},
-        {"header only", {TestPeer::reply(1, QByteArray())}},
-        {"half a header", {QByteArray::fromHex("010100")}},
-        {"silence", {QByteArray(), 0, false}},
-        {"closed", {QByteArray(), 0, true}},
-        {"stall past the time-out", {TestPeer::reply(1, ok), 1500}},
+        {"version 2", {TestPeer::reply(1, ok, 2)}, invalid},
+        {"a request", {TestPeer::reply(1, ok, 1, 0)}, invalid},
+        {"discovery protocol", {TestPeer::reply(1, ok, 1, 1, 3)}, invalid},
+        {"another command", {TestPeer::reply(2, ok)}, invalid},
+        {"size short of the body", {TestPeer::reply(1, ok, 1, 1, 2, 3)}, invalid},
+        {"header only", {TestPeer::reply(1, QByteArray())}, invalid},
+        {"half a header", {QByteArray::fromHex("010100")}, timedOut},
+        {"silence", {QByteArray(), 0, false}, timedOut},
+        {"closed", {QByteArray(), 0, true}, QAbstractSocket::RemoteHostClosedError},
+        {"stall past the time-out", {TestPeer::reply(1, ok), 1500}, timedOut},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         peer.setTcpScript([&](const Request &, int) { return c.answer; });
         errors.clear();
-        QElapsedTimer timer;
-        timer.start();
         run(PROTOCOL_COMMAND_KTCP_CHANGE_MODE);
-        EXPECT_EQ(errors.count(), 1);
-        EXPECT_LT(timer.elapsed(), 2500) << "no wait past the time-outs";
+        ASSERT_EQ(errors.count(), 1);
+        EXPECT_EQ(errors[0][0].toInt(), c.code) << errors[0][1].toString().toStdString();
         EXPECT_EQ(communicator.status(), KTCP_UNSET);
     }
 }
@@ -290,11 +311,9 @@ TEST_F(SocketCommunicatorTest, InformationIsCheckedAndNormalisedOnce)
           TestPeer::informationBody(arvenaRecord()).left(100)}) {
         peer.setTcpScript([body](const Request &, int) { return Answer{TestPeer::reply(5, body)}; });
         errors.clear();
-        QElapsedTimer timer;
-        timer.start();
         run(PROTOCOL_COMMAND_KTCP_INSTRUMENT_INFORMATION);
-        EXPECT_EQ(errors.count(), 1);
-        EXPECT_LT(timer.elapsed(), 2500);
+        ASSERT_EQ(errors.count(), 1);
+        EXPECT_EQ(errors[0][0].toInt(), SocketCommunicator::InvalidReplyError) << "refused at once, nothing awaited";
     }
     EXPECT_EQ(records.count(), 1);
 }
@@ -497,34 +516,36 @@ TEST_F(SocketCommunicatorTest, DiscoveryPassesOnEveryDatagramUntilStopped)
     communicator.setHostAddressList({QHostAddress::LocalHost});
     communicator.setPort(peer.udpPort());
     ASSERT_TRUE(communicator.request());
-    ASSERT_TRUE(datagrams.wait(5000));
+    ASSERT_TRUE(datagrams.wait(kGuardMs));
     EXPECT_EQ(seen, QByteArray::fromHex("0100000300000001000000020002"));
     EXPECT_EQ(datagrams[0][0].toByteArray(), TestPeer::discoveryReply(0x7F000001, "host", "Arvena"));
     EXPECT_EQ(datagrams[0][1].value<QHostAddress>(), QHostAddress(QHostAddress::LocalHost));
     EXPECT_TRUE(communicator.isRunning());
     communicator.quitRequest();
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(kGuardMs));
 }
 
 TEST_F(SocketCommunicatorTest, AReplyTricklingPastTheTimeOutFailsTheExchangeAtTheTimeOut)
 {
     // Each wait alone is short, the whole reply (16 bytes, 200 ms apart,
     // 3.2 s) is not: the exchange ends at its 400 ms, far from the reply's
-    // end, whatever the machine's load.
+    // end. An exchange whose waits each began a time-out of their own would
+    // have read the whole reply and taken its result.
+    shortWaits();
     peer.setTcpScript([](const Request &, int) {
         Answer answer{TestPeer::reply(1, TestPeer::be32(0))};
         answer.trickleMs = 200;
         return answer;
     });
-    QElapsedTimer timer;
-    timer.start();
     run(PROTOCOL_COMMAND_KTCP_CHANGE_MODE);
-    EXPECT_LT(timer.elapsed(), 2500) << "held past the exchange's time-out";
-    EXPECT_EQ(errors.count(), 1);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors[0][0].toInt(), int(QAbstractSocket::SocketTimeoutError));
     EXPECT_EQ(communicator.status(), KTCP_UNSET);
 }
 
-TEST_F(SocketCommunicatorTest, AStopLetsGoOfTheDataWithinASecondWhenTheInstrumentStopsReading)
+// The job waits a day for the instrument to read: only the stop can end it,
+// and it ends without a word, its data let go of.
+TEST_F(SocketCommunicatorTest, AStopLetsGoOfTheDataWhenTheInstrumentStopsReading)
 {
     waitLongForTheInstrument();
     peer.setReadLimit(64 * 1024);
@@ -533,14 +554,11 @@ TEST_F(SocketCommunicatorTest, AStopLetsGoOfTheDataWithinASecondWhenTheInstrumen
     QDataStream stream(data);
     communicator.setProtocolCommand(PROTOCOL_COMMAND_KTCP_PACK_INSTALL_DATA);
     ASSERT_TRUE(communicator.request(QHostAddress::LocalHost, peer.tcpPort(), &stream, quint32(data.size())));
-    ASSERT_TRUE(eventually([&] { return peer.isHolding(); }, 10000));
+    ASSERT_TRUE(eventually([&] { return peer.isHolding(); }, kGuardMs));
     // The link has filled what the system buffers and waits for the write.
-    ASSERT_TRUE(eventually([&] { return progress.stalled(300); }, 10000));
-    QElapsedTimer timer;
-    timer.start();
+    ASSERT_TRUE(eventually([&] { return progress.stalled(300); }, kGuardMs));
     communicator.quitRequest();
-    ASSERT_TRUE(communicator.wait(1000));
-    EXPECT_LT(timer.elapsed(), 1000);
+    ASSERT_TRUE(communicator.wait(kGuardMs)) << "the stop was not seen: only waits of a day end the job otherwise";
     EXPECT_LT(progress.sent.last(), data.size()) << "stopped mid-transfer";
     EXPECT_EQ(errors.count(), 0) << "a stopped job reports nothing";
     EXPECT_EQ(responses.count(), 0);
@@ -561,15 +579,15 @@ TEST_F(SocketCommunicatorTest, AStoppedInstallationResetsItsConnection)
     QDataStream stream(data);
     communicator.setProtocolCommand(PROTOCOL_COMMAND_KTCP_PACK_INSTALL_DATA);
     ASSERT_TRUE(communicator.request(QHostAddress::LocalHost, instrument.port(), &stream, quint32(data.size())));
-    ASSERT_TRUE(instrument.accept(10000));
-    const auto start = instrument.read(256 * 1024, 10000);
+    ASSERT_TRUE(instrument.accept(kGuardMs));
+    const auto start = instrument.read(256 * 1024, kGuardMs);
     ASSERT_EQ(start.first, 256 * 1024) << "the transfer began";
-    ASSERT_TRUE(eventually([&] { return progress.stalled(300); }, 10000))
+    ASSERT_TRUE(eventually([&] { return progress.stalled(300); }, kGuardMs))
         << "the link waits for the instrument";
     communicator.quitRequest();
-    ASSERT_TRUE(communicator.wait(5000));
+    ASSERT_TRUE(communicator.wait(kGuardMs));
 
-    const auto rest = instrument.read(data.size(), 10000);
+    const auto rest = instrument.read(data.size(), kGuardMs);
     EXPECT_EQ(int(rest.second), int(RawInstrument::End::Reset)) << "ended by a reset, not by the end of the data";
     EXPECT_LE(rest.first, instrument.receiveBuffer()) << "nothing came after what the instrument's buffer held";
     EXPECT_EQ(errors.count(), 0) << "a stopped job reports nothing";
@@ -699,11 +717,9 @@ TEST_F(SocketCommunicatorTest, AReplyWithoutAResultIsNotValid)
 // installation fails saying so.
 TEST_F(SocketCommunicatorTest, AVerdictBeforeAllTheDataIsARefusalOrNotValid)
 {
+    // The installation waits a day: a link that waited on the data would
+    // not end.
     waitLongForTheInstrument();
-    LinkSettings s = communicator.settings();
-    s.installTimeoutMs = 60000;
-    s.installReplyTimeoutMs = 60000;
-    communicator.setSettings(s);
     QByteArray data(64 * 1024 * 1024, 'p');
     struct Case {
         const char *what;
@@ -728,11 +744,10 @@ TEST_F(SocketCommunicatorTest, AVerdictBeforeAllTheDataIsARefusalOrNotValid)
         communicator.setProtocolCommand(PROTOCOL_COMMAND_KTCP_PACK_INSTALL_DATA);
         ASSERT_TRUE(communicator.request(QHostAddress::LocalHost, peer.tcpPort(), &stream, quint32(data.size())));
         // The verdict comes while the link waits for the instrument to read.
-        ASSERT_TRUE(eventually([&] { return peer.isWaitingToAnswer(); }, 10000));
-        ASSERT_TRUE(eventually([&] { return progress.stalled(300); }, 10000)) << "the link waits for the instrument";
+        ASSERT_TRUE(eventually([&] { return peer.isWaitingToAnswer(); }, kGuardMs));
+        ASSERT_TRUE(eventually([&] { return progress.stalled(300); }, kGuardMs)) << "the link waits for the instrument";
         peer.releaseAnswer();
-        // Far inside the installation's time-out of 60 s.
-        ASSERT_TRUE(finished.wait(20000)) << "the link waited on data the instrument no longer reads";
+        ASSERT_TRUE(finished.wait(kGuardMs)) << "the link waited on data the instrument no longer reads";
         if (c.refusal) {
             ASSERT_EQ(responses.count(), 1);
             EXPECT_EQ(responses[0][0].value<KTCPStatus>(), KTCPStatus(c.verdict));
