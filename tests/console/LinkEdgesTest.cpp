@@ -70,6 +70,23 @@ Answer late(const Request &request)
     return Answer{TestPeer::reply(request.header.getCommand(), TestPeer::be32(0)), kTimeoutMs + 1000};
 }
 
+// The instrument's record, as a well-behaved instrument sends it.
+QByteArray peerRecord()
+{
+    Network::InstrumentInformationBuffer record;
+    record.setModelName(QByteArray("Arvena"));
+    record.setIdentification(QByteArray("ARV-PEER"));
+    record.setVoiceWaveRomSize(2048);
+    return record.toBytes();
+}
+
+// A whole information reply, record and all, whose result word says the
+// information could not be obtained.
+Answer recordRefused(const Request &)
+{
+    return Answer{TestPeer::reply(5, TestPeer::informationBody(peerRecord(), 1, 0x80020020))};
+}
+
 Misbehaviour refusing(quint32 status)
 {
     return [status](const Request &request) {
@@ -114,13 +131,8 @@ protected:
                 if (n >= kept.skip && n < kept.skip + kept.times)
                     return kept.answer(request);
             }
-            if (command == Information) {
-                Network::InstrumentInformationBuffer record;
-                record.setModelName(QByteArray("Arvena"));
-                record.setIdentification(QByteArray("ARV-PEER"));
-                record.setVoiceWaveRomSize(2048);
-                return Answer{TestPeer::reply(Information, TestPeer::informationBody(record.toBytes()))};
-            }
+            if (command == Information)
+                return Answer{TestPeer::reply(Information, TestPeer::informationBody(peerRecord()))};
             if (command == FormatProgress)
                 return Answer{TestPeer::reply(FormatProgress, TestPeer::be32(0) + TestPeer::be32(0) + TestPeer::be32(100))};
             return Answer{TestPeer::reply(command, TestPeer::be32(0))};
@@ -219,6 +231,9 @@ const Case kCases[] = {
     // The start-up found the instrument; at the send it is gone.
     {"GoneFromTheSearchBeforeTheSend", 0, 1, 1, nullptr, -1, "Unable to establish communication\\."},
     {"NoRecordBeforeTheSend", Information, 1, 1, garbage, -1, "Unable to establish communication\\."},
+    // The instrument's answer says it could not give its information: the
+    // record beside it is not taken for the instrument's.
+    {"RecordRefusedBeforeTheSend", Information, 1, 1, recordRefused, -1, "Unable to establish communication\\."},
     {"RecordTooLateBeforeTheSend", Information, 1, 1, late, -1, "Unable to establish communication\\.", kLateWindowMs},
 };
 
