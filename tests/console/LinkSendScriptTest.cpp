@@ -24,10 +24,13 @@ using NetworkTest::Answer;
 using NetworkTest::Request;
 using NetworkTest::TestPeer;
 
-// How long a cancel said to come at once may take, on a busy two-core
-// machine: the program's own cleanup, never an instrument's time-out (the
-// link waits 60 s for an exchange, 120 s during an installation).
-constexpr int kAtOnceMs = 20000;
+// How long the test waits for the program to end before it gives up: a
+// guard against a program that hangs, never the measure of a rule. Where a
+// cancel or the end of input is said to wait for no instrument, the
+// instrument's waits are a day (kDayMs): a program that waited for them
+// would not end at all.
+constexpr int kGuardMs = 120000;
+constexpr int kDayMs = 24 * 3600 * 1000;
 
 class LinkSendScript : public ConsoleTest::ProgramScript {
 protected:
@@ -43,6 +46,17 @@ protected:
     }
 
     void answerAll(quint32 status) { arvena.answerAll(status); }
+
+    // The link waits a day for the instrument to read the data and to give
+    // its verdict.
+    void waitADayDuringTheInstallation()
+    {
+        QSettings settings(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), QSettings::IniFormat);
+        for (const char *key : {"Custom/Network/KTCP/InstallTimeoutMs", "Custom/Network/KTCP/InstallReplyTimeoutMs",
+                                "Custom/Network/KTCP/ChunkWriteWaitMs"})
+            settings.setValue(QLatin1String(key), kDayMs);
+        settings.sync();
+    }
 
     // Starts the program at its prompt, its input left open.
     void startAtPrompt(QProcess &program) { launch(program, {QStringLiteral("--no-gui")}); }
@@ -69,7 +83,7 @@ protected:
 
 TEST_F(LinkSendScript, ASendingReachesThePeerWithProgressAndEndsDone)
 {
-    const ProgramRun run = runProgram(sending(), 120000);
+    const ProgramRun run = runProgram(sending(), kGuardMs);
     ASSERT_TRUE(run.finished);
     const QStringList printed = afterVersionLine(run.out);
     EXPECT_TRUE(printed.contains(QStringLiteral("done:target-send-pack Installation was completed successfully. "
@@ -124,7 +138,7 @@ TEST_F(LinkSendScript, AStalledInstrumentEndsTheSendAfterTheNoProgressLimit)
     ASSERT_TRUE(QDir().mkpath(temporary));
     QProcess program;
     startProgram(program, sending(), temporary);
-    ASSERT_TRUE(program.waitForFinished(120000));
+    ASSERT_TRUE(program.waitForFinished(kGuardMs));
     const QStringList printed = afterVersionLine(QString::fromLocal8Bit(program.readAllStandardOutput()));
     const QString log = QString::fromLocal8Bit(program.readAllStandardError());
     ASSERT_FALSE(printed.isEmpty()) << log.toStdString();
@@ -149,7 +163,7 @@ TEST(NoProgressText, TheLimitIsSaidInMinutesOrSeconds)
 TEST_F(LinkSendScript, ARefusingInstrumentGivesTheScreensTextForItsStatus)
 {
     answerAll(0x80020000); // busy
-    const ProgramRun run = runProgram(sending(), 120000);
+    const ProgramRun run = runProgram(sending(), kGuardMs);
     ASSERT_TRUE(run.finished);
     const QStringList printed = afterVersionLine(run.out);
     EXPECT_TRUE(printed.contains(QStringLiteral("failed:target-send-pack Unable to start installation. Return to "
@@ -174,6 +188,7 @@ void LinkSendScript::cancelTheTransferWith(int signal)
     // reading.
     write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(88200));
     peer.setReadLimit(64 * 1024);
+    waitADayDuringTheInstallation();
     const QString temporary = dir.filePath(QStringLiteral("tmp"));
     ASSERT_TRUE(QDir().mkpath(temporary));
     QProcess program;
@@ -194,14 +209,14 @@ void LinkSendScript::cancelTheTransferWith(int signal)
     QElapsedTimer clock;
     clock.start();
     while (!(peer.isHolding() && log.contains("progress:target-send-pack ") && log.contains("% (")) &&
-           program.state() != QProcess::NotRunning && clock.elapsed() < 120000) {
+           program.state() != QProcess::NotRunning && clock.elapsed() < kGuardMs) {
         program.waitForReadyRead(100);
         log += program.readAllStandardError();
     }
     ASSERT_TRUE(peer.isHolding()) << log.toStdString();
     ASSERT_EQ(program.state(), QProcess::Running) << log.toStdString();
     ::kill(pid_t(program.processId()), signal);
-    ASSERT_TRUE(program.waitForFinished(kAtOnceMs)) << "the cancel waits for no instrument";
+    ASSERT_TRUE(program.waitForFinished(kGuardMs)) << "the cancel waited for the instrument";
     log += program.readAllStandardError();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     const bool ends = signal != SIGINT;
@@ -245,11 +260,12 @@ TEST_F(LinkSendScript, TheEndOfThePromptsInputCancelsTheSending)
 {
     write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(88200));
     peer.setReadLimit(64 * 1024);
+    waitADayDuringTheInstallation();
     QProcess program;
     startAtPrompt(program);
     program.write("target-open ARV-PEER\nroot-new-pack Demo\npack-open demo\npack-import-item Kick.wav\n"
                   "pack-touch-item #0\ntarget-send-pack\n");
-    ASSERT_TRUE(program.waitForBytesWritten(60000));
+    ASSERT_TRUE(program.waitForBytesWritten(kGuardMs));
     // The peer's hold is seen on its own thread, not on the program's
     // output: the wait looks at both in short turns.
     QByteArray log;
@@ -257,14 +273,14 @@ TEST_F(LinkSendScript, TheEndOfThePromptsInputCancelsTheSending)
     QElapsedTimer clock;
     clock.start();
     while (!(peer.isHolding() && log.contains("progress:target-send-pack ") && log.contains("% (")) &&
-           program.state() == QProcess::Running && clock.elapsed() < 120000) {
+           program.state() == QProcess::Running && clock.elapsed() < kGuardMs) {
         program.waitForReadyRead(100);
         log += program.readAllStandardError();
     }
     ASSERT_TRUE(peer.isHolding()) << log.toStdString();
     ASSERT_EQ(program.state(), QProcess::Running) << log.toStdString();
     program.closeWriteChannel();
-    ASSERT_TRUE(program.waitForFinished(kAtOnceMs)) << "the end of input waits for no instrument";
+    ASSERT_TRUE(program.waitForFinished(kGuardMs)) << "the end of input waited for the instrument";
     const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QStringLiteral("WoQ> target-send-pack\nfailed:target-send-pack cancelled\n")))
         << out.toStdString();
@@ -279,28 +295,29 @@ TEST_F(LinkSendScript, TheStartUpDoesNotWaitForASilentInstrument)
     // The instrument answers the search and never the information request.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
-    settings(silent.serverPort(), 60000);
+    // The exchange waits a day for the silent instrument.
+    settings(silent.serverPort(), kDayMs);
     // At the prompt, so that the program runs on until told to end; the
     // search goes on while the prompt waits, until it asks the instrument.
     QProcess program;
     startAtPrompt(program);
-    ASSERT_TRUE(silent.waitForNewConnection(120000)) << "the search never asked the instrument";
+    ASSERT_TRUE(silent.waitForNewConnection(kGuardMs)) << "the search never asked the instrument";
     QTcpSocket *asked = silent.nextPendingConnection();
     ASSERT_NE(asked, nullptr);
     program.write("help\n");
-    ASSERT_TRUE(program.waitForBytesWritten(60000));
+    ASSERT_TRUE(program.waitForBytesWritten(kGuardMs));
     QByteArray out;
-    while (!out.contains("wave-view\n") && program.state() == QProcess::Running && program.waitForReadyRead(60000))
+    while (!out.contains("wave-view\n") && program.state() == QProcess::Running && program.waitForReadyRead(kGuardMs))
         out += program.readAllStandardOutput();
-    // "help" is answered while the instrument's exchange still waits for
-    // its 60 s time-out: the program still holds the connection open.
+    // "help" is answered while the instrument's exchange still waits: the
+    // program still holds the connection open.
     EXPECT_TRUE(out.contains("WoQ> help\n")) << out.toStdString();
     EXPECT_TRUE(out.contains("target-send-pack\ntarget-view\n")) << out.toStdString();
     EXPECT_FALSE(asked->waitForDisconnected(0)) << "help came after the exchange's time-out";
     EXPECT_EQ(asked->state(), QAbstractSocket::ConnectedState) << "help came after the exchange's time-out";
     program.write("exit\n");
     program.closeWriteChannel();
-    ASSERT_TRUE(program.waitForFinished(60000));
+    ASSERT_TRUE(program.waitForFinished(kGuardMs));
     EXPECT_EQ(program.exitCode(), 0);
 }
 
@@ -309,7 +326,7 @@ TEST_F(LinkSendScript, CommandsTheInstrumentListNeverOffersSaySoUnderTheirNames)
     const ProgramRun run =
         runProgram("device-open\ndevice-import-target some.n27\ndevice-search-target\ndevice-delete-target #0\n"
                    "exit\n",
-                   60000);
+                   kGuardMs);
     ASSERT_TRUE(run.finished);
     const QStringList printed = afterVersionLine(run.out);
     ASSERT_EQ(printed.size(), 4) << run.out.toStdString();
