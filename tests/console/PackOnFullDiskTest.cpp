@@ -1,10 +1,10 @@
 // A change of the library made on a disk that fills up, through the
 // program itself: a voice or a drum kit created, an item renamed, deleted or
 // imported, a pack or a user wave renamed, a pack given a new icon, a voice
-// edited. The disk is stood in for by a library preloaded into the program
-// (tests/full-disk/FullDiskPreload.cpp) that gives the folder the change
-// writes into a room of so many bytes, so any user can run it: no mount, no
-// privilege.
+// edited or saved, a new pack made. The disk is stood in for by a library
+// preloaded into the program (tests/full-disk/FullDiskPreload.cpp) that
+// gives the folder the change writes into a room of so many bytes, so any
+// user can run it: no mount, no privilege.
 //
 // Whatever moment the disk fills at, the user meets one of two ends: the
 // change was made ("done:", exit status 0, and the library shows it when it
