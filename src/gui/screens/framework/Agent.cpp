@@ -2,6 +2,7 @@
 
 #include "application/facade/Facade.h"
 #include "application/root/DataModelRoot.h"
+#include "database/DataSource.h"
 #include "application/target/InstallTarget.h"
 #include "application/target/Proxy.h"
 #include "PreferencesRegistry.h"
@@ -570,7 +571,21 @@ Agent::ContentsSelectedStatus Agent::getContentsSelectedStatusInPack(int row)
     if (!library || row < 0 || static_cast<std::size_t>(row) >= library->size())
         return NotSelected;
     const Application::DataModelRoot::Item &item = library->query(static_cast<std::size_t>(row));
-    return statusOf(item.count(), item.selected());
+    if (!item.source || !item.target || item.key.empty())
+        return NotSelected;
+    // The face counts what the target can take, as the pack's touch toggles
+    // it: a pack whose every item the target can take is ticked is "all",
+    // whatever else it holds; one of which it can take nothing is "none".
+    std::size_t installable = 0;
+    std::size_t selected = 0;
+    for (const std::string &key : item.source->itemsOf(item.key)) {
+        if (!item.target->selectable(key))
+            continue;
+        ++installable;
+        if (item.target->query(key))
+            ++selected;
+    }
+    return statusOf(installable, selected);
 }
 
 Agent::ContentsSelectedStatus Agent::getContentsSelectedStatusInCurrentPack()
