@@ -1,7 +1,7 @@
 // The pack manager's changes of the library on a disk that fills up, as the
 // user meets them in the window: a voice or a drum kit created (empty or
-// from a preset voice), an item or a pack renamed, an item deleted or
-// imported, a user wave renamed, a wave added to a voice or assigned in
+// from a preset voice), an item or a pack renamed, an item deleted,
+// imported or pasted, a user wave renamed, a wave added to a voice or assigned in
 // place of its first. The disk is stood in for by a library preloaded into a run of
 // this test program (tests/full-disk/FullDiskPreload.cpp) that gives the
 // profile's folder the change writes into a room of so many bytes; the run
@@ -468,6 +468,13 @@ TEST_F(PackManagerOnFullDisk, ARenameDeleteOrImportIsMadeOrFailsWithTheReason)
          {box("Import Content", "An error occurred and data could not be imported.                     ", QString(),
               QStringLiteral("Snare.wav\n [Error]:") + noSpace + QStringLiteral("\n  \"Snare.wav\"\n---"))},
          "Snare"},
+        {"paste item", "Packs",
+         [](PackManager &s, const QString &) {
+             chooseContent(s, QStringLiteral("First"));
+             s.onCopyContentsTriggered();
+             s.onPasteContentsTriggered();
+         },
+         "", {}, {box("Paste", "The content could not be pasted.", noSpace)}, ""},
     };
     if (childRun())
         return makeTheChange(changes);

@@ -40,12 +40,16 @@ protected:
 
     Application::Facade &start()
     {
-        facade = std::make_unique<Application::Facade>(environment, nullptr);
+        facade = std::make_unique<Application::Facade>(environment, systemClipboard);
         facade->initialize();
         return *facade;
     }
 
     void stop() { facade.reset(); }
+
+    // The clipboard the facade's store presents; none gives it a board of its
+    // own in memory, which no other program reaches.
+    QClipboard *systemClipboard = nullptr;
 
     QTemporaryDir dir;
     Application::Environment environment;

@@ -330,6 +330,11 @@ public:
     void cutContents();
     void copyContents();
     bool pasteContentsToEnd();
+    // Tells the user what of a paste did not arrive, and why; nothing when
+    // every clipboard entry is in the pack. `diskReason` is the disk's
+    // refusal, as a sentence, when it refused a write of the paste.
+    void tellPasteResult(const Application::DataModelPack::Command::Paste::ResultType &report,
+                         const QString &diskReason);
     void allSelectKeyOnContentsList(QKeyEvent *event);
     void clearSelectKeyOnContentsList(QKeyEvent *event);
     void copyKeyOnContentsList(QKeyEvent *event);

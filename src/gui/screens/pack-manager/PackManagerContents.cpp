@@ -120,14 +120,115 @@ bool PackManager::pasteContentsToEnd()
         m_contentsSelector.getListItemInformationBeforeCopyPaste();
     else
         m_contentsSelector.getListItemInformationBeforeCutPaste();
+    Application::DataModelPack::Command::Paste::ResultType report;
+    QString reason;
+    bool ran = false;
     if (Application::DataModelPack *pack = packModel()) {
         auto &command = pack->command<Application::DataModelPack::Command::Paste>();
+        const RefusedWrite disk;
         launch(command, ScreenParts::pleaseWaitString(), ScreenParts::_minimum_duration_time_progress_dialog_,
-               [&] { command(); });
+               [&] {
+                   command();
+                   report = command.result();
+                   ran = true;
+               });
+        reason = disk.reason();
     }
     m_contentsSelector.updateList(copy ? ListItemSelector::SelectNew : ListItemSelector::SelectRemembered);
     m_contentsSelector.clearListItemNameOnPaste();
+    if (ran)
+        tellPasteResult(report, reason);
     return true;
+}
+
+namespace {
+
+// Why a clipboard entry did not arrive, after its quoted name.
+QString notPasted(Application::DataModelPack::Command::Paste::Outcome outcome)
+{
+    using Outcome = Application::DataModelPack::Command::Paste::Outcome;
+    switch (outcome) {
+    case Outcome::Gone:
+        return PackManager::tr("is no longer in the library");
+    case Outcome::NoLsb:
+        return PackManager::tr("is a voice, and the pack has no bank-select LSB");
+    case Outcome::NoProgram:
+        return PackManager::tr("is a voice, and no program number of its bank is free in the pack");
+    case Outcome::Unreadable:
+        return PackManager::tr("is a voice that cannot be read");
+    case Outcome::NoName:
+        return PackManager::tr("has no free name left in the pack");
+    default:
+        return PackManager::tr("could not be written");
+    }
+}
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+} // namespace
+
+void PackManager::tellPasteResult(const Application::DataModelPack::Command::Paste::ResultType &report,
+                                  const QString &diskReason)
+{
+    using Outcome = Application::DataModelPack::Command::Paste::Outcome;
+    const QString title = tr("Paste");
+    const QString none = tr("The content could not be pasted.");
+    if (report.empty()) {
+        openMessageDialog(title, none, tr("The clipboard holds no items."), QMessageBox::Ok, QMessageBox::Ok,
+                          QMessageBox::NoIcon);
+        return;
+    }
+    const Application::DataModelPack *pack = packModel();
+    // An entry counts as arrived when the pack's rows, read back from the
+    // store, hold it.
+    const auto arrivedAt = [pack](const Database::KeyType &key) -> long {
+        if (!pack || key.empty())
+            return -1;
+        for (std::size_t row = 0; row < pack->size(); ++row)
+            if (pack->query(row).key == key)
+                return static_cast<long>(row);
+        return -1;
+    };
+    // The disk's refusal goes with what it stopped.
+    const QString disk = diskReason.isEmpty() ? QString() : QStringLiteral(": ") + diskReason.left(1).toLower() +
+                                                                diskReason.mid(1, diskReason.size() - 2);
+    QStringList missing;
+    QStringList twice;
+    std::size_t arrived = 0;
+    for (const Application::DataModelPack::Command::Paste::Entry &entry : report) {
+        const bool made = entry.outcome == Outcome::Pasted || entry.outcome == Outcome::Copied;
+        const long row = entry.outcome == Outcome::Moved ? arrivedAt(entry.key) : made ? arrivedAt(entry.made) : -1;
+        if (row >= 0) {
+            ++arrived;
+            const QString now = pack->query(static_cast<std::size_t>(row)).name;
+            if (made && now != entry.named)
+                twice << tr("%1 could not be stored under its new name %2").arg(quoted(now), quoted(entry.named)) +
+                             disk + QLatin1Char('.');
+            if (entry.outcome == Outcome::Copied)
+                twice << tr("%1 could not be taken out of the pack it was cut from, and is in both")
+                                 .arg(quoted(entry.title)) +
+                             disk + QLatin1Char('.');
+            continue;
+        }
+        const Outcome why = entry.outcome == Outcome::Moved || made ? Outcome::NotWritten : entry.outcome;
+        missing << quoted(entry.title) + QLatin1Char(' ') + notPasted(why) +
+                       (why == Outcome::NotWritten ? disk : QString()) + QLatin1Char('.');
+    }
+    if (arrived == 0) {
+        // The disk's refusal is the reason for everything it stopped.
+        openMessageDialog(title, none, diskReason.isEmpty() ? missing.join(QLatin1Char('\n')) : diskReason,
+                          QMessageBox::Ok, QMessageBox::Ok, QMessageBox::NoIcon);
+        return;
+    }
+    if (missing.isEmpty() && twice.isEmpty())
+        return;
+    const QString text = missing.isEmpty() ? tr("The content was pasted; some of it could not be stored as asked.")
+                                           : tr("Some of the content could not be pasted.");
+    openMessageDialog(title, text, (missing + twice).join(QLatin1Char('\n')), QMessageBox::Ok, QMessageBox::Ok,
+                      QMessageBox::NoIcon);
 }
 
 // ---- Keys ----

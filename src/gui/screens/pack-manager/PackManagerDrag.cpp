@@ -6,6 +6,7 @@
 #include "PackManager.h"
 
 #include "gui/screens/framework/Agent.h"
+#include "gui/screens/framework/RefusedWrite.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/lists/FlowList.h"
 
@@ -335,11 +336,15 @@ bool PackManager::moveContentsInnerPack(const QDropEvent *e)
     Application::DataModelPack::Command::MoveItem::ArgumentType argument;
     argument.selection = selectedRows();
     argument.destination = static_cast<Application::DataModelPack::IndexType>(moveDestination(t, f));
+    // A move the disk refused leaves the pack as it stood, and says why.
+    QString refused;
     if (Application::Facade::exists() && Application::Facade::instance().data.model.pack) {
         auto &command =
             Application::Facade::instance().data.model.pack->command<Application::DataModelPack::Command::MoveItem>();
+        const RefusedWrite disk;
         launch(command, tr("Pasting the content-data..."), ScreenParts::_minimum_duration_time_progress_dialog_,
                [&] { command(argument); }, true);
+        refused = disk.reason();
     }
     clearPasteStatus(ProcessType::PasteContents);
     closeProgressDialog();
@@ -347,6 +352,9 @@ bool PackManager::moveContentsInnerPack(const QDropEvent *e)
     m_contentsSelector.clearListItemNameOnPaste();
     // The moved rows stand elsewhere now: the next drag finds its own top row.
     m_pasteSelectionTopRow = -1;
+    if (!refused.isEmpty())
+        openMessageDialog(tr("Paste"), tr("The content could not be moved."), refused, QMessageBox::Ok,
+                          QMessageBox::Ok, QMessageBox::NoIcon);
     return true;
 }
 
@@ -354,16 +362,28 @@ bool PackManager::copyContentsInnerPack(const QDropEvent *)
 {
     Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::PasteContents);
     m_contentsSelector.getListItemInformationBeforeCopyPaste();
+    Application::DataModelPack::Command::Paste::ResultType report;
+    QString refused;
+    bool ran = false;
     if (Application::Facade::exists() && Application::Facade::instance().data.model.pack) {
         auto &command =
             Application::Facade::instance().data.model.pack->command<Application::DataModelPack::Command::Paste>();
+        const RefusedWrite disk;
         launch(command, tr("Pasting the content-data..."), ScreenParts::_minimum_duration_time_progress_dialog_,
-               [&] { command(); }, true);
+               [&] {
+                   command();
+                   report = command.result();
+                   ran = true;
+               },
+               true);
+        refused = disk.reason();
     }
     clearPasteStatus(ProcessType::PasteContents);
     closeProgressDialog();
     m_contentsSelector.updateList(ListItemSelector::SelectNew);
     m_contentsSelector.clearListItemNameOnPaste();
+    if (ran)
+        tellPasteResult(report, refused);
     return true;
 }
 
