@@ -63,10 +63,15 @@ protected:
     // A drag enter over `list` carrying `paths` as file URLs.
     bool dragFilesOver(QWidget *list, const QStringList &paths)
     {
-        QMimeData mime;
         QList<QUrl> urls;
         for (const QString &path : paths)
             urls << QUrl::fromLocalFile(path);
+        return dragUrlsOver(list, urls);
+    }
+
+    bool dragUrlsOver(QWidget *list, const QList<QUrl> &urls)
+    {
+        QMimeData mime;
         mime.setUrls(urls);
         const QPoint at = list->mapTo(screen.get(), list->rect().center());
         QDragEnterEvent event(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -292,20 +297,25 @@ TEST_F(PackManagerScreen, ItsEditingStateGoesWithIt)
     EXPECT_TRUE(Agent::isModifiedContents());
 }
 
-TEST_F(PackManagerScreen, ContentImportReportsSkippedFilesOnly)
+// Of three files, only the second is refused: its bytes are text, though
+// its name says WAV. The report lists it alone, with the reader's reason;
+// the other two are stored, one of them under a suffix no kind claims.
+TEST_F(PackManagerScreen, ContentImportReportsRefusedFilesOnly)
 {
     newPack("Mine");
     PackManager &s = build();
     s.on_packList_currentRowChanged(0);
-    const QString text = writeFile("notes.xyz", "plain");
-    answerFiles({text});
+    const QStringList files{writeFile("notes.xyz", "plain"), writeFile("Second.wav", "plain"),
+                            writeFile("Third.txt", "plain")};
+    answerFiles(files);
     MessageAnswers answers({QMessageBox::Ok});
     QString detailed;
     answers.onAsk = [&](QMessageBox &box) { detailed = box.detailedText(); };
     s.onImportContentsTriggered();
     ASSERT_EQ(answers.texts.size(), 1u);
     EXPECT_TRUE(answers.texts[0].startsWith("An error occurred and data could not be imported."));
-    EXPECT_EQ(detailed, "notes.xyz\n : skipped.\n---");
+    EXPECT_EQ(detailed, "Second.wav\n [Error]:A text file, not a WAV file.\n  \"Second.wav\"\n---");
+    EXPECT_EQ(contentNames(), QStringList({"notes", "Third"}));
     ASSERT_EQ(fileQuestions.size(), 1u);
     EXPECT_EQ(fileQuestions[0].caption, "Import Content");
     EXPECT_TRUE(fileQuestions[0].multiple);
@@ -565,7 +575,10 @@ TEST_F(PackManagerScreen, PasteSelectionTopRowStoresNegativeRowsAsUnset)
     EXPECT_TRUE(s.isInvalidPasteSelectionTopRow());
 }
 
-TEST_F(PackManagerScreen, FileDragsOnThePackListNeedPackSuffixes)
+// A drag of files is taken whatever their names say: the drop reads their
+// bytes and tells why it refuses one. Only what is no file on this machine
+// is refused at once.
+TEST_F(PackManagerScreen, FileDragsOnThePackListAreTakenWhateverTheirNames)
 {
     newPack("Mine");
     PackManager &s = build();
@@ -575,17 +588,20 @@ TEST_F(PackManagerScreen, FileDragsOnThePackListNeedPackSuffixes)
         QStringList files;
         bool accepted;
     } cases[] = {
-        {{"/tmp/a.ppf", "/tmp/b.txt"}, false},
+        {{"/tmp/a.ppf", "/tmp/b.txt"}, true},
         {{"/tmp/a.PPF", "/tmp/b.Sf2"}, true},
         {{"/tmp/a.uvi", "/tmp/b.rx2", "/tmp/c.qvx"}, true},
-        {{"/tmp/a.wav"}, false},
+        {{"/tmp/a.wav"}, true},
+        {{"/tmp/bank.dat"}, true},
         {{}, true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(dragFilesOver(s.form().packList, c.files), c.accepted) << c.files.join(",").toStdString();
+    EXPECT_FALSE(dragUrlsOver(s.form().packList, {QUrl("https://example.invalid/a.ppf")}))
+        << "a file elsewhere than on this machine cannot be read";
 }
 
-TEST_F(PackManagerScreen, FileDragsOnTheContentsListNeedContentSuffixes)
+TEST_F(PackManagerScreen, FileDragsOnTheContentsListAreTakenWhateverTheirNames)
 {
     newPack("Mine");
     PackManager &s = build();
@@ -593,7 +609,8 @@ TEST_F(PackManagerScreen, FileDragsOnTheContentsListNeedContentSuffixes)
     s.on_packList_currentRowChanged(0);
     GuiTest::spin(0);
     EXPECT_TRUE(dragFilesOver(s.form().contentsList, {"/tmp/a.wav", "/tmp/b.WAV"}));
-    EXPECT_FALSE(dragFilesOver(s.form().contentsList, {"/tmp/a.wav", "/tmp/b.xyz"}));
+    EXPECT_TRUE(dragFilesOver(s.form().contentsList, {"/tmp/a.wav", "/tmp/b.xyz"}));
+    EXPECT_FALSE(dragUrlsOver(s.form().contentsList, {QUrl("https://example.invalid/a.wav")}));
 
     s.beginProcess(ProcessType::Nothing, ProcessType::CutContents);
     EXPECT_FALSE(dragFilesOver(s.form().contentsList, {"/tmp/a.wav"})) << "refused while a process runs";

@@ -342,29 +342,35 @@ TEST_F(PackManagerMessages, PackImportResultsPerFileAndSingleFile)
     ASSERT_TRUE(screen.processImportResult(keptOnly, "x.ppf", message));
     EXPECT_EQ(message, keptText);
 
-    // One file: the note by suffix, then what was skipped.
+    // One file: the note of a converted bank (whatever the file's name) or
+    // of a REX file, then what was skipped.
     const QString keptStyle = "Some content was kept with its program changes unmoved.\n  \"Groove.sty\"";
     const struct {
         const char *path;
+        bool bank;
         bool skips;
         bool keeps;
         QString textStart;
         QString detailed;
     } single[] = {
-        {"plain.ppf", false, false, QString(), QString()},
-        {"plain.ppf", true, false, "Some content was not imported.", "  \"Voice A\"\n  \"Voice B\""},
-        {"plain.ppf", false, true, "Some content was kept with its program changes unmoved.", "  \"Groove.sty\""},
-        {"plain.ppf", true, true, "Some content was not imported.",
+        {"plain.ppf", false, false, false, QString(), QString()},
+        {"plain.ppf", false, true, false, "Some content was not imported.", "  \"Voice A\"\n  \"Voice B\""},
+        {"plain.ppf", false, false, true, "Some content was kept with its program changes unmoved.",
+         "  \"Groove.sty\""},
+        {"plain.ppf", false, true, true, "Some content was not imported.",
          "  \"Voice A\"\n  \"Voice B\"\n" + keptStyle},
-        {"Font.Sf2", true, false, "SoundFont (.sf2) file imported.",
+        {"Font.Sf2", true, true, false, "SoundFont (.sf2) file imported.",
          "Some content was not imported.\n  \"Voice A\"\n  \"Voice B\""},
-        {"Font.Sf2", true, true, "SoundFont (.sf2) file imported.",
+        {"Font.Sf2", true, true, true, "SoundFont (.sf2) file imported.",
          "Some content was not imported.\n  \"Voice A\"\n  \"Voice B\"\n" + keptStyle},
-        {"Loop.rx2", false, false, "Importing of the REX file has been completed.\n\n", QString()},
+        {"Bank.dat", true, false, false, "SoundFont (.sf2) file imported.", QString()},
+        {"NoBank.sf2", false, false, false, QString(), QString()},
+        {"Loop.rx2", false, false, false, "Importing of the REX file has been completed.\n\n", QString()},
     };
     for (const auto &c : single) {
         Result result;
         result.code = 0;
+        result.converted = c.bank;
         if (c.skips)
             result.messages << "Voice A" << "Voice B";
         if (c.keeps)

@@ -6,6 +6,7 @@
 #include "PackProjectFileQuestion.h"
 
 #include "gui/screens/framework/Agent.h"
+#include "gui/screens/framework/FileVerdict.h"
 #include "gui/screens/framework/PreferencesRegistry.h"
 #include "gui/screens/framework/RefusedWrite.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
@@ -489,7 +490,6 @@ void PackManager::importContentsData()
     Application::DataModelPack *pack = packModel();
     if (pack) {
         auto &command = pack->command<Application::DataModelPack::Command::ImportItem>();
-        const QRegExp contentKinds = Agent::getContentsFileExtensionsRegularExpression();
         launch(
             command, tr("Importing content data..."), ScreenParts::_no_duration_time_progress_dialog_,
             [&] {
@@ -497,7 +497,10 @@ void PackManager::importContentsData()
                     qDebug().noquote() << path;
                     const QFileInfo file(path);
                     setLabelTextProgressDialog(tr("Importing content data (%1)...").arg(file.fileName()));
-                    if (contentKinds.exactMatch(file.suffix().toLower())) {
+                    // The bytes, not the name, tell whether a reader takes
+                    // the file; one refused is listed with the reason.
+                    const QString refusal = FileVerdict::contentRefusal(path);
+                    if (refusal.isEmpty()) {
                         Application::DataModelPack::Command::ImportItem::ArgumentType argument;
                         argument.row = 0;
                         argument.path = path;
@@ -514,10 +517,16 @@ void PackManager::importContentsData()
                             report += QStringLiteral("\n---");
                         }
                     } else {
+                        // Told as an import that stored nothing of it.
+                        Application::DataModelPack::Command::ImportItem::ResultType refused;
+                        refused.errors << file.fileName();
+                        refused.reason = refusal;
+                        QString message;
+                        processImportItemResult(refused, message);
                         leftOut = true;
                         if (!report.isEmpty())
                             report += QLatin1Char('\n');
-                        report += file.fileName() + QStringLiteral("\n : skipped.\n---");
+                        report += file.fileName() + QLatin1Char('\n') + message + QStringLiteral("\n---");
                     }
                 }
             });

@@ -25,17 +25,20 @@
 
 namespace {
 
-const QStringList &packSuffixes()
-{
-    static const QStringList suffixes{QStringLiteral("ppf"), QStringLiteral("uvi"), QStringLiteral("sf2"),
-                                      QStringLiteral("rcy"), QStringLiteral("rex"), QStringLiteral("rx2"),
-                                      QStringLiteral("qvx")};
-    return suffixes;
-}
-
 QString localPath(const QUrl &url)
 {
     return url2LocalFile(url);
+}
+
+// Files are judged by their bytes when they are dropped, and the import
+// tells why it refuses one: the enter only asks that each is a file on
+// this machine, for a name says nothing of what a file holds.
+bool allLocalFiles(const QMimeData &mime)
+{
+    for (const QUrl &url : mime.urls())
+        if (!url.isLocalFile() || localPath(url).isEmpty())
+            return false;
+    return true;
 }
 
 } // namespace
@@ -96,9 +99,8 @@ bool PackManager::dragEnterEventOnPackListFromOther(QDragEnterEvent *e)
 {
     if (!e->mimeData() || !e->mimeData()->hasFormat(Agent::mimeTypeUrls()))
         return false;
-    for (const QUrl &url : e->mimeData()->urls())
-        if (!packSuffixes().contains(QFileInfo(localPath(url)).suffix().toLower()))
-            return false;
+    if (!allLocalFiles(*e->mimeData()))
+        return false;
     e->setDropAction(Qt::CopyAction);
     e->accept();
     return true;
@@ -123,10 +125,8 @@ bool PackManager::dragEnterEventOnContentsListFromOther(QDragEnterEvent *e)
     if (!e->mimeData() || !e->mimeData()->hasFormat(Agent::mimeTypeUrls()) ||
         !Agent::isCurrentSelectedPackEditable())
         return false;
-    const QRegExp contentKinds = Agent::getContentsFileExtensionsRegularExpression();
-    for (const QUrl &url : e->mimeData()->urls())
-        if (!contentKinds.exactMatch(QFileInfo(localPath(url)).suffix().toLower()))
-            return false;
+    if (!allLocalFiles(*e->mimeData()))
+        return false;
     e->setDropAction(Qt::CopyAction);
     e->accept();
     return true;

@@ -6,6 +6,7 @@
 #include "PackProjectFileQuestion.h"
 
 #include "gui/screens/framework/Agent.h"
+#include "gui/screens/framework/FileVerdict.h"
 #include "gui/screens/framework/PreferencesRegistry.h"
 #include "gui/screens/framework/ProgressDialog.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
@@ -152,6 +153,14 @@ Application::DataModelRoot::Command::ImportPack::ResultType PackManager::importP
     Application::DataModelRoot *root = rootModel();
     if (!root)
         return result;
+    // The bytes pick the reader: what no reader of a pack import takes is
+    // refused with what the bytes are, before anything is stored.
+    const QString refusal = FileVerdict::packRefusal(path);
+    if (!refusal.isEmpty()) {
+        result.code = Application::PackImportResult_NotAPack;
+        result.reason = refusal;
+        return result;
+    }
     auto &command = root->command<Application::DataModelRoot::Command::ImportPack>();
     launch(
         command, QString(), ScreenParts::_no_duration_time_progress_dialog_,
@@ -220,7 +229,8 @@ bool PackManager::processImportResult(const Application::DataModelRoot::Command:
     qDebug().noquote() << "processImportResult : PackImportResult_OK";
     const QString suffix = QFileInfo(path).suffix().toLower();
     QString note;
-    if (suffix == QLatin1String("sf2"))
+    // A bank tells how its conversion may differ, whatever its name.
+    if (result.converted || FileVerdict::isSoundFont(path))
         note = qobjectText("SoundFont (.sf2) file imported. However, some data may not have been accurately "
                            "converted because the SoundFont format differs significantly from those supported by "
                            "the instrument. If the number of Voices exceeds 128 (Normal Voice, Drum Voice "
