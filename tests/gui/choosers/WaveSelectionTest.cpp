@@ -134,7 +134,9 @@ TEST_F(WaveSelectionTest, EachModeShowsItsTitleAndButtonRows)
     }
 }
 
-TEST_F(WaveSelectionTest, AnImportSelectsExactlyTheNewWavesAndReportsSkippedAndFailedFiles)
+// A file is what its bytes are: a WAV named ".dat" is a wave, text named
+// ".mp3" or ".aiff" is refused with what its bytes are.
+TEST_F(WaveSelectionTest, AnImportSelectsExactlyTheNewWavesAndReportsRefusedFilesWithTheirReasons)
 {
     auto dialog = open(WaveSelection::Manage);
     import(*dialog, {"One.wav", "Two.wav", "Three.wav", "Four.wav", "Five.wav"});
@@ -147,17 +149,19 @@ TEST_F(WaveSelectionTest, AnImportSelectsExactlyTheNewWavesAndReportsSkippedAndF
     dialog->importList() = QStringList{writeFile("Six.WAV", ConsoleTest::makeWav(800)),
                                         writeFile("Song.mp3", QByteArray("ID3 not audio")),
                             writeFile("Broken.aiff", QByteArray("FORM but nothing else")),
-                            writeFile("Seven.wav", ConsoleTest::makeWav(900))};
+                            writeFile("Seven.wav", ConsoleTest::makeWav(900)),
+                            writeFile("Eight.dat", ConsoleTest::makeWav(700))};
     dialog->importWaveData();
 
-    EXPECT_EQ(waves().size(), 7u);
-    EXPECT_EQ(selectedNames(*dialog).size(), 2);
-    EXPECT_EQ(rowNames(*dialog).size(), 7);
+    EXPECT_EQ(waves().size(), 8u);
+    EXPECT_EQ(selectedNames(*dialog).size(), 3);
+    EXPECT_EQ(rowNames(*dialog).size(), 8);
     for (const QString &name : selectedNames(*dialog))
-        EXPECT_TRUE(name.startsWith("Six") || name.startsWith("Seven")) << name.toStdString();
+        EXPECT_TRUE(name.startsWith("Six") || name.startsWith("Seven") || name.startsWith("Eight"))
+            << name.toStdString();
     ASSERT_EQ(answers.texts.size(), 1u);
     EXPECT_TRUE(answers.texts[0].startsWith("An error occurred and data could not be imported."));
-    EXPECT_EQ(detail, "Song.mp3\n : skipped.\n---\nBroken.aiff\n : error.\n---");
+    EXPECT_EQ(detail, "Song.mp3\n : A text file, not a WAV file.\n---\nBroken.aiff\n : A text file, not a WAV file.\n---");
     EXPECT_TRUE(dialog->selector().getListItemNameOnImport().isEmpty());
 }
 

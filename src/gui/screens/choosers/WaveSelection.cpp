@@ -4,6 +4,7 @@
 #include "gui/screens/framework/CommandLauncher.h"
 #include "gui/screens/framework/MenuSetter.h"
 #include "gui/screens/framework/PreferencesRegistry.h"
+#include "gui/screens/framework/FileVerdict.h"
 #include "gui/screens/framework/RefusedWrite.h"
 #include "gui/screens/framework/ProcessType.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
@@ -271,8 +272,6 @@ void WaveSelection::importWaveData()
         return;
     m_selector->getListItemInformationBeforeImport();
     auto &command = waves->command<Application::DataModelWave::Command::ImportWave>();
-    QRegExp expression = Agent::getUserWavesFileExtensionsRegularExpression();
-    expression.setCaseSensitivity(Qt::CaseSensitive);
     QStringList report;
     runCommand(command, tr("Importing user waves..."), _noDurationTime_, [&] {
         for (const QString &path : qAsConst(m_importList)) {
@@ -280,13 +279,21 @@ void WaveSelection::importWaveData()
             const QFileInfo file(path);
             if (m_screen)
                 m_screen->setLabelTextProgressDialog(tr("Importing user waves (%1)...").arg(file.fileName()));
-            if (!expression.exactMatch(file.suffix().toLower())) {
-                report << file.fileName() + QStringLiteral("\n : skipped.\n---");
+            // The bytes, not the name, tell whether the file is a wave; the
+            // report gives the reader's reason for one it refuses.
+            const QString refusal = FileVerdict::waveRefusal(path);
+            if (!refusal.isEmpty()) {
+                report << file.fileName() + QStringLiteral("\n : ") + RefusedWrite::sentence(refusal) +
+                              QStringLiteral("\n---");
                 continue;
             }
             command(path);
-            if (!command.result())
-                report << file.fileName() + QStringLiteral("\n : error.\n---");
+            if (!command.result()) {
+                const QString why =
+                    RefusedWrite::sentence(QString::fromStdString(Application::DataModelWave::refusal(path)));
+                report << file.fileName() + QStringLiteral("\n : ") + (why.isEmpty() ? QStringLiteral("error.") : why) +
+                              QStringLiteral("\n---");
+            }
         }
     });
     m_modified = true;
