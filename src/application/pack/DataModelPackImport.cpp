@@ -363,6 +363,7 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
     }
     if (whole && batch.commit()) {
         bool moved = true;
+        const IO::WriteFailure::Watch erasing;
         for (const std::size_t n : cutElsewhere) {
             m_source->erase(keys[n]);
             if (m_source->query(keys[n])) {
@@ -370,9 +371,9 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
                 break;
             }
         }
-        // A cut item the store could not take out of its pack: every pack
-        // goes back as it was, and nothing of the paste stays.
-        if (!moved && before && before->restore()) {
+        // A cut item the disk kept in its pack: every pack goes back as it
+        // was, and nothing of the paste stays.
+        if (!moved && erasing.failed() && before && before->restore()) {
             logKey(QtCriticalMsg, "not moved, the paste is undone:", pack);
             for (Command::Paste::Entry &entry : entries)
                 if (entry.outcome == Outcome::Pasted) {
