@@ -454,10 +454,9 @@ QByteArray importBatch(const QString &bank)
     return "root-import-pack " + bank.toUtf8() + "\nexit\n";
 }
 
-// The editor converting the bank into a fresh folder, to its end.
-ChildRun editorOnce(const std::string &editor, const QString &bank)
+// The editor converting the bank into the fresh folder `out`, to its end.
+ChildRun editorOnce(const std::string &editor, const QString &bank, const QTemporaryDir &out)
 {
-    QTemporaryDir out;
     // A window program: its command-line conversion still needs a screen
     // platform.
     return runChild({editor, "-3", "-i", bank.toStdString(), "-d", out.path().toStdString()},
@@ -534,21 +533,44 @@ void printStages(const ChildRun &run, int files)
     std::printf(" exit %.3f s (cpu %.3f s)\n", run.ended - wall, run.cpu - cpu);
 }
 
+// The figures of one bank. What each run wrote stays as long as the row:
+// on a file system without a journal, ext4 keeps the inodes freed in the
+// last minutes from new files, and a create then looks past them, so a run
+// made just after the last one's files went pays for their removal
+// (several times its own creates, on either side); the row's files go
+// together once it is printed, and the disk is let finish with them before
+// the next row.
 struct Row {
     std::vector<double> wall, cpu, runWall, runCpu, bareWall, bareCpu, editorWall, editorCpu;
     std::string result;
     bool failed = false;
+    std::vector<std::unique_ptr<ConsoleProfile>> profiles;
+    std::vector<std::unique_ptr<QTemporaryDir>> outputs;
+
+    Row() = default;
+    Row(Row &&) = default;
+    ~Row()
+    {
+        const bool wrote = !profiles.empty() || !outputs.empty();
+        profiles.clear();
+        outputs.clear();
+        if (wrote)
+            ::sync();
+    }
 };
 
 // Five rounds of bare start, import and editor on `bank`, alternating.
 Row measure(const QString &bank, const std::string &editor)
 {
     Row row;
+    std::vector<std::unique_ptr<ConsoleProfile>> &profiles = row.profiles;
+    std::vector<std::unique_ptr<QTemporaryDir>> &outputs = row.outputs;
     for (int round = 0; round < 5 && !row.failed; ++round) {
         const auto editorRun = [&] {
             if (editor.empty())
                 return;
-            const ChildRun e = editorOnce(editor, bank);
+            outputs.push_back(std::make_unique<QTemporaryDir>());
+            const ChildRun e = editorOnce(editor, bank, *outputs.back());
             if (e.ok) {
                 row.editorWall.push_back(e.wall());
                 row.editorCpu.push_back(e.cpu);
@@ -556,7 +578,8 @@ Row measure(const QString &bank, const std::string &editor)
         };
         if (round % 2 == 1)
             editorRun();
-        const ConsoleProfile profile;
+        profiles.push_back(std::make_unique<ConsoleProfile>());
+        const ConsoleProfile &profile = *profiles.back();
         profile.run(kBare, kBareResult); // the profile made, untimed
         const ChildRun bare = profile.run(kBare, kBareResult);
         const ChildRun import = profile.run(importBatch(bank), "done:root-import-pack");

@@ -685,8 +685,8 @@ void batchSynced() { WriteOut::instance().batchSynced(); }
 void dropWriteOuts() { WriteOut::instance().drop(); }
 
 
-PreparedFile::PreparedFile(std::string folder, std::string temporary, std::string sha1)
-    : folder_(std::move(folder)), temporary_(std::move(temporary)), sha1_(std::move(sha1))
+PreparedFile::PreparedFile(std::string folder, std::string temporary, std::string sha1, bool inPlace)
+    : folder_(std::move(folder)), temporary_(std::move(temporary)), sha1_(std::move(sha1)), inPlace_(inPlace)
 {
 }
 
@@ -738,22 +738,44 @@ std::string claimPending(const std::string &folder, const std::function<bool(con
 // The bytes `fill` gives written into a new temporary file in `folder` (see
 // prepareAside); `fill` writes a piece through `write` and answers false to
 // give up, leaving nothing behind. `digest` is taken as the bytes pass.
+// With `named` (a file name in `folder`), the file is made under that name
+// instead, never replacing one: `*taken` then tells that a file had it.
 std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64_t size, bool digest,
                                           const std::function<bool(const std::function<bool(const char *, std::size_t)> &)> &fill,
-                                          std::string known = std::string())
+                                          std::string known = std::string(), const std::string &named = std::string(),
+                                          bool *taken = nullptr)
 {
     if (folder.empty())
         return nullptr;
     int fd = -1;
-    const std::string temporary = claimPending(folder, [&fd](const std::string &path) {
+    const auto create = [&fd](const std::string &path) {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         return fd >= 0;
-    });
+    };
+    std::string temporary;
+    if (named.empty()) {
+        temporary = claimPending(folder, create);
+    } else {
+        // Held before it exists, as a temporary name is.
+        temporary = folder + "/" + named;
+        opened(temporary);
+        if (!create(temporary)) {
+            const int error = errno;
+            closed(temporary);
+            temporary.clear();
+            errno = error;
+            if (error == EEXIST && taken) {
+                *taken = true;
+                return nullptr;
+            }
+        }
+    }
     if (temporary.empty()) {
         const int error = errno;
-        if (error != EEXIST) {
+        if (error != EEXIST || !named.empty()) {
             WriteFailure::note(error);
-            ASIDE_LOG(critical)("could not create %s/%s: %s", folder.c_str(), kPending, std::strerror(error));
+            ASIDE_LOG(critical)("could not create %s/%s: %s", folder.c_str(), named.empty() ? kPending : named.c_str(),
+                                std::strerror(error));
         }
         return nullptr;
     }
@@ -808,7 +830,7 @@ std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64
         std::string sha1 = std::move(known);
         if (hash)
             hash->toString(sha1);
-        return std::make_unique<PreparedFile>(folder, temporary, sha1);
+        return std::make_unique<PreparedFile>(folder, temporary, sha1, !named.empty());
     } catch (...) {
         ::unlink(temporary.c_str());
         closed(temporary);
@@ -848,6 +870,17 @@ std::unique_ptr<PreparedFile> prepareDigested(const std::string &folder, const c
         folder, size, false,
         [&](const std::function<bool(const char *, std::size_t)> &write) { return write(data, size); },
         std::move(sha1));
+}
+
+std::unique_ptr<PreparedFile> prepareInPlace(const std::string &folder, const char *data, std::size_t size,
+                                             const std::string &sha1)
+{
+    bool taken = false;
+    std::unique_ptr<PreparedFile> file = prepareFrom(
+        folder, size, false,
+        [&](const std::function<bool(const char *, std::size_t)> &write) { return write(data, size); }, sha1, sha1,
+        &taken);
+    return taken ? prepareDigested(folder, data, size, sha1) : std::move(file);
 }
 
 std::unique_ptr<PreparedFile> prepareLinked(const std::string &folder, const std::string &source, const char *data,

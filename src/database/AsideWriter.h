@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace Database {
+class Tag;
 namespace Detail {
 
 // Runs with the flushed stream (rewound to its first byte) and the path of
@@ -102,7 +103,7 @@ int removeUnlisted(const std::string &folder, const std::function<bool(const std
 // like a writer's.
 class PreparedFile {
 public:
-    PreparedFile(std::string folder, std::string temporary, std::string sha1);
+    PreparedFile(std::string folder, std::string temporary, std::string sha1, bool inPlace = false);
     ~PreparedFile();
     PreparedFile(const PreparedFile &) = delete;
     PreparedFile &operator=(const PreparedFile &) = delete;
@@ -115,11 +116,15 @@ public:
     const std::string &sha1() const;
     // The file went under its name: nothing is left to remove.
     void taken() { taken_ = true; }
+    // The file lies under its content's name already (see prepareInPlace):
+    // its item takes it where it is.
+    bool inPlace() const { return inPlace_; }
 
 private:
     std::string folder_;
     std::string temporary_;
     mutable std::string sha1_;
+    bool inPlace_ = false;
     bool taken_ = false;
 };
 
@@ -138,6 +143,13 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
 // they are written, not hashed again.
 std::unique_ptr<PreparedFile> prepareDigested(const std::string &folder, const char *data, std::size_t size,
                                               std::string sha1);
+// The same for content named by its bytes, in a folder where nothing is
+// part of the library until a commit batch commits (see
+// IPreparedFolder::inPlaceFolder): the file is made under its SHA-1 at once,
+// with no temporary name to move it from. A file already under that name
+// is never touched: the bytes then go aside as prepareDigested puts them.
+std::unique_ptr<PreparedFile> prepareInPlace(const std::string &folder, const char *data, std::size_t size,
+                                             const std::string &sha1);
 // The same for `size` bytes read from `in` in pieces of a bounded buffer,
 // never held whole; null also when `in` gives fewer. `taken` tells how many
 // bytes were read from `in`, whatever the outcome.
@@ -177,6 +189,13 @@ class IPreparedFolder {
 public:
     virtual ~IPreparedFolder() = default;
     virtual std::string preparedFolder() const = 0;
+    // The folder where content named by its bytes may be prepared under its
+    // own name (see prepareInPlace): a pack made for the commit batch open
+    // on it, whose folder the next opening of the store removes whole
+    // should the process end first. Empty otherwise.
+    virtual std::string inPlaceFolder() const { return std::string(); }
+    // Whether content of this tag is stored under its SHA-1.
+    virtual bool namedByContent(const Tag &) const { return false; }
 };
 
 // An item that takes prepared content as its new content, committed as a

@@ -220,6 +220,10 @@ public:
 
     // Its items' content can be prepared in its folder.
     std::string preparedFolder() const override { return proxy_.folder(); }
+    // Its folder while the pack is made for the commit batch open on it
+    // (it carries the unfinished mark until the batch commits).
+    std::string inPlaceFolder() const override;
+    bool namedByContent(const Tag &tag) const override;
 
 private:
     mutable LocalProxy<StorageT> proxy_;
@@ -275,8 +279,10 @@ private:
     // its row and dates in one index write; throws on failure, leaving the
     // temporary file where it was when it did not move. With no temporary
     // file the item is registered alone.
+    // With `inPlace`, the file lies under its content name already, and the
+    // name must come out as that file's.
     template <typename Name>
-    void commitContent(const std::string &temporary, Name name);
+    void commitContent(const std::string &temporary, Name name, bool inPlace = false);
 
     class RegisteredState;
     class TemporaryState;

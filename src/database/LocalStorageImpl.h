@@ -157,6 +157,16 @@ bool LocalProxy<StorageT>::place(const std::string &temporary, const std::string
                                  Detail::KeptFile *kept)
 {
     using FileSystem = typename StorageT::FileSystem;
+    // A file prepared under its content name (see prepareInPlace) is taken
+    // where it lies, in the commit batch of the pack made for it alone.
+    if (temporary == destination) {
+        if (!staging_)
+            return false;
+        Detail::hold(destination);
+        staging_->placed.insert(destination);
+        *isNew = true;
+        return true;
+    }
     // In a commit batch the name is most often free: one move that refuses
     // to replace anything takes it and answers whether it was, with no
     // question asked of the file system first. A name taken (or a move
@@ -721,15 +731,43 @@ std::shared_ptr<std::ostream> LocalBlob<StorageT>::writer()
 }
 
 template <typename StorageT>
+std::string LocalPack<StorageT>::inPlaceFolder() const
+{
+    using FileSystem = typename StorageT::FileSystem;
+    const std::string &folder = proxy_.folder();
+    if (folder.empty() || !proxy_.isStaging() || !FileSystem::isExist(folder + "/" + Detail::kUnfinishedMark))
+        return std::string();
+    return folder;
+}
+
+template <typename StorageT>
+bool LocalPack<StorageT>::namedByContent(const Tag &tag) const
+{
+    bool byContent = false;
+    try {
+        StorageT::Config::fileName(tag, std::string(), [&byContent] {
+            byContent = true;
+            return std::string();
+        });
+    } catch (const std::exception &) {
+        return false;
+    }
+    return byContent;
+}
+
+template <typename StorageT>
 void LocalBlob<StorageT>::adopt(Detail::PreparedFile &file)
 {
     if (file.folder() != proxy_->folder())
         throw std::runtime_error(file.temporary() + ": prepared for another folder");
     // The blob may be released by its holder while it commits.
     const std::shared_ptr<LocalBlob> self = this->shared_from_this();
-    self->commitContent(file.temporary(), [&file](const Tag &tag, const KeyType &fileKey) {
-        return StorageT::Config::fileName(tag, fileKey, [&file] { return file.sha1(); });
-    });
+    self->commitContent(
+        file.temporary(),
+        [&file](const Tag &tag, const KeyType &fileKey) {
+            return StorageT::Config::fileName(tag, fileKey, [&file] { return file.sha1(); });
+        },
+        file.inPlace());
     file.taken();
 }
 
@@ -756,7 +794,7 @@ bool LocalBlob<StorageT>::reserve()
 
 template <typename StorageT>
 template <typename Name>
-void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name)
+void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name, bool inPlace)
 {
     using FileSystem = typename StorageT::FileSystem;
     LocalProxy<StorageT> *proxy = proxy_;
@@ -767,6 +805,10 @@ void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name)
     this->tag(&tag);
     const KeyType newKey = proxy->blob(name(tag, fileKey));
     const std::string destination = proxy->store()->toPath(newKey);
+    // A file prepared under another name than the item's would be taken
+    // for one a move should replace.
+    if (inPlace && destination != temporary)
+        throw std::runtime_error(temporary + ": prepared under another name than " + destination);
     // Whether no file was under the name: the move tells; with nothing to
     // move it is asked only should the commit fail.
     bool isNew = true;

@@ -215,6 +215,18 @@ std::string preparedFolder(const IBlob &pack)
     return prepared ? prepared->preparedFolder() : std::string();
 }
 
+std::string inPlaceFolder(const IBlob &pack)
+{
+    const auto *prepared = dynamic_cast<const Detail::IPreparedFolder *>(&pack);
+    return prepared ? prepared->inPlaceFolder() : std::string();
+}
+
+bool namedByContent(const IBlob &pack, const Tag &tag)
+{
+    const auto *prepared = dynamic_cast<const Detail::IPreparedFolder *>(&pack);
+    return prepared && prepared->namedByContent(tag);
+}
+
 std::shared_ptr<IBlob> import(const IStorage &store, Detail::PreparedFile &file, const Tag &tag,
                               const KeyType &pack)
 {

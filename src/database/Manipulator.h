@@ -158,6 +158,13 @@ std::shared_ptr<IBlob> import(const IStorage &store, std::istream &in, const Tag
 // The folder in which content for new items of `pack` can be prepared ahead
 // (Detail::prepareAside, on any thread); empty when the pack takes none.
 std::string preparedFolder(const IBlob &pack);
+// Where content of the pack named by its bytes may be prepared under its
+// own name (see Detail::prepareInPlace); empty when it goes aside first.
+// Asked on the thread that changes the pack.
+std::string inPlaceFolder(const IBlob &pack);
+// Whether the pack stores content of this tag under its SHA-1 (its store's
+// rule alone: any thread may ask).
+bool namedByContent(const IBlob &pack, const Tag &tag);
 // The same as importing the prepared file's bytes: the new item takes the
 // file itself where it can, else a copy of its bytes. The file is left to
 // its owner either way (it is gone once taken).

@@ -353,6 +353,95 @@ TEST_F(PreparedPacks, TheSameBytesLeaveTheStoredFileAsItIs)
     }
 }
 
+// Content named by its bytes is written under its SHA-1 at once only in a
+// pack made for the commit batch open on it (whose folder goes whole should
+// the process end first): the item takes that file where it lies. Anywhere
+// else, and for a name already taken, the bytes go aside first; a file
+// written in place and never taken goes with its owner, and an abandoned
+// batch leaves nothing of it.
+TEST_F(PreparedPacks, ContentNamedByItsBytesIsWrittenUnderItsNameOnlyInAPackMadeForItsBatch)
+{
+    const auto inode = [](const std::string &file) {
+        struct stat status {};
+        return ::stat(file.c_str(), &status) == 0 ? status.st_ino : ino_t(0);
+    };
+    const KeyType existing = newPack("Existing")->key();
+    KeyType made;
+    KeyType abandoned;
+    {
+        const Database::NewPacksUnfinished mark(*store);
+        made = newPack("Made")->key();
+        abandoned = newPack("Abandoned")->key();
+    }
+    const Database::Tag byBytes = makeTag("Wave", ""), typed = makeTag("Style");
+    const std::string bytes = "wave frames " + std::string(70000, 'f');
+    const std::string sha1 = sha1Of(bytes);
+
+    // Outside a batch, and in a batch on a pack made before: aside.
+    EXPECT_EQ("", Database::Manipulator::inPlaceFolder(*store->query(made)));
+    {
+        Database::CommitBatch batch(store->query(existing));
+        EXPECT_EQ("", Database::Manipulator::inPlaceFolder(*store->query(existing)));
+    }
+
+    {
+        Database::CommitBatch batch(store->query(made));
+        const auto pack = store->query(made);
+        ASSERT_EQ(path(made), Database::Manipulator::inPlaceFolder(*pack));
+        EXPECT_TRUE(Database::Manipulator::namedByContent(*pack, byBytes));
+        EXPECT_FALSE(Database::Manipulator::namedByContent(*pack, typed));
+
+        std::unique_ptr<PreparedFile> file =
+            Database::Detail::prepareInPlace(path(made), bytes.data(), bytes.size(), sha1);
+        ASSERT_NE(nullptr, file);
+        EXPECT_TRUE(file->inPlace());
+        EXPECT_EQ(path(made) + "/" + sha1, file->temporary());
+        const ino_t written = inode(file->temporary());
+        const auto item = Database::Manipulator::import(*store, *file, byBytes, made);
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(made + "/" + sha1, item->key());
+        EXPECT_EQ(written, inode(path(item->key()))) << "taken where it lies, not moved or copied";
+        file.reset();
+        EXPECT_EQ(bytes, readFile(path(item->key())));
+
+        // The same bytes again: the name is taken, so they go aside, and the
+        // stored file stays as it is.
+        std::unique_ptr<PreparedFile> again =
+            Database::Detail::prepareInPlace(path(made), bytes.data(), bytes.size(), sha1);
+        ASSERT_NE(nullptr, again);
+        EXPECT_FALSE(again->inPlace());
+        EXPECT_TRUE(Database::Detail::isPendingName(QFileInfo(QString::fromStdString(again->temporary())).fileName().toStdString()));
+        const auto twin = Database::Manipulator::import(*store, *again, makeTag("Twin", ""), made);
+        ASSERT_NE(nullptr, twin);
+        EXPECT_EQ(item->key(), twin->key());
+        again.reset();
+        EXPECT_EQ(written, inode(path(item->key())));
+
+        // One never taken goes with its owner.
+        const std::string other = bytes + " other";
+        const std::string otherPath = path(made) + "/" + sha1Of(other);
+        Database::Detail::prepareInPlace(path(made), other.data(), other.size(), sha1Of(other)).reset();
+        EXPECT_FALSE(exists(otherPath));
+
+        EXPECT_TRUE(batch.commit());
+    }
+    EXPECT_TRUE(pendingIn(path(made)).empty());
+    open();
+    ASSERT_NE(nullptr, store->query(made + "/" + sha1));
+    EXPECT_EQ(bytes, readAll(store->query(made + "/" + sha1)->reader()));
+
+    // An abandoned batch takes what it wrote in place with it.
+    const std::vector<std::string> before = listFolder(path(abandoned));
+    {
+        Database::CommitBatch batch(store->query(abandoned));
+        std::unique_ptr<PreparedFile> file =
+            Database::Detail::prepareInPlace(path(abandoned), bytes.data(), bytes.size(), sha1);
+        ASSERT_NE(nullptr, file);
+        ASSERT_NE(nullptr, Database::Manipulator::import(*store, *file, byBytes, abandoned));
+    }
+    EXPECT_EQ(before, listFolder(path(abandoned)));
+}
+
 // In a commit batch the taken file is the batch's: an abandoned batch removes
 // it, a committed one keeps it, and neither leaves a temporary file.
 TEST_F(PreparedPacks, ATakenFileFollowsItsBatch)

@@ -461,6 +461,8 @@ struct GroupedFile {
     HeldBytes bytes;
     std::size_t at = 0;
     std::size_t length = 0;
+    // Written under its SHA-1 at once (see Database::Detail::prepareInPlace).
+    bool inPlace = false;
     std::promise<std::unique_ptr<Database::Detail::PreparedFile>> made;
 };
 
@@ -495,11 +497,16 @@ void prepareGroup(const std::string &folder, std::vector<GroupedFile> &group)
             runs[i].size = whole[i] ? file.length : 0;
         }
         IO::sha1Runs(runs.data(), runs.size());
-        for (; next < group.size(); ++next)
-            group[next].made.set_value(whole[next] ? Database::Detail::prepareDigested(folder, runs[next].data,
-                                                                                       runs[next].size,
-                                                                                       IO::toHex(runs[next].digest))
-                                                   : nullptr);
+        for (; next < group.size(); ++next) {
+            if (!whole[next]) {
+                group[next].made.set_value(nullptr);
+                continue;
+            }
+            const IO::Sha1Run &run = runs[next];
+            group[next].made.set_value(
+                group[next].inPlace ? Database::Detail::prepareInPlace(folder, run.data, run.size, IO::toHex(run.digest))
+                                    : Database::Detail::prepareDigested(folder, run.data, run.size, IO::toHex(run.digest)));
+        }
     } catch (...) {
         for (; next < group.size(); ++next)
             group[next].made.set_exception(std::current_exception());
@@ -893,7 +900,9 @@ public:
         : m_importer(importer), m_in(in), m_it(std::move(it)), m_workers(workers),
           // The content stored in the pack is written out ahead on the
           // workers (not a user wave's, which goes to the other store).
-          m_folder(Database::Manipulator::preparedFolder(importer.m_pack)), m_made(dynamic_cast<MadePack *>(&in)),
+          m_folder(Database::Manipulator::preparedFolder(importer.m_pack)),
+          m_inPlace(m_folder.empty() ? std::string() : Database::Manipulator::inPlaceFolder(importer.m_pack)),
+          m_made(dynamic_cast<MadePack *>(&in)),
           m_inline(importer.m_callingThreadOnly)
     {
         if (!m_inline)
@@ -1130,6 +1139,7 @@ private:
                 grouped.bytes = bytes;
                 grouped.at = at;
                 grouped.length = length;
+                grouped.inPlace = !m_inPlace.empty() && Database::Manipulator::namedByContent(m_importer.m_pack, pending.real);
                 pending.file = grouped.made.get_future();
                 m_group.push_back(std::move(grouped));
                 m_groupBytes += length;
@@ -1168,6 +1178,9 @@ private:
     std::vector<GroupedFile> m_group;
     std::size_t m_groupBytes = 0;
     const std::string m_folder;
+    // The pack's folder when content named by its bytes may be written
+    // there under its own name (a pack made for this import).
+    const std::string m_inPlace;
     MadePack *const m_made;
     const bool m_inline;
     std::mutex m_mutex;
