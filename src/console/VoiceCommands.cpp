@@ -286,10 +286,13 @@ void voiceParameter(const Dispatcher &, const Argument &argument)
     // than that the name is not one.
     requireVoice(argument);
     const Parser &parser = *argument.parser;
+    const Translator::Voice translator(Models::voice(argument));
+    Application::IParameterFacade &parameter = translator.toParameter(translator.testOption(parser), parser.argv(0));
+    // A number this voice's type makes no parameter for names none: its
+    // line would show nothing, and a value given for it would go nowhere.
+    if (parameter.isEmpty())
+        throw Failure(std::string("no parameter \"") + parser.argv(0) + "\"");
     if (parser.argc() >= 2) {
-        const Translator::Voice translator(Models::voice(argument));
-        Application::IParameterFacade &parameter =
-            translator.toParameter(translator.testOption(parser), parser.argv(0));
         // Made before the edit, the change records the value to give back
         // when it is dropped without having run.
         const auto change = Application::ParameterChanger::command(parameter);

@@ -68,6 +68,33 @@ Application::IParameterFacade &toLevelParameter(const char *text, ParameterOf pa
     return parameterOf(static_cast<typename Id::Type>(Id::First));
 }
 
+// The value whose text is `wanted`: the first shown so in another case,
+// else the first shown so without case, blanks, "-" and "_"; below the
+// minimum when no value shows it (a text of those characters alone shows
+// none).
+int shownValue(const Application::IParameterFacade &parameter, const QString &wanted)
+{
+    const int none = parameter.min() - 1;
+    const QByteArray typed = wanted.toUtf8();
+    if (parameter.max() < parameter.min() || typed.isEmpty())
+        return none;
+    for (int v = parameter.min();; ++v) {
+        if (parameter.toString(v).compare(wanted, Qt::CaseInsensitive) == 0)
+            return v;
+        if (v == parameter.max())
+            break;
+    }
+    if (Detail::isOnlySkipped(typed.constData()))
+        return none;
+    for (int v = parameter.min();; ++v) {
+        if (Detail::nameMatch()(parameter.toString(v), wanted, true))
+            return v;
+        if (v == parameter.max())
+            break;
+    }
+    return none;
+}
+
 // The int after a one-character sign, for the relative edits.
 int numberAfter(const char *text)
 {
@@ -172,10 +199,18 @@ bool Voice::edit(Application::IParameterFacade &parameter, const char *text)
         const int before = parameter.value();
         parameter.setText(wanted);
         if (parameter.text().compare(wanted, Qt::CaseInsensitive) != 0) {
-            parameter.setValue(before);
-            const std::string notShown = std::string("\"") + (text + 1) + "\" is not a text of " +
-                                         std::string(parameter.name().toUtf8().constData());
-            Exception::raiseIf(false, notShown.c_str(), nullptr);
+            // The parameter reads only its texts as shown: one typed in
+            // another case, or without its blanks, "-" and "_" (the line is
+            // split at blanks, so "Wah Auto" is typed 'wahauto or
+            // 'wah_auto), is found among the texts it shows.
+            const int found = shownValue(parameter, wanted);
+            if (found < parameter.min()) {
+                parameter.setValue(before);
+                const std::string notShown = std::string("\"") + (text + 1) + "\" is not a text of " +
+                                             std::string(parameter.name().toUtf8().constData());
+                Exception::raiseIf(false, notShown.c_str(), nullptr);
+            }
+            parameter.setValue(found);
         }
         break;
     }
@@ -186,6 +221,9 @@ bool Voice::edit(Application::IParameterFacade &parameter, const char *text)
     case '_': {
         const char sign = *text;
         const std::size_t run = std::strspn(text + 1, sign == '+' ? "+" : "_");
+        // A run of signs is steps, a number after one sign is an amount:
+        // anything after the run ("++5") is neither, and changes nothing.
+        Exception::raiseIf(run == 0 || text[1 + run] == '\0', refused.c_str(), nullptr);
         if (run > 0) {
             for (std::size_t i = 0; i < run; ++i) {
                 if (sign == '+')

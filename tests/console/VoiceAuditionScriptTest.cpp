@@ -134,7 +134,7 @@ TEST_F(VoiceScript, ABankAddedFromAFileIsKeptBySaveOnly)
                                     "voice-view -e #0 -s\n"
                                     "voice-close\n"
                                     "voice-open Kit\n"
-                                    "voice-parameter #5\n"
+                                    "voice-parameter #0\n"
                                     "voice-view -s\n"
                                     "q\n",
                                     1);

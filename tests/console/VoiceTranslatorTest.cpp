@@ -156,7 +156,7 @@ TEST_F(VoiceTranslator, EditsByTheirFirstCharacter)
     }
     // A text in none of the forms is refused and changes nothing: a
     // mistyped number never becomes 0 or its leading digits.
-    for (const char *text : {"42x", "abc", "#5", "+x", "_2y", "--3"}) {
+    for (const char *text : {"42x", "abc", "#5", "+x", "_2y", "--3", "++5", "__x", "+_"}) {
         ConsoleTest::Parameter parameter(QStringLiteral("p"), 10, 4);
         EXPECT_EQ(failure([&] { CLI::Translator::Voice::edit(parameter, text); }).first,
                   "\"" + std::string(text) + "\" is not a value (a number, +n, _n, \"text or *)")
