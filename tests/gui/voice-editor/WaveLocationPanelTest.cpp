@@ -564,6 +564,50 @@ TEST_F(WaveLocationPanelTest, ADragIsAcceptedOnlyWithOneUrlAndADropAddsABank)
     EXPECT_EQ(std::size_t(grid().blockVector().size()), before + 1);
 }
 
+// A dropped file is what its bytes are: a WAV named ".dat" becomes a bank;
+// text or nothing named ".wav" or ".aif" is refused before the voice is
+// touched, and the box says what the bytes are.
+TEST_F(WaveLocationPanelTest, ADroppedFileIsJudgedByItsBytes)
+{
+    openVoice(0, Agent::NormalVoice);
+    panel->connectParameters(0);
+    const auto write = [this](const QString &name, const QByteArray &bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        // The box's reason; empty: the file becomes a bank.
+        const char *reason;
+    } cases[] = {
+        {"Snare.dat", ConsoleTest::makeWav(1200), ""},
+        {"Notes.wav", "a few words\n", "A text file, not a WAV file."},
+        {"Notes.aif", "a few words\n", "A text file, not a WAV file."},
+        {"Empty.wav", QByteArray(), "An empty file, not a WAV file."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const unsigned long before = voice().bankNum(0);
+        MessageAnswers answers({QMessageBox::Ok});
+        QString reason;
+        answers.onAsk = [&](QMessageBox &box) { reason = box.informativeText(); };
+        emit grid().receivedUrlMimeData({QUrl::fromLocalFile(write(QString::fromLatin1(c.name), c.bytes))});
+        if (!*c.reason) {
+            EXPECT_EQ(voice().bankNum(0), before + 1);
+            EXPECT_TRUE(answers.texts.empty());
+            continue;
+        }
+        EXPECT_EQ(voice().bankNum(0), before);
+        ASSERT_EQ(answers.texts.size(), 1u);
+        EXPECT_EQ(answers.texts[0], "An error occurred and wave data could not be imported.");
+        EXPECT_EQ(reason.toStdString(), c.reason);
+    }
+}
+
 TEST_F(WaveLocationPanelTest, ADoubleClickGivesTheBankAnotherWave)
 {
     openVoice(0, Agent::NormalVoice);

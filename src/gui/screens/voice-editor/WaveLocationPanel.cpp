@@ -1,6 +1,7 @@
 #include "WaveLocationPanel.h"
 
 #include "gui/screens/framework/CommandLauncher.h"
+#include "gui/screens/framework/FileVerdict.h"
 #include "gui/screens/framework/ProcessType.h"
 #include "gui/screens/framework/RefusedWrite.h"
 #include "gui/screens/framework/Screen.h"
@@ -641,9 +642,33 @@ bool WaveLocationPanel::addWave(From::File, const QString &path) { return addWav
 
 bool WaveLocationPanel::addWave(From::Database, const std::string &key) { return addWave(QString(), key, true); }
 
+namespace {
+
+// Why a wave file was not taken: the disk's refusal, else what the file's
+// bytes are refused for, as the console's wave commands word it.
+QString fileRefusal(const QString &path, const RefusedWrite &disk)
+{
+    if (disk.failed())
+        return disk.reason();
+    const QString before = FileVerdict::waveRefusal(path);
+    if (!before.isEmpty())
+        return RefusedWrite::sentence(before);
+    return RefusedWrite::sentence(QString::fromStdString(Application::DataModelWave::refusal(path)));
+}
+
+} // namespace
+
 bool WaveLocationPanel::addWave(const QString &path, const std::string &key, bool fromDatabase)
 {
     using AddBank = Application::DataModelVoice::Command::AddBank;
+    // A file is what its bytes are: one no wave reader takes is refused
+    // before the voice is touched, with what it is.
+    if (!fromDatabase && !FileVerdict::waveRefusal(path).isEmpty()) {
+        const RefusedWrite none;
+        showMessage(tr("Import Wave"), tr("An error occurred and wave data could not be imported."),
+                    fileRefusal(path, none));
+        return false;
+    }
     if (m_host) {
         m_host->hostScreen().openProgressDialog(tr("Importing..."), _minimumDurationTime_);
         m_host->hostScreen().setMarqueeStyleProgressDialog();
@@ -659,7 +684,8 @@ bool WaveLocationPanel::addWave(const QString &path, const std::string &key, boo
         succeeded = AddBank::succeeded(command.result());
     }
     if (!succeeded) {
-        showMessage(tr("Import Wave"), tr("An error occurred and wave data could not be imported."), disk.reason());
+        showMessage(tr("Import Wave"), tr("An error occurred and wave data could not be imported."),
+                    fromDatabase ? disk.reason() : fileRefusal(path, disk));
     } else {
         WaveBlockLocation &grid = *m_ui.waveLocation;
         const int index = grid.createBlock(BlockCell(grid.minimumCol(), grid.minimumRow()));
@@ -693,6 +719,12 @@ void WaveLocationPanel::onBlockMouseDoubleClicked(int index)
 bool WaveLocationPanel::assignWave(int bank, const QString &path, const std::string &key, bool fromDatabase)
 {
     using AssignWave = Application::DataModelVoice::Command::AssignWave;
+    if (!fromDatabase && !FileVerdict::waveRefusal(path).isEmpty()) {
+        const RefusedWrite none;
+        showMessage(tr("Assign Wave"), tr("An error occurred and wave data could not be changed."),
+                    fileRefusal(path, none));
+        return false;
+    }
     if (m_host) {
         m_host->hostScreen().openProgressDialog(tr("Changing..."), _minimumDurationTime_);
         m_host->hostScreen().setMarqueeStyleProgressDialog();
@@ -710,7 +742,8 @@ bool WaveLocationPanel::assignWave(int bank, const QString &path, const std::str
         succeeded = AssignWave::succeeded(command.result());
     }
     if (!succeeded) {
-        showMessage(tr("Assign Wave"), tr("An error occurred and wave data could not be changed."), disk.reason());
+        showMessage(tr("Assign Wave"), tr("An error occurred and wave data could not be changed."),
+                    fromDatabase ? disk.reason() : fileRefusal(path, disk));
     } else {
         m_ui.waveLocation->setSelectedIndex(bank);
         setModified(true);
