@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,17 +38,21 @@ QByteArray sineWav()
 }
 
 // A level of the voice tree: the options that reach it on a line and its
-// parameter of one number.
+// parameter of one number (0 the voice common, 1 an element, 2 its bank).
 struct Level {
-    const char *name;
-    const char *options;
+    std::string name;
+    std::string options;
+    int depth;
     int last;
 };
-const Level kLevels[] = {
-    {"voice common", "", VoiceCommon::Last},
-    {"element #0", "-e #0 ", Element::Last},
-    {"bank #0 of element #0", "-e #0 -b #0 ", Bank::Last},
+
+// A voice the console makes, and the element whose rows are tried.
+struct Kind {
+    const char *create;
+    const char *name;
+    int element;
 };
+const Kind kKinds[] = {{"pack-create-voice", "Lead", 0}, {"pack-create-drum", "Kit", 36}};
 
 // The five values tried on a row of range [low, high].
 std::vector<long long> levelsOf(int low, int high)
@@ -61,25 +66,33 @@ int clamped(long long v, int low, int high)
     return static_cast<int>(std::clamp<long long>(v, low, high));
 }
 
-class VoiceEffectRows : public ConsoleTest::Console {
+class VoiceEffectRows : public ConsoleTest::Console, public ::testing::WithParamInterface<Kind> {
 protected:
     VoiceEffectRows()
     {
+        const Kind kind = GetParam();
+        const std::string e = "#" + std::to_string(kind.element);
+        levels = {{"voice common", "", 0, VoiceCommon::Last},
+                  {"element " + e, "-e " + e + " ", 1, Element::Last},
+                  {"bank #0 of element " + e, "-e " + e + " -b #0 ", 2, Bank::Last}};
+        views = {"voice-view -p", "voice-view -e " + e + " -p", "voice-view -e " + e + " -b #0 -p"};
         wave = file("sine.wav", sineWav()).toStdString();
         for (const std::string &line : {std::string("root-new-pack Demo"), std::string("pack-open Demo"),
-                                        std::string("pack-create-voice Lead"), std::string("voice-open Lead"),
-                                        "voice-add-bank -e #0 " + wave, std::string("voice-save")})
+                                        std::string(kind.create) + " " + kind.name,
+                                        std::string("voice-open ") + kind.name, "voice-add-bank -e " + e + " " + wave,
+                                        std::string("voice-save")})
             EXPECT_EQ(run(line.c_str()).rfind("done:", 0), 0u) << line;
     }
 
     IParameterFacade *parameter(const Level &level, int id) const
     {
         const Application::DataModelVoice &voice = *facade.data.model.voice;
-        if (level.options[0] == '\0')
+        const auto element = static_cast<unsigned long>(GetParam().element);
+        if (level.depth == 0)
             return voice.parameter(static_cast<VoiceCommon::Type>(id));
-        if (level.last == Element::Last)
-            return voice.parameter(0, static_cast<Element::Type>(id));
-        return voice.parameter(0, 0, static_cast<Bank::Type>(id));
+        if (level.depth == 1)
+            return voice.parameter(element, static_cast<Element::Type>(id));
+        return voice.parameter(element, 0, static_cast<Bank::Type>(id));
     }
 
     // The rows of a level that are parameters of this voice.
@@ -94,6 +107,20 @@ protected:
         return rows;
     }
 
+    // Presses (or lets go of) the key of the tried element's wave: the
+    // kit's element is its key, the voice's bank spans every key.
+    bool key(bool down, int velocity)
+    {
+        const int note = GetParam().element == 0 ? 69 : GetParam().element;
+        const std::string line = std::string("voice-midi ") + (down ? "-N " : "-n ") + std::to_string(note) + " " +
+                                 std::to_string(velocity);
+        char sent[16];
+        std::snprintf(sent, sizeof sent, "%02X %02X %02X", down ? 0x90 : 0x80, note, velocity);
+        return run(line.c_str()) == "done:voice-midi " + std::string(sent) + "\n";
+    }
+
+    std::vector<Level> levels;
+    std::vector<std::string> views;
     ApplicationTest::ProgramWiring wiring;
     ConsoleTest::RealMakers makers;
     DevicesTest::ScopedAudioPlatform audio{{"Out"}};
@@ -105,9 +132,9 @@ protected:
 // only one of its level that changed (the type of the insertion effect
 // follows its category, and its value stays within the type's own range,
 // the one row of a level that another moves).
-TEST_F(VoiceEffectRows, EveryRowAtEachEndItsMiddleAndOnePastTakesTheValueInsideItsRange)
+TEST_P(VoiceEffectRows, EveryRowAtEachEndItsMiddleAndOnePastTakesTheValueInsideItsRange)
 {
-    for (const Level &level : kLevels) {
+    for (const Level &level : levels) {
         const std::vector<int> rows = rowsOf(level);
         ASSERT_FALSE(rows.empty()) << level.name;
         for (int id : rows) {
@@ -116,15 +143,15 @@ TEST_F(VoiceEffectRows, EveryRowAtEachEndItsMiddleAndOnePastTakesTheValueInsideI
             ASSERT_LE(low, high) << level.name << " #" << id;
             for (long long v : levelsOf(low, high)) {
                 const std::string line =
-                    std::string("voice-parameter ") + level.options + "#" + std::to_string(id) + " " + std::to_string(v);
-                SCOPED_TRACE(std::string(level.name) + ": " + line);
+                    "voice-parameter " + level.options + "#" + std::to_string(id) + " " + std::to_string(v);
+                SCOPED_TRACE(level.name + ": " + line);
                 std::vector<int> others;
                 for (int other : rows)
                     others.push_back(parameter(level, other)->value());
                 const std::string printed = run(line.c_str());
                 p = parameter(level, id);
                 const int wanted = clamped(v, low, high);
-                if (level.options[0] == '\0' && id == 25) {
+                if (level.depth == 0 && id == 25) {
                     // The variation value: 0..127 for a type with one-byte
                     // parameters, 0..16383 for one with two.
                     EXPECT_TRUE(p->value() == wanted || (wanted > 127 && p->value() == 127)) << p->value();
@@ -134,7 +161,7 @@ TEST_F(VoiceEffectRows, EveryRowAtEachEndItsMiddleAndOnePastTakesTheValueInsideI
                 EXPECT_EQ(printed, (p->name() + "=" + p->toString(p->value()) + "\n").toStdString());
                 for (std::size_t i = 0; i < rows.size(); ++i) {
                     const int other = rows[i];
-                    const bool follows = level.options[0] == '\0' && ((id == 21 && (other == 22 || other == 25)) ||
+                    const bool follows = level.depth == 0 && ((id == 21 && (other == 22 || other == 25)) ||
                                                                       (id == 22 && other == 25));
                     if (other != id && !follows) {
                         EXPECT_EQ(parameter(level, other)->value(), others[i]) << "#" << other << " moved";
@@ -147,28 +174,29 @@ TEST_F(VoiceEffectRows, EveryRowAtEachEndItsMiddleAndOnePastTakesTheValueInsideI
 
 // Each level's rows all set to one of the five values: what every row
 // shows is what it shows after the voice is saved, closed and opened again.
-TEST_F(VoiceEffectRows, EveryRowKeepsItsValueThroughASaveAndANewOpen)
+TEST_P(VoiceEffectRows, EveryRowKeepsItsValueThroughASaveAndANewOpen)
 {
     for (int step = 0; step < 5; ++step) {
         SCOPED_TRACE("value " + std::to_string(step) + " of the five");
         std::vector<std::string> shown;
-        for (const Level &level : kLevels) {
+        for (const Level &level : levels) {
             for (int id : rowsOf(level)) {
                 const IParameterFacade *p = parameter(level, id);
                 const long long v = levelsOf(p->min(), p->max())[static_cast<std::size_t>(step)];
                 const std::string line =
-                    std::string("voice-parameter ") + level.options + "#" + std::to_string(id) + " " + std::to_string(v);
+                    "voice-parameter " + level.options + "#" + std::to_string(id) + " " + std::to_string(v);
                 EXPECT_EQ(run(line.c_str()).rfind("failed:", 0), std::string::npos) << line;
             }
         }
-        for (const char *view : {"voice-view -p", "voice-view -e #0 -p", "voice-view -e #0 -b #0 -p"})
-            shown.push_back(run(view));
+        for (const std::string &view : views)
+            shown.push_back(run(view.c_str()));
         ASSERT_EQ(run("voice-save"), "done:voice-save\n");
         ASSERT_EQ(run("voice-close"), "done:voice-close\n");
-        ASSERT_EQ(run("voice-open Lead"), "done:voice-open Lead\n");
+        const std::string open = std::string("voice-open ") + GetParam().name;
+        ASSERT_EQ(run(open.c_str()), "done:" + open + "\n");
         std::size_t i = 0;
-        for (const char *view : {"voice-view -p", "voice-view -e #0 -p", "voice-view -e #0 -b #0 -p"})
-            EXPECT_EQ(run(view), shown[i++]) << view;
+        for (const std::string &view : views)
+            EXPECT_EQ(run(view.c_str()), shown[i++]) << view;
     }
 }
 
@@ -184,7 +212,7 @@ float peakOf(const std::vector<float> &samples)
     return loudest;
 }
 
-TEST_F(VoiceEffectRows, EveryCategoryAndItsTypesSoundInsideFullScaleAndFallSilent)
+TEST_P(VoiceEffectRows, EveryCategoryAndItsTypesSoundInsideFullScaleAndFallSilent)
 {
     ASSERT_EQ(run("voice-output #0"), "done:voice-output Out\n");
     ASSERT_TRUE(audio->isOpen());
@@ -216,11 +244,11 @@ TEST_F(VoiceEffectRows, EveryCategoryAndItsTypesSoundInsideFullScaleAndFallSilen
                 run((std::string("voice-parameter #25 ") + value[end]).c_str());
                 SCOPED_TRACE(category->text().toStdString() + " / " + typeName + ", depth " + depth[end] +
                              ", value " + value[end]);
-                ASSERT_EQ(run("voice-midi -N 69 100"), "done:voice-midi 90 45 64\n");
+                ASSERT_TRUE(key(true, 100));
                 float held = 0.0f;
                 for (unsigned done = 0; done < 44100 / 4; done += block)
                     held = std::max(held, peakOf(audio->renderStereo(block)));
-                ASSERT_EQ(run("voice-midi -n 69 0"), "done:voice-midi 80 45 00\n");
+                ASSERT_TRUE(key(false, 0));
                 ASSERT_TRUE(std::isfinite(held)) << "a sample of the held key is not finite";
                 EXPECT_LE(held, 1.0f) << "the held key leaves full scale";
                 // A row changes the key's sound; it never takes the key away.
@@ -245,24 +273,24 @@ TEST_F(VoiceEffectRows, EveryCategoryAndItsTypesSoundInsideFullScaleAndFallSilen
 // Every row of the voice common, the element and its bank at each end of
 // its range, one at a time, the others as the voice holds them: the key
 // sounds as finite samples inside full scale, while held and after.
-TEST_F(VoiceEffectRows, EveryRowAtEitherEndSoundsFiniteInsideFullScale)
+TEST_P(VoiceEffectRows, EveryRowAtEitherEndSoundsFiniteInsideFullScale)
 {
     ASSERT_EQ(run("voice-output #0"), "done:voice-output Out\n");
     ASSERT_TRUE(audio->isOpen());
     const unsigned block = 512;
-    for (const Level &level : kLevels) {
+    for (const Level &level : levels) {
         for (int id : rowsOf(level)) {
             IParameterFacade *p = parameter(level, id);
             const int kept = p->value();
-            const std::string row = std::string("voice-parameter ") + level.options + "#" + std::to_string(id) + " ";
+            const std::string row = "voice-parameter " + level.options + "#" + std::to_string(id) + " ";
             for (int end : {p->min(), p->max()}) {
-                SCOPED_TRACE(std::string(level.name) + ": " + row + std::to_string(end));
+                SCOPED_TRACE(level.name + ": " + row + std::to_string(end));
                 ASSERT_EQ(run((row + std::to_string(end)).c_str()).rfind("failed:", 0), std::string::npos);
-                ASSERT_EQ(run("voice-midi -N 69 127"), "done:voice-midi 90 45 7F\n");
+                ASSERT_TRUE(key(true, 127));
                 float loudest = 0.0f;
                 for (unsigned done = 0; done < 44100 / 4; done += block)
                     loudest = std::max(loudest, peakOf(audio->renderStereo(block)));
-                ASSERT_EQ(run("voice-midi -n 69 0"), "done:voice-midi 80 45 00\n");
+                ASSERT_TRUE(key(false, 0));
                 for (unsigned done = 0; done < 44100 / 4; done += block)
                     loudest = std::max(loudest, peakOf(audio->renderStereo(block)));
                 ASSERT_TRUE(std::isfinite(loudest)) << "a sample is not finite";
@@ -274,5 +302,8 @@ TEST_F(VoiceEffectRows, EveryRowAtEitherEndSoundsFiniteInsideFullScale)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Voices, VoiceEffectRows, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<Kind> &info) { return std::string(info.param.name); });
 
 } // namespace
