@@ -36,6 +36,13 @@ void KSDPCommunicator::updateHostList()
     m_socket.setProtocolCommand(PROTOCOL_COMMAND_KSDP_DISCOVER_SERVICE);
     const bool broadcast = !s.discoveryPinned && s.discoveryAddresses.isEmpty();
     m_targets = broadcast ? Lib::broadcastAddress() : s.discoveryAddresses;
+    m_unanswered.clear();
+    if (!broadcast)
+        for (const QHostAddress &target : m_targets) {
+            bool ok = false;
+            const quint32 v4 = target.toIPv4Address(&ok);
+            if (ok) m_unanswered.insert(v4);
+        }
     m_subnets.clear();
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &iface : interfaces) m_subnets += iface.addressEntries();
@@ -60,6 +67,7 @@ void KSDPCommunicator::endSearch()
     if (m_timerId == 0) return;
     killTimer(m_timerId);
     m_timerId = 0;
+    m_unanswered.clear();
     m_socket.quitRequest();
     disconnect(&m_socket, nullptr, this, nullptr);
     emit emitFinishedHostList();
@@ -115,7 +123,9 @@ bool KSDPCommunicator::wasAsked(const QHostAddress &sender, const QList<QHostAdd
 
 void KSDPCommunicator::slotReceivedHostName(const QByteArray &datagram, const QHostAddress &senderAddress, quint16)
 {
-    if (wasAsked(senderAddress, m_targets, m_subnets)) admitReply(datagram, senderAddress);
+    if (!wasAsked(senderAddress, m_targets, m_subnets) || !admitReply(datagram, senderAddress)) return;
+    // An admitted reply names its sender: a listed host has answered.
+    if (m_unanswered.remove(senderAddress.toIPv4Address()) && m_unanswered.isEmpty()) endSearch();
 }
 
 bool KSDPCommunicator::admitReply(const QByteArray &datagram, const QHostAddress &sender)

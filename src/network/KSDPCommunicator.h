@@ -1,7 +1,10 @@
 #pragma once
 // Finds instruments by a timed discovery broadcast. Only replies that check
 // out, from hosts the search asked, are passed on, each instrument address
-// once per search.
+// once per search. A broadcast search lasts its whole window; a search sent
+// to a list of addresses ends as soon as every one of them has answered, as
+// nothing more can come (an address that is a subnet's broadcast address
+// never answers as itself, so such a list waits the whole window).
 
 #include "network/SocketCommunicator.h"
 
@@ -23,7 +26,7 @@ public:
 
     void setSettings(const LinkSettings &settings) { m_socket.setSettings(settings); }
     // Starts a search of the settings' window, or ends the running one (and
-    // starts none).
+    // starts none). A search of listed addresses may end before its window.
     void updateHostList();
     bool isSearching() const { return m_timerId != 0; }
     // Ends a running search as its timer would, and returns once the
@@ -66,6 +69,9 @@ private:
     // Where the running search went, and this machine's subnets then.
     QList<QHostAddress> m_targets;
     QList<QNetworkAddressEntry> m_subnets;
+    // The listed addresses that have not answered the running search yet
+    // (empty for a broadcast search, which always lasts its window).
+    QSet<quint32> m_unanswered;
     SocketCommunicator m_socket{PROTOCOL_COMMAND_KSDP_DISCOVER_SERVICE};
 };
 

@@ -616,6 +616,9 @@ TEST_F(NetworkFacadeTest, StoppingTheLinkEndsItsThreadsAndSaysNothingMore)
         QSettings settings(QDir(environment.profileLocation).filePath(QCoreApplication::applicationName() + QStringLiteral(".ini")),
                            QSettings::IniFormat);
         settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), 60000);
+        // A second address nobody answers keeps the search going (one whose
+        // every address has answered ends).
+        settings.setValue(QStringLiteral("Custom/Network/KSDP/Addresses"), QStringLiteral("127.0.0.1,127.0.0.3"));
     }
     network.reset();
     facade.reset();
@@ -715,10 +718,11 @@ TEST_F(NetworkFacadeTest, ARefreshAskedForWhileOneRunsJoinsIt)
          }},
         {"during the renewal", [facadeUnderTest, &finished] {
              // The search has found the peer; its information request runs.
+             // (The search ends with the peer's answer, the one address asked.)
              QSignalSpy hosts(facadeUnderTest, &NetworkFacade::emitReceivedHostName);
-             if (!hosts.wait(5000)) return false;
              QSignalSpy searched(&facadeUnderTest->communicatorKSDP(), &Network::KSDPCommunicator::emitFinishedHostList);
-             if (!searched.wait(5000)) return false;
+             if (hosts.isEmpty() && !hosts.wait(5000)) return false;
+             if (searched.isEmpty() && !searched.wait(5000)) return false;
              facadeUnderTest->updateHostListAndRenewInstrumentInformation();
              return finished.isEmpty();
          }},

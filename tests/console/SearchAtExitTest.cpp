@@ -25,6 +25,9 @@ protected:
         settings.setValue(QStringLiteral("Custom/Network/SocketCommunicator/UDPSocketPortPlus"), 65536 - peer.udpPort());
         // Longer than any run here: every run ends inside the window.
         settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), 60000);
+        // A second address nobody answers keeps the search going (one whose
+        // every address has answered ends).
+        settings.setValue(QStringLiteral("Custom/Network/KSDP/Addresses"), QStringLiteral("127.0.0.1,127.0.0.3"));
         settings.sync();
         peer.setUdpScript([](const QByteArray &) {
             QList<QByteArray> replies;

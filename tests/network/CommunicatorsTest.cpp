@@ -28,16 +28,24 @@ constexpr quint32 localV4 = 0x7F000001;
 // link that hangs, never the measure of a rule.
 constexpr int kGuardMs = 120000;
 
-// The peer's ports, a short discovery window and the link's own exchange
+// A search window that no test lasts: a search of listed addresses ends as
+// soon as each has answered, so a peer that answers is never raced against
+// the clock.
+constexpr int kDayMs = 24 * 60 * 60 * 1000;
+// The window of a search that nobody answers: it ends only at its window,
+// and the test holds it to that lower bound alone.
+constexpr int kSilentWindowMs = 400;
+
+// The peer's ports, a discovery window and the link's own exchange
 // time-outs: a command that works is never cut short by the machine's load.
-LinkSettings settingsFor(const TestPeer &peer)
+LinkSettings settingsFor(const TestPeer &peer, int windowMs = kDayMs)
 {
     LinkSettings s;
     s.commandPort = peer.tcpPort();
     s.discoveryPort = peer.udpPort();
     s.discoveryPortPlus = 65536 - peer.udpPort(); // the local bind takes any free port
     s.discoveryAddresses = {local};
-    s.discoveryWindowMs = 400;
+    s.discoveryWindowMs = windowMs;
     return s;
 }
 
@@ -154,47 +162,104 @@ TEST(KSDPCommunicator, AnAnswerFromAHostNotAskedIsDropped)
         return QList<QByteArray>{TestPeer::discoveryReply(other, "elsewhere", "Arvena")};
     });
     KSDPCommunicator ksdp;
-    ksdp.setSettings(settingsFor(peer));
+    // The host asked never answers: the search lasts its window.
+    ksdp.setSettings(settingsFor(peer, kSilentWindowMs));
     QSignalSpy replies(&ksdp, &KSDPCommunicator::emitReceivedHostName);
     QSignalSpy finished(&ksdp, &KSDPCommunicator::emitFinishedHostList);
     ksdp.updateHostList();
     ASSERT_TRUE(finished.wait(kGuardMs));
     EXPECT_EQ(replies.count(), 0);
 
-    // The same answer from the host asked is taken.
+    // The same answer from the host asked is taken, and ends the search.
     peer.setUdpAnswerFrom(QHostAddress());
     peer.setUdpScript([](const QByteArray &) {
         return QList<QByteArray>{TestPeer::discoveryReply(localV4, "stage", "Arvena")};
     });
+    ksdp.setSettings(settingsFor(peer));
     ksdp.updateHostList();
     ASSERT_TRUE(finished.wait(kGuardMs));
     EXPECT_EQ(replies.count(), 1);
 }
 
-TEST(KSDPCommunicator, SearchPassesEachInstrumentOnceAndEndsAfterTheWindow)
+// Datagrams that are no answer of the host asked (a reply naming another
+// host, the search's own request) pass nothing on; the one good answer is
+// passed on once, and as the only host asked has answered, the search ends
+// then, long before its window of a day.
+TEST(KSDPCommunicator, SearchPassesEachInstrumentOnceAndEndsWhenTheHostsAskedHaveAnswered)
 {
     TestPeer peer;
     peer.setUdpScript([](const QByteArray &) {
         const QByteArray good = TestPeer::discoveryReply(localV4, "stage", "Arvena");
-        return QList<QByteArray>{TestPeer::discoveryReply(0x0A000001, "elsewhere", "Arvena"), good, good,
-                                 TestPeer::discoveryReply(localV4, "x", "Arvena", 1, 0)};
+        return QList<QByteArray>{TestPeer::discoveryReply(0x0A000001, "elsewhere", "Arvena"),
+                                 TestPeer::discoveryReply(localV4, "x", "Arvena", 1, 0), good, good};
     });
     KSDPCommunicator ksdp;
     ksdp.setSettings(settingsFor(peer));
+    QSignalSpy replies(&ksdp, &KSDPCommunicator::emitReceivedHostName);
+    QSignalSpy finished(&ksdp, &KSDPCommunicator::emitFinishedHostList);
+    // The order of the two: the answer first, then the end it brings.
+    QStringList order;
+    QObject::connect(&ksdp, &KSDPCommunicator::emitReceivedHostName, [&] { order << "reply"; });
+    QObject::connect(&ksdp, &KSDPCommunicator::emitFinishedHostList, [&] { order << "finished"; });
+    ksdp.updateHostList();
+    ASSERT_TRUE(finished.wait(kGuardMs));
+    EXPECT_EQ(order, QStringList({"reply", "finished"}));
+    ASSERT_EQ(replies.count(), 1);
+    const auto reply = replies[0][0].value<ResponseDiscoverService>();
+    EXPECT_EQ(QByteArray(reply.getHostName()), "stage");
+    EXPECT_FALSE(ksdp.isSearching());
+    // The second good datagram came after the end: nothing more is heard of
+    // that search when the next one has ended too.
+    ksdp.updateHostList();
+    ASSERT_TRUE(finished.wait(kGuardMs));
+    EXPECT_EQ(replies.count(), 2);
+    EXPECT_EQ(finished.count(), 2);
+}
+
+// Of two hosts asked, one answers: the search goes on for the other until
+// its window ends it (here the second call, which ends a running search at
+// once and starts none).
+TEST(KSDPCommunicator, ASearchGoesOnWhileAHostAskedHasNotAnswered)
+{
+    TestPeer peer;
+    peer.setUdpScript([](const QByteArray &) {
+        return QList<QByteArray>{TestPeer::discoveryReply(localV4, "stage", "Arvena")};
+    });
+    KSDPCommunicator ksdp;
+    LinkSettings s = settingsFor(peer);
+    s.discoveryAddresses = {local, QHostAddress(QStringLiteral("127.0.0.3"))}; // nothing listens there
+    ksdp.setSettings(s);
+    QSignalSpy replies(&ksdp, &KSDPCommunicator::emitReceivedHostName);
+    QSignalSpy finished(&ksdp, &KSDPCommunicator::emitFinishedHostList);
+    ksdp.updateHostList();
+    ASSERT_TRUE(replies.wait(kGuardMs));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ksdp.isSearching());
+    EXPECT_EQ(finished.count(), 0);
+    ksdp.updateHostList();
+    EXPECT_FALSE(ksdp.isSearching());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(replies.count(), 1);
+}
+
+// A search nobody answers ends once, after its window; a second call during
+// a search ends it at once and starts none.
+TEST(KSDPCommunicator, ASearchNobodyAnswersEndsAfterTheWindow)
+{
+    TestPeer peer; // answers no datagram
+    KSDPCommunicator ksdp;
+    ksdp.setSettings(settingsFor(peer, kSilentWindowMs));
     QSignalSpy replies(&ksdp, &KSDPCommunicator::emitReceivedHostName);
     QSignalSpy finished(&ksdp, &KSDPCommunicator::emitFinishedHostList);
     QElapsedTimer timer;
     timer.start();
     ksdp.updateHostList();
     ASSERT_TRUE(finished.wait(kGuardMs));
-    EXPECT_GE(timer.elapsed(), 360) << "the window, within a coarse timer's 5 %";
+    EXPECT_GE(timer.elapsed(), kSilentWindowMs * 95 / 100) << "the window, within a coarse timer's 5 %";
     EXPECT_EQ(finished.count(), 1);
-    ASSERT_EQ(replies.count(), 1);
-    const auto reply = replies[0][0].value<ResponseDiscoverService>();
-    EXPECT_EQ(QByteArray(reply.getHostName()), "stage");
+    EXPECT_EQ(replies.count(), 0);
     EXPECT_FALSE(ksdp.isSearching());
 
-    // A second call during a search ends it at once and starts none.
     ksdp.updateHostList();
     EXPECT_TRUE(ksdp.isSearching());
     ksdp.updateHostList();
