@@ -247,10 +247,11 @@ TEST_F(SocketCommunicatorTest, RefusedConnectionIsOneCommunicationErrorWithNoSta
 }
 
 // A reply that does not check out fails at once; one that does not come
-// whole fails at the exchange's time-out, not later: what ended it tells
-// which. The peer holds the connection for three seconds after its answer,
-// so an exchange that waited past its time-out would end with the peer's
-// hang-up, or take the stalled answer, instead.
+// whole fails at the exchange's time-out: what ended it tells which. Where
+// the answer is short, silent or late, the peer holds the connection until
+// the link hangs up and a late answer never leaves it, so nothing but the
+// link's own time-out can end those exchanges, however slowly the machine
+// runs.
 TEST_F(SocketCommunicatorTest, RepliesThatDoNotCheckOutFailWithinTheTimeOut)
 {
     shortWaits();
@@ -269,10 +270,10 @@ TEST_F(SocketCommunicatorTest, RepliesThatDoNotCheckOutFailWithinTheTimeOut)
         {"another command", {TestPeer::reply(2, ok)}, invalid},
         {"size short of the body", {TestPeer::reply(1, ok, 1, 1, 2, 3)}, invalid},
         {"header only", {TestPeer::reply(1, QByteArray())}, invalid},
-        {"half a header", {QByteArray::fromHex("010100")}, timedOut},
-        {"silence", {QByteArray(), 0, false}, timedOut},
+        {"half a header", {QByteArray::fromHex("010100"), 0, false, 0, true}, timedOut},
+        {"silence", {QByteArray(), 0, false, 0, true}, timedOut},
         {"closed", {QByteArray(), 0, true}, QAbstractSocket::RemoteHostClosedError},
-        {"stall past the time-out", {TestPeer::reply(1, ok), 1500}, timedOut},
+        {"answered after the time-out", {TestPeer::reply(1, ok), 0, false, 0, false, true}, timedOut},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -771,6 +772,15 @@ TEST_F(SocketCommunicatorTest, AFormatRatioThatDoesNotRiseIsNoProgress)
     s.pollIntervalMs = 10;
     s.noProgressLimitMs = 1000;
     communicator.setSettings(s);
+    // One clock for the instrument's answers and the link's giving up; the
+    // moment it gives up is taken on the link's own thread as it reports.
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> gaveUp{-1};
+    QObject context;
+    QObject::connect(
+        &communicator, &SocketCommunicator::communicationError, &context,
+        [&](int, const QString &) { gaveUp = clock.elapsed(); }, Qt::DirectConnection);
     struct Case {
         const char *what;
         std::function<quint32(int)> ratio; // of poll n
@@ -783,32 +793,49 @@ TEST_F(SocketCommunicatorTest, AFormatRatioThatDoesNotRiseIsNoProgress)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        struct Polls {
-            int count = 0;
-            QElapsedTimer since;
-        };
-        auto polls = std::make_shared<Polls>();
-        const auto ratio = c.ratio;
-        const bool ends = c.progress;
         // A rising format is done once it has run for twice the limit; the
-        // others never end on their own.
-        peer.setTcpScript([polls, ratio, ends](const Request &request, int) {
-            if (request.header.getCommand() == 2) return Answer{TestPeer::reply(2, TestPeer::be32(0))};
-            if (polls->count == 0) polls->since.start();
-            const quint32 r = ratio(polls->count++);
-            const quint32 result = ends && polls->since.elapsed() >= 2000 ? 0 : 1;
-            return Answer{TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(result) + TestPeer::be32(r))};
-        });
-        errors.clear();
-        communicator.setFormatTarget(KTCP_FORMAT_TARGET_FORMAT);
-        run(PROTOCOL_COMMAND_KTCP_FORMAT_INSTRUMENT);
-        if (c.progress) {
-            EXPECT_EQ(errors.count(), 0);
-            EXPECT_EQ(communicator.status(), KTCP_SUCCESS);
-        } else {
-            ASSERT_EQ(errors.count(), 1);
-            EXPECT_EQ(errors[0][0].toInt(), kNoProgressError);
-            EXPECT_EQ(communicator.status(), KTCP_UNSET);
+        // others never end on their own. A run of the rising one that the
+        // link gave up is judged by when: the limit after the instrument's
+        // last rise is the rule (the machine may have stood still that
+        // long, and the format is tried again); sooner is a fault.
+        for (;;) {
+            struct Polls {
+                int count = 0;
+                quint32 last = 0;
+                qint64 started = -1;
+                std::atomic<qint64> lastRise{-1};
+            };
+            auto polls = std::make_shared<Polls>();
+            const auto ratio = c.ratio;
+            const bool ends = c.progress;
+            peer.setTcpScript([polls, ratio, ends, &clock](const Request &request, int) {
+                if (request.header.getCommand() == 2) return Answer{TestPeer::reply(2, TestPeer::be32(0))};
+                const qint64 now = clock.elapsed();
+                if (polls->started < 0) polls->started = now;
+                const quint32 r = ratio(polls->count++);
+                if (polls->count == 1 || r > polls->last) polls->lastRise = now;
+                polls->last = r;
+                const quint32 result = ends && now - polls->started >= 2000 ? 0 : 1;
+                return Answer{TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(result) + TestPeer::be32(r))};
+            });
+            errors.clear();
+            gaveUp = -1;
+            communicator.setFormatTarget(KTCP_FORMAT_TARGET_FORMAT);
+            run(PROTOCOL_COMMAND_KTCP_FORMAT_INSTRUMENT);
+            if (!c.progress) {
+                ASSERT_EQ(errors.count(), 1);
+                EXPECT_EQ(errors[0][0].toInt(), kNoProgressError);
+                EXPECT_EQ(communicator.status(), KTCP_UNSET);
+                break;
+            }
+            if (errors.isEmpty()) {
+                EXPECT_EQ(communicator.status(), KTCP_SUCCESS);
+                break;
+            }
+            ASSERT_EQ(errors[0][0].toInt(), kNoProgressError);
+            ASSERT_GE(gaveUp.load() - polls->lastRise.load(), s.noProgressLimitMs)
+                << "the link gave up while the ratio rose";
+            ASSERT_LT(clock.elapsed(), kGuardMs) << "the machine never let a format run its course";
         }
     }
 }

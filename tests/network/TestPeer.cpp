@@ -162,6 +162,17 @@ void TestPeer::run()
             script = m_tcp;
         }
         const Answer answer = script ? script(request, index) : Answer{};
+        if (answer.holdUntilHangUp || answer.afterHangUp) {
+            if (!answer.afterHangUp && !answer.bytes.isEmpty()) {
+                socket->write(answer.bytes);
+                socket->waitForBytesWritten(3000);
+            }
+            while (!m_stop.load() && socket->state() == QAbstractSocket::ConnectedState)
+                socket->waitForDisconnected(20);
+            // A late answer finds the connection gone: nothing is sent.
+            socket->abort();
+            continue;
+        }
         if (answer.stallMs) QThread::msleep(static_cast<unsigned long>(answer.stallMs));
         if (!answer.close && answer.trickleMs > 0) {
             for (const char byte : answer.bytes) {

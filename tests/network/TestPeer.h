@@ -27,6 +27,14 @@ struct Answer {
     int stallMs = 0;    // sleep before answering
     bool close = false; // close without answering
     int trickleMs = 0;  // sent one byte at a time, this long apart
+    // After the bytes the connection stays open until the other side closes
+    // it (otherwise at most three seconds): only the link's own time-out
+    // ends the exchange, however slowly it runs.
+    bool holdUntilHangUp = false;
+    // The bytes are held back until the other side has closed the
+    // connection: an answer that comes after the link gave up, so it is
+    // never read, whatever the load.
+    bool afterHangUp = false;
 };
 
 class TestPeer {
