@@ -29,8 +29,9 @@ using NetworkTest::TestPeer;
 // The exchange time-out the profile gives the link, and the wait for the
 // instrument's verdict after the data.
 constexpr int kTimeoutMs = 3000;
-// A window that outlasts a late answer's hold.
-constexpr int kLateWindowMs = 3000;
+// The window of the one search nobody answers (the program's own): every
+// other search ends as soon as the instrument has answered it.
+constexpr int kUnansweredWindowMs = 5000;
 
 // The commands of the link's requests.
 enum Command : quint32 { ChangeMode = 1, Format = 2, FormatProgress = 3, Install = 4, Information = 5 };
@@ -46,9 +47,9 @@ struct Case {
     Misbehaviour answer;   // how (unused for the search: it is not answered)
     qint64 closeAfter;     // >= 0: the data are cut off after this many bytes
     const char *expected;  // the send's final line, a pattern
-    // The search's window: a late answer holds the instrument past the
-    // exchange's time-out, and the next search must outlast that.
-    int windowMs = 300;
+    // The search's window: a day, which a search the instrument answers
+    // never lasts; a case whose search goes unanswered ends at its window.
+    int windowMs = ConsoleTest::kSearchWindowOfADayMs;
 };
 
 Answer closeUnanswered(const Request &) { return Answer{QByteArray(), 0, true}; }
@@ -59,15 +60,20 @@ Answer garbage(const Request &)
 }
 
 // A reply header that announces its result and ends two bytes into it; the
-// connection stays open until the instrument tires of it.
+// connection stays open until the program hangs up.
 Answer shortReply(const Request &request)
 {
-    return Answer{TestPeer::reply(request.header.getCommand(), TestPeer::be32(0)).left(14)};
+    Answer answer{TestPeer::reply(request.header.getCommand(), TestPeer::be32(0)).left(14)};
+    answer.holdUntilHangUp = true;
+    return answer;
 }
 
+// An answer that comes only after the program has given up on it.
 Answer late(const Request &request)
 {
-    return Answer{TestPeer::reply(request.header.getCommand(), TestPeer::be32(0)), kTimeoutMs + 1000};
+    Answer answer{TestPeer::reply(request.header.getCommand(), TestPeer::be32(0))};
+    answer.afterHangUp = true;
+    return answer;
 }
 
 // The instrument's record, as a well-behaved instrument sends it.
@@ -193,9 +199,8 @@ TEST_P(LinkEdges, TheSendFailsWithItsReasonAndTheNextOneWorks)
 // The words the send ends with when the facade reports a failed exchange.
 #define UNREACHABLE "Unable to establish communication\\. The following error occurred: "
 #define COMMUNICATION "\\(0x80000005\\)"
-// A short answer leaves the program waiting for the rest until its time-out,
-// unless the instrument closes the connection first.
-#define SHORT "(Network operation timed out|The remote host closed the connection)\\. "
+// A short answer leaves the program waiting for the rest until its time-out.
+#define SHORT "Network operation timed out\\. "
 #define LATE "Network operation timed out\\. "
 
 const Case kCases[] = {
@@ -205,7 +210,7 @@ const Case kCases[] = {
      UNREACHABLE "The instrument's reply is not valid\\. " COMMUNICATION},
     {"ChangeOfModeAnsweredShort", ChangeMode, 0, 1, shortReply, -1, UNREACHABLE SHORT COMMUNICATION},
     {"ChangeOfModeAnsweredTooLate", ChangeMode, 0, 1, late, -1,
-     UNREACHABLE LATE COMMUNICATION, kLateWindowMs},
+     UNREACHABLE LATE COMMUNICATION},
     {"ChangeOfModeRefused", ChangeMode, 0, 1, refusing(0x80020001), -1,
      "Unable to start installation\\. Return to the Main display on the instrument\\. \\(0x80020001\\)"},
     {"FormatRefused", Format, 0, 1, refusing(0x80020002), -1,
@@ -225,16 +230,18 @@ const Case kCases[] = {
     {"VerdictIsGarbage", Install, 0, 1, garbage, -1,
      UNREACHABLE "The instrument's reply is not valid\\. " COMMUNICATION},
     {"VerdictAnsweredShort", Install, 0, 1, shortReply, -1, UNREACHABLE SHORT COMMUNICATION},
-    {"VerdictTooLate", Install, 0, 1, late, -1, UNREACHABLE LATE COMMUNICATION, kLateWindowMs},
+    {"VerdictTooLate", Install, 0, 1, late, -1, UNREACHABLE LATE COMMUNICATION},
     {"VerdictDiskFull", Install, 0, 1, refusing(0x8002000a), -1,
      "An error has occurred on the instrument \\(Disk full error\\.\\)\\. \\(0x8002000a\\)"},
-    // The start-up found the instrument; at the send it is gone.
-    {"GoneFromTheSearchBeforeTheSend", 0, 1, 1, nullptr, -1, "Unable to establish communication\\."},
+    // The start-up found the instrument; at the send it is gone. The search
+    // it no longer answers ends at its window.
+    {"GoneFromTheSearchBeforeTheSend", 0, 1, 1, nullptr, -1, "Unable to establish communication\\.",
+     kUnansweredWindowMs},
     {"NoRecordBeforeTheSend", Information, 1, 1, garbage, -1, "Unable to establish communication\\."},
     // The instrument's answer says it could not give its information: the
     // record beside it is not taken for the instrument's.
     {"RecordRefusedBeforeTheSend", Information, 1, 1, recordRefused, -1, "Unable to establish communication\\."},
-    {"RecordTooLateBeforeTheSend", Information, 1, 1, late, -1, "Unable to establish communication\\.", kLateWindowMs},
+    {"RecordTooLateBeforeTheSend", Information, 1, 1, late, -1, "Unable to establish communication\\."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Instrument, LinkEdges, ::testing::ValuesIn(kCases),

@@ -1,7 +1,9 @@
 // The console as a new user runs it, with the instrument link pointed at a
 // scriptable instrument on 127.0.0.1: the start-up's refresh finds it and
 // the device view lists it and a target opened from it shows its model and
-// capacity.
+// capacity. The search, sent to 127.0.0.1 alone, has a window of a day: it
+// ends once the one address listed has answered, so the commands that wait
+// for it go on then, not a day later.
 #include "network/InstrumentInformationBuffer.h"
 #include "network/TestPeer.h"
 #include "support/ProgramScript.h"
@@ -23,7 +25,7 @@ protected:
         QSettings settings(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), QSettings::IniFormat);
         settings.setValue(QStringLiteral("Custom/Network/KSDP/Port"), peer.udpPort());
         settings.setValue(QStringLiteral("Custom/Network/SocketCommunicator/UDPSocketPortPlus"), 65536 - peer.udpPort());
-        settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), 300);
+        settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), 24 * 60 * 60 * 1000);
         settings.setValue(QStringLiteral("Custom/Network/KTCP/Port"), peer.tcpPort());
         settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), 2000);
         settings.sync();

@@ -3,6 +3,8 @@
 // meet it: the profile's link settings point the search and the commands at
 // the peer, which answers the search with its address, its record
 // ("Arvena", "ARV-PEER") and every step of an installation with one status.
+// The search's window is a day: a search of the listed address ends as soon
+// as the peer has answered it, so the answer is never raced against a clock.
 
 #include "network/InstrumentInformationBuffer.h"
 #include "network/TestPeer.h"
@@ -11,6 +13,9 @@
 #include <QString>
 
 namespace ConsoleTest {
+
+// A search window no run lasts.
+constexpr int kSearchWindowOfADayMs = 24 * 60 * 60 * 1000;
 
 class ScriptedArvena {
 public:
@@ -30,7 +35,7 @@ public:
         QSettings settings(settingsFile, QSettings::IniFormat);
         settings.setValue(QStringLiteral("Custom/Network/KSDP/Port"), peer.udpPort());
         settings.setValue(QStringLiteral("Custom/Network/SocketCommunicator/UDPSocketPortPlus"), 65536 - peer.udpPort());
-        settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), 300);
+        settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), kSearchWindowOfADayMs);
         settings.setValue(QStringLiteral("Custom/Network/KTCP/Port"), commandPort != 0 ? commandPort : peer.tcpPort());
         settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), timeoutMs);
         settings.setValue(QStringLiteral("Custom/Network/KTCP/FormatPollIntervalMs"), 20);
