@@ -89,9 +89,18 @@ void TestPeer::run()
         }
         std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
         const int index = connections++;
+        // More of the request, for as long as the other side keeps the
+        // connection open: a link the machine's load slows is waited for.
+        auto more = [&] {
+            while (!m_stop.load()) {
+                if (socket->waitForReadyRead(20)) return true;
+                if (socket->state() != QAbstractSocket::ConnectedState) return false;
+            }
+            return false;
+        };
         auto need = [&](qint64 n) {
             while (socket->bytesAvailable() < n)
-                if (!socket->waitForReadyRead(3000)) return false;
+                if (!more()) return false;
             return true;
         };
         if (!need(12)) continue;
@@ -105,7 +114,7 @@ void TestPeer::run()
         if (closeAfter >= 0 && request.header.getDataSize() > quint64(closeAfter)) {
             m_closeAfter = -1;
             while (request.body.size() < closeAfter) {
-                if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(3000)) break;
+                if (socket->bytesAvailable() == 0 && !more()) break;
                 request.body += socket->read(closeAfter - request.body.size());
             }
             {
@@ -120,7 +129,7 @@ void TestPeer::run()
             m_answerAfter = -1;
             socket->setReadBufferSize(std::max<qint64>(answerAfter, 1024));
             while (request.body.size() < answerAfter) {
-                if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(3000)) break;
+                if (socket->bytesAvailable() == 0 && !more()) break;
                 request.body += socket->read(answerAfter - request.body.size());
             }
             TcpScript script;
@@ -144,7 +153,7 @@ void TestPeer::run()
         if (limit >= 0) socket->setReadBufferSize(std::max<qint64>(limit, 1024));
         const qint64 size = std::min<qint64>(request.header.getDataSize(), limit >= 0 ? limit : 256 * 1024 * 1024);
         while (request.body.size() < size) {
-            if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(3000)) break;
+            if (socket->bytesAvailable() == 0 && !more()) break;
             request.body += socket->read(size - request.body.size());
         }
         if (limit >= 0 && request.header.getDataSize() > quint64(limit)) {
