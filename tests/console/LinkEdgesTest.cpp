@@ -27,8 +27,11 @@ using NetworkTest::Request;
 using NetworkTest::TestPeer;
 
 // The exchange time-out the profile gives the link, and the wait for the
-// instrument's verdict after the data.
+// instrument's verdict after the data, where the case's misbehaviour is
+// ended by it (a short or late answer); elsewhere they are a day, which no
+// exchange that the instrument answers lasts.
 constexpr int kTimeoutMs = 3000;
+constexpr int kDayMs = 24 * 60 * 60 * 1000;
 // The window of the one search nobody answers (the program's own): every
 // other search ends as soon as the instrument has answered it.
 constexpr int kUnansweredWindowMs = 5000;
@@ -47,6 +50,7 @@ struct Case {
     Misbehaviour answer;   // how (unused for the search: it is not answered)
     qint64 closeAfter;     // >= 0: the data are cut off after this many bytes
     const char *expected;  // the send's final line, a pattern
+    int timeoutMs = kDayMs; // the link's exchange time-outs
     // The search's window: a day, which a search the instrument answers
     // never lasts; a case whose search goes unanswered ends at its window.
     int windowMs = ConsoleTest::kSearchWindowOfADayMs;
@@ -118,8 +122,9 @@ protected:
         const QString ini = QDir(profile()).filePath(QStringLiteral("Ombrel.ini"));
         QSettings settings(ini, QSettings::IniFormat);
         settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), c.windowMs);
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallTimeoutMs"), kTimeoutMs);
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallReplyTimeoutMs"), kTimeoutMs);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), c.timeoutMs);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallTimeoutMs"), c.timeoutMs);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallReplyTimeoutMs"), c.timeoutMs);
         settings.sync();
     }
 
@@ -208,9 +213,9 @@ const Case kCases[] = {
      UNREACHABLE "The remote host closed the connection\\. " COMMUNICATION},
     {"ChangeOfModeAnsweredWithGarbage", ChangeMode, 0, 1, garbage, -1,
      UNREACHABLE "The instrument's reply is not valid\\. " COMMUNICATION},
-    {"ChangeOfModeAnsweredShort", ChangeMode, 0, 1, shortReply, -1, UNREACHABLE SHORT COMMUNICATION},
+    {"ChangeOfModeAnsweredShort", ChangeMode, 0, 1, shortReply, -1, UNREACHABLE SHORT COMMUNICATION, kTimeoutMs},
     {"ChangeOfModeAnsweredTooLate", ChangeMode, 0, 1, late, -1,
-     UNREACHABLE LATE COMMUNICATION},
+     UNREACHABLE LATE COMMUNICATION, kTimeoutMs},
     {"ChangeOfModeRefused", ChangeMode, 0, 1, refusing(0x80020001), -1,
      "Unable to start installation\\. Return to the Main display on the instrument\\. \\(0x80020001\\)"},
     {"FormatRefused", Format, 0, 1, refusing(0x80020002), -1,
@@ -229,19 +234,19 @@ const Case kCases[] = {
      UNREACHABLE "The remote host closed the connection\\. " COMMUNICATION},
     {"VerdictIsGarbage", Install, 0, 1, garbage, -1,
      UNREACHABLE "The instrument's reply is not valid\\. " COMMUNICATION},
-    {"VerdictAnsweredShort", Install, 0, 1, shortReply, -1, UNREACHABLE SHORT COMMUNICATION},
-    {"VerdictTooLate", Install, 0, 1, late, -1, UNREACHABLE LATE COMMUNICATION},
+    {"VerdictAnsweredShort", Install, 0, 1, shortReply, -1, UNREACHABLE SHORT COMMUNICATION, kTimeoutMs},
+    {"VerdictTooLate", Install, 0, 1, late, -1, UNREACHABLE LATE COMMUNICATION, kTimeoutMs},
     {"VerdictDiskFull", Install, 0, 1, refusing(0x8002000a), -1,
      "An error has occurred on the instrument \\(Disk full error\\.\\)\\. \\(0x8002000a\\)"},
     // The start-up found the instrument; at the send it is gone. The search
     // it no longer answers ends at its window.
-    {"GoneFromTheSearchBeforeTheSend", 0, 1, 1, nullptr, -1, "Unable to establish communication\\.",
+    {"GoneFromTheSearchBeforeTheSend", 0, 1, 1, nullptr, -1, "Unable to establish communication\\.", kDayMs,
      kUnansweredWindowMs},
     {"NoRecordBeforeTheSend", Information, 1, 1, garbage, -1, "Unable to establish communication\\."},
     // The instrument's answer says it could not give its information: the
     // record beside it is not taken for the instrument's.
     {"RecordRefusedBeforeTheSend", Information, 1, 1, recordRefused, -1, "Unable to establish communication\\."},
-    {"RecordTooLateBeforeTheSend", Information, 1, 1, late, -1, "Unable to establish communication\\."},
+    {"RecordTooLateBeforeTheSend", Information, 1, 1, late, -1, "Unable to establish communication\\.", kTimeoutMs},
 };
 
 INSTANTIATE_TEST_SUITE_P(Instrument, LinkEdges, ::testing::ValuesIn(kCases),

@@ -216,7 +216,8 @@ TEST_F(LinkSave, ASendWithNoRoomForItsDataSaysSoAndSendsNothing)
     if (const std::string why = ConsoleTest::privateTmpfsRefusal(dir.path()); !why.empty())
         GTEST_SKIP() << why;
     ConsoleTest::ScriptedArvena arvena;
-    arvena.wire(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), 3000);
+    // Exchanges wait a day: none is meant to time out.
+    arvena.wire(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), 24 * 60 * 60 * 1000);
     const QString disk = dir.filePath(QStringLiteral("full"));
     ASSERT_TRUE(QDir().mkpath(disk));
     write(dir.filePath(QStringLiteral("script.txt")),
@@ -268,7 +269,8 @@ TEST_F(LinkSave, ASendOfMoreThanTheInstrumentHoldsIsRefusedBeforeAnyData)
         }
         return NetworkTest::Answer{NetworkTest::TestPeer::reply(command, NetworkTest::TestPeer::be32(0))};
     });
-    arvena.wire(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), 3000);
+    // Exchanges wait a day: none is meant to time out.
+    arvena.wire(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), 24 * 60 * 60 * 1000);
     int status = -1;
     const QStringList printed = runScript("target-open ARV-PEER\nroot-new-pack Demo\npack-open demo\n"
                                           "pack-create-voice Big\nvoice-open Big\nvoice-add-bank -e #0 Big.wav\n"

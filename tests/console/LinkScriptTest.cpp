@@ -27,7 +27,7 @@ protected:
         settings.setValue(QStringLiteral("Custom/Network/SocketCommunicator/UDPSocketPortPlus"), 65536 - peer.udpPort());
         settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), 24 * 60 * 60 * 1000);
         settings.setValue(QStringLiteral("Custom/Network/KTCP/Port"), peer.tcpPort());
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), 2000);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), 24 * 60 * 60 * 1000);
         settings.sync();
     }
 

@@ -37,7 +37,8 @@ protected:
     LinkSendScript()
     {
         write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(2000));
-        settings(peer.tcpPort(), 2000);
+        // Exchanges wait a day: none here is meant to time out.
+        settings(peer.tcpPort(), kDayMs);
     }
 
     void settings(quint16 commandPort, int timeoutMs)
