@@ -4,15 +4,9 @@
 #include "console/Commands.h"
 #include "console/Formatter.h"
 
+#include "application/pack-file/ImportCheck.h"
 #include "application/pack-file/PackFile.h"
-#include "application/voice/VsfFacade.h"
 #include "application/waves/DataModelWave.h"
-#include "application/voice/VsfLogger.h"
-#include "foundation/core/ContentTraits.h"
-#include "foundation/io/FileSystem.h"
-#include "foundation/io/PackEntry.h"
-#include "foundation/io/StreamFactory.h"
-#include "vsf/voice-base/vsf_vcedata.h"
 #include "wave-tools/AudioFile.h"
 
 #include <QDir>
@@ -24,7 +18,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -185,55 +178,21 @@ std::string importFailure(int code)
 
 std::string fileRefusal(const QString &path)
 {
-    namespace IO = Application::IO;
-    const IO::FileSystem::Path where = IO::FileSystem::toPath(path);
-    const std::string refusal = IO::StreamFactory::contentRefusal(where);
-    if (!refusal.empty())
-        return ": " + refusal;
-    Database::Tag tag;
-    IO::fromFile(tag, where);
-    if (!Application::ContentTraits::Unofficial::isVoice(tag.type))
+    const Application::ImportCheck::ReadRefusal refusal = Application::ImportCheck::readRefusal(path);
+    if (refusal.reason.empty())
         return std::string();
-    std::ifstream in(where, std::ios_base::in | std::ios_base::binary);
-    const Application::VsfFacade::MessageCapture capture;
-    std::unique_ptr<VSF::VOICEDATA> voice;
-    try {
-        voice = Application::VsfFacade::Uneditable::open(in);
-    } catch (const std::exception &) {
-        voice.reset();
-    }
-    // A value the library refused (a NaN volume) fails the file as a whole:
-    // taking it would store a voice that does not read back as written.
-    if (!capture.messages().empty())
-        return " " + capture.messages().front();
-    return voice ? std::string() : ": not a voice file";
+    return (refusal.byVoiceLibrary ? " " : ": ") + refusal.reason;
 }
 
 std::string wrongContent(const std::string &path, std::initializer_list<const char *> takes, const char *wanted,
                          bool textIsWrong)
 {
-    namespace IO = Application::IO;
-    const IO::FileSystem::Path where = IO::FileSystem::toPath(QString::fromUtf8(path.c_str()));
-    const std::string description = IO::StreamFactory::contentDescription(where);
-    if (description.empty() || (!textIsWrong && description == "a text file"))
-        return std::string();
-    const std::string kind = IO::StreamFactory::signatureKind(where);
-    for (const char *taken : takes)
-        if (kind == taken)
-            return std::string();
-    return description + ", not " + wanted;
+    return Application::ImportCheck::wrongContent(QString::fromUtf8(path.c_str()), takes, wanted, textIsWrong);
 }
 
 std::string unmetClaim(const std::string &path)
 {
-    namespace IO = Application::IO;
-    const IO::FileSystem::Path where = IO::FileSystem::toPath(QString::fromUtf8(path.c_str()));
-    const std::string named = IO::StreamFactory::namedKind(where);
-    if (named.empty() || !IO::StreamFactory::signatureKind(where).empty())
-        return std::string();
-    const std::string description = IO::StreamFactory::contentDescription(where);
-    return (description.empty() ? std::string("not ") : description + ", not ") +
-           IO::StreamFactory::kindDescription(named);
+    return Application::ImportCheck::unmetClaim(QString::fromUtf8(path.c_str()));
 }
 
 std::string insideLibrary(const QStringList &libraryFolders, const QString &path)
@@ -263,18 +222,7 @@ void refuseInsideLibrary(const QStringList &libraryFolders, const QString &path)
 
 std::string notAFile(const std::string &path)
 {
-    struct stat status {};
-    if (path.empty() || ::stat(path.c_str(), &status) != 0)
-        return "no such file";
-    if (S_ISDIR(status.st_mode))
-        return "a folder, not a file";
-    if (S_ISFIFO(status.st_mode))
-        return "a pipe, not a file";
-    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-        return "a device, not a file";
-    if (!S_ISREG(status.st_mode))
-        return "not a regular file";
-    return std::string();
+    return Application::ImportCheck::notAFile(path);
 }
 
 namespace {
