@@ -4,6 +4,7 @@
 #include "foundation/io/FileSystem.h"
 #include "foundation/io/StreamFactory.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <string>
@@ -71,6 +72,12 @@ QString waveRefusal(const QString &path)
 bool isSoundFont(const QString &path)
 {
     return IO::StreamFactory::signatureKind(IO::FileSystem::toPath(path)) == "sf2";
+}
+
+QString withAllFiles(const QString &filters)
+{
+    const QString all = QCoreApplication::translate("FileVerdict", "All files") + QStringLiteral(" (*)");
+    return filters.isEmpty() ? all : filters + QStringLiteral(";;") + all;
 }
 
 } // namespace FileVerdict

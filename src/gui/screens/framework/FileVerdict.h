@@ -24,4 +24,9 @@ QString waveRefusal(const QString &path);
 // The file's bytes are a SoundFont bank, whatever its name.
 bool isSoundFont(const QString &path);
 
+// A file dialog's filters (joined by ";;") with "All files (*)" after them:
+// since an import judges a file by its bytes, a file under any name (a bank
+// named ".dat") can be chosen without typing its name.
+QString withAllFiles(const QString &filters);
+
 } // namespace FileVerdict

@@ -459,7 +459,7 @@ void PackManager::onImportContentsTriggered()
     question.multiple = true;
     question.caption = tr("Import Content");
     question.folder = PreferencesRegistry::getImportContentsPath();
-    question.filter = Agent::getImportContentsExtensionFilter();
+    question.filter = FileVerdict::withAllFiles(Agent::getImportContentsExtensionFilter());
     const QStringList chosen = UserAnswers::askFiles(this, question);
     if (chosen.isEmpty())
         return;

@@ -76,7 +76,7 @@ void PackManager::onImportPackTriggered()
     question.multiple = true;
     question.caption = tr("Import Pack");
     question.folder = PreferencesRegistry::getImportPackPath();
-    question.filter = Agent::getImportPackExtensionFilter();
+    question.filter = FileVerdict::withAllFiles(Agent::getImportPackExtensionFilter());
     const QStringList chosen = UserAnswers::askFiles(this, question);
     if (chosen.isEmpty())
         return;
