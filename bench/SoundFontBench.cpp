@@ -559,6 +559,11 @@ struct Row {
     }
 };
 
+// Each timed run starts on a disk with nothing left to write: the editor
+// syncs nothing, and what it wrote would otherwise go to the disk while the
+// next run works (and the runs' files now stay until the row is printed).
+void settle() { ::sync(); }
+
 // Five rounds of bare start, import and editor on `bank`, alternating.
 Row measure(const QString &bank, const std::string &editor)
 {
@@ -570,6 +575,7 @@ Row measure(const QString &bank, const std::string &editor)
             if (editor.empty())
                 return;
             outputs.push_back(std::make_unique<QTemporaryDir>());
+            settle();
             const ChildRun e = editorOnce(editor, bank, *outputs.back());
             if (e.ok) {
                 row.editorWall.push_back(e.wall());
@@ -581,6 +587,7 @@ Row measure(const QString &bank, const std::string &editor)
         profiles.push_back(std::make_unique<ConsoleProfile>());
         const ConsoleProfile &profile = *profiles.back();
         profile.run(kBare, kBareResult); // the profile made, untimed
+        settle();
         const ChildRun bare = profile.run(kBare, kBareResult);
         const ChildRun import = profile.run(importBatch(bank), "done:root-import-pack");
         if (!bare.ok || !import.ok) {
