@@ -7,17 +7,13 @@
 
 #include "ImportWindowSupport.h"
 #include "gui/support/ConsoleBatch.h"
+#include "gui/support/FileDrop.h"
 
 #include "console/Wav.h"
 #include "console/support/PackChunks.h"
 #include "importers/support/BankWriter.h"
 
-#include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QProcess>
-#include <QUrl>
 
 #include <map>
 #include <string>
@@ -84,23 +80,7 @@ protected:
 
     // Drags the files over the list as the desktop does, and drops them
     // there when the screen takes the drag; whether it took it.
-    bool drop(QWidget *list, const QStringList &paths)
-    {
-        QMimeData mime;
-        QList<QUrl> urls;
-        for (const QString &path : paths)
-            urls << QUrl::fromLocalFile(path);
-        mime.setUrls(urls);
-        const QPoint at = list->mapTo(screen.get(), list->rect().center());
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        enter.setAccepted(false);
-        QApplication::sendEvent(screen.get(), &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent event(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(screen.get(), &event);
-        return true;
-    }
+    bool drop(QWidget *list, const QStringList &paths) { return GuiTest::dropFiles(*screen, list, paths); }
 
     QTemporaryDir console;
 };

@@ -6,20 +6,17 @@
 
 #include "PackManagerSupport.h"
 #include "gui/support/ConsoleBatch.h"
+#include "gui/support/FileDrop.h"
 
 #include "console/Wav.h"
 
 #include "foundation/io/ChunkReader.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QFile>
-#include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QUrl>
 
 #include <fstream>
 #include <iostream>
@@ -98,21 +95,7 @@ protected:
         ASSERT_EQ(s.getCurrentInstallTarget(), "ARV-1");
     }
 
-    void dropFiles(QWidget *list, const QStringList &paths)
-    {
-        QMimeData mime;
-        QList<QUrl> urls;
-        for (const QString &path : paths)
-            urls << QUrl::fromLocalFile(path);
-        mime.setUrls(urls);
-        const QPoint at = list->mapTo(screen.get(), list->rect().center());
-        // The toolkit hands a drop to the widget that took the drag's enter.
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(screen.get(), &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(screen.get(), &drop);
-    }
+    void dropFiles(QWidget *list, const QStringList &paths) { ASSERT_TRUE(GuiTest::dropFiles(*screen, list, paths)); }
 };
 
 TEST_F(PackManagerEndToEnd, APackTickedWholeIsSavedAsAnInstallationFile)
