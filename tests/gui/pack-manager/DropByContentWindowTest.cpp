@@ -13,7 +13,6 @@
 #include "console/support/PackChunks.h"
 #include "importers/support/BankWriter.h"
 
-#include <QProcess>
 
 #include <map>
 #include <string>
@@ -50,19 +49,10 @@ protected:
     {
         const QString profile = console.filePath("profile");
         GuiTest::prepareConsoleHome(console, profile);
-        const QString path = console.filePath("batch.txt");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(batch);
-        file.close();
-        QProcess process;
-        process.setProcessEnvironment(GuiTest::consoleEnvironment(console));
-        EXPECT_EQ(TestSupport::startPinned(process, QStringLiteral(OMBREL_EXECUTABLE),
-                                           {"--no-gui", "-p", profile, "--batch", path}),
-                  QString());
-        EXPECT_TRUE(process.waitForFinished(120000));
+        QString printed;
+        GuiTest::runConsoleBatch(console, profile, batch, 120000, &printed);
         QStringList ends;
-        for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split('\n'))
+        for (const QString &line : printed.split('\n'))
             if (line.startsWith("done:" + command + " ") || line.startsWith("failed:" + command + " "))
                 ends << line;
         return ends;

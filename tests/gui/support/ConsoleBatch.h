@@ -41,9 +41,10 @@ inline QProcessEnvironment consoleEnvironment(const QTemporaryDir &home)
     return TestSupport::programEnvironment(home.path());
 }
 
-// The program in console mode runs `batch` on `profile`, within `finishMs`.
+// The program in console mode runs `batch` on `profile`, within `finishMs`;
+// what it printed goes to `printed` where one is given.
 inline void runConsoleBatch(const QTemporaryDir &home, const QString &profile, const QByteArray &batch,
-                            int finishMs = 60000)
+                            int finishMs = 60000, QString *printed = nullptr)
 {
     const QString path = home.filePath("fill.txt");
     QFile file(path);
@@ -59,6 +60,8 @@ inline void runConsoleBatch(const QTemporaryDir &home, const QString &profile, c
     process.closeWriteChannel();
     ASSERT_TRUE(process.waitForFinished(finishMs));
     ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+    if (printed)
+        *printed = QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // A profile the program filled once for the cases of a fixture that all
