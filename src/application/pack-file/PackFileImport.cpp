@@ -996,7 +996,6 @@ private:
                 }
                 readOne();
             }
-            writeGroup();
         } catch (...) {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_failure = std::current_exception();

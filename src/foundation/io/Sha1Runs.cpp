@@ -209,7 +209,7 @@ void sha1RunsPaired(Sha1Run *runs, std::size_t count)
             Lane &lane = lanes[0].busy() ? lanes[0] : lanes[1];
             const std::size_t alone = lane.left;
             const std::uint8_t *const from[1] = {lane.at};
-            blocks<1>(reinterpret_cast<std::uint32_t(*)[5]>(lane.state), from, alone);
+            blocks<1>(&lane.state, from, alone);
             lane.advance(alone);
         }
         refill(lanes[0]);
