@@ -66,7 +66,18 @@ int clamped(long long v, int low, int high)
     return static_cast<int>(std::clamp<long long>(v, low, high));
 }
 
-class VoiceEffectRows : public ConsoleTest::Console, public ::testing::WithParamInterface<Kind> {
+// The program's wiring and its audio platform, made before the console's
+// facade and let go after it: the facade closes the open voice's output as
+// it ends, on the platform's stream.
+struct VoiceEffectRowsWiring {
+    ApplicationTest::ProgramWiring wiring;
+    ConsoleTest::RealMakers makers;
+    DevicesTest::ScopedAudioPlatform audio{{"Out"}};
+};
+
+class VoiceEffectRows : protected VoiceEffectRowsWiring,
+                        public ConsoleTest::Console,
+                        public ::testing::WithParamInterface<Kind> {
 protected:
     VoiceEffectRows()
     {
@@ -121,9 +132,6 @@ protected:
 
     std::vector<Level> levels;
     std::vector<std::string> views;
-    ApplicationTest::ProgramWiring wiring;
-    ConsoleTest::RealMakers makers;
-    DevicesTest::ScopedAudioPlatform audio{{"Out"}};
     std::string wave;
 };
 
