@@ -247,12 +247,7 @@ protected:
         FullRun run;
         run.printed = runScript(script, 120000, &run.status);
         extraEnvironment.clear();
-        QFile file(report);
-        if (file.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : file.readAll().split('\n'))
-                if (!line.isEmpty())
-                    run.writes.push_back(line.toLongLong());
-        std::sort(run.writes.begin(), run.writes.end());
+        run.writes = TestSupport::reportedWrites(report);
         return run;
     }
 

@@ -89,12 +89,7 @@ protected:
         EXPECT_TRUE(program.finished);
         run.status = program.status;
         run.printed = afterVersionLine(program.out);
-        QFile file(report);
-        if (file.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : file.readAll().split('\n'))
-                if (!line.isEmpty())
-                    run.writes.push_back(line.toLongLong());
-        std::sort(run.writes.begin(), run.writes.end());
+        run.writes = TestSupport::reportedWrites(report);
         return run;
     }
 

@@ -3,9 +3,14 @@
 // the files under `folder` find `room` bytes (negative: as many as they ask),
 // and the bytes taken after each write there are reported into `report`.
 
+#include <QByteArray>
+#include <QFile>
 #include <QLatin1String>
 #include <QProcessEnvironment>
 #include <QString>
+
+#include <algorithm>
+#include <vector>
 
 namespace TestSupport {
 
@@ -24,6 +29,20 @@ inline void preloadFullDisk(QProcessEnvironment &environment, const QString &pre
                                                         : QProcessEnvironment::systemEnvironment().value(key);
     environment.insert(key, sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":") +
                                 QLatin1String("verify_asan_link_order=0"));
+}
+
+// The bytes taken after each write the run reported into `report`, in
+// increasing order (none when it reported nothing).
+inline std::vector<qint64> reportedWrites(const QString &report)
+{
+    std::vector<qint64> writes;
+    QFile file(report);
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                writes.push_back(line.toLongLong());
+    std::sort(writes.begin(), writes.end());
+    return writes;
 }
 
 } // namespace TestSupport

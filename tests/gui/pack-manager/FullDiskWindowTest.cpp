@@ -318,12 +318,7 @@ protected:
             met.rowsBefore = texts("before");
             met.rowsAfter = texts("after");
         }
-        QFile writes(report);
-        if (writes.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : writes.readAll().split('\n'))
-                if (!line.isEmpty())
-                    met.writes.push_back(line.toLongLong());
-        std::sort(met.writes.begin(), met.writes.end());
+        met.writes = TestSupport::reportedWrites(report);
         return met;
     }
 
