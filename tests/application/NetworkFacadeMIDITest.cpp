@@ -17,6 +17,7 @@
 #include "vsf/voice-base/vsf_wvfm.h"
 #include "common/LocalLink.h"
 #include "network/FakeMIDIPorts.h"
+#include "network/LinkWaits.h"
 #include "network/TestPeer.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <sstream>
@@ -84,6 +86,29 @@ FakeMIDIInstrument::Script answering(const QByteArray &record, const Bytes &iden
     };
 }
 
+// Where the instrument answers, a search over MIDI waits for each reply
+// until the guard against a hang; where it is silent, the search waits the
+// link's own short time, which nothing else can end.
+void waitForAnswers(NetworkFacade &network) { network.communicatorMIDI().setReplyTimeoutMs(NetworkTest::kGuardMs); }
+void waitForSilence(NetworkFacade &network)
+{
+    network.communicatorMIDI().setReplyTimeoutMs(KSDPMIDICommunicator::ReplyTimeoutMs);
+}
+
+// Runs the events until a timer of twice the timed search's delay, started
+// now, has fired: a timed search started before it is due first, and the
+// timers of one thread fire in the order they are due, so it has fired by
+// then if it was going to, however slowly the machine runs.
+void passTheTimedSearch()
+{
+    QTimer marker;
+    marker.setSingleShot(true);
+    marker.setTimerType(Qt::PreciseTimer);
+    QSignalSpy fired(&marker, &QTimer::timeout);
+    marker.start(2 * NetworkFacade::midiSearchDelayMs());
+    ASSERT_TRUE(fired.wait(NetworkTest::kGuardMs));
+}
+
 class NetworkFacadeMIDITest : public ::testing::Test {
 protected:
     NetworkFacadeMIDITest()
@@ -92,12 +117,14 @@ protected:
         environment.temporaryLocation = home.path();
         const QString ini =
             QDir(environment.profileLocation).filePath(QCoreApplication::applicationName() + QStringLiteral(".ini"));
-        TestSupport::keepLinkLocal(ini, 300);
+        // No search on the local network runs here.
+        TestSupport::keepLinkLocal(ini);
         QSettings settings(ini, QSettings::IniFormat);
         settings.setValue(QStringLiteral("Custom/Network/KTCP/Port"), peer.tcpPort());
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), 500);
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallTimeoutMs"), 500);
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallReplyTimeoutMs"), 500);
+        // The instrument answers every exchange: none is meant to time out.
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), NetworkTest::kDayMs);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallTimeoutMs"), NetworkTest::kDayMs);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallReplyTimeoutMs"), NetworkTest::kDayMs);
         settings.setValue(QStringLiteral("Custom/Network/MIDI/SearchDelayMs"), 50);
         settings.sync();
         facade = std::make_unique<Application::Facade>(environment, nullptr);
@@ -107,6 +134,7 @@ protected:
         facade->midiInDevice = std::shared_ptr<SoftSynth::IMIDIIn>(&instrument.in, keep);
         facade->midiOutDevice = std::shared_ptr<SoftSynth::IMIDIOut>(&instrument.out, keep);
         network = std::make_unique<NetworkFacade>();
+        waitForAnswers(*network);
     }
 
     QString stored(const QString &id, const char *key) { return facade->instruments.query(id, key).text(); }
@@ -152,6 +180,7 @@ TEST_F(NetworkFacadeMIDITest, SearchesStoreTheRecordAndAnnounceTheConnectionOnce
 
     // The instrument goes away: the connection is announced lost.
     instrument.setScript(nullptr);
+    waitForSilence(*network);
     network->searchHostInformationViaMIDI();
     ASSERT_EQ(changed.count(), 2);
     EXPECT_FALSE(changed[1][0].toBool());
@@ -171,6 +200,10 @@ TEST_F(NetworkFacadeMIDITest, TheInputPortGoesBackToItsReceiverAfterASearch)
     ASSERT_TRUE(instrument.in.registerIMIDIRx(engine));
     for (const bool answers : {true, false}) {
         instrument.setScript(answers ? answering(recordBytes("ARV-9")) : FakeMIDIInstrument::Script());
+        if (answers)
+            waitForAnswers(*network);
+        else
+            waitForSilence(*network);
         network->searchHostInformationViaMIDI();
         EXPECT_EQ(instrument.in.registeredIMIDIRx(), &engine) << (answers ? "found" : "not found");
     }
@@ -181,6 +214,7 @@ TEST_F(NetworkFacadeMIDITest, ATargetOfTheInstrumentFoundOverMIDIKnowsItIsConnec
     // Install targets ask the process's one network facade.
     Application::NetworkInstanceReferencer *referencer = Application::NetworkInstanceReferencer::getInstance(nullptr);
     NetworkFacade *shared = referencer->getFacade();
+    waitForAnswers(*shared);
     instrument.setScript(answering(recordBytes("ARV-9")));
     shared->searchHostInformationViaMIDI();
     Application::Target::Proxy proxy(*facade->data.source.target, "ARV-9");
@@ -237,8 +271,8 @@ TEST_F(NetworkFacadeMIDITest, TheTimedSearchRunsOnceWhenItsConditionHolds)
     network->setValiditySearchHostInformationViaMIDI(true);
     network->setValiditySearchHostInformationViaMIDI(true);
     EXPECT_TRUE(network->isSearchViaMIDIPending());
-    ASSERT_TRUE(received.wait(3000));
-    QTest::qWait(200);
+    ASSERT_TRUE(received.wait(NetworkTest::kGuardMs));
+    passTheTimedSearch();
     EXPECT_EQ(asked, 1) << "turned on twice, started once, never rearmed";
     EXPECT_EQ(received.count(), 1);
     EXPECT_FALSE(network->isSearchViaMIDIPending());
@@ -250,21 +284,22 @@ TEST_F(NetworkFacadeMIDITest, TheTimedSearchRunsOnceWhenItsConditionHolds)
     });
     const std::size_t sent = instrument.sent().size();
     network->setValiditySearchHostInformationViaMIDI(true);
-    QTest::qWait(300);
-    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&asked] { return asked == 2; }, NetworkTest::kGuardMs)) << "the condition was asked";
     EXPECT_EQ(instrument.sent().size(), sent);
+    EXPECT_FALSE(network->isSearchViaMIDIPending());
 
     // Turned off before it fires: it never asks.
     network->setValiditySearchHostInformationViaMIDI(true);
     network->setValiditySearchHostInformationViaMIDI(false);
     network->setValiditySearchHostInformationViaMIDI(false);
     EXPECT_FALSE(network->isSearchViaMIDIPending());
-    QTest::qWait(300);
+    passTheTimedSearch();
     EXPECT_EQ(asked, 2);
 
     // A search that got no answer keeps the ports open until the timed
     // search is turned off.
     instrument.setScript(nullptr);
+    waitForSilence(*network);
     network->searchHostInformationViaMIDI();
     EXPECT_TRUE(instrument.in.isRunning());
     network->setValiditySearchHostInformationViaMIDI(true);
@@ -275,15 +310,16 @@ TEST_F(NetworkFacadeMIDITest, TheTimedSearchRunsOnceWhenItsConditionHolds)
 
 TEST_F(NetworkFacadeMIDITest, ATimedSearchDueDuringASearchStartsNone)
 {
-    // The identity reply comes well after the 50 ms the timer waits.
+    // The identity reply comes only once the timer has fired, inside the
+    // search's wait for it.
     const Bytes information = informationReply(recordBytes("ARV-9"));
     instrument.setScript([information](const Bytes &request) -> std::vector<MIDIAnswer> {
-        if (request == MIDIIdentityRequest) return {{arvenaIdentity, 150}};
+        if (request == MIDIIdentityRequest) return {};
         return {{information, 10}};
     });
     int asked = 0;
-    network->setPredicatorSearchHostInformationViaMIDI([&asked] {
-        ++asked;
+    network->setPredicatorSearchHostInformationViaMIDI([this, &asked] {
+        if (++asked == 1) instrument.play(arvenaIdentity);
         return true;
     });
     QSignalSpy received(network.get(), &NetworkFacade::emitReceivedInstrumentInformationViaMIDI);
@@ -332,7 +368,7 @@ TEST_F(NetworkFacadeMIDITest, InstallationStepsRunAlone)
                                      false, false);
         QSignalSpy done(network.get(), &NetworkFacade::emitFinishedInstallViaWirelessLAN);
         (network.get()->*c.step)();
-        ASSERT_TRUE(done.wait(5000));
+        ASSERT_TRUE(done.wait(NetworkTest::kGuardMs));
         EXPECT_EQ(done[0][0].value<Network::KTCPStatus>(), Network::KTCP_SUCCESS);
         const QList<Request> requests = peer.requests().mid(seen);
         seen += requests.size();
@@ -347,7 +383,9 @@ TEST_F(NetworkFacadeMIDITest, InstallationStepsRunAlone)
             EXPECT_EQ(requests[0].body.mid(9), data);
         }
         EXPECT_EQ(network->process(), Application::NetworkFacadeProcess::Idle);
-        QTest::qWait(50);
+        // Whatever the step's job still tells has been told once it ended.
+        ASSERT_TRUE(network->communicatorKTCP().wait(NetworkTest::kGuardMs));
+        QCoreApplication::processEvents();
         EXPECT_EQ(done.count(), 1);
     }
 
@@ -390,6 +428,7 @@ TEST_F(NetworkFacadeMIDITest, TheConnectedInstrumentPreviewsOnlyWithEveryWaveIns
     Testing::RecordingEngine::Log log;
     Testing::RecordingEngine::Install engines{log};
     NetworkFacade *shared = Application::NetworkInstanceReferencer::getInstance(nullptr)->getFacade();
+    waitForAnswers(*shared);
     instrument.setScript(answering(recordBytes("ARV-9")));
     shared->searchHostInformationViaMIDI();
     facade->instruments.query("ARV-9", "PackInstallDataIdentification").setText("77");
@@ -436,6 +475,7 @@ TEST_F(NetworkFacadeMIDITest, TheConnectedInstrumentPreviewsOnlyWithEveryWaveIns
         SCOPED_TRACE(c.what);
         if (!c.connected) {
             instrument.setScript(nullptr);
+            waitForSilence(*shared);
             shared->searchHostInformationViaMIDI();
         }
         Application::Target::Proxy target(targets, "ARV-9");

@@ -4,6 +4,7 @@
 #include "application/network/NetworkFacade.h"
 #include "common/LocalLink.h"
 #include "foundation/MessageCapture.h"
+#include "network/LinkWaits.h"
 #include "network/TestPeer.h"
 
 #include <functional>
@@ -15,6 +16,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -29,6 +31,12 @@ using NetworkTest::Request;
 using NetworkTest::TestPeer;
 
 namespace {
+
+// The search's window where the peer answers (a search of the one listed
+// address ends as soon as it has answered) and the exchanges' time-outs,
+// where nothing is meant to time out, are a day; a search nobody answers
+// ends at a short window, which nothing else can end, so it races nothing.
+constexpr int kFacadeSilentWindowMs = 300;
 
 QByteArray networkFacadeRecordBytes(const QByteArray &id, const QByteArray &model = "Arvena")
 {
@@ -48,14 +56,14 @@ protected:
         environment.temporaryLocation = home.path();
         const QString ini =
             QDir(environment.profileLocation).filePath(QCoreApplication::applicationName() + QStringLiteral(".ini"));
-        TestSupport::keepLinkLocal(ini, 300);
+        TestSupport::keepLinkLocal(ini, NetworkTest::kDayMs);
         QSettings settings(ini, QSettings::IniFormat);
         settings.setValue(QStringLiteral("Custom/Network/KSDP/Port"), peer.udpPort());
         settings.setValue(QStringLiteral("Custom/Network/SocketCommunicator/UDPSocketPortPlus"), 65536 - peer.udpPort());
         settings.setValue(QStringLiteral("Custom/Network/KTCP/Port"), peer.tcpPort());
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), 500);
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallTimeoutMs"), 500);
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallReplyTimeoutMs"), 500);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), NetworkTest::kDayMs);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallTimeoutMs"), NetworkTest::kDayMs);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallReplyTimeoutMs"), NetworkTest::kDayMs);
         settings.setValue(QStringLiteral("Custom/Network/KTCP/ChunkWriteWaitMs"), 250);
         settings.sync();
         facade = std::make_unique<Application::Facade>(environment, nullptr);
@@ -64,6 +72,13 @@ protected:
     }
 
     QString storedAddress(const QString &id) { return network->getIP4AddressBy(id); }
+
+    // The next searches are ones nobody answers: they end at a short window.
+    void searchInSilence()
+    {
+        facade->preference.query(QStringLiteral("Custom"), QStringLiteral("Network/KSDP/WindowMs"))
+            .setText(QString::number(kFacadeSilentWindowMs));
+    }
 
     TestPeer peer;
     QTemporaryDir home;
@@ -85,7 +100,7 @@ TEST_F(NetworkFacadeTest, RefreshFindsThePeerAndStoresItsRecordWithItsAddress)
     QSignalSpy records(network.get(), &NetworkFacade::emitInstrumentInformation);
     QSignalSpy finished(network.get(), &NetworkFacade::emitFinishedRenewInstrumentInformation);
     network->updateHostListAndRenewInstrumentInformation();
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(NetworkTest::kGuardMs));
     EXPECT_EQ(finished[0][0].value<NetworkFacadeStatus>(), NetworkFacadeStatus::Success);
     ASSERT_EQ(records.count(), 1);
     EXPECT_EQ(records[0][1].value<QHostAddress>(), QHostAddress(QHostAddress::LocalHost));
@@ -97,9 +112,10 @@ TEST_F(NetworkFacadeTest, RefreshFindsThePeerAndStoresItsRecordWithItsAddress)
 
     // Nothing answers: Unset after the window, no address left.
     peer.setUdpScript(nullptr);
+    searchInSilence();
     finished.clear();
     network->updateHostListAndRenewInstrumentInformation();
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(NetworkTest::kGuardMs));
     EXPECT_EQ(finished[0][0].value<NetworkFacadeStatus>(), NetworkFacadeStatus::Unset);
     EXPECT_EQ(storedAddress("ARV-77"), "");
 }
@@ -116,7 +132,7 @@ TEST_F(NetworkFacadeTest, RecordsWithBadIdsOrUnknownModelsChangeNothing)
         });
         QSignalSpy finished(network.get(), &NetworkFacade::emitFinishedRenewInstrumentInformation);
         network->updateHostListAndRenewInstrumentInformation();
-        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(finished.wait(NetworkTest::kGuardMs));
         EXPECT_EQ(finished[0][0].value<NetworkFacadeStatus>(), NetworkFacadeStatus::Unset);
         EXPECT_EQ(network->getInstrumentCount(), 0);
     }
@@ -138,7 +154,7 @@ TEST_F(NetworkFacadeTest, InstallationSequenceSendsItsStepsInOrder)
     QSignalSpy done(network.get(), &NetworkFacade::emitFinishedInstallViaWirelessLAN);
     QSignalSpy progress(network.get(), &NetworkFacade::emitInstallProgress);
     network->installViaWirelessLAN(QStringLiteral("ARV-1"), &stream, 5000, true, false, true);
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(done.wait(NetworkTest::kGuardMs));
     EXPECT_EQ(done[0][0].value<Network::KTCPStatus>(), Network::KTCP_SUCCESS);
     QList<quint32> commands;
     for (const Request &r : peer.requests()) commands << r.header.getCommand();
@@ -161,7 +177,7 @@ TEST_F(NetworkFacadeTest, RefusalFailureAndMissingAddressEndTheInstallation)
     QSignalSpy done(network.get(), &NetworkFacade::emitFinishedInstallViaWirelessLAN);
     QSignalSpy modes(network.get(), &NetworkFacade::emitResponseChangeMode);
     network->installViaWirelessLAN(QStringLiteral("ARV-1"), &stream, 100, true, true, true);
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(done.wait(NetworkTest::kGuardMs));
     EXPECT_EQ(done[0][0].value<Network::KTCPStatus>(), Network::KTCP_ALREADY_MODE_ON);
     EXPECT_EQ(modes.count(), 1);
     EXPECT_EQ(peer.requests().size(), 1);
@@ -184,7 +200,7 @@ TEST_F(NetworkFacadeTest, RefusalFailureAndMissingAddressEndTheInstallation)
     done.clear();
     QSignalSpy errors(network.get(), &NetworkFacade::emitCommunicationError);
     network->installViaWirelessLAN(QStringLiteral("ARV-1"), &stream, 100, true, false, false);
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(done.wait(NetworkTest::kGuardMs));
     EXPECT_EQ(done[0][0].value<Network::KTCPStatus>(), Network::KTCP_ERROR_COMMUNICATION);
     EXPECT_EQ(errors.count(), 1);
 }
@@ -217,7 +233,7 @@ TEST_F(NetworkFacadeTest, DataThatCannotBeReadEndTheInstallationAsAnError)
         QDataStream cut(shortData);
         done.clear();
         install(cut, 10000);
-        ASSERT_TRUE(done.wait(10000)) << "the installation never ended";
+        ASSERT_TRUE(done.wait(NetworkTest::kGuardMs)) << "the installation never ended";
         EXPECT_EQ(done[0][0].value<Network::KTCPStatus>(), Network::KTCP_ERROR);
         QCoreApplication::processEvents();
         EXPECT_EQ(done.count(), 1);
@@ -227,7 +243,7 @@ TEST_F(NetworkFacadeTest, DataThatCannotBeReadEndTheInstallationAsAnError)
         QDataStream whole(data);
         done.clear();
         install(whole, 5000);
-        ASSERT_TRUE(done.wait(10000));
+        ASSERT_TRUE(done.wait(NetworkTest::kGuardMs));
         EXPECT_EQ(done[0][0].value<Network::KTCPStatus>(), Network::KTCP_SUCCESS);
         EXPECT_EQ(peer.requests().last().body.mid(9), data);
     }
@@ -317,7 +333,7 @@ TEST_F(NetworkFacadeTest, TheInstallationEstimateIsKeptAsItIsPassedOn)
         keptWhenHeard << QList<qint64>{network->getElapsedTime(), network->getRemainingSeconds(), network->getPresentRate()};
     });
     network->installViaWirelessLAN(QStringLiteral("ARV-1"), &stream, 5000, true, false, false);
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(done.wait(NetworkTest::kGuardMs));
     EXPECT_EQ(done[0][0].value<Network::KTCPStatus>(), Network::KTCP_SUCCESS);
     ASSERT_GE(estimate.count(), 1);
     ASSERT_EQ(keptWhenHeard.size(), estimate.count());
@@ -387,7 +403,7 @@ TEST_F(NetworkFacadeTest, ThePlainAccessorsAreTheFieldsTheProcessesKeep)
     QSignalSpy records(network.get(), &NetworkFacade::emitInstrumentInformation);
     QSignalSpy finished(network.get(), &NetworkFacade::emitFinishedRenewInstrumentInformation);
     network->updateHostListAndRenewInstrumentInformation();
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(NetworkTest::kGuardMs));
     EXPECT_EQ(countWhenTold, QList<int>{1}) << "the host's entry is written before it is told";
     EXPECT_EQ(network->getHostListCount(), 0) << "the renewal walked the list to its end";
     EXPECT_EQ(Application::InstrumentStore::instrumentId(network->getInstrumentInformationBuffer()), "ARV-77");
@@ -436,13 +452,13 @@ TEST_F(NetworkFacadeTest, TheCommunicatorsAreTheOnesTheFacadeDrives)
     QSignalSpy hosts(&network->communicatorKSDP(), &Network::KSDPCommunicator::emitReceivedHostName);
     QSignalSpy searched(network.get(), &NetworkFacade::emitFinishedHostList);
     network->searchHostInformation();
-    ASSERT_TRUE(searched.wait(5000));
+    ASSERT_TRUE(searched.wait(NetworkTest::kGuardMs));
     EXPECT_EQ(hosts.count(), 1);
 
     QSignalSpy records(&network->communicatorKTCP(), &Network::KTCPCommunicator::emitInformation);
     QSignalSpy asked(network.get(), &NetworkFacade::emitFinishedInstrumentInformation);
     network->getInstrumentInformation(QHostAddress(QHostAddress::LocalHost));
-    ASSERT_TRUE(asked.wait(5000));
+    ASSERT_TRUE(asked.wait(NetworkTest::kGuardMs));
     ASSERT_EQ(records.count(), 1);
     EXPECT_EQ(Application::InstrumentStore::instrumentId(records[0][0].value<Network::InstrumentInformationBuffer>()), "ARV-9");
 }
@@ -450,33 +466,46 @@ TEST_F(NetworkFacadeTest, TheCommunicatorsAreTheOnesTheFacadeDrives)
 TEST_F(NetworkFacadeTest, TheLinksWaitsComeFromTheSettings)
 {
     const Network::LinkSettings s = NetworkFacade::linkSettings();
-    EXPECT_EQ(s.exchangeTimeoutMs, 500);
-    EXPECT_EQ(s.installTimeoutMs, 500);
-    EXPECT_EQ(s.installReplyTimeoutMs, 500);
+    EXPECT_EQ(s.exchangeTimeoutMs, NetworkTest::kDayMs);
+    EXPECT_EQ(s.installTimeoutMs, NetworkTest::kDayMs);
+    EXPECT_EQ(s.installReplyTimeoutMs, NetworkTest::kDayMs);
+    EXPECT_EQ(s.discoveryWindowMs, NetworkTest::kDayMs);
     EXPECT_EQ(s.chunkWriteWaitMs, 250);
 }
 
-TEST_F(NetworkFacadeTest, SilentHostsOfARenewalCostOneTimeOutTogether)
+// The hosts of a renewal are asked together: silent hosts cost one wait
+// together, not one after the other with the pauses between. Three hosts
+// take the connection and say nothing until all three are held at once
+// (asked one after the other, the second would never be asked while the
+// first is held: the exchanges wait a day); then they hang up unanswered.
+TEST_F(NetworkFacadeTest, SilentHostsOfARenewalAreAskedTogether)
 {
-    // Three hosts that take the connection and never answer, at the
-    // command port on their own loopback addresses.
+    // At the command port on their own loopback addresses.
     std::vector<std::unique_ptr<QTcpServer>> silent;
-    for (int n = 2; n <= 4; ++n) {
-        silent.push_back(std::make_unique<QTcpServer>());
-        const QString address = QStringLiteral("127.0.0.%1").arg(n);
-        ASSERT_TRUE(silent.back()->listen(QHostAddress(address), peer.tcpPort()));
-        facade->instruments.query(QStringLiteral("HostList"), QStringLiteral("IPAddress_No.%1").arg(n - 1))
-            .setText(address);
-    }
+    std::vector<QTcpSocket *> held;
     QSignalSpy finished(network.get(), &NetworkFacade::emitFinishedRenewInstrumentInformation);
     QSignalSpy errors(network.get(), &NetworkFacade::emitCommunicationError);
-    QElapsedTimer timer;
-    timer.start();
+    bool allHeldBeforeAnyEnd = false;
+    for (int n = 2; n <= 4; ++n) {
+        silent.push_back(std::make_unique<QTcpServer>());
+        QTcpServer *server = silent.back().get();
+        const QString address = QStringLiteral("127.0.0.%1").arg(n);
+        ASSERT_TRUE(server->listen(QHostAddress(address), peer.tcpPort()));
+        facade->instruments.query(QStringLiteral("HostList"), QStringLiteral("IPAddress_No.%1").arg(n - 1))
+            .setText(address);
+        QObject::connect(server, &QTcpServer::newConnection, server, [&, server] {
+            while (QTcpSocket *connection = server->nextPendingConnection()) held.push_back(connection);
+            if (held.size() < 3) return;
+            allHeldBeforeAnyEnd = errors.isEmpty() && finished.isEmpty();
+            for (QTcpSocket *connection : held) connection->abort();
+        });
+    }
     network->renewInstrumentInformation();
-    ASSERT_TRUE(finished.wait(10000));
-    // One time-out of 500 ms for all three, not three and the pauses.
-    EXPECT_LT(timer.elapsed(), 1200);
+    ASSERT_TRUE(finished.wait(NetworkTest::kGuardMs)) << "the hosts were not asked together";
+    EXPECT_TRUE(allHeldBeforeAnyEnd) << "the three requests were in flight at once";
+    EXPECT_EQ(held.size(), 3u);
     EXPECT_EQ(errors.count(), 3);
+    EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(finished[0][0].value<NetworkFacadeStatus>(), NetworkFacadeStatus::Unset);
     EXPECT_EQ(network->process(), Application::NetworkFacadeProcess::Idle);
 }
@@ -523,7 +552,7 @@ protected:
         QSignalSpy finished(network.get(), &NetworkFacade::emitFinishedHostList);
         QSignalSpy found(network.get(), &NetworkFacade::emitReceivedHostName);
         network->searchHostInformation();
-        EXPECT_TRUE(finished.wait(5000));
+        EXPECT_TRUE(finished.wait(NetworkTest::kGuardMs));
         return {finished.isEmpty() ? NetworkFacadeStatus::Unset : finished[0][0].value<NetworkFacadeStatus>(),
                 found.count()};
     }
@@ -592,6 +621,8 @@ TEST_F(SearchAddressSetting, AMistypedSettingSendsTheSearchNowhereAndSaysWhy)
     for (const char *line : {"localhost", "127.0.0.1, 127.0.0.1x"}) {
         SCOPED_TRACE(line);
         setAddresses(line);
+        // Sent nowhere, the search is answered by nobody.
+        searchInSilence();
         TestSupport::MessageCapture log;
         EXPECT_EQ(search(), std::make_pair(NetworkFacadeStatus::AddressSettingError, 0));
         EXPECT_EQ(heard.load(), 0);
@@ -615,7 +646,7 @@ TEST_F(NetworkFacadeTest, StoppingTheLinkEndsItsThreadsAndSaysNothingMore)
     {
         QSettings settings(QDir(environment.profileLocation).filePath(QCoreApplication::applicationName() + QStringLiteral(".ini")),
                            QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), 60000);
+        settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), NetworkTest::kDayMs);
         // A second address nobody answers keeps the search going (one whose
         // every address has answered ends).
         settings.setValue(QStringLiteral("Custom/Network/KSDP/Addresses"), QStringLiteral("127.0.0.1,127.0.0.3"));
@@ -635,7 +666,7 @@ TEST_F(NetworkFacadeTest, StoppingTheLinkEndsItsThreadsAndSaysNothingMore)
     QSignalSpy finished(network.get(), &NetworkFacade::emitFinishedHostList);
     QSignalSpy renewed(network.get(), &NetworkFacade::emitFinishedRenewInstrumentInformation);
     network->updateHostListAndRenewInstrumentInformation();
-    ASSERT_TRUE(found.wait(5000)) << "the search passes replies on";
+    ASSERT_TRUE(found.wait(NetworkTest::kGuardMs)) << "the search passes replies on";
     EXPECT_TRUE(network->isLinkBusy());
 
     network->stopLink();
@@ -680,7 +711,7 @@ TEST_F(NetworkFacadeTest, EveryAnswerToTheChangeOfModeEndsARefusedInstallation)
         QSignalSpy done(network.get(), &NetworkFacade::emitFinishedInstallViaWirelessLAN);
         QSignalSpy errors(network.get(), &NetworkFacade::emitCommunicationError);
         network->installViaWirelessLAN(QStringLiteral("ARV-1"), &stream, 100, true, true, true);
-        ASSERT_TRUE(done.wait(10000)) << "the installation never ended";
+        ASSERT_TRUE(done.wait(NetworkTest::kGuardMs)) << "the installation never ended";
         EXPECT_EQ(quint32(done[0][0].value<Network::KTCPStatus>()), c.status);
         EXPECT_EQ(errors.count(), c.error ? 1 : 0);
         const QList<Request> sent = peer.requests().mid(before);
@@ -721,8 +752,8 @@ TEST_F(NetworkFacadeTest, ARefreshAskedForWhileOneRunsJoinsIt)
              // (The search ends with the peer's answer, the one address asked.)
              QSignalSpy hosts(facadeUnderTest, &NetworkFacade::emitReceivedHostName);
              QSignalSpy searched(&facadeUnderTest->communicatorKSDP(), &Network::KSDPCommunicator::emitFinishedHostList);
-             if (hosts.isEmpty() && !hosts.wait(5000)) return false;
-             if (searched.isEmpty() && !searched.wait(5000)) return false;
+             if (hosts.isEmpty() && !hosts.wait(NetworkTest::kGuardMs)) return false;
+             if (searched.isEmpty() && !searched.wait(NetworkTest::kGuardMs)) return false;
              facadeUnderTest->updateHostListAndRenewInstrumentInformation();
              return finished.isEmpty();
          }},
@@ -732,7 +763,9 @@ TEST_F(NetworkFacadeTest, ARefreshAskedForWhileOneRunsJoinsIt)
         finished.clear();
         network->updateHostListAndRenewInstrumentInformation();
         ASSERT_TRUE(c.second());
-        if (finished.isEmpty()) ASSERT_TRUE(finished.wait(5000));
+        if (finished.isEmpty()) {
+            ASSERT_TRUE(finished.wait(NetworkTest::kGuardMs));
+        }
         EXPECT_EQ(finished[0][0].value<NetworkFacadeStatus>(), NetworkFacadeStatus::Success);
         EXPECT_EQ(storedAddress("ARV-77"), "127.0.0.1");
         // The end heard is the end of everything asked for.

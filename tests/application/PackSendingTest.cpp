@@ -6,6 +6,7 @@
 #include "application/target/PackSending.h"
 #include "TargetFixture.h"
 #include "common/LocalLink.h"
+#include "network/LinkWaits.h"
 #include "network/TestPeer.h"
 
 #include <QCoreApplication>
@@ -46,15 +47,18 @@ protected:
     {
         const QString ini =
             QDir(environment.profileLocation).filePath(QCoreApplication::applicationName() + QStringLiteral(".ini"));
-        // A discovery window long enough for a slow (sanitizer) build to hear the
-        // instrument while it finishes with a stopped transfer.
-        TestSupport::keepLinkLocal(ini, 1000);
+        // The instrument answers every search and exchange: the search's
+        // window and the exchanges' time-outs are a day, which none of them
+        // lasts (the search of the one listed address ends with its answer).
+        TestSupport::keepLinkLocal(ini, NetworkTest::kDayMs);
         QSettings settings(ini, QSettings::IniFormat);
         settings.setValue(QStringLiteral("Custom/Network/KSDP/Port"), peer.udpPort());
         settings.setValue(QStringLiteral("Custom/Network/SocketCommunicator/UDPSocketPortPlus"),
                           65536 - peer.udpPort());
         settings.setValue(QStringLiteral("Custom/Network/KTCP/Port"), peer.tcpPort());
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), 2000);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), NetworkTest::kDayMs);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallTimeoutMs"), NetworkTest::kDayMs);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallReplyTimeoutMs"), NetworkTest::kDayMs);
         settings.setValue(QStringLiteral("Custom/Network/KTCP/FormatPollIntervalMs"), 20);
         settings.setValue(QStringLiteral("Custom/Network/SocketCommunicator/InstallReadBufferSize"), 64 * 1024);
         settings.sync();
@@ -137,7 +141,7 @@ TEST_F(PackSendingTest, ASendingReachesTheInstrumentWhole)
 {
     ASSERT_EQ(send(300 * 1024), PackSending::Outcome::Started);
     QSignalSpy ended(sending.get(), &PackSending::finished);
-    ASSERT_TRUE(ended.wait(20000));
+    ASSERT_TRUE(ended.wait(NetworkTest::kGuardMs));
     EXPECT_EQ(ended[0][0].toUInt(), 0u);
     EXPECT_FALSE(temporaryFilesLeft());
     EXPECT_EQ(network->getIP4AddressBy(instrumentId), QStringLiteral("127.0.0.1")) << "a success keeps the address";
@@ -159,7 +163,7 @@ TEST_F(PackSendingTest, StoppedMidTransferTheDataGoOnlyAfterTheLinkLetGoOfThem)
         ASSERT_EQ(send(16 * 1024 * 1024), PackSending::Outcome::Started);
         const QString path = sending->path();
         ASSERT_TRUE(QFile::exists(path));
-        ASSERT_TRUE(eventually([&] { return progress.count() > 0; }, 20000));
+        ASSERT_TRUE(eventually([&] { return progress.count() > 0; }, NetworkTest::kGuardMs));
         if (destroy)
             sending.reset();
         else
@@ -174,22 +178,27 @@ TEST_F(PackSendingTest, StoppedMidTransferTheDataGoOnlyAfterTheLinkLetGoOfThem)
         // The instrument, which answers one connection at a time, is let go
         // of the stopped transfer (the reset tells it nothing more comes)
         // and has not got the whole data.
-        ASSERT_TRUE(eventually([&] { return installations().size() > installs; }, 20000))
+        ASSERT_TRUE(eventually([&] { return installations().size() > installs; }, NetworkTest::kGuardMs))
             << "the instrument never let go of the stopped transfer";
         EXPECT_LT(installations().last().body.size(), 9 + 16 * 1024 * 1024);
     }
 }
 
-TEST_F(PackSendingTest, ACancelEndsWithinASecondWhenTheInstrumentStopsReading)
+// The link waits a day for a chunk the instrument does not read: a cancel
+// that waited for the link would not end.
+TEST_F(PackSendingTest, ACancelDoesNotWaitForAnInstrumentThatStopsReading)
 {
     peer.setReadLimit(64 * 1024);
     QSignalSpy progress(network.get(), &Application::INetworkFacade::emitInstallProgress);
     ASSERT_EQ(send(32 * 1024 * 1024), PackSending::Outcome::Started);
-    ASSERT_TRUE(eventually([&] { return peer.isHolding() && progress.count() > 0 && !progress.wait(300); }, 20000));
+    // The instrument holds the data; the link has filled what the system
+    // buffers (a cancel a little sooner meets the same end).
+    ASSERT_TRUE(eventually([&] { return peer.isHolding() && progress.count() > 0 && !progress.wait(300); },
+                           NetworkTest::kGuardMs));
     QElapsedTimer timer;
     timer.start();
     sending->cancel();
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), NetworkTest::kGuardMs) << "the cancel waited for the instrument";
     EXPECT_FALSE(temporaryFilesLeft());
 }
 
@@ -198,7 +207,7 @@ TEST_F(PackSendingTest, AFailedInstallationForgetsTheInstrumentsAddress)
     answerAll(0x80020000); // busy
     ASSERT_EQ(send(4096), PackSending::Outcome::Started);
     QSignalSpy ended(sending.get(), &PackSending::finished);
-    ASSERT_TRUE(ended.wait(20000));
+    ASSERT_TRUE(ended.wait(NetworkTest::kGuardMs));
     EXPECT_EQ(ended[0][0].toUInt(), 0x80020000u);
     EXPECT_TRUE(network->getIP4AddressBy(instrumentId).isEmpty());
     QSettings stored(instrumentsPath(), QSettings::IniFormat);

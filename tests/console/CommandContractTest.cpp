@@ -164,7 +164,8 @@ class CommandContract : public ConsoleTest::ProgramScript {
 protected:
     CommandContract()
     {
-        arvena.wire(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), 5000);
+        // The peer answers every exchange: none is meant to time out.
+        arvena.wire(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), ConsoleTest::kExchangeOfADayMs);
         write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(2000));
         write(dir.filePath(QStringLiteral("Snare.wav")), ConsoleTest::makeWav(3000));
         // The voice's engine renders into a file: the "WAV file" output

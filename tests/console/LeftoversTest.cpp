@@ -462,7 +462,8 @@ TEST_F(KilledRuns, AKilledExportLeavesNoAsideFile)
 TEST_F(KilledRuns, AKilledInstrumentCommandLeavesNothingAfterTheNextStart)
 {
     ConsoleTest::ScriptedArvena arvena;
-    arvena.wire(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), 5000);
+    // The peer answers every exchange: none is meant to time out.
+    arvena.wire(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), ConsoleTest::kExchangeOfADayMs);
     write(dir.filePath(QStringLiteral("Long.wav")), ConsoleTest::makeWav(3000000));
     // The item selected for the instrument once (a touch takes it off again).
     run("root-new-pack Mine\npack-open Mine\npack-import-item Long.wav\ntarget-open ARV-PEER\npack-touch-item #0\n"

@@ -62,7 +62,8 @@ TEST_F(LongCommandSignals, ASignalCancelsAnExportOrACompileAndLeavesNothing)
 {
     if (!QFileInfo::exists(QLatin1String(kFluidR3)))
         GTEST_SKIP() << "FluidR3_GM.sf2 is not installed (Debian package fluid-soundfont-gm)";
-    arvena.wire(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), 5000);
+    // The peer answers every exchange: none is meant to time out.
+    arvena.wire(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), ConsoleTest::kExchangeOfADayMs);
     // A pack large enough that each command runs on well after its first
     // progress line: the bank of the import's signal test.
     const QStringList made =

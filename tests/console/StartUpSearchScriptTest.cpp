@@ -5,6 +5,7 @@
 // 127.0.0.1, with the search's full 3 s window.
 #include "Wav.h"
 #include "network/InstrumentInformationBuffer.h"
+#include "network/LinkWaits.h"
 #include "network/TestPeer.h"
 #include "support/ProgramScript.h"
 
@@ -31,9 +32,12 @@ protected:
         QSettings settings(TestSupport::settingsFileOf(profile()), QSettings::IniFormat);
         settings.setValue(QStringLiteral("Custom/Network/KSDP/Port"), peer.udpPort());
         settings.setValue(QStringLiteral("Custom/Network/SocketCommunicator/UDPSocketPortPlus"), 65536 - peer.udpPort());
-        settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), 3000);
+        // The search of the one listed address ends with the peer's answer,
+        // never at its window; the record's request waits a day, until the
+        // test lets the peer answer.
+        settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), NetworkTest::kDayMs);
         settings.setValue(QStringLiteral("Custom/Network/KTCP/Port"), peer.tcpPort());
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), 60000);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), NetworkTest::kDayMs);
         settings.setValue(QStringLiteral("Custom/Network/KTCP/FormatPollIntervalMs"), 20);
         settings.sync();
         peer.setUdpScript([](const QByteArray &) {
@@ -121,12 +125,12 @@ TEST_F(StartUpSearchScript, CommandsAtThePromptRunWhileTheSearchGoesOn)
     ASSERT_TRUE(program.waitForStarted(30000));
     QByteArray printed;
     ASSERT_TRUE(readUntil(program, printed, "WoQ> ")) << "the prompt waits for no search: " << printed.toStdString();
-    // At once: within 20 s on a busy machine, where the search, held back,
-    // would end only after the link's 60 s exchange time-out.
-    constexpr int kAtOnceMs = 20000;
+    // While the search goes on: held back, it ends only once the test lets
+    // the instrument answer (its exchange waits a day), so the library's
+    // commands answer before that or not at all.
     program.write("root-new-pack A\nroot-view\n");
-    ASSERT_TRUE(readUntil(program, printed, "WoQ> root-view\n", kAtOnceMs)) << printed.toStdString();
-    ASSERT_TRUE(readUntil(program, printed, "\tA\t", kAtOnceMs)) << printed.toStdString();
+    ASSERT_TRUE(readUntil(program, printed, "WoQ> root-view\n", NetworkTest::kGuardMs)) << printed.toStdString();
+    ASSERT_TRUE(readUntil(program, printed, "\tA\t", NetworkTest::kGuardMs)) << printed.toStdString();
     EXPECT_FALSE(printed.contains(kFoundRow));
 
     program.write("device-view\n");

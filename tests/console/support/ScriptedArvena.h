@@ -7,6 +7,7 @@
 // as the peer has answered it, so the answer is never raced against a clock.
 
 #include "network/InstrumentInformationBuffer.h"
+#include "network/LinkWaits.h"
 #include "network/TestPeer.h"
 
 #include <QSettings>
@@ -15,7 +16,9 @@
 namespace ConsoleTest {
 
 // A search window no run lasts.
-constexpr int kSearchWindowOfADayMs = 24 * 60 * 60 * 1000;
+constexpr int kSearchWindowOfADayMs = NetworkTest::kDayMs;
+// An exchange time-out no exchange the peer answers lasts.
+constexpr int kExchangeOfADayMs = NetworkTest::kDayMs;
 
 class ScriptedArvena {
 public:

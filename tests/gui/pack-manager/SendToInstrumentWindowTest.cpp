@@ -22,6 +22,7 @@
 
 #include "common/LocalLink.h"
 #include "console/Wav.h"
+#include "network/LinkWaits.h"
 #include "network/TestPeer.h"
 
 #include "application/facade/Facade.h"
@@ -92,20 +93,22 @@ protected:
     }
 
     // The link of the program filling the profile and the window's (each
-    // with its settings file in the profile) talk to the peer only, with
-    // short waits.
+    // with its settings file in the profile) talk to the peer only. The peer
+    // answers every search and exchange: the search's window and the
+    // exchanges' time-outs are a day, which none of them lasts (the search
+    // of the one listed address ends with its answer).
     void aimLinkAtThePeer() const
     {
         for (const QString &name : {QStringLiteral("Ombrel"), QCoreApplication::applicationName()}) {
             const QString ini = QDir(profile).filePath(name + ".ini");
-            // Discovery waits a second: a sanitizer build on a busy machine can miss
-            // the instrument's reply in less.
-            TestSupport::keepLinkLocal(ini, 1000);
+            TestSupport::keepLinkLocal(ini, NetworkTest::kDayMs);
             QSettings settings(ini, QSettings::IniFormat);
             settings.setValue("Custom/Network/KSDP/Port", peer.udpPort());
             settings.setValue("Custom/Network/SocketCommunicator/UDPSocketPortPlus", 65536 - peer.udpPort());
             settings.setValue("Custom/Network/KTCP/Port", peer.tcpPort());
-            settings.setValue("Custom/Network/KTCP/TimeoutMs", 2000);
+            settings.setValue("Custom/Network/KTCP/TimeoutMs", NetworkTest::kDayMs);
+            settings.setValue("Custom/Network/KTCP/InstallTimeoutMs", NetworkTest::kDayMs);
+            settings.setValue("Custom/Network/KTCP/InstallReplyTimeoutMs", NetworkTest::kDayMs);
             settings.setValue("Custom/Network/KTCP/FormatPollIntervalMs", 20);
             settings.setValue("Custom/Network/SocketCommunicator/InstallReadBufferSize", 64 * 1024);
             settings.sync();
@@ -167,7 +170,8 @@ protected:
     {
         ASSERT_EQ(packManager().installTargetListSelector().count(), 1);
         clickAt(*packManager().installTargetListSelector().getInstallTargetNavigationItem(0)->button());
-        ASSERT_TRUE(GuiTest::spinUntil([&] { return packManager().getCurrentInstallTarget() == instrumentId; }));
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return packManager().getCurrentInstallTarget() == instrumentId; },
+                                       NetworkTest::kGuardMs));
         GuiTest::spin(0);
         ASSERT_EQ(form().packList->count(), 1);
         auto *checks = packManager().packListSelector().getPackListItem(0)->findChild<QStackedWidget *>(
@@ -176,7 +180,7 @@ protected:
         auto *check = checks->currentWidget()->findChild<QPushButton *>();
         ASSERT_NE(check, nullptr);
         clickAt(*check);
-        ASSERT_TRUE(GuiTest::spinUntil([&] { return form().sendInstallDataButton->isEnabled(); }, 20000))
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return form().sendInstallDataButton->isEnabled(); }, NetworkTest::kGuardMs))
             << form().sendInstallDataButton->toolTip().toStdString();
     }
 
@@ -228,7 +232,7 @@ TEST_F(SendToInstrumentWindow, CancelAFewMillisecondsIntoTheTransferStopsItAndRe
     QSignalSpy progress(&network(), &Application::INetworkFacade::emitInstallProgress);
     QSignalSpy finished(&network(), &Application::INetworkFacade::emitFinishedInstallViaWirelessLAN);
     const QString path = startSending();
-    ASSERT_TRUE(progress.count() > 0 || progress.wait(20000)) << "the transfer started";
+    ASSERT_TRUE(progress.count() > 0 || progress.wait(NetworkTest::kGuardMs)) << "the transfer started";
 
     QPushButton *cancel = cancelButton();
     ASSERT_NE(cancel, nullptr) << "the user can cancel the transfer";
@@ -283,10 +287,10 @@ TEST_F(SendToInstrumentWindow, CancelAndReturnByKeysStopTheTransferAndRemoveTheF
     });
     watch.start();
     const QString path = startSending();
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return pressed; }, 20000))
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return pressed; }, NetworkTest::kGuardMs))
         << "the progress dialog's Cancel has the keyboard, not " << focusOnCancel.toStdString();
     watch.stop();
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return int(packManager().getProcessType()) == 53; }, 20000));
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return int(packManager().getProcessType()) == 53; }, NetworkTest::kGuardMs));
 
     ASSERT_EQ(boxes.seen.size(), 3u) << "the question before the send, the cancel's question and the note";
     EXPECT_EQ(boxes.seen[1].text, "Do you want to cancel the process?");
@@ -306,7 +310,7 @@ TEST_F(SendToInstrumentWindow, ClosingTheWindowMidTransferStopsItAndRemovesTheFi
     MessageAnswers answers({QMessageBox::Ok});
     QSignalSpy progress(&network(), &Application::INetworkFacade::emitInstallProgress);
     const QString path = startSending();
-    ASSERT_TRUE(progress.count() > 0 || progress.wait(20000)) << "the transfer started";
+    ASSERT_TRUE(progress.count() > 0 || progress.wait(NetworkTest::kGuardMs)) << "the transfer started";
     const std::size_t told = answers.texts.size();
 
     // As the program ends: the window closes, its event loop returns and the
@@ -321,7 +325,9 @@ TEST_F(SendToInstrumentWindow, ClosingTheWindowMidTransferStopsItAndRemovesTheFi
     EXPECT_EQ(network().process(), Application::NetworkFacadeProcess::Idle);
 }
 
-TEST_F(SendToInstrumentWindow, CancelEndsWithinASecondWhenTheInstrumentStopsReading)
+// The link waits a day for a chunk the instrument does not read: a Cancel
+// that waited for the link would not end.
+TEST_F(SendToInstrumentWindow, CancelDoesNotWaitForAnInstrumentThatStopsReading)
 {
     // More data than the system's buffers take in while the instrument
     // reads nothing after its first 64 KiB.
@@ -331,16 +337,17 @@ TEST_F(SendToInstrumentWindow, CancelEndsWithinASecondWhenTheInstrumentStopsRead
     MessageAnswers answers({QMessageBox::Ok});
     QSignalSpy progress(&network(), &Application::INetworkFacade::emitInstallProgress);
     const QString path = startSending();
-    // The link has filled what the system buffers and waits for the write.
+    // The link has filled what the system buffers and waits for the write
+    // (a Cancel a little sooner meets the same end).
     ASSERT_TRUE(GuiTest::spinUntil([&] { return peer.isHolding() && progress.count() > 0 && !progress.wait(300); },
-                                   20000));
+                                   NetworkTest::kGuardMs));
 
     QPushButton *cancel = cancelButton();
     ASSERT_NE(cancel, nullptr);
     QElapsedTimer timer;
     timer.start();
     QTest::mouseClick(cancel, Qt::LeftButton);
-    EXPECT_LT(timer.elapsed(), 1000) << "the Cancel waited for the instrument";
+    EXPECT_LT(timer.elapsed(), NetworkTest::kGuardMs) << "the Cancel waited for the instrument";
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(temporaryFilesLeft());
     EXPECT_EQ(int(packManager().getProcessType()), 53);
@@ -363,7 +370,7 @@ TEST_F(SendToInstrumentWindow, ARefusedSendingForgetsTheAddressDisablesSendAndHi
         &network(), &Application::INetworkFacade::emitInstallProgress, row,
         [&] { iconWhileSending = iconWhileSending || row->rightIcon()->isVisible(); });
     const QString path = startSending();
-    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(NetworkTest::kGuardMs));
     QObject::disconnect(watch);
     EXPECT_EQ(finished[0][0].value<Network::KTCPStatus>(), Network::KTCPStatus(0x80020000u));
     EXPECT_TRUE(iconWhileSending);

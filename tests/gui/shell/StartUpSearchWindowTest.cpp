@@ -15,6 +15,7 @@
 
 #include "common/Gate.h"
 #include "common/LocalLink.h"
+#include "network/LinkWaits.h"
 #include "network/TestPeer.h"
 
 #include "application/facade/Facade.h"
@@ -47,12 +48,15 @@ protected:
         GuiTest::prepareConsoleHome(home, profile);
         for (const QString &name : {QStringLiteral("Ombrel"), QCoreApplication::applicationName()}) {
             const QString ini = TestSupport::settingsFileOf(profile, name);
-            TestSupport::keepLinkLocal(ini, 300);
+            // The search of the one listed address ends with the peer's
+            // answer, never at its window; the record's request waits for
+            // the test to let the peer answer.
+            TestSupport::keepLinkLocal(ini, NetworkTest::kDayMs);
             QSettings settings(ini, QSettings::IniFormat);
             settings.setValue("Custom/Network/KSDP/Port", peer.udpPort());
             settings.setValue("Custom/Network/SocketCommunicator/UDPSocketPortPlus", 65536 - peer.udpPort());
             settings.setValue("Custom/Network/KTCP/Port", peer.tcpPort());
-            settings.setValue("Custom/Network/KTCP/TimeoutMs", 60000);
+            settings.setValue("Custom/Network/KTCP/TimeoutMs", NetworkTest::kDayMs);
         }
         // The instrument is a known install target without an address yet.
         QSettings instruments(QDir(profile).filePath("Instruments.ini"), QSettings::IniFormat);
@@ -121,10 +125,10 @@ TEST_F(StartUpSearchWindow, TheWindowIsUpWhileTheSearchRunsAndTheLanIconComesWhe
     QCoreApplication::processEvents();
     window.reset(UI::Factory::create("Veltra Ombrel"));
     window->show();
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return window->isVisible() && window->isActiveWindow(); }, 10000));
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return window->isVisible() && window->isActiveWindow(); }, NetworkTest::kGuardMs));
 
     // The search has reached the instrument, which holds its answer.
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return !peer.requests().isEmpty(); }, 30000));
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return !peer.requests().isEmpty(); }, NetworkTest::kGuardMs));
     EXPECT_TRUE(facade->isSearchingInstruments());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame = window->frameGeometry();
@@ -139,8 +143,8 @@ TEST_F(StartUpSearchWindow, TheWindowIsUpWhileTheSearchRunsAndTheLanIconComesWhe
     GuiTest::saveScreenshot(*window, QStringLiteral("start-up-while-the-search-runs"));
 
     held.open();
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return !facade->isSearchingInstruments(); }, 30000));
-    EXPECT_TRUE(GuiTest::spinUntil([&] { return lanIconShown(); }, 10000));
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return !facade->isSearchingInstruments(); }, NetworkTest::kGuardMs));
+    EXPECT_TRUE(GuiTest::spinUntil([&] { return lanIconShown(); }, NetworkTest::kGuardMs));
     const InstallTargetNavigationItem *row = searchedRow();
     ASSERT_NE(row, nullptr);
     const QRect icon(row->rightIcon()->mapTo(window.get(), QPoint()), row->rightIcon()->size());
