@@ -105,10 +105,22 @@ struct Compared {
 
 // What the packing's scan of a voice in the library's layout tells is what
 // reading it tells: its bank numbers, program and wave names in order.
+void expectScannedAsRead(const std::string &text, bool converted);
+
+// Both ways of looking for the information: from the voice common on, and
+// from the end as for the conversion's own bytes.
 void expectScannedAsRead(const std::string &text)
 {
+    for (const bool converted : {false, true}) {
+        SCOPED_TRACE(converted ? "looked for from the end" : "looked for from the start");
+        expectScannedAsRead(text, converted);
+    }
+}
+
+void expectScannedAsRead(const std::string &text, bool converted)
+{
     Application::PackFile::KnownVoice known;
-    ASSERT_TRUE(Application::PackFile::KnownVoice::scan(text.data(), text.size(), known));
+    ASSERT_TRUE(Application::PackFile::KnownVoice::scan(text.data(), text.size(), known, converted));
     EXPECT_TRUE(known.inLibraryLayout);
     const std::unique_ptr<VSF::VOICEDATA> voice =
         Application::PackFile::FolderPack::readVoice(QByteArray::fromRawData(text.data(), int(text.size())));
@@ -278,14 +290,16 @@ TEST_F(LibraryLayout, TheScanTakesOnlyTheLibrarysOwnLayout)
         {"a wave name with an entity", replaced("<waveFilePath>sample", "<waveFilePath>&amp;sample")},
         {"a wave name not closed", text.substr(0, text.rfind("</waveFilePath>"))},
     };
-    for (const auto &bytes : refused) {
-        Application::PackFile::KnownVoice known;
-        known.msb = 9;
-        EXPECT_FALSE(Application::PackFile::KnownVoice::scan(bytes.bytes.data(), bytes.bytes.size(), known))
-            << bytes.what;
-        EXPECT_FALSE(known) << bytes.what;
-        EXPECT_TRUE(known.waveNames.empty()) << bytes.what;
-    }
+    for (const auto &bytes : refused)
+        for (const bool converted : {false, true}) {
+            Application::PackFile::KnownVoice known;
+            known.msb = 9;
+            EXPECT_FALSE(
+                Application::PackFile::KnownVoice::scan(bytes.bytes.data(), bytes.bytes.size(), known, converted))
+                << bytes.what << (converted ? ", from the end" : "");
+            EXPECT_FALSE(known) << bytes.what;
+            EXPECT_TRUE(known.waveNames.empty()) << bytes.what;
+        }
     Application::PackFile::KnownVoice known;
     ASSERT_TRUE(Application::PackFile::KnownVoice::scan(text.data(), text.size(), known));
     EXPECT_EQ(known.msb, 63);

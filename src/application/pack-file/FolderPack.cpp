@@ -118,6 +118,9 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The files a conversion of this process holds in memory.
+    bool inMemory() const { return m_memory != nullptr; }
+
 private:
     bool held(const QString &name, const char **data, std::size_t *size, Importers::sf2_Tail &tail) const
     {
@@ -172,7 +175,8 @@ Described<Item> describeName(const Listing &listing, const QString &folder, cons
     // A voice in the library's own layout, for the import alone: scanned,
     // not read.
     std::vector<std::string> names;
-    if (keep && !bytes.isNull() && KnownVoice::scan(bytes.constData(), std::size_t(bytes.size()), d.kept)) {
+    if (keep && !bytes.isNull() &&
+        KnownVoice::scan(bytes.constData(), std::size_t(bytes.size()), d.kept, listing.inMemory())) {
         d.read = true;
         for (const KnownVoice::Span &span : d.kept.waveNames)
             names.emplace_back(bytes.constData() + span.at, span.size);
@@ -319,7 +323,7 @@ std::size_t findIn(std::string_view text, std::size_t from, std::string_view wha
 
 } // namespace
 
-bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &voice)
+bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &voice, bool converted)
 {
     // Told whole or not at all.
     voice = KnownVoice();
@@ -337,8 +341,10 @@ bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &voice)
         return false;
     // The information follows the voice common, most of a kit's bytes: a
     // search that skips (the plain one stops at every line's end).
-    const std::size_t information = findIn(text, head.size(), "\n <information>\n");
-    if (information == std::string_view::npos)
+    const std::string_view informationTag = "\n <information>\n";
+    const std::size_t information =
+        converted ? text.rfind(informationTag) : findIn(text, head.size(), informationTag);
+    if (information == std::string_view::npos || information < head.size())
         return false;
     // A byte of the information, as the library writes it: its decimal
     // digits.
@@ -801,6 +807,42 @@ MadePack::~MadePack()
     m_buffer.reset();
     m_file.reset();
     m_keep.reset();
+}
+
+std::shared_ptr<void> MadePack::release()
+{
+    struct Released {
+        // In the order they go: the files before their folder.
+        std::unique_ptr<std::streambuf> buffer;
+        std::shared_ptr<std::iostream> file;
+        std::shared_ptr<const void> held;
+        QByteArray bytes;
+        Voices voices;
+        std::shared_ptr<void> keep;
+        ~Released()
+        {
+            buffer.reset();
+            file.reset();
+            held.reset();
+        }
+    };
+    rdbuf(nullptr);
+    setstate(std::ios_base::badbit);
+    auto released = std::make_shared<Released>();
+    m_ranges = nullptr;
+    m_pieces = nullptr;
+    released->buffer = std::move(m_buffer);
+    released->file = std::move(m_file);
+    released->held = std::move(m_held);
+    released->bytes = std::move(m_bytes);
+    m_bytes = QByteArray();
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        released->voices = std::move(m_voices);
+        m_voices.clear();
+    }
+    released->keep = std::move(m_keep);
+    return released;
 }
 
 const char *MadePack::takeHeld(std::size_t length, std::shared_ptr<const void> &owner, Importers::sf2_Tail *tail)

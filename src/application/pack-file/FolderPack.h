@@ -65,8 +65,11 @@ struct KnownVoice {
     // What the bytes of a voice in the library's own layout tell, found
     // without reading the voice (the keyword text is left empty); false when
     // they are not such a voice (or do not tell all of it), `out` then
-    // left as a KnownVoice() is.
-    static bool scan(const char *data, std::size_t size, KnownVoice &out);
+    // left as a KnownVoice() is. `converted`: the bytes are what this
+    // program's conversion wrote, whose one information follows the voice
+    // common (most of a kit's bytes) near their end: it is looked for from
+    // there.
+    static bool scan(const char *data, std::size_t size, KnownVoice &out, bool converted = false);
 };
 
 class FolderPack {
@@ -196,6 +199,12 @@ public:
     // The file of a pack laid over files whose bytes are the `length` bytes
     // at `at`, whole; empty when they are no one file's.
     QString fileAt(std::uint64_t at, std::uint64_t length) const;
+
+    // All the stream holds (its bytes, files, folder and the voices not
+    // taken), handed over: the stream reads nothing more. Its last holder
+    // lets it go where that costs least (the bytes of a large bank's
+    // voices are many pages to give back, a folder's files many to remove).
+    std::shared_ptr<void> release();
 
 private:
     class PieceBuf;

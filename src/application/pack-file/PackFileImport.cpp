@@ -52,6 +52,7 @@
 #include <mutex>
 #include <new>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <typeinfo>
@@ -2121,6 +2122,43 @@ Importer::Source Importer::soundFontSource(const QString &path, std::uint8_t lsb
                                      libraryLayout);
 }
 
+namespace {
+
+// What a pack file made in this process holds (its bytes, a large bank's
+// converted files) goes back on a thread of its own while the batch's
+// syncs wait for the disk: on one processor too, its pages are given back
+// in time the import would only wait. Nothing reads the stream after; the
+// thread is joined when this goes.
+class ReleasedBeside {
+public:
+    ReleasedBeside(std::istream &in, bool callingThreadOnly)
+    {
+        MadePack *const made = dynamic_cast<MadePack *>(&in);
+        if (!made)
+            return;
+        std::shared_ptr<void> held = made->release();
+        if (callingThreadOnly)
+            return;
+        try {
+            m_thread = std::thread([held = std::move(held)]() mutable { held.reset(); });
+        } catch (const std::system_error &) {
+            // No thread: it goes here.
+        }
+    }
+    ~ReleasedBeside()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    ReleasedBeside(const ReleasedBeside &) = delete;
+    ReleasedBeside &operator=(const ReleasedBeside &) = delete;
+
+private:
+    std::thread m_thread;
+};
+
+} // namespace
+
 int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress)
 {
     m_pack.reset();
@@ -2190,6 +2228,7 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
             failedWrite(watch);
             return failure(1, "");
         }
+        const ReleasedBeside released(in, m_threads == Threads::CallingOnly);
         if (!batch.commit()) {
             dropAll();
             m_counts = Counts();
@@ -2256,6 +2295,7 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
             failedWrite(watch);
             return failure(1, "");
         }
+        const ReleasedBeside released(in, m_threads == Threads::CallingOnly);
         if (!batch.commit()) {
             dropAll();
             m_counts = Counts();
