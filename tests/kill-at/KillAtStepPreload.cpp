@@ -1,0 +1,143 @@
+// A program killed at a chosen step of its changes to a folder, for a
+// program started with this library preloaded (LD_PRELOAD): every rename,
+// hard link and removal whose target lies under the folder that
+// OMBREL_TEST_KILL_FOLDER names is a step, counted from 1 over the whole
+// process. Before step OMBREL_TEST_KILL_AT is made the process sends itself
+// SIGKILL, as if the power or the user had stopped it there; without that
+// number every step is made. Each step made is added as a line ("rename",
+// "link" or "unlink", a blank, the target's path) to the file
+// OMBREL_TEST_KILL_REPORT names, when it does. Without the folder every call
+// is passed on unchanged.
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+struct Steps {
+    std::string folder; // with a slash at its end; empty: no kill
+    long long killAt = 0;
+    std::atomic<long long> made{0};
+    int report = -1;
+
+    Steps()
+    {
+        const char *named = std::getenv("OMBREL_TEST_KILL_FOLDER");
+        const char *at = std::getenv("OMBREL_TEST_KILL_AT");
+        const char *reported = std::getenv("OMBREL_TEST_KILL_REPORT");
+        if (named == nullptr || *named != '/')
+            return;
+        folder = named;
+        if (folder.back() != '/')
+            folder += '/';
+        killAt = at != nullptr ? std::atoll(at) : 0;
+        if (reported != nullptr)
+            report = static_cast<int>(
+                ::syscall(SYS_openat, AT_FDCWD, reported, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    }
+};
+
+Steps &steps()
+{
+    static Steps all;
+    return all;
+}
+
+bool under(const char *path)
+{
+    const Steps &all = steps();
+    return !all.folder.empty() && path != nullptr && std::strncmp(path, all.folder.c_str(), all.folder.size()) == 0;
+}
+
+// Before a step on `path`: the kill, when this is its step.
+void before(const char *path)
+{
+    Steps &all = steps();
+    if (!under(path))
+        return;
+    if (all.killAt > 0 && all.made.load() + 1 == all.killAt)
+        ::syscall(SYS_kill, ::syscall(SYS_getpid), SIGKILL);
+}
+
+// After a step on `path` that was made.
+void after(const char *what, const char *path, long result)
+{
+    Steps &all = steps();
+    if (result != 0 || !under(path))
+        return;
+    ++all.made;
+    if (all.report < 0)
+        return;
+    const std::string line = std::string(what) + " " + path + "\n";
+    ::syscall(SYS_write, all.report, line.data(), line.size());
+}
+
+} // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) int renameat2(int fromDir, const char *from, int toDir, const char *to,
+                                                     unsigned int flags)
+{
+    before(to);
+    const long result = ::syscall(SYS_renameat2, fromDir, from, toDir, to, flags);
+    after("rename", to, result);
+    return static_cast<int>(result);
+}
+
+__attribute__((visibility("default"))) int renameat(int fromDir, const char *from, int toDir, const char *to)
+{
+    return renameat2(fromDir, from, toDir, to, 0);
+}
+
+__attribute__((visibility("default"))) int rename(const char *from, const char *to)
+{
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, 0);
+}
+
+__attribute__((visibility("default"))) int linkat(int fromDir, const char *from, int toDir, const char *to, int flags)
+{
+    before(to);
+    const long result = ::syscall(SYS_linkat, fromDir, from, toDir, to, flags);
+    after("link", to, result);
+    return static_cast<int>(result);
+}
+
+__attribute__((visibility("default"))) int link(const char *from, const char *to)
+{
+    return linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
+}
+
+__attribute__((visibility("default"))) int unlinkat(int dir, const char *path, int flags)
+{
+    before(path);
+    const long result = ::syscall(SYS_unlinkat, dir, path, flags);
+    after("unlink", path, result);
+    return static_cast<int>(result);
+}
+
+__attribute__((visibility("default"))) int unlink(const char *path)
+{
+    return unlinkat(AT_FDCWD, path, 0);
+}
+
+__attribute__((visibility("default"))) int remove(const char *path)
+{
+    before(path);
+    long result = ::syscall(SYS_unlinkat, AT_FDCWD, path, 0);
+    if (result != 0 && errno == EISDIR)
+        result = ::syscall(SYS_unlinkat, AT_FDCWD, path, AT_REMOVEDIR);
+    after("unlink", path, result);
+    return static_cast<int>(result);
+}
+
+} // extern "C"
