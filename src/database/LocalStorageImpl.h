@@ -816,9 +816,35 @@ void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name,
     // took the new one, and an old content file whose row moves goes only
     // then: a refused index write leaves the item as it was.
     const bool alone = !proxy->isStaging();
+    // Content replaced under its name keeps the old bytes and the index
+    // under the store's change journal until the index took the change, so
+    // that a process killed in between is undone at the next opening
+    // instead of leaving the new bytes under the old row. The journal ends
+    // before the kept files go (it is declared first, and finished by hand).
+    Detail::ChangeJournal journal;
     Detail::KeptFile kept;
-    if (!temporary.empty() && !proxy->place(temporary, destination, &isNew, alone ? &kept : nullptr))
+    Detail::KeptFile keptIndex;
+    const auto undoKept = [&] {
+        if (kept.isKept())
+            kept.restore();
+        if (keptIndex.isKept())
+            keptIndex.restore();
+        journal.abandon();
+    };
+    if (alone && !temporary.empty() && !inPlace && FileSystem::isFile(destination)) {
+        if (!journal.begin(proxy->store()->path()) || !kept.keep(destination, &journal) ||
+            !keptIndex.keep(proxy->folder() + "/.index", &journal) || !journal.seal()) {
+            kept.drop();
+            keptIndex.drop();
+            journal.abandon();
+            throw std::runtime_error(destination + ": the content it replaces could not be kept");
+        }
+    }
+    if (!temporary.empty() &&
+        !proxy->place(temporary, destination, &isNew, alone && !kept.isKept() ? &kept : nullptr)) {
+        undoKept();
         throw std::runtime_error(destination);
+    }
     // The content under the name changed, whatever becomes of its row.
     proxy->markContent(proxy->toFileKey(newKey));
     // The row, the item's date and the pack's date reach the index in one
@@ -832,18 +858,30 @@ void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name,
         changeState(newKey);
     } catch (...) {
         proxy->holdRemovals(nullptr);
-        proxy->closeBatch();
+        const bool written = proxy->closeBatch();
+        if (journal.isBegun()) {
+            if (written)
+                journal.finish();
+            else {
+                undoKept();
+                proxy->revert();
+            }
+        }
         throw;
     }
     proxy->holdRemovals(nullptr);
     if (!proxy->closeBatch()) {
+        const bool wasKept = kept.isKept();
+        undoKept();
         proxy->revert();
-        if (kept.isKept())
-            kept.restore();
-        else if (temporary.empty() ? !FileSystem::isExist(destination) : isNew)
+        if (!wasKept && (temporary.empty() ? !FileSystem::isExist(destination) : isNew))
             proxy->removeContent(destination);
         throw std::runtime_error(destination + ": the index was not written");
     }
+    // The index took the change: it is made, and what was kept goes.
+    journal.finish();
+    kept.drop();
+    keptIndex.drop();
     for (const std::string &path : obsolete)
         proxy->removeContent(path);
     // A commit batch syncs the folder once, when it commits.
@@ -867,6 +905,9 @@ typename LocalStorage<FileSystemT, ConfigT>::LocalRoot &LocalStorage<FileSystemT
 {
     // The root list names only pack folders of the store.
     const LocalStorage *store = store_;
+    // A change a process was killed in the middle of goes back whole, and
+    // what a finished one kept goes, before anything of the store is read.
+    Detail::recoverChanges(store->path());
     Detail::recoverIndex(store->path(), ".index", [store](const std::vector<std::string> &lines) {
         for (const std::string &line : lines)
             if (!KeyRules::isValidComponent(line) || !FileSystemT::isDirectory(store->toPath(line)))

@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,14 +30,103 @@ std::string folderOf(const std::string &path)
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+std::string randomWord()
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string word;
+    for (int i = 0; i < 6; ++i)
+        word += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
+    return word;
+}
+
 // A free name of a writer's temporary file in `folder` (see isPendingName).
 std::string pendingName(const std::string &folder)
 {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = folder + "/.pending.";
-    for (int i = 0; i < 6; ++i)
-        name += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
-    return name;
+    return folder + "/.pending." + randomWord();
+}
+
+std::string nameOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const char kChangePrefix[] = ".change.";
+const char kKeptPrefix[] = ".kept.";
+const char kDone[] = ".done";
+const char kFolderMark[] = "folder";
+constexpr std::size_t kWordLength = 6;
+
+bool isWord(const std::string &text, std::size_t from)
+{
+    if (text.size() < from + kWordLength)
+        return false;
+    for (std::size_t i = from; i < from + kWordLength; ++i) {
+        const char c = text[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// A change's mark: ".change.XXXXXX", or with ".done" once it was finished.
+bool isChangeMark(const std::string &name, std::string *id, bool *done)
+{
+    const std::size_t prefix = sizeof kChangePrefix - 1;
+    if (name.compare(0, prefix, kChangePrefix) != 0 || !isWord(name, prefix))
+        return false;
+    const std::string rest = name.substr(prefix + kWordLength);
+    if (!rest.empty() && rest != kDone)
+        return false;
+    *id = name.substr(prefix, kWordLength);
+    *done = !rest.empty();
+    return true;
+}
+
+// A kept file ".kept.XXXXXX.SIZE.NAME" (its size and name given), or a kept
+// folder's mark ".kept.XXXXXX.folder" (`original` left empty).
+bool isKeptName(const std::string &name, std::string *id, std::uint64_t *size, std::string *original)
+{
+    const std::size_t prefix = sizeof kKeptPrefix - 1;
+    if (name.compare(0, prefix, kKeptPrefix) != 0 || !isWord(name, prefix) ||
+        name.size() <= prefix + kWordLength + 1 || name[prefix + kWordLength] != '.')
+        return false;
+    *id = name.substr(prefix, kWordLength);
+    const std::string rest = name.substr(prefix + kWordLength + 1);
+    original->clear();
+    if (rest == kFolderMark)
+        return true;
+    const std::size_t dot = rest.find('.');
+    if (dot == 0 || dot == std::string::npos || dot + 1 >= rest.size())
+        return false;
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < dot; ++i) {
+        if (rest[i] < '0' || rest[i] > '9' || value > (UINT64_MAX - 9) / 10)
+            return false;
+        value = value * 10 + static_cast<std::uint64_t>(rest[i] - '0');
+    }
+    *size = value;
+    *original = rest.substr(dot + 1);
+    return true;
+}
+
+// Makes an empty file under a free name; false when the name was taken or
+// the file could not be made.
+bool makeEmpty(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+std::string withoutSlash(const std::string &folder)
+{
+    std::string trimmed = folder;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
+    return trimmed;
 }
 
 // The names in a folder, without "." and ".."; false when it cannot be read.
@@ -61,12 +152,211 @@ bool isPlainFile(const std::string &path)
 
 } // namespace
 
+bool isJournalName(const std::string &name)
+{
+    return name.compare(0, sizeof kChangePrefix - 1, kChangePrefix) == 0 ||
+           name.compare(0, sizeof kKeptPrefix - 1, kKeptPrefix) == 0;
+}
+
+ChangeJournal::~ChangeJournal()
+{
+    if (mark_.empty())
+        return;
+    if (!finished_)
+        finish();
+    ::unlink(mark_.c_str());
+    release(mark_);
+}
+
+bool ChangeJournal::begin(const std::string &storeFolder)
+{
+    if (!mark_.empty())
+        return true;
+    storeFolder_ = withoutSlash(storeFolder);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string id = randomWord();
+        const std::string mark = storeFolder_ + "/" + kChangePrefix + id;
+        hold(mark);
+        if (makeEmpty(mark)) {
+            id_ = id;
+            mark_ = mark;
+            finished_ = false;
+            if (!FileSystem::syncFolder(storeFolder_)) {
+                abandon();
+                return false;
+            }
+            return true;
+        }
+        const int error = errno;
+        release(mark);
+        if (error != EEXIST) {
+            KEPT_LOG(warning)("%s could not be marked: %s", mark.c_str(), std::strerror(error));
+            return false;
+        }
+    }
+    return false;
+}
+
+std::string ChangeJournal::keptPath(const std::string &path, std::uint64_t size)
+{
+    const std::string folder = folderOf(path);
+    unsealed_.insert(folder);
+    return folder + "/" + kKeptPrefix + id_ + "." + std::to_string(size) + "." + nameOf(path);
+}
+
+std::string ChangeJournal::folderMark(const std::string &folder)
+{
+    const std::string trimmed = withoutSlash(folder);
+    unsealed_.insert(trimmed);
+    return trimmed + "/" + kKeptPrefix + id_ + "." + kFolderMark;
+}
+
+bool ChangeJournal::seal()
+{
+    bool sealed = true;
+    for (const std::string &folder : unsealed_)
+        sealed = FileSystem::syncFolder(folder) && sealed;
+    unsealed_.clear();
+    return sealed;
+}
+
+void ChangeJournal::finish()
+{
+    if (mark_.empty() || finished_)
+        return;
+    const std::string done = mark_ + kDone;
+    hold(done);
+    if (::rename(mark_.c_str(), done.c_str()) != 0) {
+        // The change stays marked: the next opening puts it back.
+        KEPT_LOG(critical)("%s could not be finished: %s", mark_.c_str(), std::strerror(errno));
+        release(done);
+        release(mark_);
+        mark_.clear();
+        return;
+    }
+    release(mark_);
+    mark_ = done;
+    finished_ = true;
+    FileSystem::syncFolder(storeFolder_);
+}
+
+void ChangeJournal::abandon()
+{
+    if (mark_.empty())
+        return;
+    ::unlink(mark_.c_str());
+    release(mark_);
+    FileSystem::syncFolder(storeFolder_);
+    mark_.clear();
+    finished_ = false;
+}
+
+int recoverChanges(const std::string &storeFolder)
+{
+    const std::string store = withoutSlash(storeFolder);
+    std::vector<std::string> names;
+    if (store.empty() || !namesIn(store, &names))
+        return 0;
+    std::set<std::string> undone;
+    std::set<std::string> known;
+    std::vector<std::string> marks;
+    for (const std::string &name : names) {
+        std::string id;
+        bool done = false;
+        const std::string path = store + "/" + name;
+        if (!isChangeMark(name, &id, &done) || isHeld(path))
+            continue;
+        marks.push_back(path);
+        known.insert(id);
+        if (!done)
+            undone.insert(id);
+    }
+    if (marks.empty())
+        return 0;
+    std::vector<std::string> folders{store};
+    for (const std::string &name : names) {
+        const std::string path = store + "/" + name;
+        struct stat status {};
+        if (name[0] != '.' && ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+            folders.push_back(path);
+    }
+    for (const std::string &folder : folders) {
+        std::vector<std::string> inFolder;
+        if (!namesIn(folder, &inFolder))
+            continue;
+        // The own files each change put back here, and whether it kept the
+        // folder with all of them.
+        std::map<std::string, std::set<std::string>> restored;
+        std::map<std::string, std::string> wholeMarks;
+        bool touched = false;
+        for (const std::string &name : inFolder) {
+            std::string id;
+            std::uint64_t size = 0;
+            std::string original;
+            const std::string path = folder + "/" + name;
+            if (!isKeptName(name, &id, &size, &original) || known.count(id) == 0 || isHeld(path))
+                continue;
+            touched = true;
+            if (undone.count(id) == 0 || original.empty()) {
+                if (original.empty() && undone.count(id) != 0)
+                    wholeMarks[id] = path;
+                else
+                    ::unlink(path.c_str());
+                continue;
+            }
+            const std::string target = folder + "/" + original;
+            // A name still over the kept bytes needs no move (a move between
+            // two names of one file would leave both).
+            struct stat kept {};
+            struct stat now {};
+            const bool same = ::stat(path.c_str(), &kept) == 0 && ::stat(target.c_str(), &now) == 0 &&
+                              kept.st_dev == now.st_dev && kept.st_ino == now.st_ino;
+            if (same)
+                ::unlink(path.c_str());
+            else if (::rename(path.c_str(), target.c_str()) != 0) {
+                KEPT_LOG(critical)("%s could not be put back: %s", target.c_str(), std::strerror(errno));
+                continue;
+            }
+            struct stat status {};
+            if (::stat(target.c_str(), &status) == 0 && static_cast<std::uint64_t>(status.st_size) > size &&
+                ::truncate(target.c_str(), static_cast<off_t>(size)) != 0)
+                KEPT_LOG(critical)("%s could not be cut back: %s", target.c_str(), std::strerror(errno));
+            restored[id].insert(original);
+            KEPT_LOG(warning)("put back %s: the change that replaced it did not finish", target.c_str());
+        }
+        // A folder kept whole loses the own files that appeared since.
+        for (const auto &whole : wholeMarks) {
+            const std::set<std::string> &back = restored[whole.first];
+            for (const std::string &name : inFolder) {
+                const std::string path = folder + "/" + name;
+                if (name[0] != '.' || back.count(name) != 0 || isJournalName(name) || isPendingName(name) ||
+                    !isPlainFile(path) || isHeld(path))
+                    continue;
+                if (::unlink(path.c_str()) == 0)
+                    KEPT_LOG(warning)("removed %s: the change that made it did not finish", path.c_str());
+            }
+            ::unlink(whole.second.c_str());
+        }
+        if (touched)
+            FileSystem::syncFolder(folder);
+    }
+    for (const std::string &mark : marks)
+        ::unlink(mark.c_str());
+    FileSystem::syncFolder(store);
+    return static_cast<int>(undone.size());
+}
+
 KeptFile::~KeptFile()
 {
     drop();
 }
 
 bool KeptFile::keep(const std::string &path)
+{
+    return keep(path, nullptr);
+}
+
+bool KeptFile::keep(const std::string &path, ChangeJournal *journal)
 {
     drop();
     path_ = path;
@@ -84,7 +374,7 @@ bool KeptFile::keep(const std::string &path)
     size_ = static_cast<std::uint64_t>(status.st_size);
     const std::string folder = folderOf(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string aside = pendingName(folder);
+        const std::string aside = journal ? journal->keptPath(path, size_) : pendingName(folder);
         hold(aside);
         if (::link(path.c_str(), aside.c_str()) == 0) {
             aside_ = aside;
@@ -93,7 +383,7 @@ bool KeptFile::keep(const std::string &path)
         }
         const int error = errno;
         release(aside);
-        if (error != EEXIST) {
+        if (error != EEXIST || journal) {
             KEPT_LOG(warning)("%s could not be kept: %s", path.c_str(), std::strerror(error));
             return false;
         }
@@ -148,7 +438,7 @@ void KeptFile::drop()
     size_ = 0;
 }
 
-KeptFolder::KeptFolder(const std::string &folder, bool everyFile) : folder_(folder)
+KeptFolder::KeptFolder(const std::string &folder, bool everyFile, ChangeJournal *journal) : folder_(folder)
 {
     std::vector<std::string> names;
     struct stat status {};
@@ -163,15 +453,35 @@ KeptFolder::KeptFolder(const std::string &folder, bool everyFile) : folder_(fold
     }
     for (const std::string &name : names) {
         names_.insert(name);
-        if (isPendingName(name) || (!everyFile && name[0] != '.'))
+        if (isPendingName(name) || isJournalName(name) || (!everyFile && name[0] != '.'))
             continue;
         const std::string path = folder + "/" + name;
         if (!isPlainFile(path))
             continue;
         auto kept = std::make_unique<KeptFile>();
-        if (!kept->keep(path))
+        if (!kept->keep(path, journal))
             kept_ = false;
         own_.push_back(std::move(kept));
+    }
+    if (journal) {
+        const std::string mark = journal->folderMark(folder);
+        hold(mark);
+        if (makeEmpty(mark)) {
+            mark_ = mark;
+        } else {
+            release(mark);
+            kept_ = false;
+        }
+    }
+}
+
+KeptFolder::~KeptFolder()
+{
+    // The kept files go first (see ChangeJournal), then the folder's mark.
+    own_.clear();
+    if (!mark_.empty()) {
+        ::unlink(mark_.c_str());
+        release(mark_);
     }
 }
 
@@ -206,6 +516,12 @@ bool KeptFolder::restore()
     }
     for (const std::unique_ptr<KeptFile> &file : own_)
         restored = file->restore() && restored;
+    // Put back, the folder has nothing left for the next opening to act on.
+    if (restored && !mark_.empty()) {
+        ::unlink(mark_.c_str());
+        release(mark_);
+        mark_.clear();
+    }
     FileSystem::syncFolder(folder_);
     return restored;
 }

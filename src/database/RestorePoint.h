@@ -9,6 +9,13 @@
 // A kept file carries the name of a writer's temporary file and is held
 // while its keeper lives, so no sweep takes it meanwhile; one left by a
 // process that ended is removed at the next opening like any other.
+//
+// A change kept under a `ChangeJournal` survives the process being killed
+// half-way: a mark in the store's folder says the change is under way, and
+// its kept files carry names that tell the change, their size and their own
+// name. The next opening of the store (`recoverChanges`) puts every file of
+// a change whose mark is still there back, so that the change is undone
+// whole; the kept files of a change that was finished go.
 
 #include "foundation/store/Interfaces.h"
 
@@ -20,6 +27,54 @@
 
 namespace Database {
 namespace Detail {
+
+// A change of a store made whole across a kill: begun, the store's folder
+// holds its mark ".change.XXXXXX"; finished, the mark is renamed to
+// ".change.XXXXXX.done" (the moment the change is made), then the kept files
+// go and the mark with them. Kept files are named ".kept.XXXXXX.SIZE.NAME"
+// beside NAME; a folder kept with all its own files carries
+// ".kept.XXXXXX.folder", so that own files that appeared since go too.
+class ChangeJournal {
+public:
+    ChangeJournal() = default;
+    // Finishes a begun change (see finish).
+    ~ChangeJournal();
+    ChangeJournal(const ChangeJournal &) = delete;
+    ChangeJournal &operator=(const ChangeJournal &) = delete;
+
+    // Marks a change of the store in `storeFolder` as under way (the mark
+    // synced); false when the mark could not be made.
+    bool begin(const std::string &storeFolder);
+    bool isBegun() const { return !mark_.empty(); }
+    // The name beside `path` for its copy of `size` bytes.
+    std::string keptPath(const std::string &path, std::uint64_t size);
+    // The mark of a folder kept with all its own files.
+    std::string folderMark(const std::string &folder);
+    // Makes the kept names durable (each folder synced once) before the
+    // change writes anything; false when a folder could not be synced.
+    bool seal();
+    // The change is made: from here on the next opening keeps it. The kept
+    // files should go right after (their keepers' drop).
+    void finish();
+    // The change went back (its files were put back): the mark goes.
+    void abandon();
+
+private:
+    std::string storeFolder_;
+    std::string id_;
+    std::string mark_;
+    std::set<std::string> unsealed_;
+    bool finished_ = false;
+};
+
+// At the opening of the store in `storeFolder`: every change whose mark a
+// process that ended left is put back (its kept files under their names,
+// own files it made taken away) or, when it was finished, its kept files
+// go. Answers how many changes were put back.
+int recoverChanges(const std::string &storeFolder);
+
+// Whether a name is one a change journal gives (its mark or a kept file).
+bool isJournalName(const std::string &name);
 
 // One file kept as it stood when `keep` ran.
 class KeptFile {
@@ -34,6 +89,9 @@ public:
     // absent. False when the file could not be kept (then `restore` does
     // nothing).
     bool keep(const std::string &path);
+    // The same, the kept name being one of the journal's (which must outlive
+    // the kept file's use, and be finished before it is dropped).
+    bool keep(const std::string &path, ChangeJournal *journal);
     // Puts the kept bytes back under the name, or takes away a file that was
     // not there; false when that failed.
     bool restore();
@@ -58,7 +116,9 @@ private:
 // plain file) kept as `KeptFile`s.
 class KeptFolder {
 public:
-    KeptFolder(const std::string &folder, bool everyFile);
+    // With a journal, the kept files are the journal's (see ChangeJournal).
+    KeptFolder(const std::string &folder, bool everyFile, ChangeJournal *journal = nullptr);
+    ~KeptFolder();
     KeptFolder(const KeptFolder &) = delete;
     KeptFolder &operator=(const KeptFolder &) = delete;
 
@@ -77,6 +137,8 @@ private:
     bool kept_ = true;
     std::set<std::string> names_;
     std::vector<std::unique_ptr<KeptFile>> own_;
+    // The journal's mark of the folder, empty without one.
+    std::string mark_;
 };
 
 } // namespace Detail

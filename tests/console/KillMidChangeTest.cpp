@@ -1,0 +1,211 @@
+// The program killed (SIGKILL) at every step of a change to the library,
+// through the program itself: a library preloaded into it
+// (tests/kill-at/KillAtStepPreload.cpp) kills it right before its n-th
+// rename, hard link or removal under the library's folder, for each n the
+// change takes. Whatever the step, the next run of the program shows every
+// item as it was before the change or as it is after it, never a mix: an
+// edited voice saved keeps its old bytes and its old row, or has its new
+// bytes and its new row. What the killed run left to act on is gone once
+// the library was opened again.
+
+#include "support/FileBytes.h"
+#include "support/ProgramScript.h"
+
+#include "database/LocalStorage.h"
+#include "database/Manipulator.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using ConsoleTest::filesUnder;
+
+class KillMidChange : public ConsoleTest::ProgramScript {
+protected:
+    QString packsFolder() const { return QDir(profile()).filePath(QStringLiteral("Packs")); }
+    QString saved() const { return dir.filePath(QStringLiteral("saved")); }
+
+    void saveProfile() { shell("rm -rf '" + saved() + "' && cp -a '" + profile() + "' '" + saved() + "'"); }
+    void restoreProfile() { shell("rm -rf '" + profile() + "' && cp -a '" + saved() + "' '" + profile() + "'"); }
+    static void shell(const QString &command) { ASSERT_EQ(0, std::system(command.toUtf8().constData())); }
+
+    // One step of the change: what it did ("rename", "link", "unlink") and
+    // to which path.
+    struct Step {
+        QString what;
+        QString path;
+    };
+
+    // Runs the script on the saved profile with the kill preloaded: before
+    // step `killAt` (none when 0). Answers whether the program was killed;
+    // `steps`, when given, gets the steps it made.
+    bool runKilledAt(const QByteArray &script, int killAt, std::vector<Step> *steps = nullptr)
+    {
+        restoreProfile();
+        const QString report = dir.filePath(QStringLiteral("steps.txt"));
+        QFile::remove(report);
+        extraEnvironment.clear();
+        extraEnvironment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_STEP_PRELOAD));
+        extraEnvironment.insert(QStringLiteral("OMBREL_TEST_KILL_FOLDER"), packsFolder());
+        extraEnvironment.insert(QStringLiteral("OMBREL_TEST_KILL_REPORT"), report);
+        if (killAt > 0)
+            extraEnvironment.insert(QStringLiteral("OMBREL_TEST_KILL_AT"), QString::number(killAt));
+        const QString key = QStringLiteral("ASAN_OPTIONS");
+        const QString sanitizer = QProcessEnvironment::systemEnvironment().value(key);
+        extraEnvironment.insert(key, sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":") +
+                                         QLatin1String("verify_asan_link_order=0"));
+        QProcess program;
+        startProgram(program, script);
+        EXPECT_TRUE(program.waitForFinished(120000));
+        extraEnvironment.clear();
+        const bool killed = program.exitStatus() == QProcess::CrashExit;
+        if (!killed)
+            EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardOutput().toStdString();
+        if (steps) {
+            QFile file(report);
+            if (file.open(QIODevice::ReadOnly))
+                for (const QByteArray &line : file.readAll().split('\n'))
+                    if (!line.isEmpty())
+                        steps->push_back(Step{QString::fromUtf8(line.left(line.indexOf(' '))),
+                                              QString::fromUtf8(line.mid(line.indexOf(' ') + 1))});
+        }
+        return killed;
+    }
+
+    // The position of the first step after `from` that renames a file onto
+    // `path`; -1 for none.
+    static int renameOnto(const std::vector<Step> &steps, const QString &path, int from = 0)
+    {
+        for (int i = from; i < int(steps.size()); ++i)
+            if (steps[i].what == QLatin1String("rename") && steps[i].path == path)
+                return i;
+        return -1;
+    }
+
+    static QString describe(const Step &step) { return step.what + QLatin1Char(' ') + step.path; }
+
+    // Nothing under the library's folder that a change left to act on.
+    void expectNothingToActOn(const std::string &when)
+    {
+        for (const auto &file : filesUnder(packsFolder())) {
+            const QString name = QFileInfo(file.first).fileName();
+            EXPECT_FALSE(name.startsWith(QLatin1String(".change.")) || name.startsWith(QLatin1String(".kept.")) ||
+                         name.startsWith(QLatin1String(".pending.")))
+                << file.first.toStdString() << " " << when;
+        }
+    }
+
+    // The pack's key and folder, by its title.
+    QString packFolder(const std::string &title)
+    {
+        Database::PacksStorage store(packsFolder().toStdString());
+        for (const Database::KeyType &pack : Database::Manipulator::ToChilds(store)(""))
+            if (Database::Manipulator::ToTag(store)(pack).title == title)
+                return QDir(packsFolder()).filePath(QString::fromStdString(pack));
+        return QString();
+    }
+
+    // The stored row of the pack's item of that title.
+    Database::Tag rowOf(const std::string &pack, const std::string &title, Database::KeyType *key = nullptr)
+    {
+        Database::PacksStorage store(packsFolder().toStdString());
+        for (const Database::KeyType &packKey : Database::Manipulator::ToChilds(store)(""))
+            if (Database::Manipulator::ToTag(store)(packKey).title == pack)
+                for (const Database::KeyType &item : Database::Manipulator::ToChilds(store)(packKey)) {
+                    const Database::Tag tag = Database::Manipulator::ToTag(store)(item);
+                    if (tag.title == title) {
+                        if (key)
+                            *key = item;
+                        return tag;
+                    }
+                }
+        return Database::Tag();
+    }
+
+    // The line the voice's first parameter (its volume) shows.
+    QString firstParameter()
+    {
+        const QStringList printed = runToEnd("pack-open OLD\nvoice-open First\nvoice-parameter #0\nexit\n");
+        for (const QString &line : printed)
+            if (line.startsWith(QStringLiteral("Volume=")))
+                return line;
+        ADD_FAILURE() << "no parameter shown:\n" << printed.join('\n').toStdString();
+        return QString();
+    }
+};
+
+// A date no run of the program writes: the row the voice had before its save.
+const char kStoredDate[] = "2001-02-03T04:05:06";
+
+} // namespace
+
+// The save of an edited voice replaces its content under its name and then
+// writes its row (its date and the pack's) into the pack's index. Killed
+// before the content moved, between the content and the index, or after the
+// index, the next run shows the voice's old bytes with its old row or its
+// new bytes with its new row.
+TEST_F(KillMidChange, AVoiceSavedIsAsItWasOrAsSavedWhereverTheProgramStopped)
+{
+    runToEnd("root-new-pack OLD\npack-open OLD\npack-create-voice First\nexit\n");
+    Database::KeyType item;
+    {
+        Database::PacksStorage store(packsFolder().toStdString());
+        ASSERT_TRUE(rowOf("OLD", "First", &item)) << "the voice was made";
+    }
+    {
+        Database::PacksStorage store(packsFolder().toStdString());
+        const std::shared_ptr<Database::IBlob> blob = store.query(item);
+        ASSERT_TRUE(blob);
+        Database::Tag tag;
+        blob->tag(&tag);
+        tag.modified = kStoredDate;
+        blob->setTag(tag);
+        store.commit();
+    }
+    ASSERT_EQ(rowOf("OLD", "First").modified, kStoredDate);
+    const QString before = firstParameter();
+    saveProfile();
+
+    const QByteArray script = "pack-open OLD\nvoice-open First\nvoice-parameter #0 +5\nvoice-save\nexit\n";
+    std::vector<Step> steps;
+    ASSERT_FALSE(runKilledAt(script, 0, &steps));
+    const QString after = firstParameter();
+    ASSERT_NE(after, before) << "the edit changed the voice's bytes";
+    ASSERT_NE(rowOf("OLD", "First").modified, kStoredDate) << "the save wrote the voice's row";
+
+    // The steps the judgement needs were made: the content onto its name,
+    // then the index.
+    const QString content = QDir(packsFolder()).filePath(QString::fromStdString(item));
+    const QString index = QDir(QFileInfo(content).path()).filePath(QStringLiteral(".index"));
+    const int contentMoved = renameOnto(steps, content);
+    ASSERT_GE(contentMoved, 0) << "the save renamed its content onto " << content.toStdString();
+    ASSERT_GE(renameOnto(steps, index, contentMoved + 1), 0) << "the save wrote the index after its content";
+
+    // Killed once the change was made, the next run shows it made.
+    bool sawBefore = false;
+    bool sawAfter = false;
+    for (int at = 1; at <= int(steps.size()); ++at) {
+        const std::string when = "killed before step " + std::to_string(at) + " (" +
+                                 describe(steps[at - 1]).toStdString() + ")";
+        ASSERT_TRUE(runKilledAt(script, at)) << when;
+        const QStringList listed = runToEnd("pack-open OLD\npack-view\nexit\n");
+        EXPECT_EQ(rowNames(listed), QStringList{QStringLiteral("First")}) << when;
+        const QString shown = firstParameter();
+        const std::string date = rowOf("OLD", "First").modified;
+        if (shown == before) {
+            sawBefore = true;
+            EXPECT_EQ(date, kStoredDate) << when << ": the old bytes under a new row";
+        } else {
+            sawAfter = true;
+            EXPECT_EQ(shown, after) << when;
+            EXPECT_NE(date, kStoredDate) << when << ": the new bytes under the old row";
+        }
+        expectNothingToActOn(when);
+    }
+    EXPECT_TRUE(sawBefore) << "a kill before the content moved leaves the voice as it was";
+    EXPECT_TRUE(sawAfter) << "a kill after the save was made leaves it saved";
+}
