@@ -1240,6 +1240,14 @@ LocalStorage<FileSystemT, ConfigT>::restorePoint(const std::vector<KeyType> &key
     class Point : public IRestorePoint {
     public:
         explicit Point(const LocalStorage *store) : store_(store) {}
+        // Ended without a restore, the change is made: the journal says so
+        // before the kept files go.
+        ~Point() override
+        {
+            journal.finish();
+            files.clear();
+            folders.clear();
+        }
         bool restore() override
         {
             bool restored = true;
@@ -1247,10 +1255,18 @@ LocalStorage<FileSystemT, ConfigT>::restorePoint(const std::vector<KeyType> &key
                 restored = folder->restore() && restored;
             for (const std::unique_ptr<Detail::KeptFile> &file : files)
                 restored = file->restore() && restored;
+            if (restored)
+                journal.abandon();
             store_->reread(root, packs);
             return restored;
         }
 
+        // A point over packs or items is kept under the store's change
+        // journal, so that a process killed before the point ended finds
+        // them put back at the next opening (a cut pasted into another pack
+        // is then in its own pack alone). The list of packs alone (a new
+        // pack, whose folder carries its own mark) is kept without one.
+        Detail::ChangeJournal journal;
         std::vector<std::unique_ptr<Detail::KeptFolder>> folders;
         std::vector<std::unique_ptr<Detail::KeptFile>> files;
         bool root = false;
@@ -1260,17 +1276,25 @@ LocalStorage<FileSystemT, ConfigT>::restorePoint(const std::vector<KeyType> &key
         const LocalStorage *store_;
     };
     auto point = std::make_unique<Point>(this);
+    Detail::ChangeJournal *journal = nullptr;
+    if (std::any_of(keys.begin(), keys.end(), [](const KeyType &key) { return !key.empty(); })) {
+        if (!point->journal.begin(path_)) {
+            LOCALSTORE_LOG("LocalStorage::restorePoint", warning)("%s: no change could be begun", path_.c_str());
+            return nullptr;
+        }
+        journal = &point->journal;
+    }
     for (const KeyType &key : keys) {
         if (key.empty()) {
             // The list of packs and the store's own tables beside it.
-            point->folders.push_back(std::make_unique<Detail::KeptFolder>(path_, true));
+            point->folders.push_back(std::make_unique<Detail::KeptFolder>(path_, true, journal));
             point->root = true;
         } else if (KeyRules::isValidComponent(key)) {
-            point->folders.push_back(std::make_unique<Detail::KeptFolder>(toPath(key), false));
+            point->folders.push_back(std::make_unique<Detail::KeptFolder>(toPath(key), false, journal));
             point->packs.insert(key);
         } else if (KeyRules::isValidKey(key)) {
             auto file = std::make_unique<Detail::KeptFile>();
-            file->keep(toPath(key));
+            file->keep(toPath(key), journal);
             point->files.push_back(std::move(file));
             point->packs.insert(KeyRules::packOf(key));
         } else {
@@ -1279,8 +1303,18 @@ LocalStorage<FileSystemT, ConfigT>::restorePoint(const std::vector<KeyType> &key
         if ((!point->folders.empty() && !point->folders.back()->isKept()) ||
             (!point->files.empty() && !point->files.back()->isKept())) {
             LOCALSTORE_LOG("LocalStorage::restorePoint", warning)("%s could not be kept", key.c_str());
+            point->files.clear();
+            point->folders.clear();
+            point->journal.abandon();
             return nullptr;
         }
+    }
+    if (journal && !journal->seal()) {
+        LOCALSTORE_LOG("LocalStorage::restorePoint", warning)("%s: the kept files could not be synced", path_.c_str());
+        point->files.clear();
+        point->folders.clear();
+        point->journal.abandon();
+        return nullptr;
     }
     return point;
 }

@@ -5,8 +5,9 @@
 // change takes. Whatever the step, the next run of the program shows every
 // item as it was before the change or as it is after it, never a mix: an
 // edited voice saved keeps its old bytes and its old row, or has its new
-// bytes and its new row. What the killed run left to act on is gone once
-// the library was opened again.
+// bytes and its new row; an item cut from one pack and pasted into another
+// is in the one pack or in the other, never in both nor in neither. What
+// the killed run left to act on is gone once the library was opened again.
 
 #include "support/FileBytes.h"
 #include "support/ProgramScript.h"
@@ -208,4 +209,60 @@ TEST_F(KillMidChange, AVoiceSavedIsAsItWasOrAsSavedWhereverTheProgramStopped)
     }
     EXPECT_TRUE(sawBefore) << "a kill before the content moved leaves the voice as it was";
     EXPECT_TRUE(sawAfter) << "a kill after the save was made leaves it saved";
+}
+
+// A cut pasted into another pack writes the other pack's index (the item
+// added), then its own (the item taken out). Killed at any step, the next
+// run lists the item in its own pack or in the other, once.
+TEST_F(KillMidChange, ACutPastedIntoAnotherPackIsInOnePackWhereverTheProgramStopped)
+{
+    runToEnd("root-new-pack Demo\nroot-new-pack Other\npack-open Demo\npack-create-voice Keep\n"
+             "pack-create-voice Lead\npack-open Other\nexit\n");
+    const QString view = "pack-open Demo\npack-view\npack-open Other\npack-view\nexit\n";
+    const auto library = [this, &view] {
+        const QStringList printed = runToEnd(view.toUtf8());
+        // The rows of each pack, after the line that opened it.
+        QString text;
+        for (const QString &line : printed) {
+            if (line.startsWith(QStringLiteral("done:pack-open ")))
+                text += (text.isEmpty() ? "" : " | ") + line.mid(15) + QLatin1Char(':');
+            else if (line.startsWith(QLatin1Char('#')))
+                text += QLatin1Char(' ') + line.section(QLatin1Char('\t'), 1, 1);
+        }
+        return text.toStdString();
+    };
+    const std::string before = library();
+    ASSERT_EQ(before, "Demo: Keep Lead | Other:");
+    const QString demoIndex = QDir(packFolder("Demo")).filePath(QStringLiteral(".index"));
+    const QString otherIndex = QDir(packFolder("Other")).filePath(QStringLiteral(".index"));
+    saveProfile();
+
+    const QByteArray script = "pack-open Demo\npack-cut Lead\npack-open Other\npack-paste\nexit\n";
+    std::vector<Step> steps;
+    ASSERT_FALSE(runKilledAt(script, 0, &steps));
+    const std::string after = library();
+    ASSERT_EQ(after, "Demo: Keep | Other: Lead");
+    const int pasted = renameOnto(steps, otherIndex);
+    ASSERT_GE(pasted, 0) << "the paste wrote the other pack's index";
+    ASSERT_GE(renameOnto(steps, demoIndex, pasted + 1), 0) << "and then its own";
+
+    bool sawBefore = false;
+    bool sawAfter = false;
+    for (int at = 1; at <= int(steps.size()); ++at) {
+        const std::string when = "killed before step " + std::to_string(at) + " (" +
+                                 describe(steps[at - 1]).toStdString() + ")";
+        ASSERT_TRUE(runKilledAt(script, at)) << when;
+        const std::string shown = library();
+        EXPECT_TRUE(shown == before || shown == after) << when << ": " << shown;
+        sawBefore = sawBefore || shown == before;
+        sawAfter = sawAfter || shown == after;
+        if (shown == after) {
+            // The item moved whole: its voice opens where it went.
+            const QStringList opened = runToEnd("pack-open Other\nvoice-open Lead\nexit\n");
+            EXPECT_TRUE(opened.join('\n').contains(QStringLiteral("done:voice-open"))) << when;
+        }
+        expectNothingToActOn(when);
+    }
+    EXPECT_TRUE(sawBefore) << "a kill before the paste wrote anything leaves the item where it was";
+    EXPECT_TRUE(sawAfter) << "a kill after the paste was made leaves it moved";
 }
