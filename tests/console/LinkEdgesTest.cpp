@@ -7,10 +7,23 @@
 // end (never "done:"), the program waits for nothing beyond its own
 // time-outs, and a second send in the same run, the instrument behaving
 // again, reaches it whole.
+//
+// The link's waits are a day, which no exchange or search the instrument
+// answers lasts (a search of the one listed address ends with its answer),
+// but where the case's misbehaviour is ended by one: the exchanges' time-out
+// for an answer to the change of mode or to the request for the record that
+// is short or late, the wait for the verdict after the data where the
+// verdict is, and the search's window where the instrument no longer
+// answers it. Such a run may meet a machine that holds a well-behaved
+// exchange, or an answered search, of the same kind past that wait; the run
+// then ends otherwise than the case makes it, in a way that shows it, and
+// is tried again from the profile it started with.
 #include "Wav.h"
 #include "support/ProgramScript.h"
+#include "network/LinkWaits.h"
 #include "support/ScriptedArvena.h"
 
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -26,12 +39,12 @@ using NetworkTest::Answer;
 using NetworkTest::Request;
 using NetworkTest::TestPeer;
 
-// The exchange time-out the profile gives the link, and the wait for the
-// instrument's verdict after the data, where the case's misbehaviour is
-// ended by it (a short or late answer); elsewhere they are a day, which no
-// exchange that the instrument answers lasts.
+// The wait of the link that ends the case's misbehaviour (a short or late
+// answer): the exchanges' time-out, or the wait for the verdict.
 constexpr int kTimeoutMs = 3000;
-constexpr int kDayMs = 24 * 60 * 60 * 1000;
+constexpr int kDayMs = NetworkTest::kDayMs;
+// The runs of a case with a short wait, at most.
+constexpr int kAttempts = 3;
 // The window of the one search nobody answers (the program's own): every
 // other search ends as soon as the instrument has answered it.
 constexpr int kUnansweredWindowMs = 5000;
@@ -50,7 +63,10 @@ struct Case {
     Misbehaviour answer;   // how (unused for the search: it is not answered)
     qint64 closeAfter;     // >= 0: the data are cut off after this many bytes
     const char *expected;  // the send's final line, a pattern
-    int timeoutMs = kDayMs; // the link's exchange time-outs
+    // The link's time-out of the exchanges (the record, the change of mode,
+    // the format and its polls) and its wait for the verdict after the data.
+    int exchangeMs = kDayMs;
+    int verdictMs = kDayMs;
     // The search's window: a day, which a search the instrument answers
     // never lasts; a case whose search goes unanswered ends at its window.
     int windowMs = ConsoleTest::kSearchWindowOfADayMs;
@@ -122,9 +138,9 @@ protected:
         const QString ini = QDir(profile()).filePath(QStringLiteral("Ombrel.ini"));
         QSettings settings(ini, QSettings::IniFormat);
         settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), c.windowMs);
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), c.timeoutMs);
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallTimeoutMs"), c.timeoutMs);
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallReplyTimeoutMs"), c.timeoutMs);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), c.exchangeMs);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallTimeoutMs"), kDayMs);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallReplyTimeoutMs"), c.verdictMs);
         settings.sync();
     }
 
@@ -134,13 +150,17 @@ protected:
     {
         auto seen = std::make_shared<std::atomic<int>>(0);
         auto searches = std::make_shared<std::atomic<int>>(0);
+        auto played = std::make_shared<std::atomic<int>>(0);
+        m_played = played;
         const Case kept = c;
-        peer.setTcpScript([kept, seen](const Request &request, int) {
+        peer.setTcpScript([kept, seen, played](const Request &request, int) {
             const quint32 command = request.header.getCommand();
             if (kept.command != 0 && command == kept.command && kept.answer) {
                 const int n = (*seen)++;
-                if (n >= kept.skip && n < kept.skip + kept.times)
+                if (n >= kept.skip && n < kept.skip + kept.times) {
+                    ++*played;
                     return kept.answer(request);
+                }
             }
             if (command == Information)
                 return Answer{TestPeer::reply(Information, TestPeer::informationBody(peerRecord()))};
@@ -148,37 +168,86 @@ protected:
                 return Answer{TestPeer::reply(FormatProgress, TestPeer::be32(0) + TestPeer::be32(0) + TestPeer::be32(100))};
             return Answer{TestPeer::reply(command, TestPeer::be32(0))};
         });
-        peer.setUdpScript([kept, searches](const QByteArray &) {
+        peer.setUdpScript([kept, searches, played](const QByteArray &) {
             const int n = (*searches)++;
-            if (kept.command == 0 && n >= kept.skip && n < kept.skip + kept.times)
+            if (kept.command == 0 && n >= kept.skip && n < kept.skip + kept.times) {
+                ++*played;
                 return QList<QByteArray>();
+            }
             return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "stage", "Arvena")};
         });
     }
 
+    // Whether a wait of the link that only the case's misbehaviour is to
+    // outlast ended a well-behaved exchange or an answered search of the run
+    // that printed `printed`: the misbehaviour never came to be played, the
+    // start-up did not find the instrument, or the second send, where the
+    // instrument behaves, failed as a short wait ends it.
+    bool heldPastTheShortWait(const QStringList &printed) const
+    {
+        if (m_played->load() == 0)
+            return true;
+        if (printed.isEmpty() || !printed[0].startsWith(QLatin1String("done:target-open")))
+            return true;
+        return printed.size() == 7 && printed[6] != QLatin1String(kDone) &&
+               (printed[6].contains(QLatin1String("Network operation timed out")) ||
+                printed[6] == QLatin1String("failed:target-send-pack Unable to establish communication."));
+    }
+
+    // Copies the folder `from`, with all it holds, to `to`.
+    static bool copyFolder(const QString &from, const QString &to)
+    {
+        if (!QDir().mkpath(to))
+            return false;
+        QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+            if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
+                return false;
+        }
+        return true;
+    }
+
     ConsoleTest::ScriptedArvena arvena;
     TestPeer &peer = arvena.peer;
+    std::shared_ptr<std::atomic<int>> m_played = std::make_shared<std::atomic<int>>(0);
 };
 
 TEST_P(LinkEdges, TheSendFailsWithItsReasonAndTheNextOneWorks)
 {
     const Case &c = GetParam();
     wire(c);
-    script(c);
-    if (c.closeAfter >= 0)
-        peer.closeOnceAfter(c.closeAfter);
-    const ProgramRun run = runProgram("target-open ARV-PEER\n"
-                                      "root-new-pack Demo\n"
-                                      "pack-open demo\n"
-                                      "pack-import-item Kick.wav\n"
-                                      "pack-touch-item #0\n"
-                                      "target-send-pack\n"
-                                      "target-send-pack\n"
-                                      "exit\n",
-                                      240000);
-    ASSERT_TRUE(run.finished) << "the program waited beyond its own time-outs: " << run.out.toStdString()
-                              << run.log.toStdString();
-    const QStringList printed = afterVersionLine(run.out);
+    const bool shortWait = c.exchangeMs < kDayMs || c.verdictMs < kDayMs || c.windowMs < kDayMs;
+    const QString start = dir.filePath(QStringLiteral("profile-at-start"));
+    ASSERT_TRUE(copyFolder(profile(), start));
+    ProgramRun run;
+    QStringList printed;
+    int before = 0;
+    for (int attempt = 1;; ++attempt) {
+        before = peer.requests().size();
+        script(c);
+        if (c.closeAfter >= 0)
+            peer.closeOnceAfter(c.closeAfter);
+        run = runProgram("target-open ARV-PEER\n"
+                         "root-new-pack Demo\n"
+                         "pack-open demo\n"
+                         "pack-import-item Kick.wav\n"
+                         "pack-touch-item #0\n"
+                         "target-send-pack\n"
+                         "target-send-pack\n"
+                         "exit\n",
+                         240000);
+        ASSERT_TRUE(run.finished) << "the program waited beyond its own time-outs: " << run.out.toStdString()
+                                  << run.log.toStdString();
+        printed = afterVersionLine(run.out);
+        if (!shortWait || attempt == kAttempts || !heldPastTheShortWait(printed))
+            break;
+        // The machine held the run past the case's short wait: again, from
+        // the profile the run started with.
+        ASSERT_TRUE(QDir(profile()).removeRecursively());
+        ASSERT_TRUE(copyFolder(start, profile()));
+    }
     ASSERT_EQ(printed.size(), 7) << run.out.toStdString() << run.log.toStdString();
     EXPECT_EQ(printed[4], QStringLiteral("done:pack-touch-item Kick"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^failed:target-send-pack ") + QLatin1String(c.expected) +
@@ -192,7 +261,7 @@ TEST_P(LinkEdges, TheSendFailsWithItsReasonAndTheNextOneWorks)
     // The second send reached the instrument whole: one installation
     // request with all the data its header announced.
     int whole = 0;
-    for (const Request &request : peer.requests())
+    for (const Request &request : peer.requests().mid(before))
         if (request.header.getCommand() == Install && quint64(request.body.size()) == request.header.getDataSize())
             ++whole;
     EXPECT_EQ(whole, c.command == Install && c.answer ? 2 : 1);
@@ -213,6 +282,9 @@ const Case kCases[] = {
      UNREACHABLE "The remote host closed the connection\\. " COMMUNICATION},
     {"ChangeOfModeAnsweredWithGarbage", ChangeMode, 0, 1, garbage, -1,
      UNREACHABLE "The instrument's reply is not valid\\. " COMMUNICATION},
+    // The exchanges' time-out ends a short or late answer to the change of
+    // mode or to the request for the record; the wait for the verdict, one
+    // to the installation.
     {"ChangeOfModeAnsweredShort", ChangeMode, 0, 1, shortReply, -1, UNREACHABLE SHORT COMMUNICATION, kTimeoutMs},
     {"ChangeOfModeAnsweredTooLate", ChangeMode, 0, 1, late, -1,
      UNREACHABLE LATE COMMUNICATION, kTimeoutMs},
@@ -234,14 +306,14 @@ const Case kCases[] = {
      UNREACHABLE "The remote host closed the connection\\. " COMMUNICATION},
     {"VerdictIsGarbage", Install, 0, 1, garbage, -1,
      UNREACHABLE "The instrument's reply is not valid\\. " COMMUNICATION},
-    {"VerdictAnsweredShort", Install, 0, 1, shortReply, -1, UNREACHABLE SHORT COMMUNICATION, kTimeoutMs},
-    {"VerdictTooLate", Install, 0, 1, late, -1, UNREACHABLE LATE COMMUNICATION, kTimeoutMs},
+    {"VerdictAnsweredShort", Install, 0, 1, shortReply, -1, UNREACHABLE SHORT COMMUNICATION, kDayMs, kTimeoutMs},
+    {"VerdictTooLate", Install, 0, 1, late, -1, UNREACHABLE LATE COMMUNICATION, kDayMs, kTimeoutMs},
     {"VerdictDiskFull", Install, 0, 1, refusing(0x8002000a), -1,
      "An error has occurred on the instrument \\(Disk full error\\.\\)\\. \\(0x8002000a\\)"},
     // The start-up found the instrument; at the send it is gone. The search
     // it no longer answers ends at its window.
     {"GoneFromTheSearchBeforeTheSend", 0, 1, 1, nullptr, -1, "Unable to establish communication\\.", kDayMs,
-     kUnansweredWindowMs},
+     kDayMs, kUnansweredWindowMs},
     {"NoRecordBeforeTheSend", Information, 1, 1, garbage, -1, "Unable to establish communication\\."},
     // The instrument's answer says it could not give its information: the
     // record beside it is not taken for the instrument's.

@@ -528,20 +528,27 @@ TEST_F(SocketCommunicatorTest, DiscoveryPassesOnEveryDatagramUntilStopped)
 
 TEST_F(SocketCommunicatorTest, AReplyTricklingPastTheTimeOutFailsTheExchangeAtTheTimeOut)
 {
-    // Each wait alone is short, the whole reply (16 bytes, 200 ms apart,
-    // 3.2 s) is not: the exchange ends at its 400 ms, far from the reply's
-    // end. An exchange whose waits each began a time-out of their own would
-    // have read the whole reply and taken its result.
+    // The instrument's record comes a byte at a time, 200 ms apart, each
+    // wait alone shorter than the exchange's 400 ms; its last byte comes
+    // only after the link hung up, so nothing but the time-out can end the
+    // exchange. The link gives up at its 400 ms, while the record is still
+    // coming: an exchange whose waits each began a time-out of their own
+    // would have waited out all of its bytes but the last (half a minute)
+    // and timed out only then.
     shortWaits();
-    peer.setTcpScript([](const Request &, int) {
-        Answer answer{TestPeer::reply(1, TestPeer::be32(0))};
+    const QByteArray reply = TestPeer::reply(5, TestPeer::informationBody(arvenaRecord()));
+    peer.setTcpScript([reply](const Request &, int) {
+        Answer answer{reply};
         answer.trickleMs = 200;
+        answer.lastByteAfterHangUp = true;
         return answer;
     });
-    run(PROTOCOL_COMMAND_KTCP_CHANGE_MODE);
+    QSignalSpy records(&communicator, &SocketCommunicator::information);
+    run(PROTOCOL_COMMAND_KTCP_INSTRUMENT_INFORMATION);
     ASSERT_EQ(errors.count(), 1);
     EXPECT_EQ(errors[0][0].toInt(), int(QAbstractSocket::SocketTimeoutError));
-    EXPECT_EQ(communicator.status(), KTCP_UNSET);
+    EXPECT_EQ(records.count(), 0);
+    EXPECT_LT(peer.trickled(), reply.size() - 1) << "the link gave up only after the last of its waits";
 }
 
 // The job waits a day for the instrument to read: only the stop can end it,

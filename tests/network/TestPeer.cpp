@@ -184,11 +184,21 @@ void TestPeer::run()
         }
         if (answer.stallMs) QThread::msleep(static_cast<unsigned long>(answer.stallMs));
         if (!answer.close && answer.trickleMs > 0) {
-            for (const char byte : answer.bytes) {
+            m_trickled = 0;
+            const int sent = int(answer.bytes.size()) - (answer.lastByteAfterHangUp && !answer.bytes.isEmpty() ? 1 : 0);
+            for (int i = 0; i < sent; ++i) {
                 if (socket->state() != QAbstractSocket::ConnectedState) break;
-                socket->write(&byte, 1);
+                socket->write(answer.bytes.constData() + i, 1);
                 socket->waitForBytesWritten(3000);
-                QThread::msleep(static_cast<unsigned long>(answer.trickleMs));
+                ++m_trickled;
+                // The pause ends early when the other side hangs up.
+                socket->waitForDisconnected(answer.trickleMs);
+            }
+            if (answer.lastByteAfterHangUp) {
+                while (!m_stop.load() && socket->state() == QAbstractSocket::ConnectedState)
+                    socket->waitForDisconnected(20);
+                socket->abort();
+                continue;
             }
         } else if (!answer.close && !answer.bytes.isEmpty()) {
             socket->write(answer.bytes);

@@ -35,6 +35,9 @@ struct Answer {
     // connection: an answer that comes after the link gave up, so it is
     // never read, whatever the load.
     bool afterHangUp = false;
+    // With trickleMs: the last byte is held back until the other side has
+    // closed the connection, so the answer never arrives whole.
+    bool lastByteAfterHangUp = false;
 };
 
 class TestPeer {
@@ -57,6 +60,9 @@ public:
     void setReadLimit(qint64 bytes) { m_readLimit = bytes; }
     // Whether a connection is held at the read limit.
     bool isHolding() const { return m_holding.load(); }
+    // How many bytes of the last trickled answer went out before the other
+    // side closed the connection.
+    int trickled() const { return m_trickled.load(); }
     // The next request whose body is longer than `bytes` is read that far,
     // then its connection is closed unanswered (an instrument that goes away
     // in the middle of a transfer); later requests are answered as usual.
@@ -101,6 +107,7 @@ private:
     std::atomic<bool> m_ready{false};
     std::atomic<qint64> m_readLimit{-1};
     std::atomic<bool> m_holding{false};
+    std::atomic<int> m_trickled{0};
     std::atomic<qint64> m_closeAfter{-1};
     std::atomic<qint64> m_answerAfter{-1};
     std::atomic<bool> m_waitingToAnswer{false};
