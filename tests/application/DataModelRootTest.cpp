@@ -175,8 +175,10 @@ bool recordingEditor(Database::IBlob &item, std::uint8_t lsb)
 
 } // namespace
 
-// A rewrite that fails part-way sets the items already rewritten back and
-// keeps the old LSB.
+// A rewrite that fails part-way keeps the old LSB, and the items already
+// rewritten go back to the files they had (kept aside before the first
+// rewrite), not through a second rewrite, which a full disk would refuse
+// too.
 TEST_F(LibraryFixture, AFailedLsbRewriteIsRolledBack)
 {
     open();
@@ -196,8 +198,7 @@ TEST_F(LibraryFixture, AFailedLsbRewriteIsRolledBack)
     item.setLsb(7);
     EXPECT_FALSE(editPack(root, 0, item));
     EXPECT_EQ(root.bankMap().lsb(key), 0);
-    const std::vector<std::pair<std::string, int>> expected{
-        {items[0], 7}, {items[1], 7}, {items[2], 7}, {items[0], 0}, {items[1], 0}};
+    const std::vector<std::pair<std::string, int>> expected{{items[0], 7}, {items[1], 7}, {items[2], 7}};
     EXPECT_EQ(edits, expected);
 
     failOn.clear();

@@ -2,6 +2,7 @@
 #include "PackFile.h"
 #include "VoiceFiles.h"
 #include "application/converter/UVxConverter.h"
+#include "database/AsideWriter.h"
 #include "database/Unofficial.h"
 
 #include <QCoreApplication>
@@ -52,12 +53,18 @@ bool editVoiceLsb(Database::IBlob &item, const Database::Tag &, std::uint8_t lsb
             .warning("%s: a voice of a type this program does not know is left as it is", item.key().c_str());
         return false;
     }
-    const std::shared_ptr<std::ostream> out = item.writer();
+    std::shared_ptr<std::ostream> out = item.writer();
     if (!out)
         return false;
     voice->Output(*out);
     out->flush();
-    return out->good();
+    const bool written = out->good();
+    // The store moves the content into place and writes the item's index
+    // when the writer is released: the voice carries the LSB only when that
+    // commit did.
+    const std::shared_ptr<const Database::Detail::CommitOutcome> outcome = Database::Detail::outcomeOf(out);
+    out.reset();
+    return written && (!outcome || outcome->committed());
 }
 
 bool editContentLsb(Database::IBlob &item, const Database::Tag &tag, std::uint8_t lsb)

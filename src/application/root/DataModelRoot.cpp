@@ -577,6 +577,26 @@ bool DataModelRoot::editPack(IndexType row, const Item &item, IProgressSender &p
         }
     }
 
+    // A new LSB rewrites every item of the pack, then the bank map. The
+    // pack's own files and every item's content are kept as they stand
+    // first (second links, nothing copied): should the disk refuse any of
+    // those writes, the pack goes back whole, its name and icon with it,
+    // where writing the old LSB back would need the disk's room once more.
+    std::unique_ptr<Database::IRestorePoint> before;
+    if (lsbChanges) {
+        if (!m_dataSource->isCached(key))
+            m_dataSource->cache(key, progress);
+        if (const auto *restorable = dynamic_cast<const Database::IRestorable *>(&m_dataSource->source())) {
+            std::vector<Database::KeyType> kept{key};
+            kept.insert(kept.end(), m_dataSource->begin(key), m_dataSource->end(key));
+            before = restorable->restorePoint(kept);
+            if (!before) {
+                logger(Q_FUNC_INFO).critical("not kept: %s", key.c_str());
+                return false;
+            }
+        }
+    }
+
     const Namer::Uniq<void> namer = packNames(*m_dataSource, key);
     Database::Tag tag;
     pack->tag(&tag);
@@ -625,7 +645,7 @@ bool DataModelRoot::editPack(IndexType row, const Item &item, IProgressSender &p
 
     bool ok = true;
     if (lsbChanges)
-        ok = rewriteLsb(key, storedLsb, item.lsb, progress);
+        ok = rewriteLsb(key, storedLsb, item.lsb, progress, before.get());
     m_dataSource->commit();
     const std::shared_ptr<Database::IBlob> written = m_dataSource->query(key);
     if (written) {
@@ -638,7 +658,8 @@ bool DataModelRoot::editPack(IndexType row, const Item &item, IProgressSender &p
     return ok;
 }
 
-bool DataModelRoot::rewriteLsb(const std::string &key, int from, int to, IProgressSender &progress)
+bool DataModelRoot::rewriteLsb(const std::string &key, int from, int to, IProgressSender &progress,
+                               Database::IRestorePoint *before)
 {
     if (!m_dataSource->isCached(key))
         m_dataSource->cache(key, progress);
@@ -660,11 +681,25 @@ bool DataModelRoot::rewriteLsb(const std::string &key, int from, int to, IProgre
         progress.increment();
     }
     if (ok) {
+        // The map follows its file: a write the disk refused leaves the LSB
+        // it held, and the items go back to it.
         m_bankMap.setLsb(key, to);
-    } else if (Pack::BankMap::isValidLsb(from)) {
-        // Every item keeps the LSB the map keeps.
-        for (const auto &content : rewritten)
-            Pack::Bank::editLsb(*content, Pack::BankMap::toUint8(from));
+        ok = m_bankMap.lsb(key) == to;
+        if (!ok)
+            logger(Q_FUNC_INFO).critical("no bank written: %s", key.c_str());
+    }
+    if (!ok) {
+        if (before) {
+            // Every item's content and the pack's index as they stood.
+            if (!before->restore())
+                logger(Q_FUNC_INFO).critical("not put back: %s", key.c_str());
+            m_dataSource->reread(key);
+        } else if (Pack::BankMap::isValidLsb(from)) {
+            // A store that keeps nothing: every item keeps the LSB the map
+            // keeps.
+            for (const auto &content : rewritten)
+                Pack::Bank::editLsb(*content, Pack::BankMap::toUint8(from));
+        }
     }
     progress.finish();
     return ok;

@@ -21,6 +21,10 @@
 #include <utility>
 #include <vector>
 
+namespace Database {
+class IRestorePoint;
+}
+
 namespace Application {
 
 class InstallTarget;
@@ -223,7 +227,11 @@ private:
     Command::ExportPack::ResultType exportPack(IndexType row, const QString &path, IProgressSender &progress);
     bool deletePack(IndexType row, IProgressSender &progress);
     bool editPack(IndexType row, const Item &item, IProgressSender &progress);
-    bool rewriteLsb(const std::string &key, int from, int to, IProgressSender &progress);
+    // Every item of the pack takes the LSB `to`, then the bank map; false
+    // when any of it failed, and then the pack goes back to `before` (with
+    // none, the items rewritten are given `from` again).
+    bool rewriteLsb(const std::string &key, int from, int to, IProgressSender &progress,
+                    Database::IRestorePoint *before);
     void cacheIfNeeded(IProgressSender &progress);
     // The row of a pack as the disk holds it, and its title (empty for
     // none); false for a pack the rows leave out (no bank, no title, gone).

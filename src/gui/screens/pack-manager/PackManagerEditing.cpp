@@ -501,12 +501,21 @@ void PackManager::closeBankSelectLSB()
     const int current = m_packSelector.getCurrentIndex();
     Application::DataModelRoot::Command::EditPack::ArgumentType argument;
     argument.row = static_cast<Application::DataModelRoot::IndexType>(static_cast<long>(current));
+    int wanted = -1;
     for (const BankSelectLSBMapping::BankSelectLSBType &entry : moved)
         if (!entry.name.isEmpty() && entry.packRow == current) {
             argument.item = root->query(static_cast<std::size_t>(current));
             argument.item.setLsb(entry.lsb);
+            wanted = entry.lsb;
             break;
         }
     auto &command = root->command<Application::DataModelRoot::Command::EditPack>();
+    const RefusedWrite disk;
     launch(command, QString(), 0, [&] { command(argument); });
+    // The pack and its voices took the LSB whole, or none of it: a save
+    // that did not reach the library says so, with the disk's reason.
+    if (wanted >= 0 && (static_cast<std::size_t>(current) >= root->size() ||
+                        root->query(static_cast<std::size_t>(current)).lsb != wanted))
+        openMessageDialog(tr("Change Bank Select LSB"), tr("The bank select LSB could not be changed."),
+                          disk.reason(), QMessageBox::Ok, QMessageBox::Ok, QMessageBox::NoIcon);
 }

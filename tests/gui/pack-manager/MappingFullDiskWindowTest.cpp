@@ -1,0 +1,401 @@
+// The two mapping popups of the pack manager saved on a disk that fills up,
+// as the user meets them in the main window: the bank-select LSB of a pack
+// moved (every voice of the pack rewritten, then the library's bank map),
+// and two normal voices' program numbers swapped (every voice of the bank
+// rewritten). The disk is stood in for by a library preloaded into a run of
+// this test program (tests/full-disk/FullDiskPreload.cpp) that gives the
+// profile's packs folder a room of so many bytes; the run opens the window on
+// a copy of a profile the program filled, drags the row in the popup, closes
+// it and answers every box from the keyboard, and writes down the boxes it
+// met and the numbers the library's models show afterwards.
+//
+// Whatever write the disk fills at (the first voice's, one in the middle,
+// the last one's, the bank map's), the user meets one of two ends: every
+// voice and the pack's LSB carry the change, and no box but the question to
+// save shows; or the box of the failed save with the system's reason below
+// its text, every number as it stood, and the packs folder holding the same
+// files with the same bytes as when the question to save showed. The library
+// opened again afterwards shows the same.
+
+#include "gui/support/AsMain.h"
+#include "gui/support/ConsoleBatch.h"
+#include "gui/support/GuiSupport.h"
+#include "gui/support/PopupDrag.h"
+#include "console/support/FileBytes.h"
+#include "full-disk/FullDiskEnvironment.h"
+
+#include "gui/screens/framework/ProgressDisplay.h"
+#include "gui/screens/framework/UserAnswers.h"
+#include "gui/screens/mapping-popups/BankSelectLSBMapping.h"
+#include "gui/screens/mapping-popups/ProgramChangeMapping.h"
+#include "gui/screens/pack-manager/PackManager.h"
+#include "gui/screens/shell/MainWindow.h"
+
+#include "application/converter/UVxConverter.h"
+#include "application/facade/Facade.h"
+#include "application/pack/DataModelPack.h"
+#include "application/root/DataModelRoot.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace MappingFullDisk {
+
+using ConsoleTest::filesUnder;
+using Root = Application::DataModelRoot;
+using Pack = Application::DataModelPack;
+
+// A run of this program that saves one change names it, the profile and the
+// file it writes what it met into.
+const char kCaseVariable[] = "OMBREL_TEST_GUI_MAPPING_CASE";
+const char kProfileVariable[] = "OMBREL_TEST_GUI_MAPPING_PROFILE";
+const char kOutVariable[] = "OMBREL_TEST_GUI_MAPPING_OUT";
+
+const char kNoSpace[] = "No space left on the device.";
+
+std::string lines(const QStringList &list) { return list.join(QLatin1Char('\n')).toStdString(); }
+
+// A box as the keyboard user writes it down.
+QString box(const char *title, const char *text, const QString &informative = QString())
+{
+    return QString::fromUtf8(title) + QStringLiteral(" | ") + QString::fromUtf8(text) + QStringLiteral(" | ") +
+           informative;
+}
+
+// The user at the keyboard: every box is answered with Return on the button
+// that has the focus (the question to save has Save as its default), and
+// written down as "title | text | informative text".
+class KeyboardUser {
+public:
+    KeyboardUser()
+    {
+        UserAnswers::setMessageAnswer([this](QMessageBox &box) { return answer(box); });
+    }
+    ~KeyboardUser() { UserAnswers::setMessageAnswer(nullptr); }
+    KeyboardUser(const KeyboardUser &) = delete;
+    KeyboardUser &operator=(const KeyboardUser &) = delete;
+
+    QStringList met;
+    // Runs as each box shows, before it is answered.
+    std::function<void()> onBox;
+
+private:
+    int answer(QMessageBox &box)
+    {
+        if (onBox)
+            onBox();
+        met << box.windowTitle() + QStringLiteral(" | ") + box.text() + QStringLiteral(" | ") + box.informativeText();
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, &box, [&] {
+            QWidget *focus = QApplication::focusWidget();
+            if (!box.isVisible() || !focus || focus->window() != &box)
+                return;
+            watch.stop();
+            QTest::keyClick(focus, Qt::Key_Return);
+        });
+        watch.start();
+        return box.exec();
+    }
+};
+
+// Every file under the folder (hidden ones too) by its path there, with the
+// SHA-1 of its bytes.
+QJsonObject filesHashed(const QString &folder)
+{
+    QJsonObject hashed;
+    for (const auto &file : filesUnder(folder))
+        hashed[file.first] =
+            QString::fromLatin1(QCryptographicHash::hash(file.second, QCryptographicHash::Sha1).toHex());
+    return hashed;
+}
+
+// The numbers the library's models show: each pack's LSB, and the bank
+// select and program number of every item of the first pack.
+QStringList numbersShown(Application::Facade &facade)
+{
+    Root &root = *facade.data.model.root;
+    Pack &pack = *facade.data.model.pack;
+    QStringList shown;
+    for (std::size_t row = 0; row < root.size(); ++row)
+        shown << QStringLiteral("pack %1 lsb %2").arg(root.query(row).name).arg(root.query(row).lsb);
+    if (root.size() == 0)
+        return shown;
+    pack.command<Pack::Command::Open>()(root.toSource(0));
+    auto &get = pack.command<Pack::Command::GetItemPCN>();
+    for (std::size_t row = 0; row < pack.size(); ++row) {
+        get(static_cast<std::uint64_t>(row));
+        const auto &numbers = get.result();
+        shown << pack.query(row).name + (numbers.found ? QStringLiteral(" %1/%2/%3")
+                                                             .arg(numbers.msb)
+                                                             .arg(numbers.lsb)
+                                                             .arg(numbers.pcn)
+                                                       : QStringLiteral(" -"));
+    }
+    return shown;
+}
+
+// The program number of a voice of the open pack, by its name; -1 for none.
+int programOf(Pack &pack, const QString &name)
+{
+    auto &get = pack.command<Pack::Command::GetItemPCN>();
+    for (std::size_t row = 0; row < pack.size(); ++row)
+        if (pack.query(row).name == name) {
+            get(static_cast<std::uint64_t>(row));
+            return get.result().found ? get.result().pcn : -1;
+        }
+    return -1;
+}
+
+// One save: its name, what it does on the screen (the popup opened, a row
+// dragged, the popup closed), the boxes it shows when it is made and when
+// it fails.
+struct Change {
+    const char *name;
+    std::function<void(PackManager &, Pack &)> make;
+    QStringList made;
+    QStringList failed;
+};
+
+// What one run of a save met.
+struct Met {
+    bool ran = false;
+    QString output;
+    QStringList boxes;
+    QStringList before;
+    QStringList shown;
+    // The packs folder's files when the question to save showed.
+    QJsonObject asked;
+    std::vector<qint64> writes;
+};
+
+class MappingOnFullDisk : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (childRun())
+            return;
+        filled = new GuiTest::FilledProfile;
+        filled->fill("root-new-pack First\nroot-new-pack Second\npack-open First\n"
+                     "pack-create-voice Alpha\npack-create-voice Beta\npack-create-voice Gamma\n"
+                     "pack-create-drum Kit\nexit\n");
+        filledWhole = !HasFatalFailure();
+    }
+    static void TearDownTestSuite()
+    {
+        delete filled;
+        filled = nullptr;
+    }
+
+    static bool childRun() { return qEnvironmentVariableIsSet(kCaseVariable); }
+
+    MappingOnFullDisk()
+    {
+        GuiTest::setUpAsMain();
+        // The converter sits beside the program, where the program looks for it.
+        previousConverter = Application::UVxConverter::setProgram(
+            QFileInfo(QStringLiteral(OMBREL_EXECUTABLE)).absolutePath() + QStringLiteral("/Vorcast"));
+    }
+    ~MappingOnFullDisk() override
+    {
+        Application::UVxConverter::setProgram(previousConverter);
+        window.reset();
+        facade.reset();
+        Screen::progressDisplay().endingProcess();
+    }
+
+    // In a run that saves a change: the window on the profile it was given,
+    // the first pack shown, the change saved, what it met written down.
+    void makeTheChange(const std::vector<Change> &changes)
+    {
+        const QString name = qEnvironmentVariable(kCaseVariable);
+        const auto change = std::find_if(changes.begin(), changes.end(),
+                                         [&](const Change &each) { return name == QLatin1String(each.name); });
+        ASSERT_NE(change, changes.end()) << name.toStdString();
+        facade = GuiTest::startConsoleFacade(home, qEnvironmentVariable(kProfileVariable));
+        const QStringList before = numbersShown(*facade);
+        window.reset(UI::Factory::create("Veltra Ombrel"));
+        window->show();
+        GuiTest::spin(0);
+        PackManager &screen = *window->form().packManager;
+        screen.packListSelector().setCurrentIndex(0);
+        GuiTest::spin(0);
+        ASSERT_EQ(screen.packListSelector().getCurrentIndex(), 0);
+        QJsonObject met;
+        {
+            KeyboardUser user;
+            // The packs folder as the question to save finds it: opening a
+            // popup may write a pack's order of its own.
+            const QString packs = QDir(qEnvironmentVariable(kProfileVariable)).filePath(QStringLiteral("Packs"));
+            user.onBox = [&] {
+                if (!met.contains(QStringLiteral("asked")))
+                    met[QStringLiteral("asked")] = filesHashed(packs);
+            };
+            change->make(screen, *facade->data.model.pack);
+            met[QStringLiteral("boxes")] = QJsonArray::fromStringList(user.met);
+        }
+        EXPECT_EQ(int(screen.getProcessType()), 53);
+        met[QStringLiteral("before")] = QJsonArray::fromStringList(before);
+        met[QStringLiteral("shown")] = QJsonArray::fromStringList(numbersShown(*facade));
+        QFile out(qEnvironmentVariable(kOutVariable));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(met).toJson());
+    }
+
+    // Saves the change in a run of this program on a fresh copy of the
+    // filled profile, its packs folder taking at most `room` bytes (any
+    // number when negative).
+    Met runWithRoom(const Change &change, qint64 room)
+    {
+        Met met;
+        QDir(profile()).removeRecursively();
+        GuiTest::copyProfile(filled->profile(), profile());
+        const QString out = home.filePath(QStringLiteral("met.json"));
+        const QString report = home.filePath(QStringLiteral("writes.txt"));
+        QFile::remove(out);
+        QFile::remove(report);
+        QProcessEnvironment environment = TestSupport::programEnvironment(home.path());
+        environment.insert(QString::fromLatin1(kCaseVariable), QString::fromLatin1(change.name));
+        environment.insert(QString::fromLatin1(kProfileVariable), profile());
+        environment.insert(QString::fromLatin1(kOutVariable), out);
+        TestSupport::preloadFullDisk(environment, QStringLiteral(FULL_DISK_PRELOAD),
+                                     QDir(profile()).filePath(QStringLiteral("Packs")), report, room);
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=%1.%2")
+                       .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+        const bool ended = run.waitForFinished(120000);
+        met.output = QString::fromUtf8(run.readAll());
+        met.ran = ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 &&
+                  met.output.contains(QStringLiteral("[  PASSED  ] 1 test"));
+        QFile file(out);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QJsonObject read = QJsonDocument::fromJson(file.readAll()).object();
+            const auto texts = [&](const char *key) {
+                QStringList list;
+                for (const QJsonValue &value : read.value(QString::fromLatin1(key)).toArray())
+                    list << value.toString();
+                return list;
+            };
+            met.boxes = texts("boxes");
+            met.before = texts("before");
+            met.shown = texts("shown");
+            met.asked = read.value(QStringLiteral("asked")).toObject();
+        }
+        met.writes = TestSupport::reportedWrites(report);
+        return met;
+    }
+
+    // The numbers of the library opened again after a run, without a full disk.
+    QStringList reopened()
+    {
+        QTemporaryDir again;
+        std::unique_ptr<Application::Facade> opened = GuiTest::startConsoleFacade(again, profile());
+        const QStringList shown = numbersShown(*opened);
+        opened.reset();
+        return shown;
+    }
+
+    QString profile() const { return home.filePath(QStringLiteral("full-profile")); }
+
+    // With room enough the change is saved; with the disk full after each
+    // write the save makes, halfway through it and from the first byte, it
+    // is saved whole all the same or fails with its box and the reason, and
+    // leaves the numbers and the packs folder as they stood.
+    void expectSavedOrRefused(const Change &c)
+    {
+        SCOPED_TRACE(c.name);
+        const Met whole = runWithRoom(c, -1);
+        ASSERT_TRUE(whole.ran) << whole.output.toStdString();
+        ASSERT_EQ(lines(whole.boxes), lines(c.made)) << "with room enough no box but the question to save shows";
+        ASSERT_FALSE(whole.writes.empty()) << "the save writes nothing into the packs folder";
+        ASSERT_NE(lines(whole.shown), lines(whole.before)) << "the save changes no number";
+        EXPECT_NE(filesHashed(QDir(profile()).filePath("Packs")), whole.asked) << "the save writes no file";
+        const QStringList saved = reopened();
+        EXPECT_EQ(lines(saved), lines(whole.shown)) << "the library opened again shows the saved numbers";
+
+        std::set<qint64> moments{0, whole.writes.back() / 2};
+        for (std::size_t i = 0; i + 1 < whole.writes.size(); ++i)
+            moments.insert(whole.writes[i]);
+        int failures = 0;
+        for (const qint64 room : moments) {
+            const std::string when = "full after " + std::to_string(room) + " of " +
+                                     std::to_string(whole.writes.back()) + " bytes";
+            const Met full = runWithRoom(c, room);
+            ASSERT_TRUE(full.ran) << when << "\n" << full.output.toStdString();
+            EXPECT_EQ(lines(full.before), lines(whole.before)) << when;
+            if (full.boxes == c.made) {
+                EXPECT_EQ(lines(full.shown), lines(whole.shown)) << when << ": saved whole";
+                EXPECT_EQ(lines(reopened()), lines(whole.shown)) << when << ": saved whole, opened again";
+                continue;
+            }
+            ++failures;
+            EXPECT_EQ(lines(full.boxes), lines(c.failed)) << when;
+            EXPECT_EQ(lines(full.shown), lines(full.before)) << when << ": the models show the numbers as they stood";
+            ASSERT_FALSE(full.asked.isEmpty()) << when;
+            const QJsonObject after = filesHashed(QDir(profile()).filePath("Packs"));
+            EXPECT_EQ(QJsonDocument(after).toJson().toStdString(), QJsonDocument(full.asked).toJson().toStdString())
+                << when << ": the packs folder holds the files it held when the question to save showed";
+            EXPECT_EQ(lines(reopened()), lines(whole.before)) << when << ": opened again";
+        }
+        EXPECT_GT(failures, 0) << "a disk full from the first byte stops the save";
+    }
+
+    QTemporaryDir home;
+    QString previousConverter;
+    std::unique_ptr<Application::Facade> facade;
+    std::unique_ptr<MainWindow> window;
+    static inline GuiTest::FilledProfile *filled = nullptr;
+    static inline bool filledWhole = false;
+};
+
+void closePopup(Screen &popup)
+{
+    popup.close();
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return !popup.isOpen(); }));
+}
+
+TEST_F(MappingOnFullDisk, ABankSelectLsbMoveIsSavedWholeOrFailsWithTheReason)
+{
+    const std::vector<Change> changes = {
+        {"lsb",
+         [](PackManager &s, Pack &) {
+             s.onChangeBankSelectLSBTriggered();
+             BankSelectLSBMapping &popup = *s.bankSelectLSBMapping();
+             ASSERT_TRUE(GuiTest::spinUntil([&] { return popup.isOpen(); }));
+             ASSERT_TRUE(GuiTest::dragRow(popup, 0, 5));
+             closePopup(popup);
+         },
+         {box("Change Bank Select LSB", "Bank Select LSB has been modified. Save?")},
+         {box("Change Bank Select LSB", "Bank Select LSB has been modified. Save?"),
+          box("Change Bank Select LSB", "The bank select LSB could not be changed.", QString::fromLatin1(kNoSpace))}},
+    };
+    if (childRun())
+        return makeTheChange(changes);
+    ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
+    for (const Change &c : changes)
+        expectSavedOrRefused(c);
+}
+
+} // namespace MappingFullDisk
