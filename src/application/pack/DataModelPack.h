@@ -205,10 +205,13 @@ public:
             using ProgressType = Progress::Type::Standard;
             static bool succeeded(bool ok) { return ok; }
         };
-        // Declared for callers; it has no body and is never usable.
+        // The program numbers of several items of the open pack, each item
+        // by its key with its new number: every item takes its number, or
+        // (a rewrite refused, the disk full) none does.
         struct ChangePCN {
             using ArgumentType = std::vector<std::pair<Item, std::uint8_t>>;
             using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool ok) { return ok; }
         };
         struct CreateVoice {
             using ArgumentType = QString;
@@ -301,6 +304,10 @@ public:
     Command::GetItemPCN::ResultType referPCN(const Database::KeyType &key) const;
     DataModelPack &getPCN(IndexType row, Command::GetItemPCN::ResultType &out);
     DataModelPack &setPCN(IndexType row, std::int8_t pcn, bool &ok);
+    // Every item its number, or none: the pack's files and the items'
+    // content are kept before the first rewrite and go back should any
+    // fail. True when every item was rewritten and committed.
+    bool changePCN(const Command::ChangePCN::ArgumentType &numbers, IProgressSender &progress);
 
     // The command of a tag, made on first request and kept.
     template <typename Tag>

@@ -363,7 +363,9 @@ CommandFacade<DataModelPack::Command::SetItemPCN>::Body DataModelPack::bodyOf(Co
 
 CommandFacade<DataModelPack::Command::ChangePCN>::Body DataModelPack::bodyOf(Command::ChangePCN) const
 {
-    return CommandFacade<Command::ChangePCN>::Body();
+    return makeBody<Command::ChangePCN>([this](CommandContext<Command::ChangePCN> &context) {
+        return self().changePCN(context.argument, context.progress());
+    });
 }
 
 namespace {

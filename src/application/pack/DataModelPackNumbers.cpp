@@ -8,8 +8,11 @@
 #include "application/converter/UVxConverter.h"
 #include "PackIndex.h"
 #include "VoiceNumbers.h"
+#include "database/AsideWriter.h"
+#include "database/RestorePoint.h"
 
 #include <QFile>
+#include <QMessageLogger>
 #include <QTemporaryDir>
 
 #include <iterator>
@@ -102,12 +105,72 @@ DataModelPack &DataModelPack::setPCN(IndexType row, std::int8_t pcn, bool &ok)
     out->write(rewritten.constData(), rewritten.size());
     out->flush();
     const bool written = static_cast<bool>(*out);
+    // The store moves the content into place and writes the item's index
+    // when the writer is released: the number is stored only when that
+    // commit did.
+    const std::shared_ptr<const Database::Detail::CommitOutcome> outcome = Database::Detail::outcomeOf(out);
     out.reset();
-    if (!written)
+    if (!written || (outcome && !outcome->committed()))
         return *this;
     m_source->commit();
     ok = true;
     return *this;
+}
+
+bool DataModelPack::changePCN(const Command::ChangePCN::ArgumentType &numbers, IProgressSender &progress)
+{
+    if (!isOpen())
+        return false;
+    cacheOpenPack(progress);
+    const Database::KeyType pack = m_pack->key();
+    // Each item by its key, found among the rows before anything is written.
+    std::vector<std::pair<Database::KeyType, std::uint8_t>> wanted;
+    for (const auto &number : numbers) {
+        if (number.first.key.empty() || toIndex(number.first.key) >= size() || number.second > 127)
+            return false;
+        wanted.emplace_back(number.first.key, number.second);
+    }
+    if (wanted.empty())
+        return true;
+    // The pack's index and every item's content as they stand (second
+    // links, nothing copied, so that going back needs no room on a full
+    // disk): a rewrite that fails half-way puts every item back.
+    std::unique_ptr<Database::IRestorePoint> before;
+    if (const auto *restorable = dynamic_cast<const Database::IRestorable *>(&m_source->source())) {
+        std::vector<Database::KeyType> kept{pack};
+        for (const auto &number : wanted)
+            kept.push_back(number.first);
+        before = restorable->restorePoint(kept);
+        if (!before) {
+            QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).critical("not kept: %s", pack.c_str());
+            return false;
+        }
+    }
+    progress.reset(0, static_cast<int>(wanted.size()));
+    bool whole = true;
+    for (const auto &number : wanted) {
+        progress.setMessage(query(toIndex(number.first)).name);
+        bool ok = false;
+        setPCN(toIndex(number.first), static_cast<std::int8_t>(number.second), ok);
+        if (!ok) {
+            QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).critical("not rewritten: %s", number.first.c_str());
+            whole = false;
+            break;
+        }
+        progress.increment();
+    }
+    if (!whole) {
+        if (before && !before->restore())
+            QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).critical("not put back: %s", pack.c_str());
+        for (const auto &number : wanted)
+            m_index->forget(number.first);
+        m_source->reread(pack);
+        m_source->commit();
+    }
+    // The rewritten files came with new modified dates (or went back).
+    build(progress);
+    progress.finish();
+    return whole;
 }
 
 } // namespace Application

@@ -398,4 +398,30 @@ TEST_F(MappingOnFullDisk, ABankSelectLsbMoveIsSavedWholeOrFailsWithTheReason)
         expectSavedOrRefused(c);
 }
 
+TEST_F(MappingOnFullDisk, AProgramChangeSwapIsSavedWholeOrFailsWithTheReason)
+{
+    const std::vector<Change> changes = {
+        {"program",
+         [](PackManager &s, Pack &pack) {
+             const int alpha = programOf(pack, QStringLiteral("Alpha"));
+             const int beta = programOf(pack, QStringLiteral("Beta"));
+             ASSERT_GE(alpha, 0);
+             ASSERT_GE(beta, 0);
+             s.onEditProgramChangeTriggered();
+             ProgramChangeMapping &popup = *s.programChangeMapping();
+             ASSERT_TRUE(GuiTest::spinUntil([&] { return popup.isOpen(); }));
+             ASSERT_TRUE(GuiTest::dragRow(popup, alpha, beta));
+             closePopup(popup);
+         },
+         {box("Edit Program Change", "Program Change has been modified. Save?")},
+         {box("Edit Program Change", "Program Change has been modified. Save?"),
+          box("Edit Program Change", "The program numbers could not be changed.", QString::fromLatin1(kNoSpace))}},
+    };
+    if (childRun())
+        return makeTheChange(changes);
+    ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
+    for (const Change &c : changes)
+        expectSavedOrRefused(c);
+}
+
 } // namespace MappingFullDisk

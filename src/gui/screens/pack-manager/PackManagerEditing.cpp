@@ -422,15 +422,28 @@ void PackManager::closeProgramChange()
         return;
     if (!confirmSaving(*this, tr("Edit Program Change"), tr("Program Change has been modified. Save?")))
         return;
+    // Every voice of the modified banks in one change, the normal bank's
+    // first: all of them take their numbers, or none does.
+    Application::DataModelPack *pack = packModel();
+    if (!pack)
+        return;
+    Application::DataModelPack::Command::ChangePCN::ArgumentType numbers;
     for (const auto &bank : {std::make_pair(normalModified, &normal), std::make_pair(drumModified, &drum)}) {
         if (!bank.first)
             continue;
         for (const ProgramChangeMapping::ProgramChangeType &voice : *bank.second)
-            if (!voice.name.isEmpty())
-                Agent::setPCNToContentInCurrentPack(voice.contentRow,
-                                                    static_cast<unsigned char>(voice.programNumber));
+            if (!voice.name.isEmpty() && voice.contentRow >= 0 &&
+                static_cast<std::size_t>(voice.contentRow) < pack->size())
+                numbers.emplace_back(pack->query(static_cast<std::size_t>(voice.contentRow)),
+                                     static_cast<std::uint8_t>(voice.programNumber));
     }
+    auto &command = pack->command<Application::DataModelPack::Command::ChangePCN>();
+    const RefusedWrite disk;
+    launch(command, QString(), 0, [&] { command(numbers); });
     closeProgressDialog();
+    if (!command)
+        openMessageDialog(tr("Edit Program Change"), tr("The program numbers could not be changed."), disk.reason(),
+                          QMessageBox::Ok, QMessageBox::Ok, QMessageBox::NoIcon);
 }
 
 void PackManager::openBankSelectLSB()
