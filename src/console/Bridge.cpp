@@ -1,10 +1,13 @@
 #include "console/Bridge.h"
 #include "console/Output.h"
+#include "console/Translator.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace CLI {
 namespace Bridge {
@@ -34,25 +37,31 @@ const Parser::Descriptor kMidi[] = {
     {"note-on", "N", nullptr, nullptr, nullptr},
 };
 
-// Whether the text is a decimal number from 0 to `most`.
-bool isNumberUpTo(const char *text, unsigned long most)
+// Whether the text is a whole decimal number from `least` to `most` (a
+// "-" only where the range holds negative numbers; leading zeros count for
+// nothing; one past 64 bits is out of range, never wrapped or cut).
+bool isNumberIn(const char *text, long long least, long long most)
 {
-    if (text == nullptr || *text == '\0' || std::strlen(text) > 9)
-        return false;
-    for (const char *at = text; *at != '\0'; ++at)
-        if (*at < '0' || *at > '9')
-            return false;
-    return std::strtoul(text, nullptr, 10) <= most;
+    long long value = 0;
+    return Translator::toWholeNumber(text, value) && value >= least && value <= most;
+}
+
+// "\"<text>\" is not <what> (<least> to <most>)": the one refusal of a
+// number argument, whether the text is no number or one outside the range.
+std::string notIn(const char *text, const char *what, long long least, long long most, const char *more = "")
+{
+    return "\"" + std::string(text) + "\" is not " + what + " (" + std::to_string(least) + " to " +
+           std::to_string(most) + more + ")";
 }
 
 // The positional argument at `index`, when given, must be a number from 0
 // to `most`; `what` names it.
-template <unsigned long Index, unsigned long Most>
+template <unsigned long Index, long long Most>
 std::string numberAt(const Parser &parser, const char *what)
 {
-    if (parser.argc() <= Index || isNumberUpTo(parser.argv(Index), Most))
+    if (parser.argc() <= Index || isNumberIn(parser.argv(Index), 0, Most))
         return std::string();
-    return "\"" + std::string(parser.argv(Index)) + "\" is not " + what + " (0 to " + std::to_string(Most) + ")";
+    return notIn(parser.argv(Index), what, 0, Most);
 }
 
 std::string keyCheck(const Parser &parser)
@@ -71,14 +80,16 @@ std::string positionCheck(const Parser &parser)
     return numberAt<1, 999999999>(parser, "a position");
 }
 
-// Every byte of a MIDI message is a whole number; its low eight bits are
-// sent (300 sends 2C, -1 sends FF).
+// A byte of a MIDI message is read as a whole number of 32 bits, of which
+// the low eight are sent (300 sends 2C, -1 sends FF); a number past that
+// reading would send its nearest limit's bits, so it is refused.
 std::string bytesCheck(const Parser &parser)
 {
+    constexpr long long least = std::numeric_limits<std::int32_t>::min();
+    constexpr long long most = std::numeric_limits<std::int32_t>::max();
     for (unsigned long i = 0; i < parser.argc(); ++i) {
-        const char *text = parser.argv(i);
-        if (!isNumberUpTo(*text == '-' ? text + 1 : text, 999999999))
-            return "\"" + std::string(text) + "\" is not a number";
+        if (!isNumberIn(parser.argv(i), least, most))
+            return notIn(parser.argv(i), "a byte", least, most, "; its low eight bits are sent");
     }
     return std::string();
 }

@@ -50,6 +50,24 @@ unsigned char toInterger<unsigned char>(const char *text)
     return static_cast<unsigned char>(toInterger<unsigned long>(text));
 }
 
+bool toWholeNumber(const char *text, long long &value)
+{
+    if (text == nullptr)
+        return false;
+    const bool negative = *text == '-';
+    const char *digits = negative ? text + 1 : text;
+    if (!isDecimal(digits))
+        return false;
+    while (*digits == '0' && digits[1] != '\0')
+        ++digits;
+    // Eighteen digits always fit: more are past any range the console reads.
+    if (std::strlen(digits) > 18)
+        return false;
+    const long long magnitude = std::strtoll(digits, nullptr, 10);
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 std::uint64_t formNumber(const char *text)
 {
     // Twenty digits may pass the largest value: more than nineteen name

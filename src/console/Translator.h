@@ -155,6 +155,11 @@ inline bool isDecimal(const char *text)
     return true;
 }
 
+// The number a text of an optional "-" and ASCII decimal digits spells,
+// read whole: leading zeros count for nothing, and a number too large for
+// 64 bits gives false (as does any other text), never a number cut short.
+bool toWholeNumber(const char *text, long long &value);
+
 // The strict forms: "#" and ASCII digits only is a row, "@" and ASCII digits
 // only an LSB; any other text ("#x", "@", "@0.5", "@1x", "@Work") is a name
 // or a key.

@@ -120,8 +120,10 @@ TEST_F(Console, LinesThatDoNotFitTheUsageFailBeforeAnythingRuns)
                                      "pack-create-drum [<name> [<elements 0-128>]]\n"},
         {"pack-import-item a.wav top", "failed:pack-import-item \"top\" is not a position (0 to 999999999); usage: "
                                        "pack-import-item <file> [<position>]\n"},
-        {"voice-midi 144 x", "failed:voice-midi \"x\" is not a number; usage: voice-midi [-a] [-n] [-N] [<byte>...]\n"},
-        {"voice-midi 1-2", "failed:voice-midi \"1-2\" is not a number; usage: voice-midi [-a] [-n] [-N] [<byte>...]\n"},
+        {"voice-midi 144 x", "failed:voice-midi \"x\" is not a byte (-2147483648 to 2147483647; its low eight bits "
+                             "are sent); usage: voice-midi [-a] [-n] [-N] [<byte>...]\n"},
+        {"voice-midi 1-2", "failed:voice-midi \"1-2\" is not a byte (-2147483648 to 2147483647; its low eight bits "
+                           "are sent); usage: voice-midi [-a] [-n] [-N] [<byte>...]\n"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(run(c.line), c.expected) << c.line;
