@@ -1,6 +1,8 @@
 #include "console/FacadeVoice.h"
 
+#include "application/facade/Facade.h"
 #include "application/voice-model/DataModelVoice.h"
+#include "application/voice-model/ElementClipboard.h"
 #include "database/DataSource.h"
 
 namespace CLI {
@@ -67,6 +69,13 @@ double FacadeVoice::renderRate() const
 bool FacadeVoice::isItemGone() const
 {
     return m_model.isItemGone();
+}
+
+std::uint64_t FacadeVoice::clipboardElements() const
+{
+    return Application::Facade::exists()
+               ? Application::Voice::Clipboard::entryCount(Application::Facade::instance().clipboard)
+               : 0;
 }
 
 Application::ICommandFacade<VoiceModel::Command::Open> &FacadeVoice::command(Command::Open) const
@@ -205,8 +214,10 @@ Application::ICommandFacade<VoiceModel::Command::PasteElement> &FacadeVoice::com
         [this] {
             return Application::makeBody<Command::PasteElement>(
                 [this](Application::CommandContext<Command::PasteElement> &context) {
-                    return runModel<Model::Command::PasteElement>(
+                    const auto done = runModel<Model::Command::PasteElement>(
                         m_model, static_cast<Model::Command::PasteElement::ArgumentType>(context.argument));
+                    return Command::PasteElement::ResultType{{done.pasted.begin(), done.pasted.end()},
+                                                             {done.emptied.begin(), done.emptied.end()}};
                 });
         },
         [this] { return m_model.command<Model::Command::PasteElement>().isEnable(); });

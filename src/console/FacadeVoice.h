@@ -30,6 +30,7 @@ public:
     std::uint64_t renderedFrames() const override;
     double renderRate() const override;
     bool isItemGone() const override;
+    std::uint64_t clipboardElements() const override;
 
     Application::ICommandFacade<Command::Open> &command(Command::Open tag) const override;
     Application::ICommandFacade<Command::Close> &command(Command::Close tag) const override;

@@ -272,12 +272,29 @@ void voicePasteElement(const Dispatcher &, const Argument &argument)
     requireVoice(argument);
     const std::vector<std::uint64_t> rows = elements(argument);
     Translator::Exception::raiseIf(!rows.empty(), "no element", "voice-view -s");
+    const VoiceModel &voice = Models::voice(argument);
+    auto &command = voice.command(VoiceCommand::PasteElement());
     // The model takes a paste only while the clipboard holds elements.
-    static const char kEmpty[] = "nothing was pasted (the element clipboard is empty)";
-    if (!Models::voice(argument).command(VoiceCommand::PasteElement()).isEnable())
-        throw Failure(kEmpty);
-    runVoiceReporting<VoiceCommand::PasteElement>(argument, rows.front(), kEmpty);
-    Bridge::changed(*argument.out, indexesOf({rows.front()}));
+    if (!command.isEnable())
+        throw Failure("nothing was pasted (the element clipboard is empty)");
+    // Each entry goes to an element of its own, from the one named on: a
+    // paste that would pass entries over for want of elements is refused
+    // before any is pasted.
+    const std::uint64_t first = rows.front();
+    const std::uint64_t entries = voice.clipboardElements();
+    const std::uint64_t room = voice.elementNum() - first;
+    if (entries > room)
+        throw Failure("the element clipboard holds " + std::to_string(entries) + " elements; from #" +
+                      std::to_string(first) + " the voice has room for " + std::to_string(room));
+    Bridge::run(command, first, *argument.out);
+    const VoiceModel::Command::PasteElement::ResultType &done = command.result();
+    if (done.pasted.empty())
+        throw Failure("nothing was pasted: the element clipboard's entries could not be read into this voice");
+    const std::string moved = done.emptied.empty() ? std::string() : " (moved from " + indexesOf(done.emptied) + ")";
+    if (done.pasted.size() < entries)
+        throw Failure("only " + indexesOf(done.pasted) + moved + " of the " + std::to_string(entries) +
+                      " elements could be pasted; the others could not be read into this voice");
+    Bridge::changed(*argument.out, indexesOf(done.pasted) + moved);
 }
 
 void voiceParameter(const Dispatcher &, const Argument &argument)

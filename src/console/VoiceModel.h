@@ -76,9 +76,15 @@ public:
             using ArgumentType = std::vector<std::uint64_t>;
             static bool succeeded(bool result) { return result; }
         };
+        // What a paste did: the elements that received an entry, in order,
+        // and the cut elements it emptied; nothing pasted is a failure.
         struct PasteElement {
             using ArgumentType = std::uint64_t;
-            static bool succeeded(bool result) { return result; }
+            struct ResultType {
+                std::vector<std::uint64_t> pasted;
+                std::vector<std::uint64_t> emptied;
+            };
+            static bool succeeded(const ResultType &result) { return !result.pasted.empty(); }
         };
         struct Output {
             using ArgumentType = QString;
@@ -115,6 +121,9 @@ public:
     // store it nowhere.
     virtual bool isItemGone() const { return false; }
     virtual double renderRate() const { return 0.0; }
+    // How many element entries the element clipboard holds; a paste gives
+    // each an element of its own.
+    virtual std::uint64_t clipboardElements() const { return 0; }
 
     virtual Application::ICommandFacade<Command::Open> &command(Command::Open) const = 0;
     virtual Application::ICommandFacade<Command::Close> &command(Command::Close) const = 0;

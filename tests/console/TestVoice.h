@@ -132,7 +132,17 @@ public:
     Application::ICommandFacade<Command::DeleteElement> &command(Command::DeleteElement) const override { return recorded<Command::DeleteElement>(); }
     Application::ICommandFacade<Command::CutElement> &command(Command::CutElement) const override { return recorded<Command::CutElement>(); }
     Application::ICommandFacade<Command::CopyElement> &command(Command::CopyElement) const override { return recorded<Command::CopyElement>(); }
-    Application::ICommandFacade<Command::PasteElement> &command(Command::PasteElement) const override { return recorded<Command::PasteElement>(); }
+    // A paste fills the element named, as one entry would.
+    Application::ICommandFacade<Command::PasteElement> &command(Command::PasteElement) const override
+    {
+        return m_commands.get<Command::PasteElement>([this] {
+            return Application::makeBody<Command::PasteElement>(
+                [this](Application::CommandContext<Command::PasteElement> &context) {
+                    record(context.argument);
+                    return Command::PasteElement::ResultType{{context.argument}, {}};
+                });
+        });
+    }
     Application::ICommandFacade<Command::Output> &command(Command::Output) const override { return recorded<Command::Output>(); }
     Application::ICommandFacade<Command::Midi> &command(Command::Midi) const override { return recorded<Command::Midi>(); }
 

@@ -956,12 +956,14 @@ CommandFacade<DataModelVoice::Command::CopyElement>::Body DataModelVoice::bodyOf
 CommandFacade<DataModelVoice::Command::PasteElement>::Body DataModelVoice::bodyOf(Command::PasteElement) const
 {
     return makeBody<Command::PasteElement>([this](CommandContext<Command::PasteElement> &context) {
+        using Result = Command::PasteElement::ResultType;
+        Result result;
         DataModelVoice &model = self();
         PImpl &impl = *model.m_impl;
         Database::IStorage *clipboard = applicationClipboard();
         unsigned long target = context.argument;
         if (!clipboard || target >= model.elementNum())
-            return;
+            return result;
         std::vector<std::pair<Database::KeyType, unsigned long>> cuts;
         std::set<unsigned long> pasted;
         for (Database::Manipulator::ListIterator it(*clipboard, Database::KeyType()), end; it != end; ++it) {
@@ -975,6 +977,7 @@ CommandFacade<DataModelVoice::Command::PasteElement>::Body DataModelVoice::bodyO
             if (source < model.elementNum())
                 cuts.emplace_back(*it, source);
             pasted.insert(target);
+            result.pasted.push_back(target);
             ++target;
         }
         // A cut completes as a move: its entry leaves the clipboard and its
@@ -984,11 +987,14 @@ CommandFacade<DataModelVoice::Command::PasteElement>::Body DataModelVoice::bodyO
             clipboard->erase(cut.first);
             if (pasted.count(cut.second) != 0)
                 continue;
-            if (impl.deleteElement(cut.second))
+            if (impl.deleteElement(cut.second)) {
+                result.emptied.push_back(cut.second);
                 emit model.resetElement(cut.second);
+            }
         }
         if (!cuts.empty())
             clipboard->commit();
+        return result;
     });
 }
 

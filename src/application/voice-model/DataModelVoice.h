@@ -128,9 +128,17 @@ public:
             using ArgumentType = Selection<DataModelVoice>;
         };
         // The first element that receives the clipboard's element entries.
+        // The result tells what the run did: the elements that received an
+        // entry, in order, and the cut elements it emptied; a run that
+        // pasted nothing has failed.
         struct PasteElement {
             using ArgumentType = unsigned long;
+            struct ResultType {
+                std::vector<unsigned long> pasted;
+                std::vector<unsigned long> emptied;
+            };
             using ProgressType = Progress::Type::Standard;
+            static bool succeeded(const ResultType &result) { return !result.pasted.empty(); }
         };
         // Replaces an element by an element of one of the target model's
         // preset voices; only the path and the element index take part.

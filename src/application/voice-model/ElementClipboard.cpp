@@ -1,5 +1,7 @@
 #include "ElementClipboard.h"
 
+#include "database/Manipulator.h"
+
 namespace Application {
 namespace Voice {
 namespace Clipboard {
@@ -42,6 +44,15 @@ bool isOwn(const std::shared_ptr<Database::IBlob> &blob)
     Database::Tag tag;
     blob->tag(&tag);
     return !tag.title.empty() && tag.type == mimeSubType();
+}
+
+std::uint64_t entryCount(const Database::IStorage &store)
+{
+    std::uint64_t count = 0;
+    for (Database::Manipulator::ListIterator it(store, Database::KeyType()), end; it != end; ++it)
+        if (isOwn(store.query(*it)))
+            ++count;
+    return count;
 }
 
 namespace Detail {

@@ -36,6 +36,9 @@ std::string cutTag(Index index)
 // Whether the blob is an element entry: titled, of the element type text.
 bool isOwn(const std::shared_ptr<Database::IBlob> &blob);
 
+// How many entries of the store's root list are element entries.
+std::uint64_t entryCount(const Database::IStorage &store);
+
 namespace Detail {
 // The index after the first "Cut:" of a cut mark; false when the text
 // holds none that starts with a decimal digit.
