@@ -5,6 +5,7 @@
 // Tried through the program itself against the link's scriptable instrument
 // on 127.0.0.1, which answers every discovery with a flood of replies, so the
 // search's thread is busy passing them on when the runs end.
+#include "network/LinkWaits.h"
 #include "network/TestPeer.h"
 #include "support/ProgramScript.h"
 
@@ -23,8 +24,9 @@ protected:
         QSettings settings(TestSupport::settingsFileOf(profile()), QSettings::IniFormat);
         settings.setValue(QStringLiteral("Custom/Network/KSDP/Port"), peer.udpPort());
         settings.setValue(QStringLiteral("Custom/Network/SocketCommunicator/UDPSocketPortPlus"), 65536 - peer.udpPort());
-        // Longer than any run here: every run ends inside the window.
-        settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), 60000);
+        // A day, which no run here lasts: every run ends inside the window,
+        // and a run that waited for the search to end would not end at all.
+        settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), NetworkTest::kDayMs);
         // A second address nobody answers keeps the search going (one whose
         // every address has answered ends).
         settings.setValue(QStringLiteral("Custom/Network/KSDP/Addresses"), QStringLiteral("127.0.0.1,127.0.0.3"));
