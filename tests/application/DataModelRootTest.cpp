@@ -173,6 +173,27 @@ bool recordingEditor(Database::IBlob &item, std::uint8_t lsb)
     return item.key() != failOn;
 }
 
+// A rewrite that reaches the disk, as the converter's does: the item's bytes
+// become "lsb N", and the item `failOn` fails once its bytes were written.
+bool writingEditor(Database::IBlob &item, std::uint8_t lsb)
+{
+    edits.emplace_back(item.key(), lsb);
+    std::shared_ptr<std::ostream> out = item.writer();
+    if (!out)
+        return false;
+    *out << "lsb " << int(lsb);
+    out->flush();
+    out.reset();
+    return item.key() != failOn;
+}
+
+std::string bytesOf(Application::DataSource &packs, const std::string &key)
+{
+    const std::shared_ptr<Database::IBlob> item = packs.query(key);
+    const std::shared_ptr<std::istream> in = item ? item->reader() : nullptr;
+    return in ? std::string(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()) : std::string();
+}
+
 } // namespace
 
 // A rewrite that fails part-way keeps the old LSB, and the items already
@@ -207,6 +228,48 @@ TEST_F(LibraryFixture, AFailedLsbRewriteIsRolledBack)
     EXPECT_EQ(edits.size(), 3u);
     EXPECT_EQ(root.bankMap().lsb(key), 7);
     EXPECT_EQ(root.query(0).lsb, 7);
+    Pack::Bank::setLsbEditor(previous);
+}
+
+// Whichever item's rewrite fails (the first, one in the middle, the last),
+// the items rewritten before it hold their bytes as they stood, read through
+// the library and from the pack's folder, and the pack keeps its LSB; with
+// no failure every item and the map take the new one.
+TEST_F(LibraryFixture, AnLsbRewriteFailingAtAnyItemLeavesEveryItemAsItStood)
+{
+    open();
+    const Pack::Bank::LsbEditor previous = Pack::Bank::setLsbEditor(&writingEditor);
+    for (const int failing : {0, 1, 2, -1}) {
+        SCOPED_TRACE(failing);
+        const QString name = QStringLiteral("Voices %1").arg(failing + 1);
+        newPack(name);
+        const std::size_t row = rowOf(name);
+        ASSERT_LT(row, root.size());
+        const std::string key = root.query(row).key;
+        const int lsb = root.bankMap().lsb(key);
+        std::vector<std::string> items;
+        for (const char *title : {"v1", "v2", "v3"}) {
+            std::istringstream bytes("data");
+            items.push_back(
+                Database::Manipulator::import(*packs, bytes, Database::Tag(title, "vce", "", ""), key)->key());
+        }
+        packs->commit();
+        packs->cache(key);
+        failOn = failing >= 0 ? items[static_cast<std::size_t>(failing)] : std::string();
+        edits.clear();
+        DataModelRoot::Item item = root.query(row);
+        item.setLsb(100);
+        EXPECT_EQ(editPack(root, row, item), failing < 0);
+        EXPECT_EQ(edits.size(), failing < 0 ? 3u : static_cast<std::size_t>(failing) + 1);
+        const std::string expected = failing < 0 ? "lsb 100" : "data";
+        for (const std::string &each : items) {
+            EXPECT_EQ(bytesOf(*packs, each), expected) << each;
+            EXPECT_EQ(ApplicationTest::readFile(packsFolder + "/" + each), expected) << each;
+        }
+        EXPECT_EQ(root.bankMap().lsb(key), failing < 0 ? 100 : lsb);
+        EXPECT_EQ(root.query(rowOf(name)).lsb, failing < 0 ? 100 : lsb);
+    }
+    failOn.clear();
     Pack::Bank::setLsbEditor(previous);
 }
 
