@@ -191,7 +191,8 @@ Application::ICommandFacade<VoiceModel::Command::CutElement> &FacadeVoice::comma
     return m_commands.get<Command::CutElement>([this] {
         return Application::makeBody<Command::CutElement>(
             [this](Application::CommandContext<Command::CutElement> &context) {
-                return runModel<Model::Command::CutElement>(m_model, selection(m_model, context.argument));
+                const auto made = runModel<Model::Command::CutElement>(m_model, selection(m_model, context.argument));
+                return Command::CutElement::ResultType(made.begin(), made.end());
             });
     });
 }
@@ -201,7 +202,8 @@ Application::ICommandFacade<VoiceModel::Command::CopyElement> &FacadeVoice::comm
     return m_commands.get<Command::CopyElement>([this] {
         return Application::makeBody<Command::CopyElement>(
             [this](Application::CommandContext<Command::CopyElement> &context) {
-                return runModel<Model::Command::CopyElement>(m_model, selection(m_model, context.argument));
+                const auto made = runModel<Model::Command::CopyElement>(m_model, selection(m_model, context.argument));
+                return Command::CopyElement::ResultType(made.begin(), made.end());
             });
     });
 }

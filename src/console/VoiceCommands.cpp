@@ -243,20 +243,37 @@ void voiceRemoveBank(const Dispatcher &, const Argument &argument)
     Bridge::changed(*argument.out, "element #" + std::to_string(at.element) + " bank #" + std::to_string(at.bank));
 }
 
-void voiceCopyElement(const Dispatcher &, const Argument &argument)
+// Cut and copy put every element named on the element clipboard, or none:
+// an empty slot (a drum kit's key without an element) has nothing to put
+// there, and is refused before the clipboard is touched; an element the
+// voice library could not write fails the command, which names the ones it
+// did put there.
+template <typename Tag>
+void toClipboard(const Argument &argument, const char *verb)
 {
     requireVoice(argument);
     const std::vector<std::uint64_t> rows = elements(argument);
-    runVoiceReporting<VoiceCommand::CopyElement>(argument, rows, "the elements could not be copied");
+    const VoiceModel &voice = Models::voice(argument);
+    for (std::uint64_t row : rows)
+        if (voice.name(row).text().isEmpty())
+            throw Failure("element #" + std::to_string(row) + " is an empty slot: there is nothing to " + verb);
+    auto &command = voice.command(Tag());
+    Bridge::run(command, rows, *argument.out);
+    const std::vector<std::uint64_t> &made = command.result();
+    if (made.size() < rows.size())
+        throw Failure(made.empty() ? std::string("no element could be put on the element clipboard")
+                                   : "only " + indexesOf(made) + " could be put on the element clipboard");
     Bridge::changed(*argument.out, indexesOf(rows));
+}
+
+void voiceCopyElement(const Dispatcher &, const Argument &argument)
+{
+    toClipboard<VoiceCommand::CopyElement>(argument, "copy");
 }
 
 void voiceCutElement(const Dispatcher &, const Argument &argument)
 {
-    requireVoice(argument);
-    const std::vector<std::uint64_t> rows = elements(argument);
-    runVoiceReporting<VoiceCommand::CutElement>(argument, rows, "the elements could not be cut");
-    Bridge::changed(*argument.out, indexesOf(rows));
+    toClipboard<VoiceCommand::CutElement>(argument, "cut");
 }
 
 void voiceDeleteElement(const Dispatcher &, const Argument &argument)

@@ -68,13 +68,14 @@ public:
             using ArgumentType = std::vector<std::uint64_t>;
             static bool succeeded(bool result) { return result; }
         };
+        // The elements whose entries a cut or copy made, in order.
         struct CutElement {
             using ArgumentType = std::vector<std::uint64_t>;
-            static bool succeeded(bool result) { return result; }
+            using ResultType = std::vector<std::uint64_t>;
         };
         struct CopyElement {
             using ArgumentType = std::vector<std::uint64_t>;
-            static bool succeeded(bool result) { return result; }
+            using ResultType = std::vector<std::uint64_t>;
         };
         // What a paste did: the elements that received an entry, in order,
         // and the cut elements it emptied; nothing pasted is a failure.

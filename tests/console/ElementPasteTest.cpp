@@ -3,7 +3,8 @@
 // the cut elements it emptied), or in one "failed:" line with the reason,
 // counted as a failure and with the voice as it was: an empty clipboard,
 // and a clipboard whose entries would not all find an element from the one
-// named on. Copy and cut name the elements they put on the clipboard.
+// named on. Copy and cut name the elements they put on the clipboard, all
+// of them or none: an empty slot of a drum kit has nothing to put there.
 #include "application/support/ProgramWiring.h"
 
 #include "ConsoleFixture.h"
@@ -114,6 +115,34 @@ TEST_F(ElementPaste, AKitTakesPastesUpToItsLastKey)
                 "failed:voice-paste-element the element clipboard holds 2 elements; from #127 the voice has room for 1");
     EXPECT_TRUE(run("voice-view -a") == before) << "the refused paste changed the kit";
     expectFinal({"voice-paste-element #126"}, "done:voice-paste-element #126 #127");
+}
+
+// A kit's keys without an element are empty slots: copying or cutting one,
+// alone or beside an element, fails and leaves the clipboard as it was.
+TEST_F(ElementPaste, CopyAndCutTakeElementsNotEmptySlots)
+{
+    ASSERT_EQ(run("voice-close"), "done:voice-close\n");
+    ASSERT_EQ(run("voice-open Kit"), "done:voice-open Kit\n");
+    expectFinal({"voice-copy-element #0 #2"}, "done:voice-copy-element #0 #2");
+    const std::string clipboard = run("app-clipboard");
+    ASSERT_NE(clipboard, "");
+    struct Case {
+        const char *line;
+        const char *final;
+    } cases[] = {
+        {"voice-copy-element #5", "failed:voice-copy-element element #5 is an empty slot: there is nothing to copy"},
+        {"voice-copy-element #0 #5", "failed:voice-copy-element element #5 is an empty slot: there is nothing to copy"},
+        {"voice-cut-element #127", "failed:voice-cut-element element #127 is an empty slot: there is nothing to cut"},
+        {"voice-cut-element #1 #3", "failed:voice-cut-element element #3 is an empty slot: there is nothing to cut"},
+    };
+    for (const Case &c : cases) {
+        const std::string before = run("voice-view -a");
+        expectFinal({c.line}, c.final);
+        EXPECT_EQ(run("app-clipboard"), clipboard) << c.line << " changed the clipboard";
+        EXPECT_TRUE(run("voice-view -a") == before) << c.line << " changed the kit";
+    }
+    // What was copied before still pastes.
+    expectFinal({"voice-paste-element #10"}, "done:voice-paste-element #10 #11");
 }
 
 } // namespace

@@ -123,6 +123,22 @@ public:
         });
     }
 
+    // Cut and copy place every element they are given that the voice has.
+    template <typename Tag>
+    Application::ICommandFacade<Tag> &placed() const
+    {
+        return m_commands.get<Tag>([this] {
+            return Application::makeBody<Tag>([this](Application::CommandContext<Tag> &context) {
+                record(context.argument);
+                typename Tag::ResultType made;
+                for (std::uint64_t row : context.argument)
+                    if (row < elements.size())
+                        made.push_back(row);
+                return made;
+            });
+        });
+    }
+
     Application::ICommandFacade<Command::Open> &command(Command::Open) const override { return recorded<Command::Open>(); }
     Application::ICommandFacade<Command::Close> &command(Command::Close) const override { return recorded<Command::Close>(); }
     Application::ICommandFacade<Command::Save> &command(Command::Save) const override { return recorded<Command::Save>(); }
@@ -130,8 +146,8 @@ public:
     Application::ICommandFacade<Command::AssignWave> &command(Command::AssignWave) const override { return recorded<Command::AssignWave>(); }
     Application::ICommandFacade<Command::RemoveBank> &command(Command::RemoveBank) const override { return recorded<Command::RemoveBank>(); }
     Application::ICommandFacade<Command::DeleteElement> &command(Command::DeleteElement) const override { return recorded<Command::DeleteElement>(); }
-    Application::ICommandFacade<Command::CutElement> &command(Command::CutElement) const override { return recorded<Command::CutElement>(); }
-    Application::ICommandFacade<Command::CopyElement> &command(Command::CopyElement) const override { return recorded<Command::CopyElement>(); }
+    Application::ICommandFacade<Command::CutElement> &command(Command::CutElement) const override { return placed<Command::CutElement>(); }
+    Application::ICommandFacade<Command::CopyElement> &command(Command::CopyElement) const override { return placed<Command::CopyElement>(); }
     // A paste fills the element named, as one entry would.
     Application::ICommandFacade<Command::PasteElement> &command(Command::PasteElement) const override
     {

@@ -920,21 +920,31 @@ CommandFacade<DataModelVoice::Command::DeleteElement>::Body DataModelVoice::body
 namespace {
 
 // Empties the clipboard, then makes one entry per existing element of the
-// selection, holding the element's text.
+// selection, holding the element's text; the elements whose entries were
+// made, in order. An entry that holds no element (an empty slot has no
+// name to title it, and the voice library writes nothing for it) is taken
+// back: it could never be pasted.
 template <typename Tag>
-void toClipboard(DataModelVoice &model, const Selection<DataModelVoice> &selection)
+std::vector<unsigned long> toClipboard(DataModelVoice &model, const Selection<DataModelVoice> &selection)
 {
+    std::vector<unsigned long> made;
     Database::IStorage *clipboard = applicationClipboard();
     if (!clipboard)
-        return;
-    Database::Manipulator::purge(*clipboard, [&model, &selection](Database::IStorage &store) {
+        return made;
+    Database::Manipulator::purge(*clipboard, [&model, &selection, &made](Database::IStorage &store) {
         for (const std::uint64_t row : selection.rows) {
             if (row >= model.elementNum())
                 continue;
             const std::shared_ptr<Database::IBlob> entry = Voice::Clipboard::inserter(store, model, row, Tag());
-            model.impl().copyElement(row, entry);
+            if (!entry)
+                continue;
+            if (Voice::Clipboard::isOwn(entry) && model.impl().copyElement(row, entry))
+                made.push_back(static_cast<unsigned long>(row));
+            else
+                store.erase(entry->key());
         }
     });
+    return made;
 }
 
 } // namespace
@@ -942,14 +952,14 @@ void toClipboard(DataModelVoice &model, const Selection<DataModelVoice> &selecti
 CommandFacade<DataModelVoice::Command::CutElement>::Body DataModelVoice::bodyOf(Command::CutElement) const
 {
     return makeBody<Command::CutElement>([this](CommandContext<Command::CutElement> &context) {
-        toClipboard<Command::CutElement>(self(), context.argument);
+        return toClipboard<Command::CutElement>(self(), context.argument);
     });
 }
 
 CommandFacade<DataModelVoice::Command::CopyElement>::Body DataModelVoice::bodyOf(Command::CopyElement) const
 {
     return makeBody<Command::CopyElement>([this](CommandContext<Command::CopyElement> &context) {
-        toClipboard<Command::CopyElement>(self(), context.argument);
+        return toClipboard<Command::CopyElement>(self(), context.argument);
     });
 }
 

@@ -121,11 +121,15 @@ public:
         struct DeleteElement {
             using ArgumentType = Selection<DataModelVoice>;
         };
+        // Cut and copy answer the elements whose entries they made, in
+        // order; an element that gives no entry (an empty slot) is left out.
         struct CutElement {
             using ArgumentType = Selection<DataModelVoice>;
+            using ResultType = std::vector<unsigned long>;
         };
         struct CopyElement {
             using ArgumentType = Selection<DataModelVoice>;
+            using ResultType = std::vector<unsigned long>;
         };
         // The first element that receives the clipboard's element entries.
         // The result tells what the run did: the elements that received an
