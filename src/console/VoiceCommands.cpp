@@ -243,13 +243,10 @@ void voiceRemoveBank(const Dispatcher &, const Argument &argument)
     Bridge::changed(*argument.out, "element #" + std::to_string(at.element) + " bank #" + std::to_string(at.bank));
 }
 
-// Cut and copy put every element named on the element clipboard, or none:
-// an empty slot (a drum kit's key without an element) has nothing to put
-// there, and is refused before the clipboard is touched; an element the
-// voice library could not write fails the command, which names the ones it
-// did put there.
-template <typename Tag>
-void toClipboard(const Argument &argument, const char *verb)
+// The elements named, each one the voice holds: an empty slot (a drum
+// kit's key without an element) is refused before anything runs, as there
+// is nothing in it to `verb` (a delete would make a bare element there).
+std::vector<std::uint64_t> filledElements(const Argument &argument, const char *verb)
 {
     requireVoice(argument);
     const std::vector<std::uint64_t> rows = elements(argument);
@@ -257,6 +254,17 @@ void toClipboard(const Argument &argument, const char *verb)
     for (std::uint64_t row : rows)
         if (voice.name(row).text().isEmpty())
             throw Failure("element #" + std::to_string(row) + " is an empty slot: there is nothing to " + verb);
+    return rows;
+}
+
+// Cut and copy put every element named on the element clipboard, or none;
+// an element the voice library could not write fails the command, which
+// names the ones it did put there.
+template <typename Tag>
+void toClipboard(const Argument &argument, const char *verb)
+{
+    const std::vector<std::uint64_t> rows = filledElements(argument, verb);
+    const VoiceModel &voice = Models::voice(argument);
     auto &command = voice.command(Tag());
     Bridge::run(command, rows, *argument.out);
     const std::vector<std::uint64_t> &made = command.result();
@@ -278,8 +286,7 @@ void voiceCutElement(const Dispatcher &, const Argument &argument)
 
 void voiceDeleteElement(const Dispatcher &, const Argument &argument)
 {
-    requireVoice(argument);
-    const std::vector<std::uint64_t> rows = elements(argument);
+    const std::vector<std::uint64_t> rows = filledElements(argument, "delete");
     runVoiceReporting<VoiceCommand::DeleteElement>(argument, rows, "the elements could not be deleted");
     Bridge::changed(*argument.out, indexesOf(rows));
 }

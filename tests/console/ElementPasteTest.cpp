@@ -37,8 +37,11 @@ protected:
     // when it is one.
     void expectFinal(const std::vector<std::string> &steps, const std::string &final)
     {
-        for (std::size_t i = 0; i + 1 < steps.size(); ++i)
-            ASSERT_EQ(run(steps[i].c_str()).rfind("done:", 0), 0u) << steps[i];
+        for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+            const std::uint64_t before = dispatcher.failures();
+            run(steps[i].c_str());
+            ASSERT_EQ(dispatcher.failures(), before) << steps[i] << " failed";
+        }
         const std::uint64_t failures = dispatcher.failures();
         const std::vector<std::string> printed = lines(steps.back().c_str());
         ASSERT_FALSE(printed.empty()) << steps.back();
@@ -117,9 +120,10 @@ TEST_F(ElementPaste, AKitTakesPastesUpToItsLastKey)
     expectFinal({"voice-paste-element #126"}, "done:voice-paste-element #126 #127");
 }
 
-// A kit's keys without an element are empty slots: copying or cutting one,
-// alone or beside an element, fails and leaves the clipboard as it was.
-TEST_F(ElementPaste, CopyAndCutTakeElementsNotEmptySlots)
+// A kit's keys without an element are empty slots: copying, cutting or
+// deleting one, alone or beside an element, fails and leaves the kit and
+// the clipboard as they were (a delete would make a bare element there).
+TEST_F(ElementPaste, CopyCutAndDeleteTakeElementsNotEmptySlots)
 {
     ASSERT_EQ(run("voice-close"), "done:voice-close\n");
     ASSERT_EQ(run("voice-open Kit"), "done:voice-open Kit\n");
@@ -134,6 +138,10 @@ TEST_F(ElementPaste, CopyAndCutTakeElementsNotEmptySlots)
         {"voice-copy-element #0 #5", "failed:voice-copy-element element #5 is an empty slot: there is nothing to copy"},
         {"voice-cut-element #127", "failed:voice-cut-element element #127 is an empty slot: there is nothing to cut"},
         {"voice-cut-element #1 #3", "failed:voice-cut-element element #3 is an empty slot: there is nothing to cut"},
+        {"voice-delete-element #5",
+         "failed:voice-delete-element element #5 is an empty slot: there is nothing to delete"},
+        {"voice-delete-element #0 #5",
+         "failed:voice-delete-element element #5 is an empty slot: there is nothing to delete"},
     };
     for (const Case &c : cases) {
         const std::string before = run("voice-view -a");
@@ -143,6 +151,9 @@ TEST_F(ElementPaste, CopyAndCutTakeElementsNotEmptySlots)
     }
     // What was copied before still pastes.
     expectFinal({"voice-paste-element #10"}, "done:voice-paste-element #10 #11");
+    // A deleted element is a bare one: its values go, its key stays.
+    expectFinal({"voice-parameter -e #1 Volume 9", "voice-delete-element #1"}, "done:voice-delete-element #1");
+    EXPECT_NE(volume(1), "Volume=9\n");
 }
 
 } // namespace
