@@ -167,8 +167,17 @@ bool DataModelPack::changePCN(const Command::ChangePCN::ArgumentType &numbers, I
         m_source->reread(pack);
         m_source->commit();
     }
-    // The rewritten files came with new modified dates (or went back).
-    build(progress);
+    if (whole) {
+        // The rewritten files came with new modified dates.
+        for (const auto &number : wanted) {
+            const IndexType row = toIndex(number.first);
+            if (row < size())
+                refreshRow(row, progress);
+        }
+    } else {
+        // The files went back: every row as the store reads it again.
+        build(progress);
+    }
     progress.finish();
     return whole;
 }
