@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace CLI {
 namespace Bridge {
@@ -85,6 +86,16 @@ std::string positionCheck(const Parser &parser)
 // reading would send its nearest limit's bits, so it is refused.
 std::string bytesCheck(const Parser &parser)
 {
+    // All sound off is sent alone: what stands beside it would be dropped.
+    if (parser.isExist("all-sound-off")) {
+        const std::pair<const char *, const char *> switches[] = {{"note-off", "-n"}, {"note-on", "-N"}};
+        for (const auto &other : switches)
+            if (parser.isExist(other.first))
+                return std::string("option \"") + other.second +
+                       "\" does not go with -a (it sends all sound off alone)";
+        if (parser.argc() > 0)
+            return "unexpected argument \"" + std::string(parser.argv(0)) + "\" (-a sends all sound off alone)";
+    }
     constexpr long long least = std::numeric_limits<std::int32_t>::min();
     constexpr long long most = std::numeric_limits<std::int32_t>::max();
     for (unsigned long i = 0; i < parser.argc(); ++i) {

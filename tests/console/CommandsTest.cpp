@@ -192,7 +192,7 @@ TEST_F(VoiceConsole, MidiBytesFromSwitchesAndNumbers)
         {"voice-midi --note-on 60 100", bytes({0x90, 0x3C, 0x64}), "done:voice-midi 90 3C 64\n"},
         {"voice-midi -n 60 0", bytes({0x80, 0x3C, 0x00}), "done:voice-midi 80 3C 00\n"},
         {"voice-midi -n -N", bytes({0x80, 0x90}), "done:voice-midi 80 90\n"},
-        {"voice-midi -a 1 2 3", bytes({0xB0, 0x78, 0x00}), "done:voice-midi B0 78 00\n"},
+        {"voice-midi -a", bytes({0xB0, 0x78, 0x00}), "done:voice-midi B0 78 00\n"},
         {"voice-midi --all-sound-off", bytes({0xB0, 0x78, 0x00}), "done:voice-midi B0 78 00\n"},
         {"voice-midi 176 123 0", bytes({0xB0, 0x7B, 0x00}), "done:voice-midi B0 7B 00\n"},
         {"voice-midi 144 300 -- -1", bytes({0x90, 0x2C, 0xFF}), "done:voice-midi 90 2C FF\n"},

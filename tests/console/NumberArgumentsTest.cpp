@@ -93,6 +93,18 @@ TEST_F(NumberArguments, MidiBytesAreWholeNumbersOf32Bits)
         // Refused wherever it stands: the bytes before it are not sent.
         expectRefused("voice-midi -N 60 " + text, final);
     }
+
+    // All sound off is a message of its own: bytes or switches beside it
+    // would be dropped unsent, so they are refused.
+    expectDone("voice-midi -a", "done:voice-midi B0 78 00");
+    expectRefused("voice-midi -a 1 2 3",
+                  std::string("failed:voice-midi unexpected argument \"1\" (-a sends all sound off alone)") + kMidiUsage);
+    expectRefused("voice-midi -a -N 60",
+                  std::string("failed:voice-midi option \"-N\" does not go with -a (it sends all sound off alone)") +
+                      kMidiUsage);
+    expectRefused("voice-midi -n --all-sound-off",
+                  std::string("failed:voice-midi option \"-n\" does not go with -a (it sends all sound off alone)") +
+                      kMidiUsage);
 }
 
 TEST_F(NumberArguments, AKeyIsANumberFrom0To127)
