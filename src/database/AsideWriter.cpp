@@ -603,7 +603,6 @@ private:
             ++g_writeOutSyncs;
             lock.lock();
             m_held -= closed;
-            m_busy = false;
             // Once enough was written since the last flush beside the work
             // began, the last file started goes to a new one, unless one is
             // under way (the next takes this one's data too).
@@ -615,12 +614,15 @@ private:
                     m_flusher = std::thread([this] { flush(); });
                 m_flushWake.notify_one();
             }
-            m_done.notify_all();
+            // The write-out ends with its last descriptor closed: one who
+            // waits for it (drop) may count on no file of it held open.
             if (last >= 0) {
                 lock.unlock();
                 ::close(last);
                 lock.lock();
             }
+            m_busy = false;
+            m_done.notify_all();
         }
     }
 
