@@ -105,6 +105,15 @@ std::string bytesCheck(const Parser &parser)
     return std::string();
 }
 
+// A new bank goes after the element's last: a bank named for it would be
+// dropped, so none is taken.
+std::string addBankCheck(const Parser &parser)
+{
+    if (parser.isExist("bank"))
+        return "option \"-b\" does not go with voice-add-bank (a new bank goes after the element's last)";
+    return std::string();
+}
+
 #define OMBREL_NO_OPTIONS nullptr, nullptr
 #define OMBREL_OPTIONS(set) std::begin(set), std::end(set)
 
@@ -173,7 +182,8 @@ const Invoker kInvokers[] = {
     {"target-view", OMBREL_NO_OPTIONS, &targetView, "", 0, 0, Answer::View},
     {"version", OMBREL_NO_OPTIONS, &version, "", 0, 0, Answer::View},
     {"voice", OMBREL_OPTIONS(kVoiceView), &voice, "", 0, 0, Answer::View},
-    {"voice-add-bank", OMBREL_OPTIONS(kBasicVoice), &voiceAddBank, "-e <element> [-b <bank>] [<wave file>]", 0, 1, Answer::Change},
+    {"voice-add-bank", OMBREL_OPTIONS(kBasicVoice), &voiceAddBank, "-e <element> [<wave file>]", 0, 1, Answer::Change,
+     &addBankCheck},
     {"voice-assign-wave", OMBREL_OPTIONS(kBasicVoice), &voiceAssignWave, "-e <element> -b <bank> <wave file>", 1, 1, Answer::Change},
     {"voice-close", OMBREL_NO_OPTIONS, &voiceClose, "", 0, 0, Answer::Change},
     {"voice-copy-element", OMBREL_NO_OPTIONS, &voiceCopyElement, "<element>...", 1, kAnyCount, Answer::Change},

@@ -49,7 +49,7 @@ TEST_F(Console, HelpListsTheCommandsAndTellsAUsageLineAndUnknownWordsFail)
          "usage: root-new-pack [<name>]\nMakes a new, empty pack in the library (\"My Pack\" unless named).\n"},
         {"? pack-edit-item-name", "usage: pack-edit-item-name <item> <name>\nRenames an item of the open pack.\n"},
         {"help version", "usage: version\nShows the program's name, version and build time.\n"},
-        {"help voice-add-bank", "usage: voice-add-bank -e <element> [-b <bank>] [<wave file>]\n"
+        {"help voice-add-bank", "usage: voice-add-bank -e <element> [<wave file>]\n"
                                 "Adds a bank to an element of the voice being edited, with a wave file in it.\n"},
         {"help nosuch", "failed:help no command \"nosuch\"; \"help\" lists them\n"},
         {"help pack-view extra", "failed:help unexpected argument \"extra\"; usage: help [<command>]\n"},
