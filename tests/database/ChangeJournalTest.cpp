@@ -34,23 +34,7 @@ bool endsWith(const std::string &text, const std::string &tail)
 class ChangeJournal : public DatabaseTest::StoreFixture<Database::PacksStorage> {
 protected:
     // Every file under the store with its bytes.
-    std::map<std::string, std::string> files() const
-    {
-        std::map<std::string, std::string> all;
-        collect(root, std::string(), &all);
-        return all;
-    }
-
-    static void collect(const std::string &folder, const std::string &prefix, std::map<std::string, std::string> *all)
-    {
-        for (const std::string &name : listFolder(folder)) {
-            const std::string path = folder + "/" + name;
-            if (QFileInfo(QString::fromStdString(path)).isDir())
-                collect(path, prefix + name + "/", all);
-            else
-                (*all)[prefix + name] = readFile(path);
-        }
-    }
+    std::map<std::string, std::string> files() const { return DatabaseTest::filesUnder(root); }
 
     // Runs the change in a child process, which ends at once where the
     // change calls `stop` (or after the change when it never does); false

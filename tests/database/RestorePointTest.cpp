@@ -18,23 +18,7 @@ using DatabaseTest::readFile;
 class RestorePoint : public DatabaseTest::StoreFixture<Database::PacksStorage> {
 protected:
     // Every file under the store with its bytes.
-    std::map<std::string, std::string> files() const
-    {
-        std::map<std::string, std::string> all;
-        collect(root, std::string(), &all);
-        return all;
-    }
-
-    static void collect(const std::string &folder, const std::string &prefix, std::map<std::string, std::string> *all)
-    {
-        for (const std::string &name : listFolder(folder)) {
-            const std::string path = folder + "/" + name;
-            if (QFileInfo(QString::fromStdString(path)).isDir())
-                collect(path, prefix + name + "/", all);
-            else
-                (*all)[prefix + name] = readFile(path);
-        }
-    }
+    std::map<std::string, std::string> files() const { return DatabaseTest::filesUnder(root); }
 
     std::vector<Database::KeyType> packs() const
     {

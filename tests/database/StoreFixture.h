@@ -7,12 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -47,6 +49,26 @@ inline std::vector<std::string> listFolder(const std::string &path)
                                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
         names.push_back(name.toStdString());
     return names;
+}
+
+// Every file under a folder, by its path below it, with its bytes.
+inline void collectFiles(const std::string &folder, const std::string &prefix,
+                         std::map<std::string, std::string> *all)
+{
+    for (const std::string &name : listFolder(folder)) {
+        const std::string path = folder + "/" + name;
+        if (QFileInfo(QString::fromStdString(path)).isDir())
+            collectFiles(path, prefix + name + "/", all);
+        else
+            (*all)[prefix + name] = readFile(path);
+    }
+}
+
+inline std::map<std::string, std::string> filesUnder(const std::string &folder)
+{
+    std::map<std::string, std::string> all;
+    collectFiles(folder, std::string(), &all);
+    return all;
 }
 
 inline Database::Tag makeTag(const std::string &title, const std::string &type = "sty")

@@ -16,6 +16,7 @@
 // files with the same bytes as before.
 
 #include "PackManagerSupport.h"
+#include "gui/support/ChildRun.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/PresetVoices.h"
 #include "console/support/FileBytes.h"
@@ -294,30 +295,13 @@ protected:
         environment.insert(QString::fromLatin1(kOutVariable), out);
         TestSupport::preloadFullDisk(environment, QStringLiteral(FULL_DISK_PRELOAD),
                                      QDir(profile()).filePath(QString::fromLatin1(change.folder)), report, room);
-        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-        QProcess run;
-        run.setProcessEnvironment(environment);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=%1.%2")
-                       .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
-        const bool ended = run.waitForFinished(120000);
-        met.output = QString::fromUtf8(run.readAll());
-        met.ran = ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 &&
-                  met.output.contains(QStringLiteral("[  PASSED  ] 1 test"));
-        QFile file(out);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QJsonObject read = QJsonDocument::fromJson(file.readAll()).object();
-            const auto texts = [&](const char *key) {
-                QStringList list;
-                for (const QJsonValue &value : read.value(QString::fromLatin1(key)).toArray())
-                    list << value.toString();
-                return list;
-            };
-            met.boxes = texts("boxes");
-            met.rowsBefore = texts("before");
-            met.rowsAfter = texts("after");
-        }
+        const GuiTest::ChildRun child = GuiTest::runThisTestInAChild(environment);
+        met.output = child.output;
+        met.ran = child.passed;
+        const QJsonObject read = GuiTest::jsonObjectIn(out);
+        met.boxes = GuiTest::textsUnder(read, "boxes");
+        met.rowsBefore = GuiTest::textsUnder(read, "before");
+        met.rowsAfter = GuiTest::textsUnder(read, "after");
         met.writes = TestSupport::reportedWrites(report);
         return met;
     }

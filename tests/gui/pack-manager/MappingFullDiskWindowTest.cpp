@@ -18,6 +18,7 @@
 // opened again afterwards shows the same.
 
 #include "gui/support/AsMain.h"
+#include "gui/support/ChildRun.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"
 #include "gui/support/PopupDrag.h"
@@ -278,31 +279,14 @@ protected:
         environment.insert(QString::fromLatin1(kOutVariable), out);
         TestSupport::preloadFullDisk(environment, QStringLiteral(FULL_DISK_PRELOAD),
                                      QDir(profile()).filePath(QStringLiteral("Packs")), report, room);
-        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-        QProcess run;
-        run.setProcessEnvironment(environment);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=%1.%2")
-                       .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
-        const bool ended = run.waitForFinished(120000);
-        met.output = QString::fromUtf8(run.readAll());
-        met.ran = ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 &&
-                  met.output.contains(QStringLiteral("[  PASSED  ] 1 test"));
-        QFile file(out);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QJsonObject read = QJsonDocument::fromJson(file.readAll()).object();
-            const auto texts = [&](const char *key) {
-                QStringList list;
-                for (const QJsonValue &value : read.value(QString::fromLatin1(key)).toArray())
-                    list << value.toString();
-                return list;
-            };
-            met.boxes = texts("boxes");
-            met.before = texts("before");
-            met.shown = texts("shown");
-            met.asked = read.value(QStringLiteral("asked")).toObject();
-        }
+        const GuiTest::ChildRun child = GuiTest::runThisTestInAChild(environment);
+        met.output = child.output;
+        met.ran = child.passed;
+        const QJsonObject read = GuiTest::jsonObjectIn(out);
+        met.boxes = GuiTest::textsUnder(read, "boxes");
+        met.before = GuiTest::textsUnder(read, "before");
+        met.shown = GuiTest::textsUnder(read, "shown");
+        met.asked = read.value(QStringLiteral("asked")).toObject();
         met.writes = TestSupport::reportedWrites(report);
         return met;
     }
