@@ -533,23 +533,22 @@ void printStages(const ChildRun &run, int files)
     std::printf(" exit %.3f s (cpu %.3f s)\n", run.ended - wall, run.cpu - cpu);
 }
 
-// The figures of one bank. What each run wrote stays as long as the row:
-// on a file system without a journal, ext4 keeps the inodes freed in the
-// last minutes from new files, and a create then looks past them, so a run
-// made just after the last one's files went pays for their removal
-// (several times its own creates, on either side); the row's files go
-// together once it is printed, and the disk is let finish with them before
-// the next row.
-struct Row {
-    std::vector<double> wall, cpu, runWall, runCpu, bareWall, bareCpu, editorWall, editorCpu;
-    std::string result;
-    bool failed = false;
+// What every run wrote stays until the benchmark ends. On a file system
+// without a journal, ext4 keeps an inode freed in the last minute (five more
+// while its table's block is unwritten) from new files, and a create looks
+// past every such inode: a run made within a minute of thousands of files
+// removed pays for that walk (several times its own creates, on either
+// side), which no user importing a bank meets. Removing a row's files before
+// the next row was not enough: the next row came within that minute. So
+// nothing is removed while anything is measured; the whole benchmark holds
+// about twice what the banks' runs store (some gigabytes for every bank).
+struct Written {
     std::vector<std::unique_ptr<ConsoleProfile>> profiles;
     std::vector<std::unique_ptr<QTemporaryDir>> outputs;
 
-    Row() = default;
-    Row(Row &&) = default;
-    ~Row()
+    // Removed at the end of the benchmark's run, then the disk let finish
+    // with them.
+    void clear()
     {
         const bool wrote = !profiles.empty() || !outputs.empty();
         profiles.clear();
@@ -559,17 +558,30 @@ struct Row {
     }
 };
 
+Written &written()
+{
+    static Written all;
+    return all;
+}
+
+// The figures of one bank.
+struct Row {
+    std::vector<double> wall, cpu, runWall, runCpu, bareWall, bareCpu, editorWall, editorCpu;
+    std::string result;
+    bool failed = false;
+};
+
 // Each timed run starts on a disk with nothing left to write: the editor
 // syncs nothing, and what it wrote would otherwise go to the disk while the
-// next run works (and the runs' files now stay until the row is printed).
+// next run works (and the runs' files now stay until the benchmark ends).
 void settle() { ::sync(); }
 
 // Five rounds of bare start, import and editor on `bank`, alternating.
 Row measure(const QString &bank, const std::string &editor)
 {
     Row row;
-    std::vector<std::unique_ptr<ConsoleProfile>> &profiles = row.profiles;
-    std::vector<std::unique_ptr<QTemporaryDir>> &outputs = row.outputs;
+    std::vector<std::unique_ptr<ConsoleProfile>> &profiles = written().profiles;
+    std::vector<std::unique_ptr<QTemporaryDir>> &outputs = written().outputs;
     for (int round = 0; round < 5 && !row.failed; ++round) {
         const auto editorRun = [&] {
             if (editor.empty())
@@ -744,6 +756,7 @@ int main(int argc, char **argv)
     registerBanks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    written().clear();
     benchmark::Shutdown();
     return 0;
 }
