@@ -255,7 +255,9 @@ TEST(KSDPCommunicator, ASearchNobodyAnswersEndsAfterTheWindow)
     timer.start();
     ksdp.updateHostList();
     ASSERT_TRUE(finished.wait(kGuardMs));
-    EXPECT_GE(timer.elapsed(), kSilentWindowMs * 95 / 100) << "the window, within a coarse timer's 5 %";
+    // A coarse timer may end up to 5 % early, on a boundary that need not
+    // be a whole millisecond: elapsed() drops the fraction.
+    EXPECT_GE(timer.elapsed(), kSilentWindowMs * 95 / 100 - 1) << "the window, within a coarse timer's 5 %";
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(replies.count(), 0);
     EXPECT_FALSE(ksdp.isSearching());
