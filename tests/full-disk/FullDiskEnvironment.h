@@ -2,6 +2,9 @@
 // The environment of a run with the full disk preloaded (FullDiskPreload.cpp):
 // the files under `folder` find `room` bytes (negative: as many as they ask),
 // and the bytes taken after each write there are reported into `report`.
+// With a `ledger` file, the room is shared by the program and every program
+// it starts (the converter); with `namesFull`, no new name can be made there
+// once the room is gone.
 
 #include <QByteArray>
 #include <QFile>
@@ -15,13 +18,18 @@
 namespace TestSupport {
 
 inline void preloadFullDisk(QProcessEnvironment &environment, const QString &preload, const QString &folder,
-                            const QString &report, qint64 room)
+                            const QString &report, qint64 room, const QString &ledger = QString(),
+                            bool namesFull = false)
 {
     environment.insert(QStringLiteral("LD_PRELOAD"), preload);
     environment.insert(QStringLiteral("OMBREL_TEST_FULL_FOLDER"), folder);
     environment.insert(QStringLiteral("OMBREL_TEST_FULL_REPORT"), report);
     if (room >= 0)
         environment.insert(QStringLiteral("OMBREL_TEST_FULL_ROOM"), QString::number(room));
+    if (!ledger.isEmpty())
+        environment.insert(QStringLiteral("OMBREL_TEST_FULL_SHARED"), ledger);
+    if (namesFull)
+        environment.insert(QStringLiteral("OMBREL_TEST_FULL_NAMES"), QStringLiteral("1"));
     // A sanitized program built to load its runtime first takes the
     // preloaded library all the same.
     const QString key = QStringLiteral("ASAN_OPTIONS");

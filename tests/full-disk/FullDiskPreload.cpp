@@ -10,6 +10,18 @@
 // OMBREL_TEST_FULL_REPORT names, when it does. Without the folder every call
 // is passed on unchanged.
 //
+// With OMBREL_TEST_FULL_SHARED naming a file, the room is one disk's for
+// every process that runs with this library (the program and the programs
+// it starts, such as the converter, which inherit the environment): the
+// bytes taken so far are counted in that file, mapped into each of them.
+// Without it each process finds the whole room for itself.
+//
+// With OMBREL_TEST_FULL_NAMES set to 1, the folder's directories are full
+// too once the room is gone: a new name there (a file opened to be made, a
+// hard link, a folder) is refused with ENOSPC, as a disk with no block left
+// refuses a directory that must grow. Names that are there already are
+// opened, renamed over and removed as usual.
+//
 // No privilege is needed, unlike a small file system mounted for the run.
 
 #include <atomic>
@@ -20,7 +32,10 @@
 #include <limits>
 #include <string>
 
+#include <cstdarg>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -31,8 +46,11 @@ namespace {
 
 struct Disk {
     std::string folder; // with a slash at its end; empty: no full disk
-    std::atomic<long long> room{0};
-    std::atomic<long long> used{0};
+    long long room = 0;
+    // The bytes taken so far: this process's own, or the shared file's.
+    long long ownTaken = 0;
+    long long *taken = &ownTaken;
+    bool namesFull = false;
     int report = -1;
 
     Disk()
@@ -40,19 +58,37 @@ struct Disk {
         const char *named = std::getenv("OMBREL_TEST_FULL_FOLDER");
         const char *roomText = std::getenv("OMBREL_TEST_FULL_ROOM");
         const char *reported = std::getenv("OMBREL_TEST_FULL_REPORT");
+        const char *shared = std::getenv("OMBREL_TEST_FULL_SHARED");
+        const char *names = std::getenv("OMBREL_TEST_FULL_NAMES");
         if (named == nullptr || *named != '/')
             return;
         folder = named;
         if (folder.back() != '/')
             folder += '/';
         room = roomText != nullptr ? std::atoll(roomText) : std::numeric_limits<long long>::max();
+        namesFull = names != nullptr && std::strcmp(names, "1") == 0;
         if (reported != nullptr)
-            report = ::open(reported, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            report = static_cast<int>(
+                ::syscall(SYS_openat, AT_FDCWD, reported, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+        if (shared != nullptr && *shared != '\0') {
+            // A ledger the size of one count, made by whichever process
+            // comes first (a file made empty reads as nothing taken).
+            const int fd = static_cast<int>(::syscall(SYS_openat, AT_FDCWD, shared, O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+            if (fd < 0 || ::ftruncate(fd, sizeof(long long)) != 0)
+                ::abort();
+            void *mapped = ::mmap(nullptr, sizeof(long long), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            ::close(fd);
+            if (mapped == MAP_FAILED)
+                ::abort();
+            taken = static_cast<long long *>(mapped);
+        }
     }
 
-    void tell(long long taken)
+    long long takenSoFar() const { return __atomic_load_n(taken, __ATOMIC_SEQ_CST); }
+    bool isFull() const { return takenSoFar() >= room; }
+
+    void tell(long long now)
     {
-        const long long now = used += taken;
         if (report < 0)
             return;
         char text[24];
@@ -90,17 +126,76 @@ bool onFullDisk(int fd)
 // disk is full).
 std::size_t take(std::size_t wanted)
 {
-    std::atomic<long long> &room = disk().room;
-    long long left = room.load();
+    Disk &full = disk();
+    long long before = full.takenSoFar();
     for (;;) {
+        const long long left = full.room - before;
         if (left <= 0)
             return 0;
         const long long taken = static_cast<long long>(wanted) < left ? static_cast<long long>(wanted) : left;
-        if (room.compare_exchange_weak(left, left - taken)) {
-            disk().tell(taken);
+        if (__atomic_compare_exchange_n(full.taken, &before, before + taken, false, __ATOMIC_SEQ_CST,
+                                        __ATOMIC_SEQ_CST)) {
+            full.tell(before + taken);
             return static_cast<std::size_t>(taken);
         }
     }
+}
+
+// The absolute form of `path` as seen from the folder `at` names (a
+// descriptor, or AT_FDCWD); empty when it cannot be told.
+std::string absolute(int at, const char *path)
+{
+    if (path == nullptr)
+        return std::string();
+    if (*path == '/')
+        return path;
+    char base[4096];
+    if (at == AT_FDCWD) {
+        if (::getcwd(base, sizeof base) == nullptr)
+            return std::string();
+    } else {
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", at);
+        const ssize_t length = ::readlink(link, base, sizeof base - 1);
+        if (length <= 0)
+            return std::string();
+        base[length] = '\0';
+    }
+    return std::string(base) + "/" + path;
+}
+
+// Whether a new name at `path` (seen from `at`) is refused: the folder's
+// directories are full and nothing has that name yet (errno set).
+bool refusesNewName(int at, const char *path)
+{
+    const Disk &full = disk();
+    if (full.folder.empty() || !full.namesFull || !full.isFull())
+        return false;
+    const std::string name = absolute(at, path);
+    if (name.size() < full.folder.size() || name.compare(0, full.folder.size(), full.folder) != 0)
+        return false;
+    struct stat status {};
+    if (::fstatat(AT_FDCWD, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+        return false;
+    errno = ENOSPC;
+    return true;
+}
+
+bool makesName(int flags)
+{
+    return (flags & O_CREAT) != 0 && (flags & O_TMPFILE) != O_TMPFILE;
+}
+
+template <typename Function>
+Function next(const char *name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+// Whether an fopen mode may make the file.
+bool fopenMakes(const char *mode)
+{
+    return mode != nullptr && (*mode == 'w' || *mode == 'a');
 }
 
 // The bytes a write may pass on: `wanted`, fewer, or none (errno set).
@@ -173,6 +268,108 @@ __attribute__((visibility("default"))) ssize_t writev(int fd, const struct iovec
     if (static_cast<std::size_t>(bytes) == wanted)
         return static_cast<ssize_t>(::syscall(SYS_writev, fd, iov, count));
     return writeCut(fd, iov, count, static_cast<std::size_t>(bytes));
+}
+
+// New names, refused once the directories are full too.
+
+__attribute__((visibility("default"))) int openat(int at, const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list rest;
+        va_start(rest, flags);
+        mode = static_cast<mode_t>(va_arg(rest, int));
+        va_end(rest);
+    }
+    if (makesName(flags) && refusesNewName(at, path))
+        return -1;
+    return static_cast<int>(::syscall(SYS_openat, at, path, flags, mode));
+}
+
+__attribute__((visibility("default"))) int openat64(int at, const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list rest;
+        va_start(rest, flags);
+        mode = static_cast<mode_t>(va_arg(rest, int));
+        va_end(rest);
+    }
+    return openat(at, path, flags, mode);
+}
+
+__attribute__((visibility("default"))) int open(const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list rest;
+        va_start(rest, flags);
+        mode = static_cast<mode_t>(va_arg(rest, int));
+        va_end(rest);
+    }
+    return openat(AT_FDCWD, path, flags, mode);
+}
+
+__attribute__((visibility("default"))) int open64(const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list rest;
+        va_start(rest, flags);
+        mode = static_cast<mode_t>(va_arg(rest, int));
+        va_end(rest);
+    }
+    return openat(AT_FDCWD, path, flags, mode);
+}
+
+__attribute__((visibility("default"))) int creat(const char *path, mode_t mode)
+{
+    return openat(AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC, mode);
+}
+
+__attribute__((visibility("default"))) int creat64(const char *path, mode_t mode)
+{
+    return creat(path, mode);
+}
+
+__attribute__((visibility("default"))) FILE *fopen(const char *path, const char *mode)
+{
+    if (fopenMakes(mode) && refusesNewName(AT_FDCWD, path))
+        return nullptr;
+    static const auto real = next<FILE *(*)(const char *, const char *)>("fopen");
+    return real(path, mode);
+}
+
+__attribute__((visibility("default"))) FILE *fopen64(const char *path, const char *mode)
+{
+    if (fopenMakes(mode) && refusesNewName(AT_FDCWD, path))
+        return nullptr;
+    static const auto real = next<FILE *(*)(const char *, const char *)>("fopen64");
+    return real(path, mode);
+}
+
+__attribute__((visibility("default"))) int linkat(int fromAt, const char *from, int toAt, const char *to, int flags)
+{
+    if (refusesNewName(toAt, to))
+        return -1;
+    return static_cast<int>(::syscall(SYS_linkat, fromAt, from, toAt, to, flags));
+}
+
+__attribute__((visibility("default"))) int link(const char *from, const char *to)
+{
+    return linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
+}
+
+__attribute__((visibility("default"))) int mkdirat(int at, const char *path, mode_t mode)
+{
+    if (refusesNewName(at, path))
+        return -1;
+    return static_cast<int>(::syscall(SYS_mkdirat, at, path, mode));
+}
+
+__attribute__((visibility("default"))) int mkdir(const char *path, mode_t mode)
+{
+    return mkdirat(AT_FDCWD, path, mode);
 }
 
 } // extern "C"
