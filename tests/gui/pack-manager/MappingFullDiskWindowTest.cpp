@@ -1,13 +1,15 @@
 // The two mapping popups of the pack manager saved on a disk that fills up,
 // as the user meets them in the main window: the bank-select LSB of a pack
-// moved (every voice of the pack rewritten, then the library's bank map),
-// and two normal voices' program numbers swapped (every voice of the bank
+// moved (every voice of the pack rewritten, its style and its song rewritten
+// in place by the converter program, then the library's bank map), and two
+// normal voices' program numbers swapped (every voice of the bank
 // rewritten). The disk is stood in for by a library preloaded into a run of
 // this test program (tests/full-disk/FullDiskPreload.cpp) that gives the
-// profile's packs folder a room of so many bytes; the run opens the window on
-// a copy of a profile the program filled, drags the row in the popup, closes
-// it and answers every box from the keyboard, and writes down the boxes it
-// met and the numbers the library's models show afterwards.
+// profile's packs folder a room of so many bytes, one room for the run and
+// the converter runs it starts; the run opens the window on a copy of a
+// profile the program filled, drags the row in the popup, closes it and
+// answers every box from the keyboard, and writes down the boxes it met and
+// the numbers the library's models show afterwards.
 //
 // Whatever write the disk fills at (the first voice's, one in the middle,
 // the last one's, the bank map's), the user meets one of two ends: every
@@ -71,6 +73,18 @@ const char kProfileVariable[] = "OMBREL_TEST_GUI_MAPPING_PROFILE";
 const char kOutVariable[] = "OMBREL_TEST_GUI_MAPPING_OUT";
 
 const char kNoSpace[] = "No space left on the device.";
+
+// A Standard MIDI File of one track that selects the user bank 63 with the
+// LSB `lsb` on its first channel and plays program 5: the converter sets
+// that LSB to the pack's, in place.
+QByteArray userBankMidi(int lsb)
+{
+    const char track[] = {0, char(0xB0), 0, 63, 0, char(0xB0), 0x20, char(lsb), 0, char(0xC0), 5,
+                          0, char(0xFF), 0x2F, 0};
+    const char header[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, char(0xE0),
+                           'M', 'T', 'r', 'k', 0, 0, 0, char(sizeof track)};
+    return QByteArray(header, sizeof header) + QByteArray(track, sizeof track);
+}
 
 std::string lines(const QStringList &list) { return list.join(QLatin1Char('\n')).toStdString(); }
 
@@ -174,6 +188,8 @@ struct Change {
     std::function<void(PackManager &, Pack &)> make;
     QStringList made;
     QStringList failed;
+    // What else the save made shows in the packs folder, once saved whole.
+    std::function<void(const QString &packs, const QStringList &shown)> madeInFolder;
 };
 
 // What one run of a save met.
@@ -195,9 +211,18 @@ protected:
         if (childRun())
             return;
         filled = new GuiTest::FilledProfile;
+        // A style and a song beside the voices: the converter rewrites them.
+        const QDir made(filled->home.path());
+        for (const char *name : {"Ballad.sty", "Tune.mid"}) {
+            QFile file(made.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(userBankMidi(9)), userBankMidi(9).size());
+        }
         filled->fill("root-new-pack First\nroot-new-pack Second\npack-open First\n"
                      "pack-create-voice Alpha\npack-create-voice Beta\npack-create-voice Gamma\n"
-                     "pack-create-drum Kit\nexit\n");
+                     "pack-create-drum Kit\npack-import-item " +
+                     made.filePath(QStringLiteral("Ballad.sty")).toUtf8() + "\npack-import-item " +
+                     made.filePath(QStringLiteral("Tune.mid")).toUtf8() + "\nexit\n");
         filledWhole = !HasFatalFailure();
     }
     static void TearDownTestSuite()
@@ -263,22 +288,26 @@ protected:
 
     // Saves the change in a run of this program on a fresh copy of the
     // filled profile, its packs folder taking at most `room` bytes (any
-    // number when negative).
-    Met runWithRoom(const Change &change, qint64 room)
+    // number when negative) over the run and the converter runs it starts;
+    // with `namesFull`, no new name can be made there once they are taken.
+    Met runWithRoom(const Change &change, qint64 room, bool namesFull = false)
     {
         Met met;
         QDir(profile()).removeRecursively();
         GuiTest::copyProfile(filled->profile(), profile());
         const QString out = home.filePath(QStringLiteral("met.json"));
         const QString report = home.filePath(QStringLiteral("writes.txt"));
+        const QString ledger = home.filePath(QStringLiteral("ledger"));
         QFile::remove(out);
         QFile::remove(report);
+        QFile::remove(ledger);
         QProcessEnvironment environment = TestSupport::programEnvironment(home.path());
         environment.insert(QString::fromLatin1(kCaseVariable), QString::fromLatin1(change.name));
         environment.insert(QString::fromLatin1(kProfileVariable), profile());
         environment.insert(QString::fromLatin1(kOutVariable), out);
         TestSupport::preloadFullDisk(environment, QStringLiteral(FULL_DISK_PRELOAD),
-                                     QDir(profile()).filePath(QStringLiteral("Packs")), report, room);
+                                     QDir(profile()).filePath(QStringLiteral("Packs")), report, room, ledger,
+                                     namesFull);
         const GuiTest::ChildRun child = GuiTest::runThisTestInAChild(environment);
         met.output = child.output;
         met.ran = child.passed;
@@ -316,6 +345,8 @@ protected:
         ASSERT_FALSE(whole.writes.empty()) << "the save writes nothing into the packs folder";
         ASSERT_NE(lines(whole.shown), lines(whole.before)) << "the save changes no number";
         EXPECT_NE(filesHashed(QDir(profile()).filePath("Packs")), whole.asked) << "the save writes no file";
+        if (c.madeInFolder)
+            c.madeInFolder(QDir(profile()).filePath("Packs"), whole.shown);
         const QStringList saved = reopened();
         EXPECT_EQ(lines(saved), lines(whole.shown)) << "the library opened again shows the saved numbers";
 
@@ -360,21 +391,59 @@ void closePopup(Screen &popup)
     ASSERT_TRUE(GuiTest::spinUntil([&] { return !popup.isOpen(); }));
 }
 
+// The first pack's LSB moved in the bank-select popup.
+Change lsbMove()
+{
+    return {"lsb",
+            [](PackManager &s, Pack &) {
+                s.onChangeBankSelectLSBTriggered();
+                BankSelectLSBMapping &popup = *s.bankSelectLSBMapping();
+                ASSERT_TRUE(GuiTest::spinUntil([&] { return popup.isOpen(); }));
+                ASSERT_TRUE(GuiTest::dragRow(popup, 0, 5));
+                closePopup(popup);
+            },
+            {box("Change Bank Select LSB", "Bank Select LSB has been modified. Save?")},
+            {box("Change Bank Select LSB", "Bank Select LSB has been modified. Save?"),
+             box("Change Bank Select LSB", "The bank select LSB could not be changed.", QString::fromLatin1(kNoSpace))},
+            // The style and the song select the user bank with the pack's new
+            // LSB: the converter rewrote both.
+            [](const QString &packs, const QStringList &shown) {
+                const QString prefix = QStringLiteral("pack First lsb ");
+                const auto first = std::find_if(shown.begin(), shown.end(),
+                                                [&](const QString &line) { return line.startsWith(prefix); });
+                ASSERT_NE(first, shown.end()) << lines(shown);
+                const int lsb = first->mid(prefix.size()).toInt();
+                int rewritten = 0;
+                for (const auto &file : filesUnder(packs))
+                    rewritten += file.second == userBankMidi(lsb) ? 1 : 0;
+                EXPECT_EQ(rewritten, 2) << "the style and the song carry LSB " << lsb;
+            }};
+}
+
+// Two normal voices' program numbers swapped in the program-change popup.
+Change programSwap()
+{
+    return {"program",
+            [](PackManager &s, Pack &pack) {
+                const int alpha = programOf(pack, QStringLiteral("Alpha"));
+                const int beta = programOf(pack, QStringLiteral("Beta"));
+                ASSERT_GE(alpha, 0);
+                ASSERT_GE(beta, 0);
+                s.onEditProgramChangeTriggered();
+                ProgramChangeMapping &popup = *s.programChangeMapping();
+                ASSERT_TRUE(GuiTest::spinUntil([&] { return popup.isOpen(); }));
+                ASSERT_TRUE(GuiTest::dragRow(popup, alpha, beta));
+                closePopup(popup);
+            },
+            {box("Edit Program Change", "Program Change has been modified. Save?")},
+            {box("Edit Program Change", "Program Change has been modified. Save?"),
+             box("Edit Program Change", "The program numbers could not be changed.", QString::fromLatin1(kNoSpace))},
+            nullptr};
+}
+
 TEST_F(MappingOnFullDisk, ABankSelectLsbMoveIsSavedWholeOrFailsWithTheReason)
 {
-    const std::vector<Change> changes = {
-        {"lsb",
-         [](PackManager &s, Pack &) {
-             s.onChangeBankSelectLSBTriggered();
-             BankSelectLSBMapping &popup = *s.bankSelectLSBMapping();
-             ASSERT_TRUE(GuiTest::spinUntil([&] { return popup.isOpen(); }));
-             ASSERT_TRUE(GuiTest::dragRow(popup, 0, 5));
-             closePopup(popup);
-         },
-         {box("Change Bank Select LSB", "Bank Select LSB has been modified. Save?")},
-         {box("Change Bank Select LSB", "Bank Select LSB has been modified. Save?"),
-          box("Change Bank Select LSB", "The bank select LSB could not be changed.", QString::fromLatin1(kNoSpace))}},
-    };
+    const std::vector<Change> changes = {lsbMove()};
     if (childRun())
         return makeTheChange(changes);
     ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
@@ -384,23 +453,7 @@ TEST_F(MappingOnFullDisk, ABankSelectLsbMoveIsSavedWholeOrFailsWithTheReason)
 
 TEST_F(MappingOnFullDisk, AProgramChangeSwapIsSavedWholeOrFailsWithTheReason)
 {
-    const std::vector<Change> changes = {
-        {"program",
-         [](PackManager &s, Pack &pack) {
-             const int alpha = programOf(pack, QStringLiteral("Alpha"));
-             const int beta = programOf(pack, QStringLiteral("Beta"));
-             ASSERT_GE(alpha, 0);
-             ASSERT_GE(beta, 0);
-             s.onEditProgramChangeTriggered();
-             ProgramChangeMapping &popup = *s.programChangeMapping();
-             ASSERT_TRUE(GuiTest::spinUntil([&] { return popup.isOpen(); }));
-             ASSERT_TRUE(GuiTest::dragRow(popup, alpha, beta));
-             closePopup(popup);
-         },
-         {box("Edit Program Change", "Program Change has been modified. Save?")},
-         {box("Edit Program Change", "Program Change has been modified. Save?"),
-          box("Edit Program Change", "The program numbers could not be changed.", QString::fromLatin1(kNoSpace))}},
-    };
+    const std::vector<Change> changes = {programSwap()};
     if (childRun())
         return makeTheChange(changes);
     ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
