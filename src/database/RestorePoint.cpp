@@ -2,6 +2,7 @@
 
 #include "AsideWriter.h"
 #include "foundation/io/FileSystem.h"
+#include "foundation/io/WriteFailure.h"
 
 #include <QMessageLogger>
 #include <QRandomGenerator>
@@ -115,8 +116,14 @@ bool isKeptName(const std::string &name, std::string *id, std::uint64_t *size, s
 bool makeEmpty(const std::string &path)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
+    if (fd < 0) {
+        // A disk that cannot take the mark is the reason the change is not
+        // made; the user is told it.
+        const int error = errno;
+        Application::IO::WriteFailure::note(error);
+        errno = error;
         return false;
+    }
     ::close(fd);
     return true;
 }
@@ -383,6 +390,7 @@ bool KeptFile::keep(const std::string &path, ChangeJournal *journal)
         }
         const int error = errno;
         release(aside);
+        Application::IO::WriteFailure::note(error);
         if (error != EEXIST || journal) {
             KEPT_LOG(warning)("%s could not be kept: %s", path.c_str(), std::strerror(error));
             return false;

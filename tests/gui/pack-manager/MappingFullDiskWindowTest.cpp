@@ -18,6 +18,10 @@
 // its text, every number as it stood, and the packs folder holding the same
 // files with the same bytes as when the question to save showed. The library
 // opened again afterwards shows the same.
+//
+// A disk so full that not even the change's own marks can be made (its
+// folders cannot take a new name) stops the save before anything is
+// written, and the box says why all the same.
 
 #include "gui/support/AsMain.h"
 #include "gui/support/ChildRun.h"
@@ -459,6 +463,30 @@ TEST_F(MappingOnFullDisk, AProgramChangeSwapIsSavedWholeOrFailsWithTheReason)
     ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
     for (const Change &c : changes)
         expectSavedOrRefused(c);
+}
+
+// The disk full before the save begins, its folders unable to take a new
+// name: the save cannot keep what it would put back, so it writes nothing,
+// and its box gives the disk's reason like any other failed save.
+TEST_F(MappingOnFullDisk, ASaveThatCannotKeepThePackAsItStandsFailsWithTheReason)
+{
+    const std::vector<Change> changes = {lsbMove(), programSwap()};
+    if (childRun())
+        return makeTheChange(changes);
+    ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        const Met full = runWithRoom(c, 0, true);
+        ASSERT_TRUE(full.ran) << full.output.toStdString();
+        EXPECT_EQ(lines(full.boxes), lines(c.failed));
+        EXPECT_TRUE(full.writes.empty()) << "a write reached the full disk";
+        EXPECT_EQ(lines(full.shown), lines(full.before)) << "the models show the numbers as they stood";
+        ASSERT_FALSE(full.asked.isEmpty());
+        EXPECT_EQ(QJsonDocument(filesHashed(QDir(profile()).filePath("Packs"))).toJson().toStdString(),
+                  QJsonDocument(full.asked).toJson().toStdString())
+            << "the packs folder holds the files it held when the question to save showed";
+        EXPECT_EQ(lines(reopened()), lines(full.before)) << "opened again";
+    }
 }
 
 } // namespace MappingFullDisk
