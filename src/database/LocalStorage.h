@@ -348,6 +348,10 @@ public:
     std::vector<KeyType> *childsAfter(const KeyType &pack, std::size_t rows,
                                       std::vector<KeyType> *out) const override;
     bool newPacksUnfinished() const { return newPacksUnfinished_; }
+    // The change journal of a restore point over the list of packs while it
+    // lives: a pack folder made meanwhile is that change's own (see
+    // ChangeJournal::markNewFolder). Null when there is none.
+    Detail::ChangeJournal *newPacksJournal() const { return newPacksJournal_; }
 
     // The list of packs, packs' own files and items' content kept for a
     // change that may go back (see IRestorable).
@@ -372,6 +376,7 @@ private:
     std::shared_ptr<LocalRoot> root_;
     mutable std::map<KeyType, std::shared_ptr<IPack>> packs_;
     mutable bool newPacksUnfinished_ = false;
+    mutable Detail::ChangeJournal *newPacksJournal_ = nullptr;
 };
 
 namespace Factory {

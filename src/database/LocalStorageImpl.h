@@ -485,6 +485,13 @@ LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
             throw std::runtime_error(folder);
         if (!existed)
             made = folder;
+        // Made under a restore point over the list of packs, the folder is
+        // that change's own: a process killed before the change was made
+        // leaves it to the next opening to remove whole.
+        if (!existed)
+            if (Detail::ChangeJournal *journal = proxy_.store()->newPacksJournal())
+                if (!journal->markNewFolder(folder))
+                    throw std::runtime_error(folder + ": its making could not be marked");
         // A pack made for a commit batch is marked unfinished before its
         // index and its listing reach the disk (the index's write syncs the
         // folder with the mark); the batch's commit takes the mark away.
@@ -1244,12 +1251,14 @@ LocalStorage<FileSystemT, ConfigT>::restorePoint(const std::vector<KeyType> &key
         // before the kept files go.
         ~Point() override
         {
+            forgetNewPacks();
             journal.finish();
             files.clear();
             folders.clear();
         }
         bool restore() override
         {
+            forgetNewPacks();
             bool restored = true;
             for (const std::unique_ptr<Detail::KeptFolder> &folder : folders)
                 restored = folder->restore() && restored;
@@ -1261,11 +1270,26 @@ LocalStorage<FileSystemT, ConfigT>::restorePoint(const std::vector<KeyType> &key
             return restored;
         }
 
-        // A point over packs or items is kept under the store's change
-        // journal, so that a process killed before the point ended finds
-        // them put back at the next opening (a cut pasted into another pack
-        // is then in its own pack alone). The list of packs alone (a new
-        // pack, whose folder carries its own mark) is kept without one.
+        // Packs made from here on are this point's change's own.
+        void followNewPacks()
+        {
+            if (!store_->newPacksJournal_) {
+                store_->newPacksJournal_ = &journal;
+                followsNewPacks_ = true;
+            }
+        }
+        void forgetNewPacks()
+        {
+            if (followsNewPacks_ && store_->newPacksJournal_ == &journal)
+                store_->newPacksJournal_ = nullptr;
+            followsNewPacks_ = false;
+        }
+
+        // A point is kept under the store's change journal, so that a
+        // process killed before the point ended finds what it kept put back
+        // at the next opening (a cut pasted into another pack is then in its
+        // own pack alone; a pack whose making stopped half-way, listed
+        // without its bank, goes whole).
         Detail::ChangeJournal journal;
         std::vector<std::unique_ptr<Detail::KeptFolder>> folders;
         std::vector<std::unique_ptr<Detail::KeptFile>> files;
@@ -1274,16 +1298,14 @@ LocalStorage<FileSystemT, ConfigT>::restorePoint(const std::vector<KeyType> &key
 
     private:
         const LocalStorage *store_;
+        bool followsNewPacks_ = false;
     };
     auto point = std::make_unique<Point>(this);
-    Detail::ChangeJournal *journal = nullptr;
-    if (std::any_of(keys.begin(), keys.end(), [](const KeyType &key) { return !key.empty(); })) {
-        if (!point->journal.begin(path_)) {
-            LOCALSTORE_LOG("LocalStorage::restorePoint", warning)("%s: no change could be begun", path_.c_str());
-            return nullptr;
-        }
-        journal = &point->journal;
+    if (!point->journal.begin(path_)) {
+        LOCALSTORE_LOG("LocalStorage::restorePoint", warning)("%s: no change could be begun", path_.c_str());
+        return nullptr;
     }
+    Detail::ChangeJournal *journal = &point->journal;
     for (const KeyType &key : keys) {
         if (key.empty()) {
             // The list of packs and the store's own tables beside it.
@@ -1309,13 +1331,15 @@ LocalStorage<FileSystemT, ConfigT>::restorePoint(const std::vector<KeyType> &key
             return nullptr;
         }
     }
-    if (journal && !journal->seal()) {
+    if (!journal->seal()) {
         LOCALSTORE_LOG("LocalStorage::restorePoint", warning)("%s: the kept files could not be synced", path_.c_str());
         point->files.clear();
         point->folders.clear();
         point->journal.abandon();
         return nullptr;
     }
+    if (point->root)
+        point->followNewPacks();
     return point;
 }
 

@@ -56,6 +56,7 @@ const char kChangePrefix[] = ".change.";
 const char kKeptPrefix[] = ".kept.";
 const char kDone[] = ".done";
 const char kFolderMark[] = "folder";
+const char kNewFolderMark[] = "new";
 constexpr std::size_t kWordLength = 6;
 
 bool isWord(const std::string &text, std::size_t from)
@@ -84,9 +85,14 @@ bool isChangeMark(const std::string &name, std::string *id, bool *done)
     return true;
 }
 
-// A kept file ".kept.XXXXXX.SIZE.NAME" (its size and name given), or a kept
-// folder's mark ".kept.XXXXXX.folder" (`original` left empty).
-bool isKeptName(const std::string &name, std::string *id, std::uint64_t *size, std::string *original)
+// What a kept name stands for.
+enum class Kept { File, Folder, NewFolder };
+
+// A kept file ".kept.XXXXXX.SIZE.NAME" (its size and name given), a kept
+// folder's mark ".kept.XXXXXX.folder" or the mark of a folder the change made
+// ".kept.XXXXXX.new" (`original` left empty for both).
+bool isKeptName(const std::string &name, std::string *id, std::uint64_t *size, std::string *original,
+                Kept *kind)
 {
     const std::size_t prefix = sizeof kKeptPrefix - 1;
     if (name.compare(0, prefix, kKeptPrefix) != 0 || !isWord(name, prefix) ||
@@ -95,8 +101,10 @@ bool isKeptName(const std::string &name, std::string *id, std::uint64_t *size, s
     *id = name.substr(prefix, kWordLength);
     const std::string rest = name.substr(prefix + kWordLength + 1);
     original->clear();
-    if (rest == kFolderMark)
+    *kind = rest == kFolderMark ? Kept::Folder : Kept::NewFolder;
+    if (rest == kFolderMark || rest == kNewFolderMark)
         return true;
+    *kind = Kept::File;
     const std::size_t dot = rest.find('.');
     if (dot == 0 || dot == std::string::npos || dot + 1 >= rest.size())
         return false;
@@ -171,8 +179,41 @@ ChangeJournal::~ChangeJournal()
         return;
     if (!finished_)
         finish();
-    ::unlink(mark_.c_str());
-    release(mark_);
+    // Made or not, the change's folders need their marks no longer: those
+    // of a change the next opening puts back (the finish failed) stay.
+    if (finished_)
+        dropNewFolderMarks();
+    else
+        newFolders_.clear();
+    if (!mark_.empty()) {
+        ::unlink(mark_.c_str());
+        release(mark_);
+    }
+}
+
+void ChangeJournal::dropNewFolderMarks()
+{
+    for (const std::string &mark : newFolders_) {
+        ::unlink(mark.c_str());
+        release(mark);
+    }
+    newFolders_.clear();
+}
+
+bool ChangeJournal::markNewFolder(const std::string &folder)
+{
+    if (mark_.empty() || finished_)
+        return false;
+    const std::string trimmed = withoutSlash(folder);
+    const std::string mark = trimmed + "/" + kKeptPrefix + id_ + "." + kNewFolderMark;
+    hold(mark);
+    if (!makeEmpty(mark)) {
+        KEPT_LOG(warning)("%s could not be marked: %s", trimmed.c_str(), std::strerror(errno));
+        release(mark);
+        return false;
+    }
+    newFolders_.push_back(mark);
+    return FileSystem::syncFolder(trimmed);
 }
 
 bool ChangeJournal::begin(const std::string &storeFolder)
@@ -251,6 +292,8 @@ void ChangeJournal::abandon()
 {
     if (mark_.empty())
         return;
+    // The folders the change made went with its going back.
+    dropNewFolderMarks();
     ::unlink(mark_.c_str());
     release(mark_);
     FileSystem::syncFolder(storeFolder_);
@@ -296,14 +339,24 @@ int recoverChanges(const std::string &storeFolder)
         std::map<std::string, std::set<std::string>> restored;
         std::map<std::string, std::string> wholeMarks;
         bool touched = false;
+        // Whether a change that did not finish made the folder.
+        bool made = false;
         for (const std::string &name : inFolder) {
             std::string id;
             std::uint64_t size = 0;
             std::string original;
+            Kept kind = Kept::File;
             const std::string path = folder + "/" + name;
-            if (!isKeptName(name, &id, &size, &original) || known.count(id) == 0 || isHeld(path))
+            if (!isKeptName(name, &id, &size, &original, &kind) || known.count(id) == 0 || isHeld(path))
                 continue;
             touched = true;
+            if (kind == Kept::NewFolder) {
+                if (undone.count(id) != 0 && folder != store)
+                    made = true;
+                else
+                    ::unlink(path.c_str());
+                continue;
+            }
             if (undone.count(id) == 0 || original.empty()) {
                 if (original.empty() && undone.count(id) != 0)
                     wholeMarks[id] = path;
@@ -343,6 +396,14 @@ int recoverChanges(const std::string &storeFolder)
                     KEPT_LOG(warning)("removed %s: the change that made it did not finish", path.c_str());
             }
             ::unlink(whole.second.c_str());
+        }
+        if (made) {
+            // The store's list was put back without it above.
+            if (FileSystem::removeAll(folder))
+                KEPT_LOG(warning)("removed %s: the change that made it did not finish", folder.c_str());
+            else
+                KEPT_LOG(critical)("%s could not be removed", folder.c_str());
+            continue;
         }
         if (touched)
             FileSystem::syncFolder(folder);

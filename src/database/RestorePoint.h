@@ -33,7 +33,9 @@ namespace Detail {
 // ".change.XXXXXX.done" (the moment the change is made), then the kept files
 // go and the mark with them. Kept files are named ".kept.XXXXXX.SIZE.NAME"
 // beside NAME; a folder kept with all its own files carries
-// ".kept.XXXXXX.folder", so that own files that appeared since go too.
+// ".kept.XXXXXX.folder", so that own files that appeared since go too; a
+// folder the change made (a new pack's) carries ".kept.XXXXXX.new", so that
+// it goes whole.
 class ChangeJournal {
 public:
     ChangeJournal() = default;
@@ -50,6 +52,10 @@ public:
     std::string keptPath(const std::string &path, std::uint64_t size);
     // The mark of a folder kept with all its own files.
     std::string folderMark(const std::string &folder);
+    // Marks `folder`, just made by the change, as the change's own (the mark
+    // synced): unless the change is made, the next opening removes it with
+    // all it holds. False when the mark could not be made.
+    bool markNewFolder(const std::string &folder);
     // Makes the kept names durable (each folder synced once) before the
     // change writes anything; false when a folder could not be synced.
     bool seal();
@@ -64,7 +70,11 @@ private:
     std::string id_;
     std::string mark_;
     std::set<std::string> unsealed_;
+    // The marks of the folders the change made.
+    std::vector<std::string> newFolders_;
     bool finished_ = false;
+
+    void dropNewFolderMarks();
 };
 
 // At the opening of the store in `storeFolder`: every change whose mark a

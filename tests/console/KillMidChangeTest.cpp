@@ -6,8 +6,9 @@
 // item as it was before the change or as it is after it, never a mix: an
 // edited voice saved keeps its old bytes and its old row, or has its new
 // bytes and its new row; an item cut from one pack and pasted into another
-// is in the one pack or in the other, never in both nor in neither. What
-// the killed run left to act on is gone once the library was opened again.
+// is in the one pack or in the other, never in both nor in neither; a new
+// pack is listed with its bank, or not made at all. What the killed run
+// left to act on is gone once the library was opened again.
 
 #include "support/FileBytes.h"
 #include "support/ProgramScript.h"
@@ -17,7 +18,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -30,8 +34,10 @@ protected:
     QString packsFolder() const { return QDir(profile()).filePath(QStringLiteral("Packs")); }
     QString saved() const { return dir.filePath(QStringLiteral("saved")); }
 
-    void saveProfile() { shell("rm -rf '" + saved() + "' && cp -a '" + profile() + "' '" + saved() + "'"); }
-    void restoreProfile() { shell("rm -rf '" + profile() + "' && cp -a '" + saved() + "' '" + profile() + "'"); }
+    void saveProfile() { copyProfile(saved()); }
+    void restoreProfile() { useProfile(saved()); }
+    void copyProfile(const QString &to) { shell("rm -rf '" + to + "' && cp -a '" + profile() + "' '" + to + "'"); }
+    void useProfile(const QString &from) { shell("rm -rf '" + profile() + "' && cp -a '" + from + "' '" + profile() + "'"); }
     static void shell(const QString &command) { ASSERT_EQ(0, std::system(command.toUtf8().constData())); }
 
     // One step of the change: what it did ("rename", "link", "unlink") and
@@ -43,8 +49,12 @@ protected:
 
     // Runs the script on the saved profile with the kill preloaded: before
     // step `killAt` (none when 0). Answers whether the program was killed;
-    // `steps`, when given, gets the steps it made.
-    bool runKilledAt(const QByteArray &script, int killAt, std::vector<Step> *steps = nullptr)
+    // `steps`, when given, gets the steps it made. With `refuseAt`, that
+    // step is refused (not made, as a file system without hard links
+    // refuses a link) and the program goes on; `output` gets what it
+    // printed.
+    bool runKilledAt(const QByteArray &script, int killAt, std::vector<Step> *steps = nullptr, int refuseAt = 0,
+                     QString *output = nullptr)
     {
         restoreProfile();
         const QString report = dir.filePath(QStringLiteral("steps.txt"));
@@ -55,6 +65,8 @@ protected:
         extraEnvironment.insert(QStringLiteral("OMBREL_TEST_KILL_REPORT"), report);
         if (killAt > 0)
             extraEnvironment.insert(QStringLiteral("OMBREL_TEST_KILL_AT"), QString::number(killAt));
+        if (refuseAt > 0)
+            extraEnvironment.insert(QStringLiteral("OMBREL_TEST_REFUSE_AT"), QString::number(refuseAt));
         const QString key = QStringLiteral("ASAN_OPTIONS");
         const QString sanitizer = QProcessEnvironment::systemEnvironment().value(key);
         extraEnvironment.insert(key, sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":") +
@@ -64,8 +76,11 @@ protected:
         EXPECT_TRUE(program.waitForFinished(120000));
         extraEnvironment.clear();
         const bool killed = program.exitStatus() == QProcess::CrashExit;
-        if (!killed)
-            EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardOutput().toStdString();
+        const QString printed = QString::fromUtf8(program.readAllStandardOutput());
+        if (output)
+            *output = printed;
+        else if (!killed)
+            EXPECT_EQ(program.exitCode(), 0) << printed.toStdString();
         if (steps) {
             QFile file(report);
             if (file.open(QIODevice::ReadOnly))
@@ -88,6 +103,41 @@ protected:
     }
 
     static QString describe(const Step &step) { return step.what + QLatin1Char(' ') + step.path; }
+
+    // The steps that link a kept name from the first one to the next rename:
+    // those of the restore point a change makes before it writes anything.
+    static std::vector<int> keepingSteps(const std::vector<Step> &steps)
+    {
+        std::vector<int> keeping;
+        for (int i = 0; i < int(steps.size()); ++i) {
+            if (!keeping.empty() && steps[i].what == QLatin1String("rename"))
+                break;
+            if (steps[i].what == QLatin1String("link") &&
+                QFileInfo(steps[i].path).fileName().startsWith(QLatin1String(".kept.")))
+                keeping.push_back(i + 1);
+        }
+        return keeping;
+    }
+
+    // The library's packs as the console lists them: name and LSB, by row.
+    QString packsShown()
+    {
+        QStringList shown;
+        for (const QString &line : runToEnd("root-view\nexit\n"))
+            if (line.startsWith(QLatin1Char('#')))
+                shown << line.section(QLatin1Char('\t'), 0, 2);
+        return shown.join(QStringLiteral(" | "));
+    }
+
+    // Every folder under the library's folder holds a pack it lists.
+    void expectNoFolderUnlisted(const std::string &when)
+    {
+        Database::PacksStorage store(packsFolder().toStdString());
+        const std::vector<Database::KeyType> listed = Database::Manipulator::ToChilds(store)("");
+        for (const QString &name : QDir(packsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            EXPECT_NE(std::find(listed.begin(), listed.end(), name.toStdString()), listed.end())
+                << name.toStdString() << " is a folder of no pack, " << when;
+    }
 
     // Nothing under the library's folder that a change left to act on.
     void expectNothingToActOn(const std::string &when)
@@ -265,4 +315,64 @@ TEST_F(KillMidChange, ACutPastedIntoAnotherPackIsInOnePackWhereverTheProgramStop
     }
     EXPECT_TRUE(sawBefore) << "a kill before the paste wrote anything leaves the item where it was";
     EXPECT_TRUE(sawAfter) << "a kill after the paste was made leaves it moved";
+}
+
+// The libraries a new pack is made in.
+struct NewPackCase {
+    const char *what;
+    const char *made;
+};
+
+const NewPackCase kNewPackCases[] = {
+    {"the library's first pack", ""},
+    {"a pack beside another", "root-new-pack OLD\npack-open OLD\npack-create-voice First\n"},
+};
+
+// A new pack is made as its folder and index, its line in the list of packs
+// and its bank in the bank map. Killed at any step, the next run lists the
+// packs as they were, or with the new pack and its bank-select LSB; no
+// folder of a half-made pack is left beside them.
+TEST_F(KillMidChange, ANewPackIsMadeWholeOrNotAtAllWhereverTheProgramStopped)
+{
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    runToEnd("exit\n");
+    copyProfile(empty);
+    for (const NewPackCase &c : kNewPackCases) {
+        useProfile(empty);
+        runToEnd(QByteArray(c.made) + "exit\n");
+        const QString before = packsShown();
+        saveProfile();
+
+        const QByteArray script = "root-new-pack NEW\nexit\n";
+        std::vector<Step> steps;
+        ASSERT_FALSE(runKilledAt(script, 0, &steps)) << c.what;
+        const QString after = packsShown();
+        ASSERT_TRUE(after.contains(QStringLiteral("NEW"))) << c.what << ": " << after.toStdString();
+        ASSERT_NE(after, before) << c.what;
+        // The list of packs is written before the bank map.
+        const QString list = QDir(packsFolder()).filePath(QStringLiteral(".index"));
+        const int listed = renameOnto(steps, list);
+        ASSERT_GE(listed, 0) << c.what << ": the new pack was listed";
+        bool bankAfter = false;
+        for (int i = listed + 1; i < int(steps.size()); ++i)
+            bankAfter = bankAfter || (steps[i].what == QLatin1String("rename") &&
+                                      QFileInfo(steps[i].path).path() == packsFolder() && steps[i].path != list);
+        ASSERT_TRUE(bankAfter) << c.what << ": the bank map was written after the list";
+
+        bool sawBefore = false;
+        bool sawAfter = false;
+        for (int at = 1; at <= int(steps.size()); ++at) {
+            const std::string when = std::string(c.what) + ", killed before step " + std::to_string(at) + " (" +
+                                     describe(steps[at - 1]).toStdString() + ")";
+            ASSERT_TRUE(runKilledAt(script, at)) << when;
+            const QString shown = packsShown();
+            EXPECT_TRUE(shown == before || shown == after) << when << ": " << shown.toStdString();
+            sawBefore = sawBefore || shown == before;
+            sawAfter = sawAfter || shown == after;
+            expectNoFolderUnlisted(when);
+            expectNothingToActOn(when);
+        }
+        EXPECT_TRUE(sawBefore) << c.what << ": a kill before the pack was listed leaves the library as it was";
+        EXPECT_TRUE(sawAfter) << c.what << ": a kill after the pack was made leaves it made";
+    }
 }

@@ -186,6 +186,81 @@ TEST_F(ChangeJournal, APackKeptWholeGoesBackWholeUnlessThePointEnded)
     }
 }
 
+// A pack made under a restore point over the list of packs (as a new pack
+// is made: its folder, its index, its line in the list, a table of the
+// store's beside it), the process ended before the point did: the store
+// opened again holds the files it held before, byte for byte, and no folder
+// of the new pack; ended after the point, the pack stays with nothing kept.
+// The list kept for a first pack may not exist yet, and goes again.
+TEST_F(ChangeJournal, APackMadeUnderAPointGoesWholeUnlessThePointEnded)
+{
+    struct Case {
+        const char *what;
+        bool packBefore;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"the first pack, cut off", false, false},
+        {"the first pack, the point ended", false, true},
+        {"a second pack, cut off", true, false},
+        {"a second pack, the point ended", true, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        root = dir.path().toStdString() + "/store-" + std::to_string(++n);
+        open();
+        Database::KeyType old;
+        if (c.packBefore) {
+            const auto pack = newPack("Old");
+            ASSERT_NE(nullptr, pack) << c.what;
+            old = pack->key();
+            ASSERT_NE(nullptr, put(old, makeTag("Item"), "bytes")) << c.what;
+        }
+        store->commit();
+        const auto before = files();
+        // Where the child tells the new pack's key, outside the store.
+        const std::string made = root + "-made";
+
+        ASSERT_TRUE(cutOff([&](const std::function<void()> &stop) {
+            {
+                const auto point = store->restorePoint({Database::KeyType()});
+                if (!point)
+                    ::_exit(1);
+                const auto pack = newPack("New");
+                if (!pack)
+                    ::_exit(2);
+                DatabaseTest::writeFile(path(".table"), "a table of the store's\n");
+                DatabaseTest::writeFile(made, pack->key());
+                if (!c.ended)
+                    stop();
+            }
+        })) << c.what;
+
+        const std::string key = readFile(made);
+        ASSERT_FALSE(key.empty()) << c.what;
+        FileSystem::remove(made);
+        open();
+        std::vector<Database::KeyType> packs;
+        store->query(Database::KeyType())->ownership().childs(&packs);
+        std::vector<Database::KeyType> wanted;
+        if (c.packBefore)
+            wanted.push_back(old);
+        if (c.ended) {
+            wanted.push_back(key);
+            EXPECT_EQ(packs, wanted) << c.what;
+            Database::Tag tag;
+            ASSERT_NE(nullptr, store->query(key)) << c.what;
+            store->query(key)->tag(&tag);
+            EXPECT_EQ(tag.title, "New") << c.what;
+        } else {
+            EXPECT_EQ(packs, wanted) << c.what;
+            EXPECT_FALSE(QFileInfo(QString::fromStdString(path(key))).exists()) << c.what << ": its folder is gone";
+            EXPECT_EQ(files(), before) << c.what;
+        }
+        expectNoJournal(c.what);
+    }
+}
+
 // A library that holds no mark of a change (as every library written before
 // the journal) opens with its files as they stand.
 TEST_F(ChangeJournal, ALibraryWithNoMarkOpensAsItStands)

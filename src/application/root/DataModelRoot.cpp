@@ -372,10 +372,17 @@ void DataModelRoot::newPack(const QString &name, IProgressSender &progress)
     }
     // The list of packs, the bank map and the store's folders as they stand
     // now: a pack whose making stopped half-way goes back whole, on a full
-    // disk too (taking it out again would write the list once more).
+    // disk too (taking it out again would write the list once more), and
+    // so does one whose process was killed half-way (the point's change is
+    // journalled). Where they cannot be kept, no pack is made.
     const auto *restorable = dynamic_cast<const Database::IRestorable *>(&m_dataSource->source());
     const std::unique_ptr<Database::IRestorePoint> before =
         restorable ? restorable->restorePoint({Database::KeyType()}) : nullptr;
+    if (restorable && !before) {
+        logger(Q_FUNC_INFO).critical("not kept: the list of packs");
+        build(progress);
+        return;
+    }
     std::shared_ptr<Database::IBlob> pack =
         m_dataSource->insert(std::string(), Database::Tag(unique, std::string(), std::string(), std::string()));
     if (pack) {
