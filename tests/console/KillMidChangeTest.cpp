@@ -194,71 +194,97 @@ const char kStoredDate[] = "2001-02-03T04:05:06";
 
 } // namespace
 
+// How the voice's row is typed before it is saved.
+struct SavedVoice {
+    const char *what;
+    // The type text its row is given first; empty: the one it was made with.
+    const char *type;
+};
+
+const SavedVoice kSavedVoices[] = {
+    {"a voice typed with its keywords", ""},
+    // The save types it with its keywords: its row is written a second time
+    // once the content is in.
+    {"a voice typed \"uvf\" alone", "uvf"},
+};
+
 // The save of an edited voice replaces its content under its name and then
-// writes its row (its date and the pack's) into the pack's index. Killed
-// before the content moved, between the content and the index, or after the
-// index, the next run shows the voice's old bytes with its old row or its
-// new bytes with its new row.
+// writes its row (its date and the pack's, for a voice typed "uvf" alone its
+// keywords as well) into the pack's index. Killed before the content moved,
+// between the content and the index, or after the index, the next run shows
+// the voice's old bytes with its old row or its new bytes with its new row.
 TEST_F(KillMidChange, AVoiceSavedIsAsItWasOrAsSavedWhereverTheProgramStopped)
 {
     runToEnd("root-new-pack OLD\npack-open OLD\npack-create-voice First\nexit\n");
     Database::KeyType item;
-    {
-        Database::PacksStorage store(packsFolder().toStdString());
-        ASSERT_TRUE(rowOf("OLD", "First", &item)) << "the voice was made";
-    }
-    {
-        Database::PacksStorage store(packsFolder().toStdString());
-        const std::shared_ptr<Database::IBlob> blob = store.query(item);
-        ASSERT_TRUE(blob);
-        Database::Tag tag;
-        blob->tag(&tag);
-        tag.modified = kStoredDate;
-        blob->setTag(tag);
-        store.commit();
-    }
-    ASSERT_EQ(rowOf("OLD", "First").modified, kStoredDate);
-    const QString before = firstParameter();
-    saveProfile();
+    ASSERT_TRUE(rowOf("OLD", "First", &item)) << "the voice was made";
+    const QString made = dir.filePath(QStringLiteral("made"));
+    copyProfile(made);
 
-    const QByteArray script = "pack-open OLD\nvoice-open First\nvoice-parameter #0 +5\nvoice-save\nexit\n";
-    std::vector<Step> steps;
-    ASSERT_FALSE(runKilledAt(script, 0, &steps));
-    const QString after = firstParameter();
-    ASSERT_NE(after, before) << "the edit changed the voice's bytes";
-    ASSERT_NE(rowOf("OLD", "First").modified, kStoredDate) << "the save wrote the voice's row";
-
-    // The steps the judgement needs were made: the content onto its name,
-    // then the index.
-    const QString content = QDir(packsFolder()).filePath(QString::fromStdString(item));
-    const QString index = QDir(QFileInfo(content).path()).filePath(QStringLiteral(".index"));
-    const int contentMoved = renameOnto(steps, content);
-    ASSERT_GE(contentMoved, 0) << "the save renamed its content onto " << content.toStdString();
-    ASSERT_GE(renameOnto(steps, index, contentMoved + 1), 0) << "the save wrote the index after its content";
-
-    // Killed once the change was made, the next run shows it made.
-    bool sawBefore = false;
-    bool sawAfter = false;
-    for (int at = 1; at <= int(steps.size()); ++at) {
-        const std::string when = "killed before step " + std::to_string(at) + " (" +
-                                 describe(steps[at - 1]).toStdString() + ")";
-        ASSERT_TRUE(runKilledAt(script, at)) << when;
-        const QStringList listed = runToEnd("pack-open OLD\npack-view\nexit\n");
-        EXPECT_EQ(rowNames(listed), QStringList{QStringLiteral("First")}) << when;
-        const QString shown = firstParameter();
-        const std::string date = rowOf("OLD", "First").modified;
-        if (shown == before) {
-            sawBefore = true;
-            EXPECT_EQ(date, kStoredDate) << when << ": the old bytes under a new row";
-        } else {
-            sawAfter = true;
-            EXPECT_EQ(shown, after) << when;
-            EXPECT_NE(date, kStoredDate) << when << ": the new bytes under the old row";
+    for (const SavedVoice &c : kSavedVoices) {
+        useProfile(made);
+        {
+            Database::PacksStorage store(packsFolder().toStdString());
+            const std::shared_ptr<Database::IBlob> blob = store.query(item);
+            ASSERT_TRUE(blob);
+            Database::Tag tag;
+            blob->tag(&tag);
+            tag.modified = kStoredDate;
+            if (*c.type != '\0')
+                tag.type = c.type;
+            blob->setTag(tag);
+            store.commit();
         }
-        expectNothingToActOn(when);
+        const Database::Tag stored = rowOf("OLD", "First");
+        ASSERT_EQ(stored.modified, kStoredDate) << c.what;
+        const QString before = firstParameter();
+        saveProfile();
+
+        const QByteArray script = "pack-open OLD\nvoice-open First\nvoice-parameter #0 +5\nvoice-save\nexit\n";
+        std::vector<Step> steps;
+        ASSERT_FALSE(runKilledAt(script, 0, &steps)) << c.what;
+        const QString after = firstParameter();
+        ASSERT_NE(after, before) << c.what << ": the edit changed the voice's bytes";
+        const Database::Tag saved = rowOf("OLD", "First");
+        ASSERT_NE(saved.modified, kStoredDate) << c.what << ": the save wrote the voice's row";
+        if (*c.type != '\0')
+            ASSERT_TRUE(saved.type.size() > 4 && saved.type.compare(0, 4, "uvf.") == 0)
+                << c.what << ": the save typed the voice with its keywords, not " << saved.type;
+
+        // The steps the judgement needs were made: the content onto its
+        // name, then the index.
+        const QString content = QDir(packsFolder()).filePath(QString::fromStdString(item));
+        const QString index = QDir(QFileInfo(content).path()).filePath(QStringLiteral(".index"));
+        const int contentMoved = renameOnto(steps, content);
+        ASSERT_GE(contentMoved, 0) << c.what << ": the save renamed its content onto " << content.toStdString();
+        ASSERT_GE(renameOnto(steps, index, contentMoved + 1), 0) << c.what << ": the save wrote the index after its content";
+
+        // Killed once the change was made, the next run shows it made.
+        bool sawBefore = false;
+        bool sawAfter = false;
+        for (int at = 1; at <= int(steps.size()); ++at) {
+            const std::string when = std::string(c.what) + ", killed before step " + std::to_string(at) + " (" +
+                                     describe(steps[at - 1]).toStdString() + ")";
+            ASSERT_TRUE(runKilledAt(script, at)) << when;
+            const QStringList listed = runToEnd("pack-open OLD\npack-view\nexit\n");
+            EXPECT_EQ(rowNames(listed), QStringList{QStringLiteral("First")}) << when;
+            const QString shown = firstParameter();
+            const Database::Tag row = rowOf("OLD", "First");
+            if (shown == before) {
+                sawBefore = true;
+                EXPECT_EQ(row.modified, kStoredDate) << when << ": the old bytes under a new row";
+                EXPECT_EQ(row.type, stored.type) << when << ": the old bytes under a new type";
+            } else {
+                sawAfter = true;
+                EXPECT_EQ(shown, after) << when;
+                EXPECT_NE(row.modified, kStoredDate) << when << ": the new bytes under the old row";
+                EXPECT_EQ(row.type, saved.type) << when << ": the new bytes under the old type";
+            }
+            expectNothingToActOn(when);
+        }
+        EXPECT_TRUE(sawBefore) << c.what << ": a kill before the content moved leaves the voice as it was";
+        EXPECT_TRUE(sawAfter) << c.what << ": a kill after the save was made leaves it saved";
     }
-    EXPECT_TRUE(sawBefore) << "a kill before the content moved leaves the voice as it was";
-    EXPECT_TRUE(sawAfter) << "a kill after the save was made leaves it saved";
 }
 
 // A cut pasted into another pack writes the other pack's index (the item

@@ -21,6 +21,8 @@
 #include "vsf/voice-base/vsf_element_clipboard.h"
 #include "database/AsideWriter.h"
 #include "database/DataSource.h"
+#include "database/KeyRules.h"
+#include "database/RestorePoint.h"
 #include "foundation/core/ContentTraits.h"
 #include "model-specs/ModelSpec.h"
 #include "vsf/voice-base/vsf_vcedata.h"
@@ -161,6 +163,35 @@ public:
             return false;
         }
         const std::string bytes = text.str();
+        Database::Tag tag;
+        item->tag(&tag);
+        // A voice stored under the bare "uvf" type takes its keyword text
+        // with the save: its row is written a second time once the content
+        // is in. The two writes are one change: the pack's own files and the
+        // voice's content are kept first (under the store's change journal),
+        // so that a failed row write, or a process killed between the two,
+        // leaves the voice's old bytes under its old row, never its new bytes
+        // under the old type.
+        const bool retype = tag && tag.type == "uvf";
+        std::unique_ptr<Database::IRestorePoint> before;
+        if (retype) {
+            if (const Database::IRestorable *restorable = restorableStore()) {
+                before = restorable->restorePoint({Database::KeyRules::packOf(item->key()), item->key()});
+                if (!before) {
+                    logger().critical("save: the voice's files could not be kept");
+                    return false;
+                }
+            }
+        }
+        const auto goBack = [&] {
+            if (!before)
+                return;
+            if (!before->restore())
+                logger().critical("save: the voice's files could not be put back");
+            // What the data source knew of the pack holds no longer.
+            if (auto *source = dynamic_cast<DataSource *>(packs))
+                source->reread(Database::KeyRules::packOf(item->key()));
+        };
         {
             std::shared_ptr<std::ostream> out = item->writer();
             if (!out) {
@@ -176,16 +207,33 @@ public:
             out.reset();
             if (!written || (outcome && !outcome->committed())) {
                 logger().critical("save: the write failed");
+                goBack();
                 return false;
             }
         }
-        Database::Tag tag;
-        item->tag(&tag);
-        if (tag && tag.type == "uvf") {
+        if (retype) {
+            // The row as the content's commit left it (its new date).
+            item->tag(&tag);
             ContentTraits::Unofficial::toDatabase(*voice, tag);
             item->setTag(tag);
+            Database::Tag stored;
+            item->tag(&stored);
+            if (stored.type != tag.type) {
+                logger().critical("save: the voice's row could not be written");
+                goBack();
+                return false;
+            }
         }
         return true;
+    }
+
+    // The store the open voice's pack lives in, where its files can be kept
+    // for a change that may go back; null for none.
+    const Database::IRestorable *restorableStore() const
+    {
+        if (const auto *source = dynamic_cast<const DataSource *>(packs))
+            return dynamic_cast<const Database::IRestorable *>(&source->source());
+        return dynamic_cast<const Database::IRestorable *>(packs);
     }
 
     void editTag(const QString &title, const QString &detail)
