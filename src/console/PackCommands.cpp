@@ -408,6 +408,9 @@ const char *notPasted(PackCommand::Paste::Outcome outcome)
         return "is a voice that cannot be read";
     case Outcome::NoName:
         return "has no free name left in the pack";
+    case Outcome::NotKept:
+        return "could not be moved: its pack and this one could not be kept to put them back should the move stop "
+               "half-way";
     default:
         return "could not be written";
     }

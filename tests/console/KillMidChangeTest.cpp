@@ -8,7 +8,9 @@
 // bytes and its new row; an item cut from one pack and pasted into another
 // is in the one pack or in the other, never in both nor in neither; a new
 // pack is listed with its bank, or not made at all. What the killed run
-// left to act on is gone once the library was opened again.
+// left to act on is gone once the library was opened again. The same
+// library refuses a step instead (a link a file system without hard links
+// refuses): a change that cannot keep what it would put back is not made.
 
 #include "support/FileBytes.h"
 #include "support/ProgramScript.h"
@@ -341,6 +343,47 @@ TEST_F(KillMidChange, ACutPastedIntoAnotherPackIsInOnePackWhereverTheProgramStop
     }
     EXPECT_TRUE(sawBefore) << "a kill before the paste wrote anything leaves the item where it was";
     EXPECT_TRUE(sawAfter) << "a kill after the paste was made leaves it moved";
+}
+
+// A cut pasted into another pack keeps both packs' files and the item's
+// content first (second links: its restore point). Where any of them cannot
+// be kept (a file system without hard links refuses the link), the paste
+// changes nothing and says why, rather than moving the item unprotected.
+TEST_F(KillMidChange, ACutWhoseFilesCannotBeKeptIsNotPasted)
+{
+    runToEnd("root-new-pack Demo\nroot-new-pack Other\npack-open Demo\npack-create-voice Keep\n"
+             "pack-create-voice Lead\npack-open Other\nexit\n");
+    const QString view = "pack-open Demo\npack-view\npack-open Other\npack-view\nexit\n";
+    const auto library = [this, &view] { return runToEnd(view.toUtf8()).filter(QRegularExpression("^#")).join('\n'); };
+    const QString before = library();
+    const auto filesBefore = filesUnder(packsFolder());
+    saveProfile();
+
+    const QByteArray script = "pack-open Demo\npack-cut Lead\npack-open Other\npack-paste\nexit\n";
+    std::vector<Step> steps;
+    ASSERT_FALSE(runKilledAt(script, 0, &steps));
+    ASSERT_NE(library(), before) << "the paste moved the item";
+    const std::vector<int> keeping = keepingSteps(steps);
+    QString all;
+    for (const Step &step : steps)
+        all += describe(step) + QLatin1Char('\n');
+    ASSERT_FALSE(keeping.empty()) << "the paste kept the packs' files before it wrote anything:\n" << all.toStdString();
+
+    for (const int at : keeping) {
+        const std::string when =
+            "the link of step " + std::to_string(at) + " (" + describe(steps[at - 1]).toStdString() + ") refused";
+        QString printed;
+        ASSERT_FALSE(runKilledAt(script, 0, nullptr, at, &printed)) << when;
+        EXPECT_TRUE(printed.contains(QStringLiteral("failed:pack-paste nothing was pasted (Lead could not be moved: "
+                                                    "its pack and this one could not be kept")))
+            << when << ":\n"
+            << printed.toStdString();
+        EXPECT_FALSE(printed.contains(QStringLiteral("done:pack-paste"))) << when;
+        EXPECT_EQ(library(), before) << when;
+        // Nothing of the paste is left beside the packs' files either.
+        EXPECT_EQ(filesUnder(packsFolder()), filesBefore) << when;
+        expectNothingToActOn(when);
+    }
 }
 
 // The libraries a new pack is made in.

@@ -6,8 +6,10 @@
 // SIGKILL, as if the power or the user had stopped it there; without that
 // number every step is made. Each step made is added as a line ("rename",
 // "link" or "unlink", a blank, the target's path) to the file
-// OMBREL_TEST_KILL_REPORT names, when it does. Without the folder every call
-// is passed on unchanged.
+// OMBREL_TEST_KILL_REPORT names, when it does. With OMBREL_TEST_REFUSE_AT
+// in place of the kill, that step is refused instead (not made, EPERM, as a
+// file system without hard links refuses a link) and the process goes on.
+// Without the folder every call is passed on unchanged.
 
 #include <atomic>
 #include <cerrno>
@@ -26,6 +28,7 @@ namespace {
 struct Steps {
     std::string folder; // with a slash at its end; empty: no kill
     long long killAt = 0;
+    long long refuseAt = 0;
     std::atomic<long long> made{0};
     int report = -1;
 
@@ -33,6 +36,7 @@ struct Steps {
     {
         const char *named = std::getenv("OMBREL_TEST_KILL_FOLDER");
         const char *at = std::getenv("OMBREL_TEST_KILL_AT");
+        const char *refused = std::getenv("OMBREL_TEST_REFUSE_AT");
         const char *reported = std::getenv("OMBREL_TEST_KILL_REPORT");
         if (named == nullptr || *named != '/')
             return;
@@ -40,6 +44,7 @@ struct Steps {
         if (folder.back() != '/')
             folder += '/';
         killAt = at != nullptr ? std::atoll(at) : 0;
+        refuseAt = refused != nullptr ? std::atoll(refused) : 0;
         if (reported != nullptr)
             report = static_cast<int>(
                 ::syscall(SYS_openat, AT_FDCWD, reported, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
@@ -58,14 +63,21 @@ bool under(const char *path)
     return !all.folder.empty() && path != nullptr && std::strncmp(path, all.folder.c_str(), all.folder.size()) == 0;
 }
 
-// Before a step on `path`: the kill, when this is its step.
-void before(const char *path)
+// Before a step on `path`: the kill, when this is its step; false when the
+// step is the one to refuse (it counts as a step all the same).
+bool before(const char *path)
 {
     Steps &all = steps();
     if (!under(path))
-        return;
+        return true;
     if (all.killAt > 0 && all.made.load() + 1 == all.killAt)
         ::syscall(SYS_kill, ::syscall(SYS_getpid), SIGKILL);
+    if (all.refuseAt > 0 && all.made.load() + 1 == all.refuseAt) {
+        ++all.made;
+        errno = EPERM;
+        return false;
+    }
+    return true;
 }
 
 // After a step on `path` that was made.
@@ -88,7 +100,8 @@ extern "C" {
 __attribute__((visibility("default"))) int renameat2(int fromDir, const char *from, int toDir, const char *to,
                                                      unsigned int flags)
 {
-    before(to);
+    if (!before(to))
+        return -1;
     const long result = ::syscall(SYS_renameat2, fromDir, from, toDir, to, flags);
     after("rename", to, result);
     return static_cast<int>(result);
@@ -106,7 +119,8 @@ __attribute__((visibility("default"))) int rename(const char *from, const char *
 
 __attribute__((visibility("default"))) int linkat(int fromDir, const char *from, int toDir, const char *to, int flags)
 {
-    before(to);
+    if (!before(to))
+        return -1;
     const long result = ::syscall(SYS_linkat, fromDir, from, toDir, to, flags);
     after("link", to, result);
     return static_cast<int>(result);
@@ -119,7 +133,8 @@ __attribute__((visibility("default"))) int link(const char *from, const char *to
 
 __attribute__((visibility("default"))) int unlinkat(int dir, const char *path, int flags)
 {
-    before(path);
+    if (!before(path))
+        return -1;
     const long result = ::syscall(SYS_unlinkat, dir, path, flags);
     after("unlink", path, result);
     return static_cast<int>(result);
@@ -132,7 +147,8 @@ __attribute__((visibility("default"))) int unlink(const char *path)
 
 __attribute__((visibility("default"))) int remove(const char *path)
 {
-    before(path);
+    if (!before(path))
+        return -1;
     long result = ::syscall(SYS_unlinkat, AT_FDCWD, path, 0);
     if (result != 0 && errno == EISDIR)
         result = ::syscall(SYS_unlinkat, AT_FDCWD, path, AT_REMOVEDIR);

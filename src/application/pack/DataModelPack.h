@@ -167,6 +167,7 @@ public:
                 Unreadable, // a voice that cannot be read or written back
                 NotWritten, // the copy could not be written
                 NoName,     // no free name left for it
+                NotKept,    // its pack and this one could not be kept to go back whole: nothing was pasted
             };
             struct Entry {
                 Database::KeyType key;

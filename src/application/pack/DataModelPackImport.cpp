@@ -295,8 +295,18 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
     if (!kept.empty()) {
         packsTouched.insert(pack);
         kept.push_back(pack);
-        if (const auto *restorable = dynamic_cast<const Database::IRestorable *>(&m_source->source()))
+        if (const auto *restorable = dynamic_cast<const Database::IRestorable *>(&m_source->source())) {
             before = restorable->restorePoint(kept);
+            // A move that could not go back whole is not begun: nothing of
+            // the paste is made, and every entry says why.
+            if (!before) {
+                logKey(QtCriticalMsg, "not kept, nothing is pasted:", pack);
+                for (std::size_t n = 0; n < keys.size(); ++n)
+                    entries[n].outcome = items[n] ? Outcome::NotKept : Outcome::Gone;
+                tell();
+                return *this;
+            }
+        }
     }
     Database::CommitBatch batch(target);
     std::vector<std::size_t> cutElsewhere;

@@ -159,6 +159,9 @@ QString notPasted(Application::DataModelPack::Command::Paste::Outcome outcome)
         return PackManager::tr("is a voice that cannot be read");
     case Outcome::NoName:
         return PackManager::tr("has no free name left in the pack");
+    case Outcome::NotKept:
+        return PackManager::tr("could not be moved: its pack and this one could not be kept to put them back should "
+                               "the move stop half-way");
     default:
         return PackManager::tr("could not be written");
     }
