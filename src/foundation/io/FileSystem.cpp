@@ -445,8 +445,12 @@ FileSystem::Path FileSystem::uniquePath(const Path &folder, const Path &name)
             Path::append(result, leaf);
             return Path(std::move(result));
         }
-        if (errno != EEXIST)
+        if (errno != EEXIST) {
+            // A folder that cannot take the new file (a full disk, a
+            // read-only one) is why the write it was for fails.
+            WriteFailure::note(errno);
             return Path();
+        }
     }
     return Path();
 }

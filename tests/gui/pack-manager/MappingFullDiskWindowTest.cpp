@@ -339,8 +339,9 @@ protected:
     // With room enough the change is saved; with the disk full after each
     // write the save makes, halfway through it and from the first byte, it
     // is saved whole all the same or fails with its box and the reason, and
-    // leaves the numbers and the packs folder as they stood.
-    void expectSavedOrRefused(const Change &c)
+    // leaves the numbers and the packs folder as they stood. With
+    // `namesFull`, the full disk takes no new name either.
+    void expectSavedOrRefused(const Change &c, bool namesFull = false)
     {
         SCOPED_TRACE(c.name);
         const Met whole = runWithRoom(c, -1);
@@ -361,7 +362,7 @@ protected:
         for (const qint64 room : moments) {
             const std::string when = "full after " + std::to_string(room) + " of " +
                                      std::to_string(whole.writes.back()) + " bytes";
-            const Met full = runWithRoom(c, room);
+            const Met full = runWithRoom(c, room, namesFull);
             ASSERT_TRUE(full.ran) << when << "\n" << full.output.toStdString();
             EXPECT_EQ(lines(full.before), lines(whole.before)) << when;
             if (full.boxes == c.made) {
@@ -463,6 +464,18 @@ TEST_F(MappingOnFullDisk, AProgramChangeSwapIsSavedWholeOrFailsWithTheReason)
     ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
     for (const Change &c : changes)
         expectSavedOrRefused(c);
+}
+
+// The same saves on a disk whose folders take no new name once it is full:
+// an aside file, the converter's own or a second link cannot be made there.
+TEST_F(MappingOnFullDisk, SavesOnADiskWithNoNameLeftAreSavedWholeOrFailWithTheReason)
+{
+    const std::vector<Change> changes = {lsbMove(), programSwap()};
+    if (childRun())
+        return makeTheChange(changes);
+    ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
+    for (const Change &c : changes)
+        expectSavedOrRefused(c, true);
 }
 
 // The disk full before the save begins, its folders unable to take a new
