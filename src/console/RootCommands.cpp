@@ -11,6 +11,7 @@
 #include "console/ModelRows.h"
 #include "console/Models.h"
 #include "console/Views.h"
+#include "database/KeyRules.h"
 
 #include <QFileInfo>
 
@@ -149,8 +150,11 @@ void rootNewPack(const Dispatcher &, const Argument &argument)
         throw Failure("the library holds at most " + std::to_string(kMaxPacks) + " packs");
     if (watch.failed())
         throw Failure(Bridge::withReason("the pack could not be made", watch));
-    throw Failure(value.name.isEmpty() ? std::string("the pack could not be made")
-                                       : "no pack can be named \"" + Formatter::printable(value.name) + "\"");
+    // A name every library takes was not the reason (the list of packs could
+    // not be kept to take the pack away again, say).
+    if (value.name.isEmpty() || Database::KeyRules::isNameable(value.name.toUtf8().toStdString()))
+        throw Failure("the pack could not be made");
+    throw Failure("no pack can be named \"" + Formatter::printable(value.name) + "\"");
 }
 
 // An import ends in one line: "failed:" with the file and the reason (or

@@ -10,7 +10,8 @@
 // pack is listed with its bank, or not made at all. What the killed run
 // left to act on is gone once the library was opened again. The same
 // library refuses a step instead (a link a file system without hard links
-// refuses): a change that cannot keep what it would put back is not made.
+// refuses): a change that cannot keep what it would put back is not made,
+// and says so.
 
 #include "support/FileBytes.h"
 #include "support/ProgramScript.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -345,44 +347,87 @@ TEST_F(KillMidChange, ACutPastedIntoAnotherPackIsInOnePackWhereverTheProgramStop
     EXPECT_TRUE(sawAfter) << "a kill after the paste was made leaves it moved";
 }
 
-// A cut pasted into another pack keeps both packs' files and the item's
-// content first (second links: its restore point). Where any of them cannot
-// be kept (a file system without hard links refuses the link), the paste
-// changes nothing and says why, rather than moving the item unprotected.
-TEST_F(KillMidChange, ACutWhoseFilesCannotBeKeptIsNotPasted)
+// A change that could go back whole keeps what it may replace first (second
+// links: its restore point): a cut pasted from another pack both packs'
+// files and the item's content, a new pack the list of packs and the bank
+// map, a voice stored under the bare "uvf" type its pack's files and its
+// content. Where any of them cannot be kept (a file system without hard
+// links refuses the link), the change is not made and the console says so,
+// rather than making it unprotected; the library stays byte for byte.
+TEST_F(KillMidChange, AChangeWhoseFilesCannotBeKeptIsNotMadeAndSaysSo)
 {
-    runToEnd("root-new-pack Demo\nroot-new-pack Other\npack-open Demo\npack-create-voice Keep\n"
-             "pack-create-voice Lead\npack-open Other\nexit\n");
-    const QString view = "pack-open Demo\npack-view\npack-open Other\npack-view\nexit\n";
-    const auto library = [this, &view] { return runToEnd(view.toUtf8()).filter(QRegularExpression("^#")).join('\n'); };
-    const QString before = library();
-    const auto filesBefore = filesUnder(packsFolder());
-    saveProfile();
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    runToEnd("exit\n");
+    copyProfile(empty);
+    const auto rows = [this](const QByteArray &script) {
+        return runToEnd(script).filter(QRegularExpression(QStringLiteral("^#"))).join('\n');
+    };
+    struct Refused {
+        const char *what;
+        // Makes the library the change starts from.
+        std::function<void()> make;
+        QByteArray script;
+        // What the user sees of the items the change touches.
+        std::function<QString()> shown;
+        // The final line that says why.
+        QString failure;
+    };
+    const Refused cases[] = {
+        {"a cut pasted into another pack",
+         [this] {
+             runToEnd("root-new-pack Demo\nroot-new-pack Other\npack-open Demo\npack-create-voice Keep\n"
+                      "pack-create-voice Lead\npack-open Other\nexit\n");
+         },
+         "pack-open Demo\npack-cut Lead\npack-open Other\npack-paste\nexit\n",
+         [&rows] { return rows("pack-open Demo\npack-view\npack-open Other\npack-view\nexit\n"); },
+         QStringLiteral("failed:pack-paste nothing was pasted (Lead could not be moved: its pack and this one could "
+                        "not be kept to put them back should the move stop half-way)")},
+        {"a new pack", [this] { runToEnd("root-new-pack OLD\nexit\n"); }, "root-new-pack NEW\nexit\n",
+         [this] { return packsShown(); }, QStringLiteral("failed:root-new-pack the pack could not be made")},
+        {"a voice typed \"uvf\" alone saved",
+         [this] {
+             runToEnd("root-new-pack OLD\npack-open OLD\npack-create-voice First\nexit\n");
+             Database::KeyType item;
+             ASSERT_TRUE(rowOf("OLD", "First", &item));
+             Database::PacksStorage store(packsFolder().toStdString());
+             const std::shared_ptr<Database::IBlob> blob = store.query(item);
+             ASSERT_TRUE(blob);
+             Database::Tag tag;
+             blob->tag(&tag);
+             tag.type = "uvf";
+             blob->setTag(tag);
+             store.commit();
+         },
+         "pack-open OLD\nvoice-open First\nvoice-parameter #0 +5\nvoice-save\nexit\n",
+         [this] { return firstParameter() + QLatin1Char(' ') + QString::fromStdString(rowOf("OLD", "First").type); },
+         QStringLiteral("failed:voice-save the voice could not be written to its pack")},
+    };
+    for (const Refused &c : cases) {
+        useProfile(empty);
+        c.make();
+        const QString before = c.shown();
+        const auto filesBefore = filesUnder(packsFolder());
+        saveProfile();
 
-    const QByteArray script = "pack-open Demo\npack-cut Lead\npack-open Other\npack-paste\nexit\n";
-    std::vector<Step> steps;
-    ASSERT_FALSE(runKilledAt(script, 0, &steps));
-    ASSERT_NE(library(), before) << "the paste moved the item";
-    const std::vector<int> keeping = keepingSteps(steps);
-    QString all;
-    for (const Step &step : steps)
-        all += describe(step) + QLatin1Char('\n');
-    ASSERT_FALSE(keeping.empty()) << "the paste kept the packs' files before it wrote anything:\n" << all.toStdString();
+        std::vector<Step> steps;
+        ASSERT_FALSE(runKilledAt(c.script, 0, &steps)) << c.what;
+        ASSERT_NE(c.shown(), before) << c.what << ": the change was made";
+        const std::vector<int> keeping = keepingSteps(steps);
+        ASSERT_FALSE(keeping.empty()) << c.what << ": the change kept its files before it wrote anything";
 
-    for (const int at : keeping) {
-        const std::string when =
-            "the link of step " + std::to_string(at) + " (" + describe(steps[at - 1]).toStdString() + ") refused";
-        QString printed;
-        ASSERT_FALSE(runKilledAt(script, 0, nullptr, at, &printed)) << when;
-        EXPECT_TRUE(printed.contains(QStringLiteral("failed:pack-paste nothing was pasted (Lead could not be moved: "
-                                                    "its pack and this one could not be kept")))
-            << when << ":\n"
-            << printed.toStdString();
-        EXPECT_FALSE(printed.contains(QStringLiteral("done:pack-paste"))) << when;
-        EXPECT_EQ(library(), before) << when;
-        // Nothing of the paste is left beside the packs' files either.
-        EXPECT_EQ(filesUnder(packsFolder()), filesBefore) << when;
-        expectNothingToActOn(when);
+        for (const int at : keeping) {
+            const std::string when = std::string(c.what) + ", the link of step " + std::to_string(at) + " (" +
+                                     describe(steps[at - 1]).toStdString() + ") refused";
+            QString printed;
+            ASSERT_FALSE(runKilledAt(c.script, 0, nullptr, at, &printed)) << when;
+            EXPECT_TRUE(printed.split(QLatin1Char('\n')).contains(c.failure)) << when << ":\n" << printed.toStdString();
+            EXPECT_FALSE(printed.contains(QStringLiteral("\ndone:") + c.failure.section(QLatin1Char(' '), 0, 0).mid(7)))
+                << when;
+            // Nothing of the change is left beside the library's files either.
+            EXPECT_EQ(filesUnder(packsFolder()), filesBefore) << when;
+            EXPECT_EQ(c.shown(), before) << when;
+            expectNothingToActOn(when);
+        }
     }
 }
 
