@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <chrono>
 #include <fstream>
 #include <locale>
 #include <memory>
@@ -81,6 +83,34 @@ TEST_F(LogToMemory, LineHoldsTagTimeCategoryPositionAndMessage)
     EXPECT_EQ("default", f.category);
     EXPECT_EQ("Xq.cpp:42", f.file);
     EXPECT_EQ("disk full", f.message);
+}
+
+TEST_F(LogToMemory, TimeIsTheLocalDateTimeTheLineWasWritten)
+{
+    // The toolkit's own local time of the moment, to the second, brackets
+    // the line's time, lines written across a second's change too.
+    auto log = make(Level::Trace);
+    const auto second = [](const QDateTime &t) { return t.toSecsSinceEpoch(); };
+    const QDateTime before = QDateTime::currentDateTime();
+    log->output(Level::Warn, Log::Text{"one", "default", "Xq.cpp", 1});
+    const QDateTime firstAfter = QDateTime::currentDateTime();
+    // Until the clock's second has moved on, then one line more.
+    while (second(QDateTime::currentDateTime()) == second(firstAfter))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const QDateTime secondBefore = QDateTime::currentDateTime();
+    log->output(Level::Warn, Log::Text{"two", "default", "Xq.cpp", 2});
+    const QDateTime after = QDateTime::currentDateTime();
+    const auto all = lines();
+    ASSERT_EQ(2u, all.size());
+    const QDateTime first = QDateTime::fromString(QString::fromStdString(fieldsOf(all[0]).time), Qt::ISODate);
+    const QDateTime last = QDateTime::fromString(QString::fromStdString(fieldsOf(all[1]).time), Qt::ISODate);
+    ASSERT_TRUE(first.isValid() && last.isValid());
+    EXPECT_EQ(Qt::LocalTime, first.timeSpec());
+    EXPECT_LE(second(before), second(first));
+    EXPECT_LE(second(first), second(firstAfter));
+    EXPECT_LE(second(secondBefore), second(last));
+    EXPECT_LE(second(last), second(after));
+    EXPECT_LT(second(first), second(last));
 }
 
 TEST_F(LogToMemory, AbsentOrEmptyFieldsShowNotAvailable)

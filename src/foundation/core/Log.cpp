@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -203,7 +204,7 @@ void Log::dumpLocked(const char *tag, const Text &text) const
     std::string line;
     line += tag;
     line += '\t';
-    line += QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1().constData();
+    line += nowLocked();
     line += '\t';
     appendField(line, text.category);
     line += '\t';
@@ -221,6 +222,29 @@ void Log::dumpLocked(const char *tag, const Text &text) const
     } catch (...) {
         // Write errors of the sink are not reported.
     }
+}
+
+const std::string &Log::nowLocked() const
+{
+    // The toolkit's local time asks the system for its time zone again at
+    // every call (some tens of microseconds, for every line of a long
+    // import's warnings); the C library's reads it once. Both give the same
+    // text: the toolkit's ISO form of a local time has no offset.
+    // The clock the toolkit reads (time() may read a coarse one, a tick
+    // behind at a second's change).
+    timespec clock{};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    const std::time_t now = clock.tv_sec;
+    if (static_cast<long long>(now) != m_shownSecond || m_shownTime.empty()) {
+        std::tm local{};
+        char text[32];
+        if (localtime_r(&now, &local) && std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local) > 0)
+            m_shownTime = text;
+        else
+            m_shownTime = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
+        m_shownSecond = static_cast<long long>(now);
+    }
+    return m_shownTime;
 }
 
 Log::Sink Log::attach(Sink sink)

@@ -113,11 +113,16 @@ private:
 
     bool isFilterLocked(Level::Type level, const Text &text) const;
     void dumpLocked(const char *tag, const Text &text) const;
+    // Now as the line shows it: the local date-time, ISO 8601 to the second.
+    const std::string &nowLocked() const;
 
     mutable std::mutex m_mutex;
     Sink m_sink;
     Level::Type m_minimum;
     mutable LastLine m_last;
+    // The text of the second last shown, made once for all its lines.
+    mutable long long m_shownSecond = -1;
+    mutable std::string m_shownTime;
 };
 
 } // namespace Application
