@@ -334,6 +334,7 @@ namespace {
 std::atomic<std::uint64_t> g_batchSyncs{0};
 std::atomic<std::uint64_t> g_writeOutSyncs{0};
 std::atomic<std::uint64_t> g_flushesBeside{0};
+std::atomic<std::uint64_t> g_headsTaken{0};
 } // namespace
 
 namespace {
@@ -446,6 +447,8 @@ std::uint64_t batchSyncs() { return g_batchSyncs.load(); }
 std::uint64_t writeOutSyncs() { return g_writeOutSyncs.load(); }
 
 std::uint64_t flushesBeside() { return g_flushesBeside.load(); }
+
+std::uint64_t headsTaken() { return g_headsTaken.load(); }
 
 namespace {
 
@@ -737,6 +740,16 @@ std::string claimPending(const std::string &folder, const std::function<bool(con
     return std::string();
 }
 
+// How prepareFrom makes its file, where it is not created empty: `openAt`
+// makes the file at a free temporary path and answers it open for writing
+// at its end (-1 with errno set when it cannot; EEXIST only when the path
+// was taken). `quiet`: a refused write is not noted as the operation's
+// failure, nor logged (the caller makes the same write another way then).
+struct Making {
+    std::function<int(const std::string &path)> openAt;
+    bool quiet = false;
+};
+
 // The bytes `fill` gives written into a new temporary file in `folder` (see
 // prepareAside); `fill` writes a piece through `write` and answers false to
 // give up, leaving nothing behind. `digest` is taken as the bytes pass.
@@ -745,14 +758,19 @@ std::string claimPending(const std::string &folder, const std::function<bool(con
 std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64_t size, bool digest,
                                           const std::function<bool(const std::function<bool(const char *, std::size_t)> &)> &fill,
                                           std::string known = std::string(), const std::string &named = std::string(),
-                                          bool *taken = nullptr)
+                                          bool *taken = nullptr, const Making &making = Making())
 {
     if (folder.empty())
         return nullptr;
     int fd = -1;
-    const auto create = [&fd](const std::string &path) {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const auto create = [&fd, &making](const std::string &path) {
+        fd = making.openAt ? making.openAt(path)
+                           : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         return fd >= 0;
+    };
+    const auto note = [&making](int error) {
+        if (!making.quiet)
+            WriteFailure::note(error);
     };
     std::string temporary;
     if (named.empty()) {
@@ -774,8 +792,8 @@ std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64
     }
     if (temporary.empty()) {
         const int error = errno;
-        if (error != EEXIST || !named.empty()) {
-            WriteFailure::note(error);
+        if ((error != EEXIST || !named.empty()) && !making.quiet) {
+            note(error);
             ASIDE_LOG(critical)("could not create %s/%s: %s", folder.c_str(), named.empty() ? kPending : named.c_str(),
                                 std::strerror(error));
         }
@@ -792,8 +810,10 @@ std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64
                 if (wrote < 0 && errno == EINTR)
                     continue;
                 if (wrote <= 0) {
-                    WriteFailure::note(wrote < 0 ? errno : ENOSPC);
-                    ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(errno));
+                    const int error = wrote < 0 ? errno : ENOSPC;
+                    note(error);
+                    if (!making.quiet)
+                        ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(error));
                     return false;
                 }
                 done += static_cast<std::size_t>(wrote);
@@ -815,8 +835,10 @@ std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64
     // is moved under its name long before it is through with it.
     const int writeOut = good ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (::close(fd) != 0 && good) {
-        WriteFailure::note(errno);
-        ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(errno));
+        const int error = errno;
+        note(error);
+        if (!making.quiet)
+            ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(error));
         good = false;
     }
     if (!good) {
@@ -916,7 +938,76 @@ std::unique_ptr<PreparedFile> prepareLinked(const std::string &folder, const std
     return prepareAside(folder, data, size, digest);
 }
 
+namespace {
+
+// Moves the file at `from` to the free path `to`, never replacing a file
+// there (EEXIST then); a file system that cannot rename so is given a link
+// and the old name removed.
+bool moveToFree(const std::string &from, const std::string &to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+// The pieces written in one pass (see prepareAside of pieces).
+std::unique_ptr<PreparedFile> preparePieces(const std::string &folder, const std::vector<Piece> &pieces, bool digest,
+                                            const Making &making = Making());
+
+} // namespace
+
+std::unique_ptr<PreparedFile> prepareEarly(const std::string &folder, const char *data, std::size_t size)
+{
+    Making making;
+    making.quiet = true;
+    return prepareFrom(
+        folder, size, false,
+        [&](const std::function<bool(const char *, std::size_t)> &write) { return write(data, size); }, std::string(),
+        std::string(), nullptr, making);
+}
+
+std::unique_ptr<PreparedFile> prepareAfter(std::unique_ptr<PreparedFile> head, std::uint64_t headSize,
+                                           const std::string &folder, const std::vector<Piece> &rest)
+{
+    if (!head || folder.empty())
+        return nullptr;
+    Making making;
+    making.quiet = true;
+    making.openAt = [&](const std::string &path) -> int {
+        if (!moveToFree(head->temporary(), path))
+            return -1;
+        // The head lies under the new name now, whatever comes of it.
+        head->taken();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        struct stat status {};
+        if (fd >= 0 && ::fstat(fd, &status) == 0 && std::uint64_t(status.st_size) == headSize)
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(path.c_str());
+        errno = EIO;
+        return -1;
+    };
+    std::unique_ptr<PreparedFile> file = preparePieces(folder, rest, false, making);
+    if (file)
+        ++g_headsTaken;
+    return file;
+}
+
 std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const std::vector<Piece> &pieces, bool digest)
+{
+    return preparePieces(folder, pieces, digest);
+}
+
+namespace {
+
+std::unique_ptr<PreparedFile> preparePieces(const std::string &folder, const std::vector<Piece> &pieces, bool digest,
+                                            const Making &making)
 {
     std::uint64_t size = 0;
     for (const Piece &piece : pieces)
@@ -947,8 +1038,10 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const std:
             gathered.insert(gathered.end(), piece.data, piece.data + piece.size);
         }
         return flush();
-    });
+    }, std::string(), std::string(), nullptr, making);
 }
+
+} // namespace
 
 std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, std::streambuf &in, std::uint64_t size,
                                            bool digest, std::uint64_t &taken)

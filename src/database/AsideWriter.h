@@ -176,6 +176,23 @@ struct Piece {
 std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const std::vector<Piece> &pieces,
                                            bool digest = true);
 
+// The first bytes of a content written out early, before the folder of the
+// item they begin is known: a temporary file in `folder` (the store's own,
+// on the file system of its packs' folders), made and written as
+// prepareAside makes one, its digest left. A write the disk refuses is
+// neither noted as the operation's failure nor logged: the content is then
+// written whole where it goes, which meets the same refusal.
+std::unique_ptr<PreparedFile> prepareEarly(const std::string &folder, const char *data, std::size_t size);
+
+// The content that begins with the `headSize` bytes of `head` (made by
+// prepareEarly) and goes on with `rest`: the file moved into `folder` under
+// a temporary name of its own and the rest written after its bytes, as
+// prepareAside writes pieces (the digest left). Null when it could not be
+// moved there (another file system) or written: the head is gone then, and
+// the caller writes the whole content. Nothing is noted or logged.
+std::unique_ptr<PreparedFile> prepareAfter(std::unique_ptr<PreparedFile> head, std::uint64_t headSize,
+                                           const std::string &folder, const std::vector<Piece> &rest);
+
 // The same for bytes that are the whole of the file at `source` (a file of
 // this process's own, no other name of which is in use): the file itself
 // becomes the temporary file where the system can link it into `folder`,
@@ -221,6 +238,9 @@ std::uint64_t writeOutSyncs();
 // the disk held what was written so far before the batch's own syncs, for
 // measurements.
 std::uint64_t flushesBeside();
+// How many contents went on from a head written out early (prepareAfter),
+// for measurements.
+std::uint64_t headsTaken();
 
 } // namespace Detail
 } // namespace Database

@@ -292,7 +292,11 @@ private:
 };
 
 template <typename FileSystemT, typename ConfigT>
-class LocalStorage : public IStorage, public IUnfinishedPacks, public IChangeMarks, public IRestorable {
+class LocalStorage : public IStorage,
+                     public IUnfinishedPacks,
+                     public IChangeMarks,
+                     public IRestorable,
+                     public Detail::IPreparedFolder {
 public:
     using FileSystem = FileSystemT;
     using Config = ConfigT;
@@ -361,6 +365,10 @@ public:
     void reread(bool root, const std::set<KeyType> &packs) const;
 
     const std::string &path() const { return path_; }
+    // The store's own folder, on the file system of its packs' folders:
+    // content may be written out there before its pack is known (see
+    // Detail::prepareEarly); its next opening removes what was left.
+    std::string preparedFolder() const override { return path_; }
     // R joined with the key.
     std::string toPath(const KeyType &key) const;
 

@@ -215,6 +215,12 @@ std::string preparedFolder(const IBlob &pack)
     return prepared ? prepared->preparedFolder() : std::string();
 }
 
+std::string preparedFolder(const IStorage &store)
+{
+    const auto *prepared = dynamic_cast<const Detail::IPreparedFolder *>(&store);
+    return prepared ? prepared->preparedFolder() : std::string();
+}
+
 std::string inPlaceFolder(const IBlob &pack)
 {
     const auto *prepared = dynamic_cast<const Detail::IPreparedFolder *>(&pack);

@@ -158,6 +158,8 @@ std::shared_ptr<IBlob> import(const IStorage &store, std::istream &in, const Tag
 // The folder in which content for new items of `pack` can be prepared ahead
 // (Detail::prepareAside, on any thread); empty when the pack takes none.
 std::string preparedFolder(const IBlob &pack);
+// The same of a store (its own folder); empty when it has none.
+std::string preparedFolder(const IStorage &store);
 // Where content of the pack named by its bytes may be prepared under its
 // own name (see Detail::prepareInPlace); empty when it goes aside first.
 // Asked on the thread that changes the pack.

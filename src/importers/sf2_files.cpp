@@ -171,6 +171,8 @@ bool sf2_MemoryFiles::close(const std::string &, std::FILE *file)
     held.data.reset(data);
     held.size = open->size;
     held.tail = open->tail;
+    if (m_closed && written && !held.tail.source)
+        held.attached = m_closed(open->path, held.data.get() + kRoom, held.size);
     const std::lock_guard<std::mutex> lock(m_mutex);
     Held &slot = m_files[open->path];
     m_bytes -= slot.size;
@@ -261,6 +263,13 @@ bool sf2_MemoryFiles::find(const std::string &path, const char **data, std::size
     *data = found->second.data ? found->second.data.get() + kRoom : nullptr;
     *size = found->second.size;
     return true;
+}
+
+std::shared_ptr<sf2_Attachment> sf2_MemoryFiles::attachment(const std::string &path) const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_files.find(path);
+    return found == m_files.end() ? nullptr : found->second.attached;
 }
 
 bool sf2_MemoryFiles::whole(const std::string &path, std::string &out) const

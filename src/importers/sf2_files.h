@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <sys/types.h>
 #include <map>
 #include <memory>
@@ -119,6 +120,14 @@ public:
 // The files of the disk.
 sf2_Files &sf2_DiskFiles();
 
+// What a caller keeps with a closed file held in memory for as long as the
+// file is held (see sf2_MemoryFiles::onClose): it goes with the file's bytes
+// when the file is removed or replaced, and moves with them when the file is
+// renamed.
+struct sf2_Attachment {
+    virtual ~sf2_Attachment() = default;
+};
+
 // Files held in memory; every call may come from any thread.
 class sf2_MemoryFiles final : public sf2_Files {
 public:
@@ -156,6 +165,16 @@ public:
     // The bytes of every file held in memory (tails left out), in total.
     std::size_t bytes() const;
 
+    // Called as each file is closed, on the thread that closes it, with the
+    // file's path and its bytes where they stay (no tail is closed with one
+    // called for); what it answers is kept with the file. Set before any
+    // file is created.
+    using Closed = std::function<std::shared_ptr<sf2_Attachment>(const std::string &path, const char *data,
+                                                                 std::size_t size)>;
+    void onClose(Closed closed) { m_closed = std::move(closed); }
+    // What onClose answered for the closed file at `path`; null for none.
+    std::shared_ptr<sf2_Attachment> attachment(const std::string &path) const;
+
 private:
     // The write function of the streams create() makes.
     static ssize_t append(void *cookie, const char *bytes, std::size_t size);
@@ -172,6 +191,7 @@ private:
         std::unique_ptr<char, Free> data;
         std::size_t size = 0;
         sf2_Tail tail;
+        std::shared_ptr<sf2_Attachment> attached;
     };
     // A file being written: its buffer (kRoom free bytes, then the file's
     // bytes), grown as the bytes come (never cleared first, nor copied where
@@ -189,6 +209,7 @@ private:
     std::map<std::string, Held> m_files;
     std::map<std::FILE *, std::unique_ptr<Open>> m_open;
     std::size_t m_bytes = 0;
+    Closed m_closed;
 };
 
 }  // namespace Importers

@@ -11,6 +11,7 @@
 #include "support/SineBank.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,28 @@ constexpr int kPresets = 120;
 ImportersTest::Bank makeBank()
 {
     return ConsoleTest::sineBank("Kill Bank", kPresets);
+}
+
+// A few sine presets and kits whose keys each play a zone of their own:
+// large voices, whose first bytes the import writes out into the store's own
+// folder while the conversion goes on.
+ImportersTest::Bank kitBank(int kits)
+{
+    ImportersTest::Bank bank = ConsoleTest::sineBank("Kit Bank", 3);
+    for (int k = 0; k < kits; ++k) {
+        ImportersTest::Instrument keys{"Keys " + std::to_string(k), {}};
+        for (int key = 35; key <= 81; ++key) {
+            ImportersTest::Zone zone;
+            zone.gens = {ImportersTest::range(43, key, key), {58, std::uint16_t(key)},
+                         {53, std::uint16_t((key + k) % 3)}};
+            keys.zones.push_back(zone);
+        }
+        bank.instruments.push_back(keys);
+        ImportersTest::Zone preset;
+        preset.gens.push_back({41, std::uint16_t(bank.instruments.size() - 1)});
+        bank.presets.push_back({"Kit " + std::to_string(k), std::uint16_t(8 * k), 128, {preset}});
+    }
+    return bank;
 }
 
 class ImportKill : public ProgramScript {
@@ -56,10 +79,13 @@ protected:
     }
 
     // Every pack folder of the library: no file its index does not name, no
-    // row without its file, nothing an unfinished write left.
+    // row without its file, nothing an unfinished write left, there or in
+    // the store's own folder.
     void expectNoLeftovers(const std::string &when)
     {
         const QDir packs(packsFolder());
+        for (const QString &name : packs.entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(name.startsWith(QStringLiteral(".pending."))) << when << ": " << name.toStdString();
         for (const QString &pack : packs.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             const QDir folder(packs.filePath(pack));
             QFile index(folder.filePath(QStringLiteral(".index")));
@@ -185,6 +211,48 @@ TEST_F(ImportKill, ABankImportedAsANewPackIsThereWholeOrNotAtAll)
     }
     std::printf("new-pack import killed 10 times: %d as before, %d whole; %d left files of the batch behind\n",
                 asBefore, asWhole, midWrite);
+}
+
+// A bank of large kits: the import begins their voices while the conversion
+// goes on (the storing says how many), and a kill at any moment leaves the
+// pack whole or absent and no temporary file in the store's own folder
+// after the next run.
+TEST_F(ImportKill, LargeKitsBegunEarlyAreThereWholeOrNotAtAll)
+{
+    constexpr int kKits = 6;
+    kitBank(kKits).write(dir.filePath(QStringLiteral("kits.sf2")).toStdString());
+    run("root-new-pack Mine\nexit\n");
+    saveProfile();
+    const QByteArray import = "root-import-pack kits.sf2\nexit\n";
+    extraEnvironment.insert(QStringLiteral("WOQ_LOG"), QStringLiteral("0"));
+    extraEnvironment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
+    const ProgramRun traced = runProgram(import, 120000);
+    extraEnvironment.clear();
+    ASSERT_TRUE(traced.finished);
+    EXPECT_EQ(0, traced.status) << traced.out.toStdString();
+    const QRegularExpressionMatch begun =
+        QRegularExpression(QStringLiteral("voices begun while the conversion went on: (\\d+)")).match(traced.log);
+    ASSERT_TRUE(begun.hasMatch()) << traced.log.toStdString();
+    EXPECT_EQ(kKits, begun.captured(1).toInt()) << "every kit's voice went on from its head";
+    expectNoLeftovers("after the whole import");
+    const QByteArray view = "root-view\npack-open kits\npack-size\nexit\n";
+    const QStringList whole = run(view);
+    ASSERT_EQ(4, whole.size()) << whole.join('\n').toStdString();
+    EXPECT_EQ(QString::number(3 + kKits), whole[3]);
+
+    restoreProfile();
+    const int total = duration(import);
+    for (const int moment : moments(8, total)) {
+        restoreProfile();
+        runKilled(import, moment);
+        const std::string when = "killed " + std::to_string(moment) + " ms into " + std::to_string(total) + " ms";
+        if (run("root-view\nexit\n").size() != 1) {
+            const QStringList found = run(view);
+            ASSERT_EQ(4, found.size()) << when;
+            EXPECT_EQ(whole[3], found[3]) << when;
+        }
+        expectNoLeftovers(when);
+    }
 }
 
 TEST_F(ImportKill, FortyQueuedImportsLeaveNoOrphan)

@@ -155,6 +155,79 @@ TEST_F(PreparedPacks, APreparedFileLinkedFromItsSourceIsThatFile)
     EXPECT_EQ(bytes, readFile(source));
 }
 
+// A content's first bytes written out early into the store's own folder,
+// before its pack is known, go on in the pack's folder: the file moves there
+// and the rest is written after it, the whole the bytes of head and rest in
+// order; an item takes it as any prepared file. A head never taken, one of
+// another length than its caller says, or one whose pack lies on another file
+// system leaves nothing behind, and what a process that ended left in the
+// store's folder goes at its next opening.
+TEST_F(PreparedPacks, AnEarlyHeadGoesOnInItsPacksFolder)
+{
+    const std::string storeFolder = Database::Manipulator::preparedFolder(*store);
+    ASSERT_EQ(root, storeFolder);
+    const KeyType pack = newPack("Library")->key();
+    const std::string folder = path(pack);
+    const std::string head = "<voice>" + std::string(90000, 'h');
+    const std::vector<std::string> rest = {"<name>", std::string(20000, 'r'), "", "</voice>"};
+    std::vector<Database::Detail::Piece> pieces;
+    std::string whole = head;
+    for (const std::string &piece : rest) {
+        pieces.push_back({piece.data(), piece.size()});
+        whole += piece;
+    }
+    const std::uint64_t takenBefore = Database::Detail::headsTaken();
+    {
+        std::unique_ptr<PreparedFile> early = Database::Detail::prepareEarly(storeFolder, head.data(), head.size());
+        ASSERT_NE(nullptr, early);
+        EXPECT_EQ(storeFolder, QFileInfo(QString::fromStdString(early->temporary())).path().toStdString());
+        EXPECT_EQ(head, readFile(early->temporary()));
+        std::unique_ptr<PreparedFile> file =
+            Database::Detail::prepareAfter(std::move(early), head.size(), folder, pieces);
+        ASSERT_NE(nullptr, file);
+        EXPECT_EQ(takenBefore + 1, Database::Detail::headsTaken());
+        EXPECT_EQ(folder, QFileInfo(QString::fromStdString(file->temporary())).path().toStdString());
+        EXPECT_EQ(whole, readFile(file->temporary()));
+        EXPECT_TRUE(pendingIn(storeFolder).empty());
+        EXPECT_EQ(sha1Of(whole), file->sha1());
+        const auto item = Database::Manipulator::import(*store, *file, makeTag("Item", "sty"), pack);
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(whole, readAll(item->reader()));
+    }
+    EXPECT_TRUE(pendingIn(folder).empty());
+
+    // Released untaken; told the wrong length.
+    {
+        std::unique_ptr<PreparedFile> early = Database::Detail::prepareEarly(storeFolder, head.data(), head.size());
+        ASSERT_NE(nullptr, early);
+    }
+    EXPECT_TRUE(pendingIn(storeFolder).empty());
+    EXPECT_EQ(nullptr, Database::Detail::prepareAfter(
+                           Database::Detail::prepareEarly(storeFolder, head.data(), head.size()), head.size() - 1,
+                           folder, pieces));
+    EXPECT_TRUE(pendingIn(storeFolder).empty());
+    EXPECT_TRUE(pendingIn(folder).empty());
+
+    // A head on another file system than the pack's folder.
+    struct stat here {}, there {};
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/early-XXXXXX"));
+    if (elsewhere.isValid() && ::stat(folder.c_str(), &here) == 0 &&
+        ::stat(elsewhere.path().toLocal8Bit().constData(), &there) == 0 && here.st_dev != there.st_dev) {
+        const std::string other = elsewhere.path().toStdString();
+        EXPECT_EQ(nullptr, Database::Detail::prepareAfter(Database::Detail::prepareEarly(other, head.data(), head.size()),
+                                                          head.size(), folder, pieces));
+        EXPECT_TRUE(pendingIn(other).empty());
+        EXPECT_TRUE(pendingIn(folder).empty());
+    }
+    EXPECT_EQ(takenBefore + 1, Database::Detail::headsTaken());
+
+    // A head a process left when it ended.
+    const std::string left = storeFolder + "/.pending.Xy12Zq";
+    writeFile(left, head);
+    open();
+    EXPECT_FALSE(exists(left));
+}
+
 // Files prepared for more than a few megabytes are sent toward the disk
 // beside the work: a thread of its own starts the write-out of those files
 // alone, and past several megabytes has

@@ -12,7 +12,9 @@
 #include "application/pack-file/VoiceFiles.h"
 #include "application/waves/WavesDataSource.h"
 #include "common/SilentProgress.h"
+#include "database/AsideWriter.h"
 #include "database/LocalStorage.h"
+#include "database/Manipulator.h"
 #include "foundation/io/FileSystem.h"
 #include "application/voice/VoiceKeywords.h"
 #include "importers/sf2_convert.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -43,6 +46,7 @@
 namespace {
 
 using ImportersTest::Bank;
+using ImportersTest::Instrument;
 using ImportersTest::range;
 using ImportersTest::Zone;
 
@@ -329,8 +333,12 @@ using StoredItems = std::map<std::pair<std::string, std::string>, std::string>;
 
 // The bank imported as a new pack of a fresh library, from the source made
 // with or without the library's layout, its items stored with `lsb`.
+// With `early`, the conversion writes its large voices' first bytes out into
+// the store's folder as the console's import has it; no temporary file is
+// left there.
 StoredItems storedItems(const QString &bank, bool libraryLayout, std::uint8_t lsb,
-                        const std::function<void()> &beforeStoring = {}, QStringList *errors = nullptr)
+                        const std::function<void()> &beforeStoring = {}, QStringList *errors = nullptr,
+                        bool early = false)
 {
     QTemporaryDir dir;
     auto packs = std::make_shared<Application::DataSource>(
@@ -342,8 +350,16 @@ StoredItems storedItems(const QString &bank, bool libraryLayout, std::uint8_t ls
     packs->open();
     TestSupport::SilentProgress progress;
     using Application::PackFile::Importer;
-    const Importer::Source source = Importer::soundFontSource(bank, 3, progress, libraryLayout);
+    const std::string storeFolder = Database::Manipulator::preparedFolder(packs->source());
+    EXPECT_EQ(storeFolder, dir.filePath(QStringLiteral("Packs")).toStdString());
+    const auto pendingInStore = [&storeFolder] {
+        return QDir(QString::fromStdString(storeFolder))
+            .entryList({QStringLiteral(".pending.*")}, QDir::Files | QDir::Hidden | QDir::System);
+    };
     StoredItems stored;
+    {
+    const Importer::Source source =
+        Importer::soundFontSource(bank, 3, progress, libraryLayout, early ? storeFolder : std::string());
     const std::shared_ptr<std::istream> in = std::get<0>(source);
     EXPECT_TRUE(in);
     if (!in)
@@ -369,6 +385,9 @@ StoredItems storedItems(const QString &bank, bool libraryLayout, std::uint8_t ls
         stored[{tag.title, tag.type}] =
             bytes ? std::string(std::istreambuf_iterator<char>(*bytes), std::istreambuf_iterator<char>()) : "<none>";
     }
+    }
+    // The source released: its heads were taken, or went with it.
+    EXPECT_TRUE(pendingInStore().isEmpty()) << qPrintable(pendingInStore().join(QLatin1Char(' ')));
     return stored;
 }
 
@@ -393,6 +412,38 @@ TEST_F(LibraryLayout, TheImportStoresWhatReadingAndWritingEachVoiceStored)
         for (const auto &item : before) {
             const auto other = after.find(item.first);
             ASSERT_NE(other, after.end()) << item.first.first << " " << item.first.second;
+            EXPECT_TRUE(other->second == item.second) << item.first.first << " differs";
+        }
+    }
+}
+
+// A conversion that writes its large voices' first bytes out as it goes (a
+// kit of many keys has them) stores the same items as one that does not,
+// with the LSB it was converted with (each kit's voice goes on from its
+// head) and with another (each voice is read and written again: the heads
+// go unused, and leave nothing).
+TEST_F(LibraryLayout, VoicesBegunWhileTheConversionGoesOnStoreTheSameBytes)
+{
+    QTemporaryDir dir;
+    const QString bank = dir.filePath(QStringLiteral("Layout.sf2"));
+    Bank kits = layoutBank();
+    // A kit whose keys each play a zone of their own.
+    Instrument many{"Many Keys", {}};
+    for (int key = 35; key <= 81; ++key)
+        many.zones.push_back(Zone{{range(43, key, key), {58, std::uint16_t(key)}, {53, std::uint16_t(key % 3)}}});
+    kits.instruments.push_back(many);
+    kits.presets.push_back({"Many Keys Kit", 16, 128, {Zone{{{41, std::uint16_t(kits.instruments.size() - 1)}}}}});
+    kits.write(bank.toStdString());
+    for (const std::uint8_t lsb : {std::uint8_t(3), std::uint8_t(5)}) {
+        SCOPED_TRACE("lsb " + std::to_string(lsb));
+        const StoredItems plain = storedItems(bank, true, lsb);
+        const std::uint64_t takenBefore = Database::Detail::headsTaken();
+        const StoredItems early = storedItems(bank, true, lsb, {}, nullptr, true);
+        EXPECT_EQ(Database::Detail::headsTaken() - takenBefore, lsb == 3 ? 3u : 0u) << "the three kits";
+        ASSERT_EQ(early.size(), plain.size());
+        for (const auto &item : plain) {
+            const auto other = early.find(item.first);
+            ASSERT_NE(other, early.end()) << item.first.first << " " << item.first.second;
             EXPECT_TRUE(other->second == item.second) << item.first.first << " differs";
         }
     }

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -121,6 +122,13 @@ public:
     // The files a conversion of this process holds in memory.
     bool inMemory() const { return m_memory != nullptr; }
 
+    // What the conversion kept with a file it holds in memory.
+    std::shared_ptr<Importers::sf2_Attachment> attachment(const QString &name) const
+    {
+        return m_memory ? m_memory->attachment(QFile::encodeName(QDir(m_folder).filePath(name)).toStdString())
+                        : nullptr;
+    }
+
 private:
     bool held(const QString &name, const char **data, std::size_t *size, Importers::sf2_Tail &tail) const
     {
@@ -178,6 +186,7 @@ Described<Item> describeName(const Listing &listing, const QString &folder, cons
     if (keep && !bytes.isNull() &&
         KnownVoice::scan(bytes.constData(), std::size_t(bytes.size()), d.kept, listing.inMemory())) {
         d.read = true;
+        d.kept.early = listing.attachment(name);
         for (const KnownVoice::Span &span : d.kept.waveNames)
             names.emplace_back(bytes.constData() + span.at, span.size);
     } else {
@@ -321,7 +330,63 @@ std::size_t findIn(std::string_view text, std::size_t from, std::string_view wha
     return found ? std::size_t(static_cast<const char *>(found) - text.data()) : std::string_view::npos;
 }
 
+// Where `what` last stands in `text` (as rfind), by a search from the end
+// that skips as the C library's does from the start: at each place the
+// first byte under the window moves it back to where that byte next stands
+// in `what`, by the whole length when it stands nowhere in it (the plain
+// rfind compares at every byte).
+std::size_t findLastIn(std::string_view text, std::string_view what)
+{
+    const std::size_t n = what.size();
+    if (n == 0)
+        return text.size();
+    if (n > text.size())
+        return std::string_view::npos;
+    std::array<std::size_t, 256> back;
+    back.fill(n);
+    for (std::size_t i = n - 1; i > 0; --i)
+        back[static_cast<unsigned char>(what[i])] = i;
+    std::size_t at = text.size() - n;
+    for (;;) {
+        if (std::memcmp(text.data() + at, what.data(), n) == 0)
+            return at;
+        const std::size_t step = back[static_cast<unsigned char>(text[at])];
+        if (step > at)
+            return std::string_view::npos;
+        at -= step;
+    }
+}
+
 } // namespace
+
+namespace {
+
+// The declaration and root the library writes, as the conversion writes
+// them in that layout.
+const std::string &voiceHead()
+{
+    static const std::string head = [] {
+        std::string lines;
+        Importers::VoiceText::Writer w(lines);
+        Importers::VoiceText::Library::openVoice(w, false);
+        return lines.substr(0, lines.find("\n <voiceType>") + 1);
+    }();
+    return head;
+}
+
+const std::string_view kInformationTag = "\n <information>\n";
+
+} // namespace
+
+std::size_t KnownVoice::informationAt(const char *data, std::size_t size)
+{
+    const std::string_view text(data, size);
+    const std::string &head = voiceHead();
+    if (text.compare(0, head.size(), head) != 0)
+        return 0;
+    const std::size_t information = findLastIn(text, kInformationTag);
+    return information == std::string_view::npos || information < head.size() ? 0 : information;
+}
 
 bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &voice, bool converted)
 {
@@ -329,21 +394,13 @@ bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &voice, boo
     voice = KnownVoice();
     KnownVoice out;
     const std::string_view text(data, size);
-    // The declaration and root the library writes, as the conversion writes
-    // them in that layout.
-    static const std::string head = [] {
-        std::string lines;
-        Importers::VoiceText::Writer w(lines);
-        Importers::VoiceText::Library::openVoice(w, false);
-        return lines.substr(0, lines.find("\n <voiceType>") + 1);
-    }();
+    const std::string &head = voiceHead();
     if (text.compare(0, head.size(), head) != 0)
         return false;
     // The information follows the voice common, most of a kit's bytes: a
     // search that skips (the plain one stops at every line's end).
-    const std::string_view informationTag = "\n <information>\n";
     const std::size_t information =
-        converted ? text.rfind(informationTag) : findIn(text, head.size(), informationTag);
+        converted ? findLastIn(text, kInformationTag) : findIn(text, head.size(), kInformationTag);
     if (information == std::string_view::npos || information < head.size())
         return false;
     // A byte of the information, as the library writes it: its decimal

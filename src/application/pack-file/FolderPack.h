@@ -59,6 +59,9 @@ struct KnownVoice {
         std::size_t size = 0;
     };
     std::vector<Span> waveNames;
+    // The voice's first bytes as they were written out while the conversion
+    // went on, if they were (see the import's early heads): null otherwise.
+    std::shared_ptr<Importers::sf2_Attachment> early;
 
     explicit operator bool() const { return voice || inLibraryLayout; }
 
@@ -70,6 +73,10 @@ struct KnownVoice {
     // common (most of a kit's bytes) near their end: it is looked for from
     // there.
     static bool scan(const char *data, std::size_t size, KnownVoice &out, bool converted = false);
+    // Where the information of a voice this program's conversion wrote
+    // begins, as scan(converted) finds it: no name the import puts in lies
+    // before it. 0 when the bytes are no such voice.
+    static std::size_t informationAt(const char *data, std::size_t size);
 };
 
 class FolderPack {

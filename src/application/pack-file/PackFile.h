@@ -148,14 +148,18 @@ public:
 
     // Prepares the stream to import from; pack files and the foreign files
     // go through the external converter.
-    static Source buildSource(const QString &path, std::uint8_t lsb, IProgressSender &progress);
+    // With `earlyFolder` (the store's own folder, see
+    // Database::Manipulator::preparedFolder), a converted bank's large voices
+    // begin to be written out there while the conversion goes on.
+    static Source buildSource(const QString &path, std::uint8_t lsb, IProgressSender &progress,
+                              const std::string &earlyFolder = std::string());
     // The source buildSource makes of a SoundFont bank: converted and packed
     // in this process, its voices in the library's own layout. Without
     // `libraryLayout`, in the converter's own layout, which the storing
     // reads and writes again as any pack file's voices; the tests compare
     // the two.
     static Source soundFontSource(const QString &path, std::uint8_t lsb, IProgressSender &progress,
-                                  bool libraryLayout = true);
+                                  bool libraryLayout = true, const std::string &earlyFolder = std::string());
     // A new pack from a pack-file stream: 0 on success, the new pack and the
     // errors then held; kNotAPackFile when the stream does not begin as a
     // pack file (a file read as it is, under a name no reader takes).

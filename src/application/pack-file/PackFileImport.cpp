@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cctype>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -690,19 +691,94 @@ static Rendered renamedText(const char *bytes, std::size_t size,
     return rendered;
 }
 
+// The first bytes of a large voice the conversion wrote, written out into
+// the store's folder as the conversion closed the voice: the disk then
+// writes them while the conversion goes on, rather than all of a bank's
+// voices at the end of its storing. The bytes before the voice's
+// information are the same in the voice as stored (the names the import puts
+// in all lie in the information); the storing moves the file into the pack's
+// folder and writes the rest after them. A head never taken goes with the
+// converted file; one left by a process that ended first is a leftover of
+// the store's folder, which its next opening removes.
+struct EarlyHead final : Importers::sf2_Attachment {
+    std::mutex mutex;
+    std::unique_ptr<Database::Detail::PreparedFile> file;
+    std::size_t size = 0;
+
+    // The head's file, for one taker.
+    std::unique_ptr<Database::Detail::PreparedFile> take()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return std::move(file);
+    }
+};
+
+// The least head written early: below it the file's bytes cost the disk
+// little beside the name they take (the store's writes of a voice gather
+// their pieces by as much).
+constexpr std::size_t kEarlyHeadLeast = std::size_t(64) << 10;
+
+// What closes a converted file held in memory: a voice of many bytes gets
+// its head written out early into `folder`.
+static Importers::sf2_MemoryFiles::Closed earlyHeads(const std::string &folder)
+{
+    return [folder](const std::string &path, const char *data,
+                    std::size_t size) -> std::shared_ptr<Importers::sf2_Attachment> {
+        static const std::string suffix = ".uvf";
+        if (size < kEarlyHeadLeast || path.size() < suffix.size() ||
+            !std::equal(suffix.rbegin(), suffix.rend(), path.rbegin(),
+                        [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+            return nullptr;
+        try {
+            const std::size_t head = KnownVoice::informationAt(data, size);
+            if (head < kEarlyHeadLeast)
+                return nullptr;
+            auto early = std::make_shared<EarlyHead>();
+            early->file = Database::Detail::prepareEarly(folder, data, head);
+            if (!early->file)
+                return nullptr;
+            early->size = head;
+            return early;
+        } catch (...) {
+            // Out of memory: the voice is written whole when it is stored.
+            return nullptr;
+        }
+    };
+}
+
 // The same bytes with the new names, written aside straight from where
 // they lie (no renamed copy is made) where the pack's folder takes them;
-// else the renamed text, for a writer.
+// else the renamed text, for a writer. With an early head that holds the
+// bytes before every new name, only the rest is written, after it.
 static Rendered renamedAside(const char *bytes, std::size_t size,
                              const std::vector<std::pair<KnownVoice::Span, std::string>> &renamed,
-                             const std::string &folder)
+                             const std::string &folder,
+                             const std::shared_ptr<Importers::sf2_Attachment> &early = nullptr)
 {
     if (!folder.empty()) {
         Rendered rendered;
         try {
+            auto *head = dynamic_cast<EarlyHead *>(early.get());
+            const std::size_t from = head ? head->size : 0;
+            const bool after = head && from <= size && (renamed.empty() || renamed.front().first.at >= from);
             std::vector<Database::Detail::Piece> pieces;
             pieces.reserve(2 * renamed.size() + 1);
-            std::size_t at = 0;
+            std::size_t at = after ? from : 0;
+            if (after) {
+                for (const auto &name : renamed) {
+                    pieces.push_back({bytes + at, name.first.at - at});
+                    pieces.push_back({name.second.data(), name.second.size()});
+                    at = name.first.at + name.first.size;
+                }
+                pieces.push_back({bytes + at, size - at});
+                rendered.file = Database::Detail::prepareAfter(head->take(), from, folder, pieces);
+                if (rendered.file) {
+                    rendered.good = true;
+                    return rendered;
+                }
+                pieces.clear();
+                at = 0;
+            }
             for (const auto &name : renamed) {
                 pieces.push_back({bytes + at, name.first.at - at});
                 pieces.push_back({name.second.data(), name.second.size()});
@@ -791,6 +867,8 @@ struct Importer::Relink {
     const char *bytes = nullptr;
     std::size_t size = 0;
     std::vector<std::pair<KnownVoice::Span, std::string>> renamed;
+    // Its first bytes as the conversion wrote them out (KnownVoice::early).
+    std::shared_ptr<Importers::sf2_Attachment> early;
     // The changed voice's file, written out on a worker.
     Workers *workers = nullptr;
     std::future<Rendered> text;
@@ -1516,8 +1594,9 @@ bool Importer::check(IProgressSender &progress)
                     // new names, written out on a worker.
                     relink.workers = &workers;
                     relink.text = workers.run([owner = std::move(relink.owner), bytes = relink.bytes,
-                                               size = relink.size, renamed = std::move(relink.renamed), &folder] {
-                        return renamedAside(bytes, size, renamed, folder);
+                                               size = relink.size, renamed = std::move(relink.renamed),
+                                               early = std::move(relink.early), &folder] {
+                        return renamedAside(bytes, size, renamed, folder, early);
                     });
                 } else if (relink.changed) {
                     // The worker holds the last reference: the voice goes
@@ -1717,6 +1796,7 @@ bool Importer::planKnown(const Database::KeyType &key, const BankMap &bankMap, c
         out.bytes = bytes.data;
         out.size = bytes.size;
         out.renamed = std::move(renamed);
+        out.early = known.early;
     }
     return true;
 }
@@ -1888,7 +1968,7 @@ const Conversion *conversionOf(const QString &suffix)
 // them in, so that storing them takes their bytes as they are, with the
 // keys of their waves in place of the names.
 Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgressSender &progress,
-                                 const QString &message, bool libraryLayout)
+                                 const QString &message, bool libraryLayout, const std::string &earlyFolder)
 {
     const auto fail = [&](int code, SoundFontImporter::Summary summary) {
         progress.setMessage(message + tr("ERROR!"));
@@ -1921,6 +2001,8 @@ Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgres
     };
     const auto held = std::make_shared<Held>();
     Importers::sf2_MemoryFiles &memory = held->memory;
+    if (inMemory && libraryLayout && !earlyFolder.empty())
+        memory.onClose(Detail::earlyHeads(earlyFolder));
     const int result =
         UVxConverter::sf2ToFolder(path, lsb, bank, progress, &summary, inMemory ? &memory : nullptr, libraryLayout);
     if (result != 0) {
@@ -2041,7 +2123,8 @@ QString importRefusal(std::int32_t result)
     return QString();
 }
 
-Importer::Source Importer::buildSource(const QString &path, std::uint8_t lsb, IProgressSender &progress)
+Importer::Source Importer::buildSource(const QString &path, std::uint8_t lsb, IProgressSender &progress,
+                                       const std::string &earlyFolder)
 {
     const QFileInfo info(path);
     // The bytes pick the reader where they tell; the suffix otherwise.
@@ -2065,7 +2148,7 @@ Importer::Source Importer::buildSource(const QString &path, std::uint8_t lsb, IP
         return Source(std::move(in), SourceDetail(PackImportResult_OK, SoundFontImporter::Summary()), QStringList());
     }
     if (conversion == conversionOf(QStringLiteral("sf2")))
-        return PackFile::soundFontSource(path, lsb, progress, tr(conversion->message), true);
+        return PackFile::soundFontSource(path, lsb, progress, tr(conversion->message), true, earlyFolder);
     if (!UVxConverter::isAvailable()) {
         logger(Q_FUNC_INFO).debug("Conversion Executable isn't found...");
         return Source(nullptr, SourceDetail(PackImportResult_Error, SoundFontImporter::Summary()), QStringList());
@@ -2116,10 +2199,10 @@ Importer::Source Importer::buildSource(const QString &path, std::uint8_t lsb, IP
 }
 
 Importer::Source Importer::soundFontSource(const QString &path, std::uint8_t lsb, IProgressSender &progress,
-                                           bool libraryLayout)
+                                           bool libraryLayout, const std::string &earlyFolder)
 {
     return PackFile::soundFontSource(path, lsb, progress, tr(conversionOf(QStringLiteral("sf2"))->message),
-                                     libraryLayout);
+                                     libraryLayout, earlyFolder);
 }
 
 namespace {

@@ -423,8 +423,8 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
 
     // A conversion that found no room in the temporary folder says so.
     const IO::WriteFailure::Watch conversionWatch;
-    const PackFile::Importer::Source source =
-        PackFile::Importer::buildSource(path, Pack::BankMap::toUint8(lsb), progress);
+    const PackFile::Importer::Source source = PackFile::Importer::buildSource(
+        path, Pack::BankMap::toUint8(lsb), progress, Database::Manipulator::preparedFolder(m_dataSource->source()));
     const std::int32_t conversion = std::get<0>(std::get<1>(source));
     if (conversion != 0) {
         result.code = conversion;
@@ -473,10 +473,12 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     // file system never is.
     PackFile::markStage("storing",
                         QStringLiteral("commit batches that synced its own files and folders: %1, "
-                                       "write-outs started beside the work: %2, flushes beside the work: %3")
+                                       "write-outs started beside the work: %2, flushes beside the work: %3, "
+                                       "voices begun while the conversion went on: %4")
                             .arg(Database::Detail::batchSyncs())
                             .arg(Database::Detail::writeOutSyncs())
-                            .arg(Database::Detail::flushesBeside()));
+                            .arg(Database::Detail::flushesBeside())
+                            .arg(Database::Detail::headsTaken()));
 
     if (kept == 4)
         result.code = PackImportResult_NameExists;
