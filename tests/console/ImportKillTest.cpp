@@ -224,17 +224,24 @@ TEST_F(ImportKill, LargeKitsBegunEarlyAreThereWholeOrNotAtAll)
     run("root-new-pack Mine\nexit\n");
     saveProfile();
     const QByteArray import = "root-import-pack kits.sf2\nexit\n";
-    extraEnvironment.insert(QStringLiteral("WOQ_LOG"), QStringLiteral("0"));
-    extraEnvironment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
-    const ProgramRun traced = runProgram(import, 120000);
-    extraEnvironment.clear();
-    ASSERT_TRUE(traced.finished);
-    EXPECT_EQ(0, traced.status) << traced.out.toStdString();
-    const QRegularExpressionMatch begun =
-        QRegularExpression(QStringLiteral("voices begun while the conversion went on: (\\d+)")).match(traced.log);
-    ASSERT_TRUE(begun.hasMatch()) << traced.log.toStdString();
-    EXPECT_EQ(kKits, begun.captured(1).toInt()) << "every kit's voice went on from its head";
-    expectNoLeftovers("after the whole import");
+    // Into a pack of its own and into one there is, traced.
+    for (const QByteArray &script : {import, QByteArray("pack-open mine\npack-import-item kits.sf2\nexit\n")}) {
+        restoreProfile();
+        extraEnvironment.insert(QStringLiteral("WOQ_LOG"), QStringLiteral("0"));
+        extraEnvironment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
+        const ProgramRun traced = runProgram(script, 120000);
+        extraEnvironment.clear();
+        ASSERT_TRUE(traced.finished) << script.toStdString();
+        EXPECT_EQ(0, traced.status) << traced.out.toStdString();
+        EXPECT_TRUE(traced.out.contains(QStringLiteral("done:"))) << traced.out.toStdString();
+        const QRegularExpressionMatch begun =
+            QRegularExpression(QStringLiteral("voices begun while the conversion went on: (\\d+)")).match(traced.log);
+        ASSERT_TRUE(begun.hasMatch()) << script.toStdString() << traced.log.toStdString();
+        EXPECT_EQ(kKits, begun.captured(1).toInt()) << script.toStdString() << ": every kit's voice from its head";
+        expectNoLeftovers("after the whole import " + script.toStdString());
+    }
+    restoreProfile();
+    run(import);
     const QByteArray view = "root-view\npack-open kits\npack-size\nexit\n";
     const QStringList whole = run(view);
     ASSERT_EQ(4, whole.size()) << whole.join('\n').toStdString();

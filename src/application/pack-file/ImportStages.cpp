@@ -1,5 +1,7 @@
 #include "ImportStages.h"
 
+#include "database/AsideWriter.h"
+
 #include <QtGlobal>
 
 #include <ctime>
@@ -22,6 +24,19 @@ void markStage(const char *name, const QString &detail)
 {
     qInfo("import stage %s: wall %lld us, cpu %lld us%s%s", name, microseconds(CLOCK_MONOTONIC),
           microseconds(CLOCK_PROCESS_CPUTIME_ID), detail.isEmpty() ? "" : ", ", qUtf8Printable(detail));
+}
+
+void markStoring()
+{
+    // The import's own files and folders are all that is synced; the whole
+    // file system never is.
+    markStage("storing", QStringLiteral("commit batches that synced its own files and folders: %1, "
+                                        "write-outs started beside the work: %2, flushes beside the work: %3, "
+                                        "voices begun while the conversion went on: %4")
+                             .arg(Database::Detail::batchSyncs())
+                             .arg(Database::Detail::writeOutSyncs())
+                             .arg(Database::Detail::flushesBeside())
+                             .arg(Database::Detail::headsTaken()));
 }
 
 } // namespace PackFile

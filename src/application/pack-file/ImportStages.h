@@ -11,6 +11,10 @@ namespace Application {
 namespace PackFile {
 
 void markStage(const char *name, const QString &detail = QString());
+// The storing's mark, with what the store's writes of the process add: the
+// commit batches synced, the write-outs and flushes beside the work, the
+// voices that went on from heads written early.
+void markStoring();
 
 } // namespace PackFile
 } // namespace Application

@@ -19,6 +19,7 @@
 #include "database/KeyRules.h"
 #include "database/LocalConfig.h"
 #include "database/Manipulator.h"
+#include "application/pack-file/ImportStages.h"
 #include "database/RestorePoint.h"
 
 #include <QCoreApplication>
@@ -581,8 +582,8 @@ DataModelPack &DataModelPack::importPack(const QString &path, QStringList *error
         fail(PackImportResult_Error);
         return *this;
     }
-    const PackFile::Importer::Source source =
-        PackFile::Importer::buildSource(path, packLsb, progress);
+    const PackFile::Importer::Source source = PackFile::Importer::buildSource(
+        path, packLsb, progress, Database::Manipulator::preparedFolder(m_source->source()));
     const std::shared_ptr<std::istream> stream = std::get<0>(source);
     const std::int32_t built = std::get<0>(std::get<1>(source));
     const SoundFontImporter::Summary &summary = std::get<1>(std::get<1>(source));
@@ -604,6 +605,7 @@ DataModelPack &DataModelPack::importPack(const QString &path, QStringList *error
     const int answer = importer.append(packKey(), *stream, packLsb, progress, &present);
     if (answer == 0) {
         m_source->commit();
+        PackFile::markStoring();
         // A converted bank's waves carry the converter's own names, none
         // of the bank's: only its voices are told.
         std::vector<PackFile::RenamedItem> told;

@@ -469,16 +469,7 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     }
     m_dataSource->commit();
     build(progress);
-    // The import's own files and folders are all that is synced; the whole
-    // file system never is.
-    PackFile::markStage("storing",
-                        QStringLiteral("commit batches that synced its own files and folders: %1, "
-                                       "write-outs started beside the work: %2, flushes beside the work: %3, "
-                                       "voices begun while the conversion went on: %4")
-                            .arg(Database::Detail::batchSyncs())
-                            .arg(Database::Detail::writeOutSyncs())
-                            .arg(Database::Detail::flushesBeside())
-                            .arg(Database::Detail::headsTaken()));
+    PackFile::markStoring();
 
     if (kept == 4)
         result.code = PackImportResult_NameExists;
