@@ -702,6 +702,12 @@ void SocketCommunicator::installation()
     emit response(KTCPStatus(result));
 }
 
+namespace {
+std::atomic<int> chunkWaitsWithoutRoomSeen{0};
+} // namespace
+
+int SocketCommunicator::chunkWaitsWithoutRoom() { return chunkWaitsWithoutRoomSeen.load(); }
+
 bool SocketCommunicator::stream(QTcpSocket &socket, Exchange &x, bool &early)
 {
     early = false;
@@ -739,7 +745,9 @@ bool SocketCommunicator::stream(QTcpSocket &socket, Exchange &x, bool &early)
             while (socket.bytesToWrite() > 0 && !period.hasExpired() && !stuck.hasExpired()
                    && socket.state() == QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0) {
                 if (x.stopped()) return false;
-                socket.waitForBytesWritten(Exchange::slice(period));
+                if (!socket.waitForBytesWritten(Exchange::slice(period)) && socket.bytesToWrite() > 0
+                    && socket.bytesAvailable() == 0 && socket.state() == QAbstractSocket::ConnectedState)
+                    chunkWaitsWithoutRoomSeen.fetch_add(1);
             }
             if (x.stopped()) return false;
             if (socket.bytesAvailable() > 0) { // the instrument answered early

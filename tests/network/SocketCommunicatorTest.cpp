@@ -121,13 +121,16 @@ struct ProgressSeen {
             &communicator, &SocketCommunicator::installProgress, &context,
             [this](qint64 bytes, qint64) { sent.append(bytes); }, Qt::QueuedConnection);
     }
-    // True once progress has come and then none for `quietMs`.
-    bool stalled(int quietMs)
-    {
-        const int n = sent.size();
-        return n > 0 && !eventually([&] { return sent.size() > n; }, quietMs);
-    }
 };
+
+// Called once the instrument reads nothing more: waits until a chunk of the
+// link's has waited a whole slice without the system taking any of it, so
+// the system's buffers are full and the link waits on the instrument.
+bool linkWaitsOnTheInstrument(int ms)
+{
+    const int before = SocketCommunicator::chunkWaitsWithoutRoom();
+    return eventually([&] { return SocketCommunicator::chunkWaitsWithoutRoom() > before; }, ms);
+}
 
 // An instrument on 127.0.0.1 built on the system's own sockets, so a test
 // can tell how the link ends a connection: the end of the data (the rest
@@ -564,7 +567,8 @@ TEST_F(SocketCommunicatorTest, AStopLetsGoOfTheDataWhenTheInstrumentStopsReading
     ASSERT_TRUE(communicator.request(QHostAddress::LocalHost, peer.tcpPort(), &stream, quint32(data.size())));
     ASSERT_TRUE(eventually([&] { return peer.isHolding(); }, kGuardMs));
     // The link has filled what the system buffers and waits for the write.
-    ASSERT_TRUE(eventually([&] { return progress.stalled(300); }, kGuardMs));
+    ASSERT_TRUE(linkWaitsOnTheInstrument(kGuardMs));
+    ASSERT_FALSE(progress.sent.isEmpty());
     communicator.quitRequest();
     ASSERT_TRUE(communicator.wait(kGuardMs)) << "the stop was not seen: only waits of a day end the job otherwise";
     EXPECT_LT(progress.sent.last(), data.size()) << "stopped mid-transfer";
@@ -590,8 +594,7 @@ TEST_F(SocketCommunicatorTest, AStoppedInstallationResetsItsConnection)
     ASSERT_TRUE(instrument.accept(kGuardMs));
     const auto start = instrument.read(256 * 1024, kGuardMs);
     ASSERT_EQ(start.first, 256 * 1024) << "the transfer began";
-    ASSERT_TRUE(eventually([&] { return progress.stalled(300); }, kGuardMs))
-        << "the link waits for the instrument";
+    ASSERT_TRUE(linkWaitsOnTheInstrument(kGuardMs)) << "the link waits for the instrument";
     communicator.quitRequest();
     ASSERT_TRUE(communicator.wait(kGuardMs));
 
@@ -753,7 +756,7 @@ TEST_F(SocketCommunicatorTest, AVerdictBeforeAllTheDataIsARefusalOrNotValid)
         ASSERT_TRUE(communicator.request(QHostAddress::LocalHost, peer.tcpPort(), &stream, quint32(data.size())));
         // The verdict comes while the link waits for the instrument to read.
         ASSERT_TRUE(eventually([&] { return peer.isWaitingToAnswer(); }, kGuardMs));
-        ASSERT_TRUE(eventually([&] { return progress.stalled(300); }, kGuardMs)) << "the link waits for the instrument";
+        ASSERT_TRUE(linkWaitsOnTheInstrument(kGuardMs)) << "the link waits for the instrument";
         peer.releaseAnswer();
         ASSERT_TRUE(finished.wait(kGuardMs)) << "the link waited on data the instrument no longer reads";
         if (c.refusal) {

@@ -11,7 +11,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTranslator>
+
+#include <vector>
 
 namespace {
 
@@ -67,6 +70,44 @@ protected:
     {
         return lamp->pixmap(Qt::ReturnByValue).toImage() == QPixmap(":/UI/Signal/Signal_MIDI_On.png").toImage();
     }
+
+    // How long the lamp stayed lit after one message, as the event loop
+    // shows it. The time is counted from before the message went out, so
+    // however late the machine's load lets the popup see the message, the
+    // lamp cannot go off sooner than its time after it; and a timer of
+    // twice the time, started once the lamp is seen lit (after the lamp's
+    // own timer started), fires after the lamp's, since the event loop runs
+    // expired timers in the order of their ends: the lamp is off by then
+    // unless its time is longer than twice the one it should have.
+    struct LampTime {
+        double offAfterMs = 0;
+        bool offBeforeTwice = false;
+    };
+    LampTime lampTimeAfter(const QLabel *lamp, const std::vector<unsigned char> &message, int timeMs)
+    {
+        LampTime seen;
+        QElapsedTimer sinceSent;
+        sinceSent.start();
+        input->send(message);
+        input->drain();
+        EXPECT_TRUE(GuiTest::spinUntil([&] { return lit(lamp); }, kGuardMs)) << "the message lit the lamp";
+        bool twiceFired = false;
+        QTimer twice;
+        twice.setSingleShot(true);
+        twice.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&twice, &QTimer::timeout, [&] {
+            twiceFired = true;
+            seen.offBeforeTwice = !lit(lamp);
+        });
+        twice.start(2 * timeMs);
+        EXPECT_TRUE(GuiTest::spinUntil([&] { return !lit(lamp); }, kGuardMs)) << "the lamp went off";
+        seen.offAfterMs = double(sinceSent.nsecsElapsed()) / 1e6;
+        EXPECT_TRUE(GuiTest::spinUntil([&] { return twiceFired; }, kGuardMs));
+        return seen;
+    }
+    // The lamp's timer is a coarse one, which Qt lets fire up to 5 % early.
+    static double notBefore(int timeMs) { return timeMs * 0.95; }
+    static constexpr int kGuardMs = 120000;
 
     std::shared_ptr<GuiTest::InputDouble> input;
     std::shared_ptr<GuiTest::OutputDouble> output;
@@ -207,19 +248,14 @@ TEST_F(DeviceSettingTest, NoteOnLightsTheInputLampForItsTimeAfterTheLastMessage)
         input->send(ignored);
         input->drain();
     }
-    GuiTest::spin(20);
+    GuiTest::spin(0); // what the port's thread queued for the popup is handled
     EXPECT_EQ(input->delivered, 4);
     EXPECT_EQ(input->accepted, 0);
     EXPECT_FALSE(lit(lamp));
 
-    input->send({0x90, 60, 100});
-    input->drain();
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return lit(lamp); }));
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return !lit(lamp); }));
-    EXPECT_GE(timer.elapsed(), 150);
-    EXPECT_LT(timer.elapsed(), 1000);
+    const LampTime seen = lampTimeAfter(lamp, {0x90, 60, 100}, 200);
+    EXPECT_GE(seen.offAfterMs, notBefore(200)) << "off before its 200 ms";
+    EXPECT_TRUE(seen.offBeforeTwice) << "still lit at twice its 200 ms";
 
     // The voice data model's input signal lights it the same way.
     emit facade->data.model.voice->inputSignal();
@@ -249,11 +285,9 @@ TEST_F(DeviceSettingTest, InputLampTimeComesFromTheSettings)
     facade->midiOutDevice = output;
     openAsPackManager();
     const QLabel *lamp = popup->form().midiInputSignalLabel;
-    input->send({0xB0, 7, 100});
-    input->drain();
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return lit(lamp); }));
-    GuiTest::spin(350);
-    EXPECT_TRUE(lit(lamp)) << "still lit within its 600 ms";
+    const LampTime seen = lampTimeAfter(lamp, {0xB0, 7, 100}, 600);
+    EXPECT_GE(seen.offAfterMs, notBefore(600)) << "still lit within its 600 ms";
+    EXPECT_TRUE(seen.offBeforeTwice) << "still lit at twice its 600 ms";
     close();
 }
 
@@ -301,5 +335,5 @@ TEST_F(DeviceSettingTest, NoMessageReachesThePopupOnceItIsDestroyed)
     input->send({0x90, 61, 100});
     input->drain();
     EXPECT_EQ(input->delivered, delivered) << "the port holds no receiver any more";
-    GuiTest::spin(20); // queued lamp signals of the deleted popup are dropped
+    GuiTest::spin(0); // queued lamp signals of the deleted popup are dropped
 }

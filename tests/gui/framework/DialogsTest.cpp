@@ -48,6 +48,24 @@ QString dialogsWriteFile(const QTemporaryDir &dir, const QString &name, const QB
     return path;
 }
 
+// Calls its function when the watched widget is shown.
+class ShowWatch : public QObject {
+public:
+    explicit ShowWatch(std::function<void()> shown) : m_shown(std::move(shown)) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_shown();
+        return false;
+    }
+
+private:
+    std::function<void()> m_shown;
+};
+
+// The guard of a wait for an event against a hang.
+constexpr int kGuardMs = 120000;
+
 } // namespace
 
 TEST_F(DialogsTest, StyleSheetLoaderReadsQssFilesAndPassesEverythingElseThrough)
@@ -166,30 +184,48 @@ TEST_F(DialogsTest, ProgressShowsAtOnceOnlyForAValueAboveZero)
     dialog.close();
 }
 
+// The times are judged by what the event loop does, never by how soon it
+// did it: the machine's load may make everything late, but nothing early.
 TEST_F(DialogsTest, ProgressDialogTimingOfShowingAndClosing)
 {
     ProgressDisplay display(nullptr);
     display.setMinimumDisplayTime(600);
 
-    // Closed before its minimum duration: never shown, no wait.
+    // Closed before its minimum duration (no event ran in between): never
+    // shown, and the close runs no wait (an event queued before it is still
+    // waiting when it returns).
     display.openProgressDialog(parent, "quick", 300);
-    GuiTest::spin(100);
     EXPECT_FALSE(display.getProgressDialog()->isShowed());
-    QElapsedTimer timer;
-    timer.start();
+    bool ranInTheClose = false;
+    QTimer::singleShot(0, [&] { ranInTheClose = true; });
     display.closeProgressDialog();
-    EXPECT_LT(timer.elapsed(), 200);
+    EXPECT_FALSE(ranInTheClose) << "the close of a dialog never shown waited";
     EXPECT_EQ(display.getProgressDialog(), nullptr);
+    GuiTest::spin(0);
+    EXPECT_TRUE(ranInTheClose);
 
-    // Shown after its minimum duration and closed soon after: the close
-    // waits out the rest of the minimum display time.
+    // Shown once its minimum duration has passed, not before (its timer is a
+    // coarse one, which Qt lets fire up to 5 % early), and closed soon
+    // after: the close waits out the rest of the minimum display time,
+    // counted from the moment it showed.
+    QElapsedTimer sinceOpened;
+    sinceOpened.start();
     display.openProgressDialog(parent, "slow", 100);
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return display.getProgressDialog()->isShowed(); }));
-    GuiTest::spin(100);
-    timer.restart();
+    ProgressDialog *slow = display.getProgressDialog();
+    ASSERT_NE(slow, nullptr);
+    QElapsedTimer sinceShown;
+    qint64 shownAfterNs = -1;
+    ShowWatch watch([&] {
+        shownAfterNs = sinceOpened.nsecsElapsed();
+        sinceShown.start();
+    });
+    slow->installEventFilter(&watch);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return slow->isShowed(); }, kGuardMs));
+    ASSERT_GE(shownAfterNs, 0) << "the dialog was shown";
+    EXPECT_GE(double(shownAfterNs) / 1e6, 100 * 0.95) << "shown before its minimum duration";
     display.closeProgressDialog();
-    EXPECT_GE(timer.elapsed(), 400);
-    EXPECT_LT(timer.elapsed(), 1500);
+    EXPECT_GE(double(sinceShown.nsecsElapsed()) / 1e6, 600.0) << "closed before its minimum display time";
+    EXPECT_EQ(display.getProgressDialog(), nullptr);
     EXPECT_EQ(overrideCursorDepth(), 0);
 }
 
@@ -258,7 +294,7 @@ TEST_F(DialogsTest, InstallTextCountsTimeLeftAndElapsedAsClockTimes)
     ASSERT_TRUE(GuiTest::spinUntil([&] {
         return display.getProgressDialog()->findChildren<QTextEdit *>().front()->toPlainText() ==
                ProgressDisplay::installText(3725, 125);
-    }));
+    }, kGuardMs));
     display.postProcessingInstallProgress();
     display.setLabelTextProgressDialog("after");
     // A tick that was already on its way when the install ended.

@@ -29,6 +29,7 @@
 #include "application/network/NetworkFacade.h"
 #include "application/target/PackSending.h"
 #include "network/InstrumentInformationBuffer.h"
+#include "network/SocketCommunicator.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,6 +54,8 @@ using NetworkTest::Request;
 using NetworkTest::TestPeer;
 
 const QString instrumentId = QStringLiteral("ARV-PEER");
+// A pack of 16 MiB of wave data: many chunks.
+constexpr quint32 longWave = 8u * 1024 * 1024;
 
 class SendToInstrumentWindow : public ::testing::Test {
 protected:
@@ -76,7 +79,7 @@ protected:
         answerEveryStep();
         qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss")));
         // The dialog closes as soon as Cancel is confirmed, so the stop
-        // reaches the sending a few milliseconds into the transfer.
+        // reaches the sending while it runs.
         displayTime = Screen::progressDisplay().minimumDisplayTime();
         Screen::progressDisplay().setMinimumDisplayTime(0);
     }
@@ -197,6 +200,22 @@ protected:
         return path;
     }
 
+    // The instrument reads the first half of the data, then nothing until
+    // the test lets it (at its end): however fast the machine, the transfer
+    // is still running when the user stops it.
+    void holdTheTransferHalfWay() { peer.setReadLimit(qint64(longWave)); }
+
+    // Waits until the link waits on the instrument that stopped reading: a
+    // chunk waited a whole slice without the system taking any of it, after
+    // the instrument stopped reading, so the system's buffers are full.
+    void waitUntilTheLinkWaitsOnTheInstrument()
+    {
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return peer.isHolding(); }, NetworkTest::kGuardMs));
+        const int before = Network::SocketCommunicator::chunkWaitsWithoutRoom();
+        ASSERT_TRUE(GuiTest::spinUntil(
+            [&] { return Network::SocketCommunicator::chunkWaitsWithoutRoom() > before; }, NetworkTest::kGuardMs));
+    }
+
     // The progress dialog's Cancel, when the user can press it.
     static QPushButton *cancelButton()
     {
@@ -220,14 +239,11 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
-// A pack of 16 MiB of wave data, so a few milliseconds into its transfer the
-// link is still streaming it.
-constexpr quint32 longWave = 8u * 1024 * 1024;
-
-TEST_F(SendToInstrumentWindow, CancelAFewMillisecondsIntoTheTransferStopsItAndRemovesTheFile)
+TEST_F(SendToInstrumentWindow, CancelMidTransferStopsItAndRemovesTheFile)
 {
     openWindowOnAFilledProfile(longWave);
     tickThePackForTheInstrument();
+    holdTheTransferHalfWay();
     MessageAnswers answers({QMessageBox::Ok});
     QSignalSpy progress(&network(), &Application::INetworkFacade::emitInstallProgress);
     QSignalSpy finished(&network(), &Application::INetworkFacade::emitFinishedInstallViaWirelessLAN);
@@ -264,6 +280,7 @@ TEST_F(SendToInstrumentWindow, CancelAndReturnByKeysStopTheTransferAndRemoveTheF
 {
     openWindowOnAFilledProfile(longWave);
     tickThePackForTheInstrument();
+    holdTheTransferHalfWay();
     QSignalSpy progress(&network(), &Application::INetworkFacade::emitInstallProgress);
     GuiTest::KeyedBoxes boxes(Qt::Key_Return);
     // The boxes run their own event loops, in which the transfer runs on:
@@ -307,6 +324,7 @@ TEST_F(SendToInstrumentWindow, ClosingTheWindowMidTransferStopsItAndRemovesTheFi
 {
     openWindowOnAFilledProfile(longWave);
     tickThePackForTheInstrument();
+    holdTheTransferHalfWay();
     MessageAnswers answers({QMessageBox::Ok});
     QSignalSpy progress(&network(), &Application::INetworkFacade::emitInstallProgress);
     const QString path = startSending();
@@ -337,10 +355,9 @@ TEST_F(SendToInstrumentWindow, CancelDoesNotWaitForAnInstrumentThatStopsReading)
     MessageAnswers answers({QMessageBox::Ok});
     QSignalSpy progress(&network(), &Application::INetworkFacade::emitInstallProgress);
     const QString path = startSending();
-    // The link has filled what the system buffers and waits for the write
-    // (a Cancel a little sooner meets the same end).
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return peer.isHolding() && progress.count() > 0 && !progress.wait(300); },
-                                   NetworkTest::kGuardMs));
+    // The link has filled what the system buffers and waits for the write.
+    waitUntilTheLinkWaitsOnTheInstrument();
+    ASSERT_FALSE(progress.isEmpty());
 
     QPushButton *cancel = cancelButton();
     ASSERT_NE(cancel, nullptr);
