@@ -10,23 +10,26 @@
 //
 // The link's waits are a day, which no exchange or search the instrument
 // answers lasts (a search of the one listed address ends with its answer),
-// but where the case's misbehaviour is ended by one: the exchanges' time-out
-// for an answer to the change of mode or to the request for the record that
-// is short or late, the wait for the verdict after the data where the
-// verdict is, and the search's window where the instrument no longer
-// answers it. Such a run may meet a machine that holds a well-behaved
-// exchange, or an answered search, of the same kind past that wait; the run
-// then ends otherwise than the case makes it, in a way that shows it, and
-// is tried again from the profile it started with.
+// but for the one wait that is to end the case's misbehaviour: the
+// exchange's time-out for a short or late answer to the change of mode or
+// to the request for the record, the wait for the verdict after the data,
+// or the window of the search the instrument no longer answers. The link
+// takes its settings from the file as it finds them when each search or
+// exchange starts, so the instrument, which is played by the test, makes
+// that wait short in the file as it answers the step before the one it
+// misbehaves at, and makes it a day again as soon as it has that step's
+// request in hand: a well-behaved exchange or search of the same kind in
+// the same run waits a day, so no load can end it otherwise than the
+// instrument does.
 #include "Wav.h"
 #include "support/ProgramScript.h"
 #include "network/LinkWaits.h"
 #include "support/ScriptedArvena.h"
 
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -40,13 +43,10 @@ using NetworkTest::Request;
 using NetworkTest::TestPeer;
 
 // The wait of the link that ends the case's misbehaviour (a short or late
-// answer): the exchanges' time-out, or the wait for the verdict.
+// answer): the exchange's time-out, or the wait for the verdict.
 constexpr int kTimeoutMs = 3000;
 constexpr int kDayMs = NetworkTest::kDayMs;
-// The runs of a case with a short wait, at most.
-constexpr int kAttempts = 3;
-// The window of the one search nobody answers (the program's own): every
-// other search ends as soon as the instrument has answered it.
+// The window of the one search nobody answers (the program's own).
 constexpr int kUnansweredWindowMs = 5000;
 
 // The commands of the link's requests.
@@ -54,6 +54,15 @@ enum Command : quint32 { ChangeMode = 1, Format = 2, FormatProgress = 3, Install
 
 // How the instrument answers a request it misbehaves at.
 using Misbehaviour = std::function<Answer(const Request &)>;
+
+// A step of the run: the `nth` request of `command` (0: the nth search),
+// counted from 0.
+struct Step {
+    quint32 command;
+    int nth;
+};
+// No step: the short wait is in the file from the start.
+constexpr Step kFromTheStart{0, -1};
 
 struct Case {
     const char *name;
@@ -63,13 +72,17 @@ struct Case {
     Misbehaviour answer;   // how (unused for the search: it is not answered)
     qint64 closeAfter;     // >= 0: the data are cut off after this many bytes
     const char *expected;  // the send's final line, a pattern
-    // The link's time-out of the exchanges (the record, the change of mode,
-    // the format and its polls) and its wait for the verdict after the data.
+    // The link's waits for the step it misbehaves at: the time-out of the
+    // exchanges (the record, the change of mode, the format and its polls),
+    // the wait for the verdict after the data and the search's window. A
+    // day, which a step the instrument answers never lasts, but for the one
+    // wait that ends the misbehaviour.
     int exchangeMs = kDayMs;
     int verdictMs = kDayMs;
-    // The search's window: a day, which a search the instrument answers
-    // never lasts; a case whose search goes unanswered ends at its window.
     int windowMs = ConsoleTest::kSearchWindowOfADayMs;
+    // The step whose answer makes that wait short in the file: the last
+    // one before the misbehaviour that reads it.
+    Step shortFrom = kFromTheStart;
 };
 
 Answer closeUnanswered(const Request &) { return Answer{QByteArray(), 0, true}; }
@@ -130,83 +143,77 @@ protected:
         // Forty thousand frames: the data go out in many chunks.
         write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(40000));
         const QString ini = QDir(profile()).filePath(QStringLiteral("Ombrel.ini"));
-        arvena.wire(ini, kTimeoutMs);
+        arvena.wire(ini, kDayMs);
     }
 
-    void wire(const Case &c)
+    // Writes the link's waits to the profile's settings file.
+    void setWaits(int exchangeMs, int verdictMs, int windowMs) const
     {
-        const QString ini = QDir(profile()).filePath(QStringLiteral("Ombrel.ini"));
-        QSettings settings(ini, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), c.windowMs);
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), c.exchangeMs);
+        QSettings settings(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), windowMs);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), exchangeMs);
         settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallTimeoutMs"), kDayMs);
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallReplyTimeoutMs"), c.verdictMs);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallReplyTimeoutMs"), verdictMs);
         settings.sync();
+    }
+    void setShortWaits(const Case &c) const { setWaits(c.exchangeMs, c.verdictMs, c.windowMs); }
+    void setDayWaits() const { setWaits(kDayMs, kDayMs, ConsoleTest::kSearchWindowOfADayMs); }
+
+    void wire(const Case &c) const
+    {
+        if (c.shortFrom.nth < 0)
+            setShortWaits(c);
+        else
+            setDayWaits();
     }
 
     // The instrument answers as ScriptedArvena's does, but for the requests
-    // the case picks.
+    // the case picks; it sets the short wait in the file as it answers the
+    // step before them, and the waits of a day again once it has their
+    // request.
     void script(const Case &c)
     {
         auto seen = std::make_shared<std::atomic<int>>(0);
         auto searches = std::make_shared<std::atomic<int>>(0);
+        auto counts = std::make_shared<std::array<std::atomic<int>, 6>>();
+        for (std::atomic<int> &n : *counts)
+            n = 0;
         auto played = std::make_shared<std::atomic<int>>(0);
         m_played = played;
         const Case kept = c;
-        peer.setTcpScript([kept, seen, played](const Request &request, int) {
+        const LinkEdges *self = this;
+        const auto beforeTheMisbehaviour = [kept, self](quint32 command, int nth) {
+            if (kept.shortFrom.nth >= 0 && command == kept.shortFrom.command && nth == kept.shortFrom.nth)
+                self->setShortWaits(kept);
+        };
+        peer.setTcpScript([kept, seen, counts, played, self, beforeTheMisbehaviour](const Request &request, int) {
             const quint32 command = request.header.getCommand();
             if (kept.command != 0 && command == kept.command && kept.answer) {
                 const int n = (*seen)++;
                 if (n >= kept.skip && n < kept.skip + kept.times) {
-                    ++*played;
+                    if (++*played == 1)
+                        self->setDayWaits();
                     return kept.answer(request);
                 }
             }
+            if (command < counts->size())
+                beforeTheMisbehaviour(command, (*counts)[command]++);
             if (command == Information)
                 return Answer{TestPeer::reply(Information, TestPeer::informationBody(peerRecord()))};
             if (command == FormatProgress)
                 return Answer{TestPeer::reply(FormatProgress, TestPeer::be32(0) + TestPeer::be32(0) + TestPeer::be32(100))};
             return Answer{TestPeer::reply(command, TestPeer::be32(0))};
         });
-        peer.setUdpScript([kept, searches, played](const QByteArray &) {
+        peer.setUdpScript([kept, searches, played, self, beforeTheMisbehaviour](const QByteArray &) {
             const int n = (*searches)++;
             if (kept.command == 0 && n >= kept.skip && n < kept.skip + kept.times) {
-                ++*played;
+                if (++*played == 1)
+                    self->setDayWaits();
                 return QList<QByteArray>();
             }
+            beforeTheMisbehaviour(0, n);
             return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "stage", "Arvena")};
         });
-    }
-
-    // Whether a wait of the link that only the case's misbehaviour is to
-    // outlast ended a well-behaved exchange or an answered search of the run
-    // that printed `printed`: the misbehaviour never came to be played, the
-    // start-up did not find the instrument, or the second send, where the
-    // instrument behaves, failed as a short wait ends it.
-    bool heldPastTheShortWait(const QStringList &printed) const
-    {
-        if (m_played->load() == 0)
-            return true;
-        if (printed.isEmpty() || !printed[0].startsWith(QLatin1String("done:target-open")))
-            return true;
-        return printed.size() == 7 && printed[6] != QLatin1String(kDone) &&
-               (printed[6].contains(QLatin1String("Network operation timed out")) ||
-                printed[6] == QLatin1String("failed:target-send-pack Unable to establish communication."));
-    }
-
-    // Copies the folder `from`, with all it holds, to `to`.
-    static bool copyFolder(const QString &from, const QString &to)
-    {
-        if (!QDir().mkpath(to))
-            return false;
-        QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
-            if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
-                return false;
-        }
-        return true;
     }
 
     ConsoleTest::ScriptedArvena arvena;
@@ -218,36 +225,24 @@ TEST_P(LinkEdges, TheSendFailsWithItsReasonAndTheNextOneWorks)
 {
     const Case &c = GetParam();
     wire(c);
-    const bool shortWait = c.exchangeMs < kDayMs || c.verdictMs < kDayMs || c.windowMs < kDayMs;
-    const QString start = dir.filePath(QStringLiteral("profile-at-start"));
-    ASSERT_TRUE(copyFolder(profile(), start));
-    ProgramRun run;
-    QStringList printed;
-    int before = 0;
-    for (int attempt = 1;; ++attempt) {
-        before = peer.requests().size();
-        script(c);
-        if (c.closeAfter >= 0)
-            peer.closeOnceAfter(c.closeAfter);
-        run = runProgram("target-open ARV-PEER\n"
-                         "root-new-pack Demo\n"
-                         "pack-open demo\n"
-                         "pack-import-item Kick.wav\n"
-                         "pack-touch-item #0\n"
-                         "target-send-pack\n"
-                         "target-send-pack\n"
-                         "exit\n",
-                         240000);
-        ASSERT_TRUE(run.finished) << "the program waited beyond its own time-outs: " << run.out.toStdString()
-                                  << run.log.toStdString();
-        printed = afterVersionLine(run.out);
-        if (!shortWait || attempt == kAttempts || !heldPastTheShortWait(printed))
-            break;
-        // The machine held the run past the case's short wait: again, from
-        // the profile the run started with.
-        ASSERT_TRUE(QDir(profile()).removeRecursively());
-        ASSERT_TRUE(copyFolder(start, profile()));
-    }
+    script(c);
+    if (c.closeAfter >= 0)
+        peer.closeOnceAfter(c.closeAfter);
+    const int before = peer.requests().size();
+    const ProgramRun run = runProgram("target-open ARV-PEER\n"
+                                      "root-new-pack Demo\n"
+                                      "pack-open demo\n"
+                                      "pack-import-item Kick.wav\n"
+                                      "pack-touch-item #0\n"
+                                      "target-send-pack\n"
+                                      "target-send-pack\n"
+                                      "exit\n",
+                                      240000);
+    ASSERT_TRUE(run.finished) << "the program waited beyond its own time-outs: " << run.out.toStdString()
+                              << run.log.toStdString();
+    const QStringList printed = afterVersionLine(run.out);
+    if (c.answer || c.command == 0)
+        EXPECT_GE(m_played->load(), 1) << "the instrument misbehaved";
     ASSERT_EQ(printed.size(), 7) << run.out.toStdString() << run.log.toStdString();
     EXPECT_EQ(printed[4], QStringLiteral("done:pack-touch-item Kick"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^failed:target-send-pack ") + QLatin1String(c.expected) +
@@ -285,9 +280,10 @@ const Case kCases[] = {
     // The exchanges' time-out ends a short or late answer to the change of
     // mode or to the request for the record; the wait for the verdict, one
     // to the installation.
-    {"ChangeOfModeAnsweredShort", ChangeMode, 0, 1, shortReply, -1, UNREACHABLE SHORT COMMUNICATION, kTimeoutMs},
+    {"ChangeOfModeAnsweredShort", ChangeMode, 0, 1, shortReply, -1, UNREACHABLE SHORT COMMUNICATION, kTimeoutMs,
+     kDayMs, kDayMs, Step{Information, 1}},
     {"ChangeOfModeAnsweredTooLate", ChangeMode, 0, 1, late, -1,
-     UNREACHABLE LATE COMMUNICATION, kTimeoutMs},
+     UNREACHABLE LATE COMMUNICATION, kTimeoutMs, kDayMs, kDayMs, Step{Information, 1}},
     {"ChangeOfModeRefused", ChangeMode, 0, 1, refusing(0x80020001), -1,
      "Unable to start installation\\. Return to the Main display on the instrument\\. \\(0x80020001\\)"},
     {"FormatRefused", Format, 0, 1, refusing(0x80020002), -1,
@@ -313,12 +309,13 @@ const Case kCases[] = {
     // The start-up found the instrument; at the send it is gone. The search
     // it no longer answers ends at its window.
     {"GoneFromTheSearchBeforeTheSend", 0, 1, 1, nullptr, -1, "Unable to establish communication\\.", kDayMs,
-     kDayMs, kUnansweredWindowMs},
+     kDayMs, kUnansweredWindowMs, Step{Information, 0}},
     {"NoRecordBeforeTheSend", Information, 1, 1, garbage, -1, "Unable to establish communication\\."},
     // The instrument's answer says it could not give its information: the
     // record beside it is not taken for the instrument's.
     {"RecordRefusedBeforeTheSend", Information, 1, 1, recordRefused, -1, "Unable to establish communication\\."},
-    {"RecordTooLateBeforeTheSend", Information, 1, 1, late, -1, "Unable to establish communication\\.", kTimeoutMs},
+    {"RecordTooLateBeforeTheSend", Information, 1, 1, late, -1, "Unable to establish communication\\.", kTimeoutMs,
+     kDayMs, kDayMs, Step{0, 1}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Instrument, LinkEdges, ::testing::ValuesIn(kCases),

@@ -399,8 +399,11 @@ TEST_F(SocketCommunicatorTest, FormatPollsOnceASecondUntilDone)
     EXPECT_EQ(progress[2][1].toUInt(), 0u);
     EXPECT_EQ(progress[2][2].toUInt(), 90u);
     ASSERT_EQ(times.size(), 3);
-    EXPECT_GE(times[1] - times[0], 990);
-    EXPECT_GE(times[2] - times[1], 990);
+    // Counted from before the job started: the machine's load may let the
+    // instrument see any one poll late, which would shorten the gap to the
+    // next, but none comes sooner than a second after the one before it.
+    EXPECT_GE(times[1], 1000);
+    EXPECT_GE(times[2], 2000);
     EXPECT_EQ(communicator.status(), KTCP_SUCCESS);
     EXPECT_EQ(errors.count(), 0);
 }

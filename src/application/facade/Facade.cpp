@@ -130,6 +130,12 @@ QString Facade::custom<QString>(const QString &key, const QString &defaultValue)
     return m_custom->value(key, defaultValue).toString();
 }
 
+void Facade::reloadCustom() const
+{
+    if (m_custom)
+        m_custom->sync();
+}
+
 template <>
 int Facade::custom<int>(const QString &key, const int &defaultValue) const
 {

@@ -116,6 +116,10 @@ public:
     // settings file is open; 0 or empty for a value that does not convert.
     template <typename T>
     T custom(const QString &key, const T &defaultValue) const;
+    // Reads the settings file again, so that a change made to it since (by
+    // hand, or by a test that plays the instrument) holds from now on. The
+    // link does so before each of its searches and exchanges.
+    void reloadCustom() const;
 
     // The proxy of an install target, brought up to date; one per key for the
     // process.

@@ -113,6 +113,7 @@ Network::LinkSettings NetworkFacade::linkSettings()
     Network::LinkSettings s;
     if (!Facade::exists()) return s;
     const Facade &f = Facade::instance();
+    f.reloadCustom();
     const auto port = [&](const char *key, quint16 fallback) {
         const int v = f.custom<int>(QLatin1String(key), fallback);
         return v > 0 && v < 65536 ? quint16(v) : fallback;

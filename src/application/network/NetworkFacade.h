@@ -247,7 +247,9 @@ public:
     // Network/KTCP/InstallTimeoutMs, Network/KTCP/InstallReplyTimeoutMs,
     // Network/KTCP/ChunkWriteWaitMs,
     // Network/SocketCommunicator/InstallReadBufferSize,
-    // Network/KTCP/FormatPollIntervalMs.
+    // Network/KTCP/FormatPollIntervalMs. Read from the settings file as it
+    // is now: each search and exchange takes the settings it finds when it
+    // starts.
     static Network::LinkSettings linkSettings();
 
     // Stops the search, the renewals and the running exchange without a
