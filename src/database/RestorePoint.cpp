@@ -175,9 +175,9 @@ bool isJournalName(const std::string &name)
 
 ChangeJournal::~ChangeJournal()
 {
-    if (mark_.empty())
+    if (mark_.empty() && newFolders_.empty())
         return;
-    if (!finished_)
+    if (!mark_.empty() && !finished_)
         finish();
     // Made or not, the change's folders need their marks no longer: those
     // of a change the next opening puts back (the finish failed) stay.
@@ -186,9 +186,26 @@ ChangeJournal::~ChangeJournal()
     else
         newFolders_.clear();
     if (!mark_.empty()) {
-        ::unlink(mark_.c_str());
+        if (!finished_ || !leftBehind())
+            ::unlink(mark_.c_str());
         release(mark_);
     }
+}
+
+bool ChangeJournal::leftBehind() const
+{
+    const std::string prefix = std::string(kKeptPrefix) + id_ + ".";
+    for (const std::string &folder : folders_) {
+        std::vector<std::string> names;
+        if (!namesIn(folder, &names))
+            continue;
+        for (const std::string &name : names)
+            if (name.compare(0, prefix.size(), prefix) == 0) {
+                KEPT_LOG(warning)("%s/%s is left for the next opening to remove", folder.c_str(), name.c_str());
+                return true;
+            }
+    }
+    return false;
 }
 
 void ChangeJournal::dropNewFolderMarks()
@@ -213,6 +230,7 @@ bool ChangeJournal::markNewFolder(const std::string &folder)
         return false;
     }
     newFolders_.push_back(mark);
+    folders_.insert(trimmed);
     return FileSystem::syncFolder(trimmed);
 }
 
@@ -249,6 +267,7 @@ std::string ChangeJournal::keptPath(const std::string &path, std::uint64_t size)
 {
     const std::string folder = folderOf(path);
     unsealed_.insert(folder);
+    folders_.insert(folder);
     return folder + "/" + kKeptPrefix + id_ + "." + std::to_string(size) + "." + nameOf(path);
 }
 
@@ -256,6 +275,7 @@ std::string ChangeJournal::folderMark(const std::string &folder)
 {
     const std::string trimmed = withoutSlash(folder);
     unsealed_.insert(trimmed);
+    folders_.insert(trimmed);
     return trimmed + "/" + kKeptPrefix + id_ + "." + kFolderMark;
 }
 
@@ -275,9 +295,21 @@ void ChangeJournal::finish()
     const std::string done = mark_ + kDone;
     hold(done);
     if (::rename(mark_.c_str(), done.c_str()) != 0) {
-        // The change stays marked: the next opening puts it back.
-        KEPT_LOG(critical)("%s could not be finished: %s", mark_.c_str(), std::strerror(errno));
+        const int error = errno;
         release(done);
+        // Without its mark the change is one the next opening leaves as it
+        // stands (its kept files go right after, with their keepers).
+        if (::unlink(mark_.c_str()) == 0) {
+            KEPT_LOG(warning)("%s could not be marked finished (%s): it was taken away", mark_.c_str(),
+                              std::strerror(error));
+            release(mark_);
+            mark_.clear();
+            finished_ = true;
+            FileSystem::syncFolder(storeFolder_);
+            return;
+        }
+        // The change stays marked: the next opening puts it back.
+        KEPT_LOG(critical)("%s could not be finished: %s", mark_.c_str(), std::strerror(error));
         release(mark_);
         mark_.clear();
         return;

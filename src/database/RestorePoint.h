@@ -72,9 +72,15 @@ private:
     std::set<std::string> unsealed_;
     // The marks of the folders the change made.
     std::vector<std::string> newFolders_;
+    // Every folder the change kept a name in.
+    std::set<std::string> folders_;
     bool finished_ = false;
 
     void dropNewFolderMarks();
+    // Whether a kept name of the change is still in one of its folders (a
+    // removal the system refused): the mark then stays for the next opening,
+    // which removes what is left.
+    bool leftBehind() const;
 };
 
 // At the opening of the store in `storeFolder`: every change whose mark a

@@ -217,6 +217,8 @@ const SavedVoice kSavedVoices[] = {
 // keywords as well) into the pack's index. Killed before the content moved,
 // between the content and the index, or after the index, the next run shows
 // the voice's old bytes with its old row or its new bytes with its new row.
+// Each step refused instead, the save said made is made and the save that
+// failed left the voice as it was, with nothing of the change left over.
 TEST_F(KillMidChange, AVoiceSavedIsAsItWasOrAsSavedWhereverTheProgramStopped)
 {
     runToEnd("root-new-pack OLD\npack-open OLD\npack-create-voice First\nexit\n");
@@ -285,6 +287,29 @@ TEST_F(KillMidChange, AVoiceSavedIsAsItWasOrAsSavedWhereverTheProgramStopped)
                 EXPECT_EQ(row.type, saved.type) << when << ": the new bytes under the old type";
             }
             expectNothingToActOn(when);
+
+            // The same step refused instead (the program goes on): the save
+            // that says it was made is made, one that failed left the voice
+            // as it was.
+            const std::string refused = std::string(c.what) + ", step " + std::to_string(at) + " (" +
+                                        describe(steps[at - 1]).toStdString() + ") refused";
+            QString printed;
+            ASSERT_FALSE(runKilledAt(script, 0, nullptr, at, &printed)) << refused;
+            const bool done = printed.contains(QStringLiteral("\ndone:voice-save"));
+            EXPECT_TRUE(done || printed.contains(QStringLiteral("\nfailed:voice-save "))) << refused << ":\n"
+                                                                                          << printed.toStdString();
+            const QString refusedShown = firstParameter();
+            const Database::Tag refusedRow = rowOf("OLD", "First");
+            if (done) {
+                EXPECT_EQ(refusedShown, after) << refused;
+                EXPECT_EQ(refusedRow.type, saved.type) << refused;
+                EXPECT_NE(refusedRow.modified, kStoredDate) << refused;
+            } else {
+                EXPECT_EQ(refusedShown, before) << refused;
+                EXPECT_EQ(refusedRow.type, stored.type) << refused;
+                EXPECT_EQ(refusedRow.modified, kStoredDate) << refused;
+            }
+            expectNothingToActOn(refused);
         }
         EXPECT_TRUE(sawBefore) << c.what << ": a kill before the content moved leaves the voice as it was";
         EXPECT_TRUE(sawAfter) << c.what << ": a kill after the save was made leaves it saved";
@@ -445,7 +470,8 @@ const NewPackCase kNewPackCases[] = {
 // A new pack is made as its folder and index, its line in the list of packs
 // and its bank in the bank map. Killed at any step, the next run lists the
 // packs as they were, or with the new pack and its bank-select LSB; no
-// folder of a half-made pack is left beside them.
+// folder of a half-made pack is left beside them. Each step refused instead,
+// a pack said made is listed and one that failed is not there at all.
 TEST_F(KillMidChange, ANewPackIsMadeWholeOrNotAtAllWhereverTheProgramStopped)
 {
     const QString empty = dir.filePath(QStringLiteral("empty"));
@@ -485,6 +511,19 @@ TEST_F(KillMidChange, ANewPackIsMadeWholeOrNotAtAllWhereverTheProgramStopped)
             sawAfter = sawAfter || shown == after;
             expectNoFolderUnlisted(when);
             expectNothingToActOn(when);
+
+            // The same step refused instead (the program goes on): a pack
+            // said made is made, one that failed left the library as it was.
+            const std::string refused = std::string(c.what) + ", step " + std::to_string(at) + " (" +
+                                        describe(steps[at - 1]).toStdString() + ") refused";
+            QString printed;
+            ASSERT_FALSE(runKilledAt(script, 0, nullptr, at, &printed)) << refused;
+            const bool done = printed.contains(QStringLiteral("\ndone:root-new-pack"));
+            EXPECT_TRUE(done || printed.contains(QStringLiteral("\nfailed:root-new-pack "))) << refused << ":\n"
+                                                                                             << printed.toStdString();
+            EXPECT_EQ(packsShown(), done ? after : before) << refused;
+            expectNoFolderUnlisted(refused);
+            expectNothingToActOn(refused);
         }
         EXPECT_TRUE(sawBefore) << c.what << ": a kill before the pack was listed leaves the library as it was";
         EXPECT_TRUE(sawAfter) << c.what << ": a kill after the pack was made leaves it made";
