@@ -318,7 +318,9 @@ TEST_F(KillMidChange, AVoiceSavedIsAsItWasOrAsSavedWhereverTheProgramStopped)
 
 // A cut pasted into another pack writes the other pack's index (the item
 // added), then its own (the item taken out). Killed at any step, the next
-// run lists the item in its own pack or in the other, once.
+// run lists the item in its own pack or in the other, once. Each step
+// refused instead, a paste said made moved the item and one that failed
+// left it where it was.
 TEST_F(KillMidChange, ACutPastedIntoAnotherPackIsInOnePackWhereverTheProgramStopped)
 {
     runToEnd("root-new-pack Demo\nroot-new-pack Other\npack-open Demo\npack-create-voice Keep\n"
@@ -367,6 +369,18 @@ TEST_F(KillMidChange, ACutPastedIntoAnotherPackIsInOnePackWhereverTheProgramStop
             EXPECT_TRUE(opened.join('\n').contains(QStringLiteral("done:voice-open"))) << when;
         }
         expectNothingToActOn(when);
+
+        // The same step refused instead (the program goes on): a paste said
+        // made moved the item, one that failed left it where it was.
+        const std::string refused =
+            "step " + std::to_string(at) + " (" + describe(steps[at - 1]).toStdString() + ") refused";
+        QString printed;
+        ASSERT_FALSE(runKilledAt(script, 0, nullptr, at, &printed)) << refused;
+        const bool done = printed.contains(QStringLiteral("\ndone:pack-paste"));
+        EXPECT_TRUE(done || printed.contains(QStringLiteral("\nfailed:pack-paste "))) << refused << ":\n"
+                                                                                      << printed.toStdString();
+        EXPECT_EQ(library(), done ? after : before) << refused << ":\n" << printed.toStdString();
+        expectNothingToActOn(refused);
     }
     EXPECT_TRUE(sawBefore) << "a kill before the paste wrote anything leaves the item where it was";
     EXPECT_TRUE(sawAfter) << "a kill after the paste was made leaves it moved";
