@@ -154,13 +154,16 @@ TEST_F(PackSendingTest, ASendingReachesTheInstrumentWhole)
 
 TEST_F(PackSendingTest, StoppedMidTransferTheDataGoOnlyAfterTheLinkLetGoOfThem)
 {
-    // Cancel, and the window closing (the sending destroyed), a few
-    // milliseconds into the transfer of 16 MiB.
+    // Cancel, and the window closing (the sending destroyed), in the middle
+    // of the transfer of 16 MiB: the instrument reads half of it, then
+    // nothing until the stop, so however fast the machine the transfer is
+    // still running when it is stopped.
     for (const bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroyed" : "cancelled");
         QSignalSpy progress(network.get(), &Application::INetworkFacade::emitInstallProgress);
         QSignalSpy finished(network.get(), &Application::INetworkFacade::emitFinishedInstallViaWirelessLAN);
         const int installs = installations().size();
+        peer.pauseReadingAfter(8 * 1024 * 1024);
         ASSERT_EQ(send(16 * 1024 * 1024), PackSending::Outcome::Started);
         const QString path = sending->path();
         ASSERT_TRUE(QFile::exists(path));
@@ -176,9 +179,10 @@ TEST_F(PackSendingTest, StoppedMidTransferTheDataGoOnlyAfterTheLinkLetGoOfThem)
         EXPECT_EQ(progress.count(), seen) << "nothing of the stopped transfer arrives afterwards";
         EXPECT_EQ(finished.count(), 0);
         EXPECT_EQ(network->process(), Application::NetworkFacadeProcess::Idle);
-        // The instrument, which answers one connection at a time, is let go
-        // of the stopped transfer (the reset tells it nothing more comes)
-        // and has not got the whole data.
+        // The instrument reads on. It answers one connection at a time, and
+        // is let go of the stopped transfer (the reset tells it nothing more
+        // comes) without having got the whole data.
+        peer.resumeReading();
         ASSERT_TRUE(eventually([&] { return installations().size() > installs; }, NetworkTest::kGuardMs))
             << "the instrument never let go of the stopped transfer";
         EXPECT_LT(installations().last().body.size(), 9 + 16 * 1024 * 1024);

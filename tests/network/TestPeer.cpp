@@ -152,9 +152,24 @@ void TestPeer::run()
         const qint64 limit = m_readLimit.load();
         if (limit >= 0) socket->setReadBufferSize(std::max<qint64>(limit, 1024));
         const qint64 size = std::min<qint64>(request.header.getDataSize(), limit >= 0 ? limit : 256 * 1024 * 1024);
+        qint64 pauseAt = -1;
+        const qint64 pauseAfter = m_pauseAfter.load();
+        if (pauseAfter >= 0 && request.header.getDataSize() > quint64(pauseAfter)) {
+            m_pauseAfter = -1;
+            pauseAt = pauseAfter;
+            socket->setReadBufferSize(std::max<qint64>(pauseAfter, 1024));
+        }
         while (request.body.size() < size) {
+            if (pauseAt >= 0 && request.body.size() >= pauseAt) {
+                m_paused = true;
+                while (!m_stop.load() && !m_resumed.load()) QThread::msleep(5);
+                m_paused = false;
+                pauseAt = -1;
+                socket->setReadBufferSize(limit >= 0 ? std::max<qint64>(limit, 1024) : 0);
+            }
             if (socket->bytesAvailable() == 0 && !more()) break;
-            request.body += socket->read(size - request.body.size());
+            const qint64 want = size - request.body.size();
+            request.body += socket->read(pauseAt >= 0 ? std::min<qint64>(want, pauseAt - request.body.size()) : want);
         }
         if (limit >= 0 && request.header.getDataSize() > quint64(limit)) {
             // Reads nothing more until the limit is lifted or the peer stops.

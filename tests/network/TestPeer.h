@@ -77,6 +77,17 @@ public:
         m_released = false;
         m_answerAfter = bytes;
     }
+    // The next request whose body is longer than `bytes` is read that far;
+    // then the peer reads nothing more of it until the test resumes it, and
+    // then the rest as usual (an instrument that is busy for a while in the
+    // middle of a transfer).
+    void pauseReadingAfter(qint64 bytes)
+    {
+        m_resumed = false;
+        m_pauseAfter = bytes;
+    }
+    bool isPaused() const { return m_paused.load(); }
+    void resumeReading() { m_resumed = true; }
     // Whether such a request has been read that far and waits for release.
     bool isWaitingToAnswer() const { return m_waitingToAnswer.load(); }
     void releaseAnswer() { m_released = true; }
@@ -112,6 +123,9 @@ private:
     std::atomic<qint64> m_answerAfter{-1};
     std::atomic<bool> m_waitingToAnswer{false};
     std::atomic<bool> m_released{false};
+    std::atomic<qint64> m_pauseAfter{-1};
+    std::atomic<bool> m_paused{false};
+    std::atomic<bool> m_resumed{false};
     QHostAddress m_udpFrom; // under m_mutex
     std::thread m_thread;
 };
