@@ -272,15 +272,20 @@ __attribute__((visibility("default"))) ssize_t writev(int fd, const struct iovec
 
 // New names, refused once the directories are full too.
 
+// The mode an open that creates takes after its flags (only then is it
+// passed), read in the wrapper whose arguments it is.
+#define CREATION_MODE(flags, mode)                                                                                    \
+    mode_t mode = 0;                                                                                                   \
+    if (((flags) & O_CREAT) != 0 || ((flags) & O_TMPFILE) == O_TMPFILE) {                                             \
+        va_list rest;                                                                                                  \
+        va_start(rest, flags);                                                                                         \
+        mode = static_cast<mode_t>(va_arg(rest, int));                                                                 \
+        va_end(rest);                                                                                                  \
+    }
+
 __attribute__((visibility("default"))) int openat(int at, const char *path, int flags, ...)
 {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list rest;
-        va_start(rest, flags);
-        mode = static_cast<mode_t>(va_arg(rest, int));
-        va_end(rest);
-    }
+    CREATION_MODE(flags, mode);
     if (makesName(flags) && refusesNewName(at, path))
         return -1;
     return static_cast<int>(::syscall(SYS_openat, at, path, flags, mode));
@@ -288,37 +293,19 @@ __attribute__((visibility("default"))) int openat(int at, const char *path, int 
 
 __attribute__((visibility("default"))) int openat64(int at, const char *path, int flags, ...)
 {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list rest;
-        va_start(rest, flags);
-        mode = static_cast<mode_t>(va_arg(rest, int));
-        va_end(rest);
-    }
+    CREATION_MODE(flags, mode);
     return openat(at, path, flags, mode);
 }
 
 __attribute__((visibility("default"))) int open(const char *path, int flags, ...)
 {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list rest;
-        va_start(rest, flags);
-        mode = static_cast<mode_t>(va_arg(rest, int));
-        va_end(rest);
-    }
+    CREATION_MODE(flags, mode);
     return openat(AT_FDCWD, path, flags, mode);
 }
 
 __attribute__((visibility("default"))) int open64(const char *path, int flags, ...)
 {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list rest;
-        va_start(rest, flags);
-        mode = static_cast<mode_t>(va_arg(rest, int));
-        va_end(rest);
-    }
+    CREATION_MODE(flags, mode);
     return openat(AT_FDCWD, path, flags, mode);
 }
 
