@@ -41,7 +41,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cctype>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -722,12 +721,11 @@ constexpr std::size_t kEarlyHeadLeast = std::size_t(64) << 10;
 // its head written out early into `folder`.
 static Importers::sf2_MemoryFiles::Closed earlyHeads(const std::string &folder)
 {
-    return [folder](const std::string &path, const char *data,
+    // A voice is known by its bytes (the declaration and root the
+    // conversion writes, then its information), never by its file's name.
+    return [folder](const std::string &, const char *data,
                     std::size_t size) -> std::shared_ptr<Importers::sf2_Attachment> {
-        static const std::string suffix = ".uvf";
-        if (size < kEarlyHeadLeast || path.size() < suffix.size() ||
-            !std::equal(suffix.rbegin(), suffix.rend(), path.rbegin(),
-                        [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+        if (size < kEarlyHeadLeast)
             return nullptr;
         try {
             const std::size_t head = KnownVoice::informationAt(data, size);
