@@ -175,10 +175,14 @@ void PackManager::openingEditPack(ProcessType process)
         const QString name = dialog.getName();
         if (name == pack.name && imagePath.isEmpty())
             break;
+        // A name the library would store in another form is a taken name;
+        // an edit that did not reach the library is told as a failure, with
+        // the disk's reason where it gave one.
+        const bool taken = EditedNames::packNameStored(*root, static_cast<std::size_t>(row), name) != name;
         QString reason;
-        if (editPackData(static_cast<unsigned long>(row), name, imagePath, &reason))
+        if (!taken && editPackData(static_cast<unsigned long>(row), name, imagePath, &reason))
             break;
-        if (reason.isEmpty())
+        if (taken)
             openEditPropertyErrorDialog(title);
         else
             openMessageDialog(title, tr("The pack could not be changed."), reason, QMessageBox::Ok, QMessageBox::Ok,
@@ -265,10 +269,12 @@ void PackManager::openingEditContentsName()
         PreferencesRegistry::setModelNameSelectIcon(dialog.getCurrentTextModelComboBox());
         if (before == after)
             break;
+        const bool taken = newName.isEmpty() ||
+                           EditedNames::contentNameStored(*pack, static_cast<std::size_t>(row), newName) != newName;
         QString reason;
-        if (editContentsData(static_cast<unsigned long>(row), newName, newIconId, &reason))
+        if (!taken && editContentsData(static_cast<unsigned long>(row), newName, newIconId, &reason))
             break;
-        if (reason.isEmpty())
+        if (taken)
             openEditPropertyErrorDialog(title);
         else
             openMessageDialog(title, tr("The content could not be changed."), reason, QMessageBox::Ok,

@@ -9,6 +9,7 @@
 #include "gui/screens/framework/FileVerdict.h"
 #include "gui/screens/framework/PreferencesRegistry.h"
 #include "gui/screens/framework/ProgressDialog.h"
+#include "gui/screens/framework/RefusedWrite.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/framework/UserAnswers.h"
 
@@ -19,13 +20,28 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
 Application::DataModelRoot *rootModel()
 {
     return Application::Facade::exists() ? Application::Facade::instance().data.model.root.get() : nullptr;
+}
+
+// The packs a library holds at most: one bank-select LSB each.
+constexpr std::size_t kMostPacks = 128;
+
+// The library keys of the packs, by row.
+std::vector<std::string> packKeys(const Application::DataModelRoot &root)
+{
+    std::vector<std::string> keys;
+    for (std::size_t row = 0; row < root.size(); ++row)
+        keys.push_back(root.query(row).key);
+    return keys;
 }
 
 QString qobjectText(const char *text)
@@ -55,16 +71,35 @@ void PackManager::onCreatePackTriggered()
         openCreatePackImpossibleDialog();
         return;
     }
+    // A pack that was not made (the library has no bank-select LSB left,
+    // the disk refused a write, the list of packs could not be kept to take
+    // the pack away again) is said so, with the disk's reason where it gave one.
+    bool made = true;
+    bool full = false;
+    QString reason;
     if (Application::DataModelRoot *root = rootModel()) {
+        const std::vector<std::string> before = packKeys(*root);
         auto &command = root->command<Application::DataModelRoot::Command::NewPack>();
         Application::DataModelRoot::Command::NewPack::ArgumentType argument;
         argument.name = name;
+        const RefusedWrite disk;
         launch(command, tr("Creating pack data..."), ScreenParts::_minimum_duration_time_progress_dialog_,
                [&] { command(argument); });
+        const std::vector<std::string> after = packKeys(*root);
+        made = std::any_of(after.begin(), after.end(), [&before](const std::string &key) {
+            return std::find(before.begin(), before.end(), key) == before.end();
+        });
+        full = !made && !disk.failed() && root->size() >= kMostPacks;
+        reason = disk.reason();
     }
     clearPasteStatus(ProcessType::CreatePack);
     packListSelectorUpdatePackList(PackListSelector::SelectAppeared);
     m_packSelector.clearPackNameListOnCreate();
+    if (full)
+        openCreatePackImpossibleDialog();
+    else if (!made)
+        openMessageDialog(tr("Create Pack"), tr("The pack could not be made."), reason, QMessageBox::Ok,
+                          QMessageBox::Ok, QMessageBox::NoIcon);
 }
 
 void PackManager::onImportPackTriggered()
@@ -403,17 +438,30 @@ void PackManager::deletePack(int row)
     m_packSelector.currentScrollTo();
     if (openDeleteMessage(tr("Delete Pack"), tr("Delete \"%1\" ?").arg(name), QString()) == QMessageBox::Cancel)
         return;
+    // A pack the library could not take away stays, and the user is told so,
+    // with the disk's reason where it gave one.
+    bool kept = false;
+    QString reason;
     if (Application::DataModelRoot *root = rootModel()) {
         auto &command = root->command<Application::DataModelRoot::Command::DeletePack>();
         // A row outside the library (also -1) deletes nothing.
         const auto index = static_cast<Application::DataModelRoot::IndexType>(static_cast<long>(row));
+        const std::string key =
+            row >= 0 && static_cast<std::size_t>(row) < root->size() ? root->query(std::size_t(row)).key : std::string();
+        const RefusedWrite disk;
         launch(
             command, tr("Deleting pack data..."), ScreenParts::_minimum_duration_time_progress_dialog_,
             [&] { command(index); }, false, SLOT(messageChangedOnDeletingPack(const QString &)));
+        const std::vector<std::string> after = packKeys(*root);
+        kept = !key.empty() && std::find(after.begin(), after.end(), key) != after.end();
+        reason = disk.reason();
     }
     clearPasteStatus(ProcessType::DeletePack);
     packListSelectorUpdatePackList(PackListSelector::SelectPrevious);
     m_packSelector.clearPackNameOnDelete();
+    if (kept)
+        openMessageDialog(tr("Delete Pack"), tr("The library could not be written."), reason, QMessageBox::Ok,
+                          QMessageBox::Ok, QMessageBox::NoIcon);
 }
 
 void PackManager::messageChangedOnDeletingPack(const QString &)

@@ -1,0 +1,529 @@
+// The pack manager's changes of the library, as the user meets them in the
+// window, when the system refuses one step of a change (a rename, hard
+// link or removal in the library's folder, as a file system without hard
+// links refuses the link that keeps what the change may replace) and when
+// the disk is full: a new pack, a pack deleted or renamed, an item
+// renamed, deleted, imported, created, copied and pasted beside itself,
+// cut and pasted into another pack. A run of this test program makes the
+// change with a library preloaded into it (tests/kill-at/KillAtStepPreload.cpp
+// or tests/full-disk/FullDiskPreload.cpp), every box and dialog answered
+// from the keyboard (Return or Escape sent to the focus), and writes down
+// the boxes it met and the rows the screen showed before and after.
+//
+// Whatever step is refused, the user meets one of two ends: the change was
+// made (no box but the change's own question, the rows show it, and the
+// library opened again holds it), or the box of the failed change, which
+// says what failed, and the disk's reason below it where the disk gave one;
+// the rows and the library as they stood. No change that failed is passed
+// over in silence, and none is told as a taken name.
+
+#include "PackManagerSupport.h"
+#include "gui/support/ChildRun.h"
+#include "gui/support/ConsoleBatch.h"
+#include "console/support/FileBytes.h"
+#include "full-disk/FullDiskEnvironment.h"
+
+#include "gui/screens/choosers/PackPropertyDialog.h"
+#include "gui/screens/framework/UserAnswers.h"
+
+#include "console/Wav.h"
+
+#include "application/pack/DataModelPack.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace RefusedChangeWindow {
+
+using ConsoleTest::changedFiles;
+using ConsoleTest::filesUnder;
+
+const char kCaseVariable[] = "OMBREL_TEST_GUI_REFUSED_CASE";
+const char kProfileVariable[] = "OMBREL_TEST_GUI_REFUSED_PROFILE";
+const char kFilesVariable[] = "OMBREL_TEST_GUI_REFUSED_FILES";
+const char kOutVariable[] = "OMBREL_TEST_GUI_REFUSED_OUT";
+
+const char kNoSpace[] = "No space left on the device.";
+
+std::string lines(const QStringList &list)
+{
+    return list.join(QLatin1Char('\n')).toStdString();
+}
+
+// The user at the keyboard: a box asking to delete is answered with its
+// Delete button (Tab to it, then Return), any other box with Return on the
+// button that has the focus; the property dialog's first run gets `name`
+// typed over the selected name and Return, a later run Escape. Each box is
+// written down as "title | text | informative text", each run of the dialog
+// as "dialog: title".
+class KeyboardUser {
+public:
+    explicit KeyboardUser(const QString &name) : m_name(name)
+    {
+        UserAnswers::setMessageAnswer([this](QMessageBox &box) { return answer(box); });
+        m_dialogWatch.setInterval(5);
+        QObject::connect(&m_dialogWatch, &QTimer::timeout, [this] { typeIntoDialog(); });
+        m_dialogWatch.start();
+    }
+    ~KeyboardUser() { UserAnswers::setMessageAnswer(nullptr); }
+    KeyboardUser(const KeyboardUser &) = delete;
+    KeyboardUser &operator=(const KeyboardUser &) = delete;
+
+    QStringList met;
+
+private:
+    int answer(QMessageBox &box)
+    {
+        met << box.windowTitle() + QStringLiteral(" | ") + box.text() + QStringLiteral(" | ") + box.informativeText();
+        QAbstractButton *wanted = nullptr;
+        for (QAbstractButton *button : box.buttons())
+            if (button->text() == QLatin1String("Delete"))
+                wanted = button;
+        QTimer watch;
+        watch.setInterval(5);
+        int tabs = 0;
+        QObject::connect(&watch, &QTimer::timeout, &box, [&] {
+            QWidget *focus = QApplication::focusWidget();
+            if (!box.isVisible() || !focus || focus->window() != &box)
+                return;
+            if (wanted && focus != wanted && tabs++ < 8) {
+                QTest::keyClick(focus, Qt::Key_Tab);
+                return;
+            }
+            watch.stop();
+            QTest::keyClick(focus, Qt::Key_Return);
+        });
+        watch.start();
+        return box.exec();
+    }
+
+    void typeIntoDialog()
+    {
+        auto *dialog = qobject_cast<PackPropertyDialog *>(QApplication::activeModalWidget());
+        QWidget *focus = QApplication::focusWidget();
+        if (!dialog || dialog == m_answered || !dialog->isVisible() || !focus || focus->window() != dialog)
+            return;
+        m_answered = dialog;
+        QObject::connect(dialog, &QDialog::finished, [this] { m_answered = nullptr; });
+        met << QStringLiteral("dialog: ") + dialog->windowTitle();
+        if (m_typed) {
+            QTest::keyClick(focus, Qt::Key_Escape);
+            return;
+        }
+        m_typed = true;
+        QTest::keyClicks(focus, m_name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
+    QString m_name;
+    QTimer m_dialogWatch;
+    QPointer<PackPropertyDialog> m_answered;
+    bool m_typed = false;
+};
+
+QString box(const char *title, const char *text, const QString &informative = QString())
+{
+    return QString::fromUtf8(title) + QStringLiteral(" | ") + QString::fromUtf8(text) + QStringLiteral(" | ") +
+           informative;
+}
+
+// One change: its name, what it does on the screen (given the folder of the
+// files it brings in), the name typed into the property dialog, the boxes
+// and dialogs it shows when it is made, those it may show when it fails
+// (given the disk's reason, empty when the disk refused nothing; one list
+// for each way it may fail), and a row the screen or the library shows once
+// it is made (none: it takes one away).
+struct Change {
+    const char *name;
+    std::function<void(PackManager &, const QString &files)> make;
+    const char *typed;
+    QStringList made;
+    std::function<std::vector<QStringList>(const QString &reason)> failed;
+    const char *madeRow;
+    // The screen shows the same pack before and after the change.
+    bool samePackShown = true;
+};
+
+// What one run of a change met.
+struct Met {
+    bool ran = false;
+    QString output;
+    QStringList boxes;
+    QStringList rowsBefore;
+    QStringList rowsAfter;
+    // The steps (kill-at preload) or the bytes taken after each write
+    // (full-disk preload) the run reported.
+    QStringList steps;
+    std::vector<qint64> writes;
+};
+
+QStringList rowsOf(PackManager &s)
+{
+    QStringList rows;
+    for (int row = 0; row < s.form().packList->count(); ++row)
+        rows << QStringLiteral("pack ") + s.packListSelector().getPackListItem(row)->text();
+    for (int row = 0; row < s.form().contentsList->count(); ++row)
+        rows << s.contentsListSelector().getListItemName(row);
+    return rows;
+}
+
+void chooseContent(PackManager &s, const QString &name)
+{
+    for (int row = 0; row < s.form().contentsList->count(); ++row)
+        if (s.contentsListSelector().getListItemName(row) == name) {
+            s.contentsListSelector().setCurrentIndex(row);
+            s.form().contentsList->clearSelection();
+            s.form().contentsList->item(row)->setSelected(true);
+        }
+}
+
+void choosePack(PackManager &s, const QString &name)
+{
+    for (int row = 0; row < s.form().packList->count(); ++row)
+        if (s.packListSelector().getPackListItem(row)->text() == name)
+            s.on_packList_currentRowChanged(row);
+}
+
+// The library as a program opening it again finds it: each pack with its
+// bank-select LSB, then its items.
+QString libraryOpened(const QTemporaryDir &home, const QString &profile)
+{
+    const std::unique_ptr<Application::Facade> facade = GuiTest::startConsoleFacade(home, profile);
+    Application::DataModelRoot &root = *facade->data.model.root;
+    Application::DataModelPack &pack = *facade->data.model.pack;
+    QStringList shown;
+    for (std::size_t row = 0; row < root.size(); ++row) {
+        shown << QStringLiteral("%1 @%2:").arg(root.query(row).name).arg(root.query(row).lsb);
+        pack.command<Application::DataModelPack::Command::Open>()(root.toSource(row));
+        for (std::size_t item = 0; item < pack.size(); ++item)
+            shown << QStringLiteral("  ") + pack.query(item).name;
+    }
+    return shown.join(QLatin1Char('\n'));
+}
+
+class PackManagerRefusingSteps : public GuiTest::PackManagerFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (childRun())
+            return;
+        filled = new GuiTest::FilledProfile;
+        for (const char *name : {"Kick.wav", "Snare.wav"}) {
+            QFile file(filled->home.filePath(QString::fromLatin1(name)));
+            file.open(QIODevice::WriteOnly);
+            file.write(ConsoleTest::makeWav(6000));
+        }
+        const QByteArray kick = filled->home.filePath(QStringLiteral("Kick.wav")).toUtf8();
+        filled->fill("root-new-pack OLD\nroot-new-pack OTHER\npack-open OLD\npack-create-voice First\n"
+                     "pack-create-drum Kit\npack-import-item " +
+                     kick + "\npack-open OTHER\nexit\n");
+        filledWhole = !HasFatalFailure();
+    }
+    static void TearDownTestSuite()
+    {
+        delete filled;
+        filled = nullptr;
+    }
+
+    static bool childRun() { return qEnvironmentVariableIsSet(kCaseVariable); }
+
+    // In a run that makes a change: the screen on the profile it was given,
+    // the pack OLD shown, the change made, what it met written down.
+    void makeTheChange(const std::vector<Change> &changes)
+    {
+        const QString name = qEnvironmentVariable(kCaseVariable);
+        const auto change = std::find_if(changes.begin(), changes.end(),
+                                         [&](const Change &each) { return name == QLatin1String(each.name); });
+        ASSERT_NE(change, changes.end()) << name.toStdString();
+        environment.profileLocation = qEnvironmentVariable(kProfileVariable);
+        PackManager &s = build();
+        s.show();
+        GuiTest::spin(0);
+        choosePack(s, QStringLiteral("OLD"));
+        QJsonObject met;
+        const QStringList before = rowsOf(s);
+        {
+            KeyboardUser user(QString::fromUtf8(change->typed));
+            change->make(s, qEnvironmentVariable(kFilesVariable));
+            met[QStringLiteral("boxes")] = QJsonArray::fromStringList(user.met);
+        }
+        EXPECT_EQ(int(s.getProcessType()), 53);
+        met[QStringLiteral("before")] = QJsonArray::fromStringList(before);
+        met[QStringLiteral("after")] = QJsonArray::fromStringList(rowsOf(s));
+        QFile out(qEnvironmentVariable(kOutVariable));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(met).toJson());
+    }
+
+    QString profile() const { return dir.filePath(QStringLiteral("refused-profile")); }
+    QString packsFolder() const { return QDir(profile()).filePath(QStringLiteral("Packs")); }
+
+    // Runs the change on a fresh copy of the filled profile: with step
+    // `refuseAt` of the library refused (none when 0), or, with `room` of 0
+    // or more, the library's folder taking at most that many bytes.
+    Met run(const Change &change, int refuseAt, qint64 room = -1)
+    {
+        Met met;
+        QDir(profile()).removeRecursively();
+        GuiTest::copyProfile(filled->profile(), profile());
+        const QString out = dir.filePath(QStringLiteral("met.json"));
+        const QString report = dir.filePath(QStringLiteral("report.txt"));
+        QFile::remove(out);
+        QFile::remove(report);
+        QProcessEnvironment environment = TestSupport::programEnvironment(dir.path());
+        environment.insert(QString::fromLatin1(kCaseVariable), QString::fromLatin1(change.name));
+        environment.insert(QString::fromLatin1(kProfileVariable), profile());
+        environment.insert(QString::fromLatin1(kFilesVariable), filled->home.path());
+        environment.insert(QString::fromLatin1(kOutVariable), out);
+        const bool full = room >= 0;
+        if (full) {
+            TestSupport::preloadFullDisk(environment, QStringLiteral(FULL_DISK_PRELOAD), packsFolder(), report, room);
+        } else {
+            environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_STEP_PRELOAD));
+            environment.insert(QStringLiteral("OMBREL_TEST_KILL_FOLDER"), packsFolder());
+            environment.insert(QStringLiteral("OMBREL_TEST_KILL_REPORT"), report);
+            if (refuseAt > 0)
+                environment.insert(QStringLiteral("OMBREL_TEST_REFUSE_AT"), QString::number(refuseAt));
+            // A sanitized program built to load its runtime first takes the
+            // preloaded library all the same.
+            const QString key = QStringLiteral("ASAN_OPTIONS");
+            const QString sanitizer = environment.value(key);
+            environment.insert(key, sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":") +
+                                        QLatin1String("verify_asan_link_order=0"));
+        }
+        const GuiTest::ChildRun child = GuiTest::runThisTestInAChild(environment);
+        met.output = child.output;
+        met.ran = child.passed;
+        const QJsonObject read = GuiTest::jsonObjectIn(out);
+        met.boxes = GuiTest::textsUnder(read, "boxes");
+        met.rowsBefore = GuiTest::textsUnder(read, "before");
+        met.rowsAfter = GuiTest::textsUnder(read, "after");
+        if (full) {
+            met.writes = TestSupport::reportedWrites(report);
+        } else {
+            QFile file(report);
+            if (file.open(QIODevice::ReadOnly))
+                for (const QByteArray &line : file.readAll().split('\n'))
+                    if (!line.isEmpty())
+                        met.steps << QString::fromUtf8(line);
+        }
+        return met;
+    }
+
+    // One run judged: the change made as with nothing refused, or failed
+    // with its box and everything as it stood.
+    void expectMadeOrFailed(const Change &c, const Met &whole, const QString &wholeLibrary, const Met &met,
+                            const QString &reason, const std::map<QString, QByteArray> &filesBefore,
+                            const QString &libraryBefore, const std::string &when, int &failures)
+    {
+        ASSERT_TRUE(met.ran) << when << "\n" << met.output.toStdString();
+        // The files as the run left them, before an opening stores its own.
+        const std::map<QString, QByteArray> after = filesUnder(packsFolder());
+        const QString library = libraryOpened(filled->home, profile());
+        if (met.boxes == c.made) {
+            EXPECT_EQ(lines(met.rowsAfter), lines(whole.rowsAfter)) << when << ": told as made";
+            EXPECT_EQ(library.toStdString(), wholeLibrary.toStdString()) << when << ": told as made";
+            return;
+        }
+        ++failures;
+        const std::vector<QStringList> ways = c.failed(reason);
+        if (std::find(ways.begin(), ways.end(), met.boxes) == ways.end()) {
+            std::string wanted;
+            for (const QStringList &way : ways)
+                wanted += "\n  or:\n" + lines(way);
+            ADD_FAILURE() << when << ": the boxes met were\n" << lines(met.boxes) << "\nnot" << wanted;
+        }
+        if (c.samePackShown) {
+            EXPECT_EQ(lines(met.rowsAfter), lines(met.rowsBefore))
+                << when << ": the screen shows the library as it stood";
+        }
+        EXPECT_EQ(library.toStdString(), libraryBefore.toStdString()) << when << ": told as failed";
+        EXPECT_TRUE(after == filesBefore) << when << ": " << changedFiles(filesBefore, after).toStdString();
+    }
+
+    // With nothing refused the change is made. Each step of it refused in
+    // turn, and the disk full from its first byte (and, with `everyWrite`,
+    // at the start of each write and halfway), it is made all the same or
+    // fails with its box, and leaves the library as it stood.
+    void expectMadeOrRefused(const Change &c, bool everyWrite)
+    {
+        SCOPED_TRACE(c.name);
+        QDir(profile()).removeRecursively();
+        GuiTest::copyProfile(filled->profile(), profile());
+        const std::map<QString, QByteArray> filesBefore = filesUnder(packsFolder());
+        const QString libraryBefore = libraryOpened(filled->home, profile());
+        const Met whole = run(c, 0);
+        ASSERT_TRUE(whole.ran) << whole.output.toStdString();
+        ASSERT_EQ(lines(whole.boxes), lines(c.made)) << "with nothing refused no box but the change's own question";
+        ASSERT_FALSE(whole.steps.isEmpty()) << "the change makes no step in the library";
+        const QString wholeLibrary = libraryOpened(filled->home, profile());
+        ASSERT_NE(wholeLibrary.toStdString(), libraryBefore.toStdString()) << "the change was made";
+        if (*c.madeRow) {
+            EXPECT_TRUE(whole.rowsAfter.contains(QString::fromUtf8(c.madeRow)) ||
+                        wholeLibrary.contains(QString::fromUtf8(c.madeRow)))
+                << c.madeRow << " is not among " << whole.rowsAfter.join(',').toStdString() << "\n"
+                << wholeLibrary.toStdString();
+        }
+
+        int failures = 0;
+        for (int at = 1; at <= whole.steps.size(); ++at) {
+            const std::string when = "step " + std::to_string(at) + " (" + whole.steps[at - 1].toStdString() +
+                                     ") refused";
+            expectMadeOrFailed(c, whole, wholeLibrary, run(c, at), QString(), filesBefore, libraryBefore, when,
+                               failures);
+        }
+        EXPECT_GT(failures, 0) << "a change none of whose steps could fail";
+
+        const Met measured = run(c, 0, 1LL << 40);
+        ASSERT_FALSE(measured.writes.empty()) << "the change writes nothing into the library";
+        std::set<qint64> moments{0};
+        if (everyWrite) {
+            moments.insert(measured.writes.back() / 2);
+            for (std::size_t i = 0; i + 1 < measured.writes.size(); ++i)
+                moments.insert(measured.writes[i]);
+        }
+        int full = 0;
+        for (const qint64 room : moments) {
+            const std::string when = "full after " + std::to_string(room) + " of " +
+                                     std::to_string(measured.writes.back()) + " bytes";
+            expectMadeOrFailed(c, whole, wholeLibrary, run(c, 0, room), QString::fromLatin1(kNoSpace), filesBefore,
+                               libraryBefore, when, full);
+        }
+        EXPECT_GT(full, 0) << "a disk full from the first byte stops the change";
+    }
+
+    static GuiTest::FilledProfile *filled;
+    static bool filledWhole;
+};
+
+GuiTest::FilledProfile *PackManagerRefusingSteps::filled = nullptr;
+bool PackManagerRefusingSteps::filledWhole = false;
+
+using Failed = std::function<std::vector<QStringList>(const QString &)>;
+
+// A failure told in one box.
+Failed oneBox(const char *title, const char *text)
+{
+    return [title, text](const QString &reason) { return std::vector<QStringList>{{box(title, text, reason)}}; };
+}
+
+// A failure told in one box after the change's question.
+Failed afterQuestion(const QString &question, const char *title, const char *text)
+{
+    return [=](const QString &reason) { return std::vector<QStringList>{{question, box(title, text, reason)}}; };
+}
+
+// A failure told in one box between two runs of the property dialog.
+Failed inDialog(const char *title, const char *text)
+{
+    const QString dialog = QStringLiteral("dialog: ") + QString::fromUtf8(title);
+    return [=](const QString &reason) { return std::vector<QStringList>{{dialog, box(title, text, reason), dialog}}; };
+}
+
+// A paste of which nothing arrived: the disk's reason, or why the item
+// did not arrive when the disk refused nothing.
+Failed nothingPasted(const QStringList &whys)
+{
+    return [whys](const QString &reason) {
+        const char *title = "Paste";
+        const char *text = "The content could not be pasted.";
+        if (!reason.isEmpty())
+            return std::vector<QStringList>{{box(title, text, reason)}};
+        std::vector<QStringList> ways;
+        for (const QString &why : whys)
+            ways.push_back({box(title, text, QStringLiteral("\"First\" ") + why)});
+        return ways;
+    };
+}
+
+const std::vector<Change> &packChanges()
+{
+    static const std::vector<Change> changes = {
+        {"new pack", [](PackManager &s, const QString &) { s.onCreatePackTriggered(); }, "", {},
+         oneBox("Create Pack", "The pack could not be made."), "pack Pack 001"},
+        {"delete pack", [](PackManager &s, const QString &) { s.onDeletePackTriggered(); }, "",
+         {box("Delete Pack", "Delete \"OLD\" ?")},
+         afterQuestion(box("Delete Pack", "Delete \"OLD\" ?"), "Delete Pack", "The library could not be written."),
+         ""},
+        {"rename pack", [](PackManager &s, const QString &) { s.onRenamePackTriggered(); }, "Renamed",
+         {QStringLiteral("dialog: Pack Property")}, inDialog("Pack Property", "The pack could not be changed."),
+         "pack Renamed"},
+    };
+    return changes;
+}
+
+// The pack's own changes: each refused step and a full disk at every write.
+TEST_F(PackManagerRefusingSteps, APackChangeIsMadeOrFailsWithItsBox)
+{
+    if (childRun())
+        return makeTheChange(packChanges());
+    ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
+    for (const Change &c : packChanges())
+        expectMadeOrRefused(c, true);
+}
+
+const std::vector<Change> &itemChanges()
+{
+    static const std::vector<Change> changes = {
+        {"rename item",
+         [](PackManager &s, const QString &) {
+             chooseContent(s, QStringLiteral("First"));
+             s.onRenameContentsTriggered();
+         },
+         "Renamed", {QStringLiteral("dialog: Content Property")},
+         inDialog("Content Property", "The content could not be changed."), "Renamed"},
+        {"delete item",
+         [](PackManager &s, const QString &) {
+             chooseContent(s, QStringLiteral("First"));
+             s.onDeleteContentsTriggered();
+         },
+         "", {box("Delete Content", "Delete \"First\" ?")},
+         afterQuestion(box("Delete Content", "Delete \"First\" ?"), "Delete Content",
+                       "The content could not be deleted."),
+         ""},
+        {"create voice", [](PackManager &s, const QString &) { s.onCreateNormalVoiceTriggered(); }, "", {},
+         oneBox("Create Content", "Voice data cannot be created."), "Normal Voice 001"},
+        {"copy pasted", [](PackManager &s, const QString &) {
+             chooseContent(s, QStringLiteral("First"));
+             s.onCopyContentsTriggered();
+             s.onPasteContentsTriggered();
+         },
+         "", {}, nothingPasted({QStringLiteral("could not be written.")}), ""},
+        {"cut pasted into another pack",
+         [](PackManager &s, const QString &) {
+             chooseContent(s, QStringLiteral("First"));
+             s.onCutContentsTriggered();
+             choosePack(s, QStringLiteral("OTHER"));
+             s.onPasteContentsTriggered();
+         },
+         "", {},
+         nothingPasted({QStringLiteral("could not be written."),
+                        QStringLiteral("could not be moved: its pack and this one could not be kept to put them back "
+                                       "should the move stop half-way.")}),
+         "", false},
+    };
+    return changes;
+}
+
+// The items' changes: each refused step and a full disk from the first byte.
+TEST_F(PackManagerRefusingSteps, AnItemChangeIsMadeOrFailsWithItsBox)
+{
+    if (childRun())
+        return makeTheChange(itemChanges());
+    ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
+    for (const Change &c : itemChanges())
+        expectMadeOrRefused(c, false);
+}
+
+} // namespace RefusedChangeWindow
