@@ -34,7 +34,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDropEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -65,8 +67,9 @@ std::string lines(const QStringList &list)
 // Delete button (Tab to it, then Return), any other box with Return on the
 // button that has the focus; the property dialog's first run gets `name`
 // typed over the selected name and Return, a later run Escape. Each box is
-// written down as "title | text | informative text", each run of the dialog
-// as "dialog: title".
+// written down as "title | text | informative text", followed by
+// " | detailed text" where it has one, each run of the dialog as
+// "dialog: title".
 class KeyboardUser {
 public:
     explicit KeyboardUser(const QString &name) : m_name(name)
@@ -85,7 +88,8 @@ public:
 private:
     int answer(QMessageBox &box)
     {
-        met << box.windowTitle() + QStringLiteral(" | ") + box.text() + QStringLiteral(" | ") + box.informativeText();
+        met << box.windowTitle() + QStringLiteral(" | ") + box.text() + QStringLiteral(" | ") + box.informativeText() +
+                   (box.detailedText().isEmpty() ? QString() : QStringLiteral(" | ") + box.detailedText());
         QAbstractButton *wanted = nullptr;
         for (QAbstractButton *button : box.buttons())
             if (button->text() == QLatin1String("Delete"))
@@ -512,6 +516,35 @@ const std::vector<Change> &itemChanges()
                         QStringLiteral("could not be moved: its pack and this one could not be kept to put them back "
                                        "should the move stop half-way.")}),
          "", false},
+        {"moved in the pack",
+         [](PackManager &s, const QString &) {
+             // The first item dragged onto the last: it goes after it.
+             chooseContent(s, QStringLiteral("First"));
+             QListWidget &list = *s.form().contentsList;
+             const QRect last = list.visualItemRect(list.item(list.count() - 1));
+             QMimeData mime;
+             const QDropEvent drop(list.viewport()->mapTo(&s, last.center()), Qt::MoveAction, &mime, Qt::LeftButton,
+                                   Qt::NoModifier);
+             s.moveContentsInnerPack(&drop);
+         },
+         "", {}, oneBox("Paste", "The content could not be moved."), ""},
+        {"import item",
+         [](PackManager &s, const QString &files) {
+             UserAnswers::setFileAnswer([files](const UserAnswers::FileQuestion &) {
+                 return QStringList(QDir(files).filePath(QStringLiteral("Snare.wav")));
+             });
+             s.onImportContentsTriggered();
+             UserAnswers::setFileAnswer(nullptr);
+         },
+         "", {},
+         [](const QString &reason) {
+             return std::vector<QStringList>{
+                 {box("Import Content", "An error occurred and data could not be imported.                     ") +
+                  QStringLiteral(" | Snare.wav\n [Error]") +
+                  (reason.isEmpty() ? QString() : QStringLiteral(":") + reason) +
+                  QStringLiteral("\n  \"Snare.wav\"\n---")}};
+         },
+         "Snare"},
     };
     return changes;
 }

@@ -23,6 +23,10 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 QString localPath(const QUrl &url)
@@ -39,6 +43,43 @@ bool allLocalFiles(const QMimeData &mime)
         if (!url.isLocalFile() || localPath(url).isEmpty())
             return false;
     return true;
+}
+
+// The library keys of the open pack's items, by row.
+std::vector<std::string> itemKeys(const Application::DataModelPack &pack)
+{
+    std::vector<std::string> keys;
+    for (std::size_t row = 0; row < pack.size(); ++row)
+        keys.push_back(pack.query(row).key);
+    return keys;
+}
+
+// The order the pack's items take when the rows of `selection` move before
+// the row `at` (to the end for a row past the last), as the pack's move
+// places them: in the selection's order, before that row's item, or at the
+// end when that item moves with them.
+std::vector<std::string> orderAfterMove(const Application::DataModelPack &pack,
+                                        const Application::DataModelPack::SelectionType &selection,
+                                        Application::DataModelPack::IndexType at)
+{
+    const std::vector<std::string> keys = itemKeys(pack);
+    const std::string anchor = at < keys.size() ? keys[at] : std::string();
+    std::vector<bool> taken(keys.size(), false);
+    std::vector<std::string> moved;
+    for (const std::uint64_t index : selection.rows)
+        if (index < keys.size() && !taken[index]) {
+            taken[index] = true;
+            moved.push_back(keys[index]);
+        }
+    std::vector<std::string> order;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (!taken[i] && !keys[i].empty())
+            order.push_back(keys[i]);
+    auto place = order.end();
+    if (!anchor.empty() && std::find(moved.begin(), moved.end(), anchor) == moved.end())
+        place = std::find(order.begin(), order.end(), anchor);
+    order.insert(place, moved.begin(), moved.end());
+    return order;
 }
 
 } // namespace
@@ -336,15 +377,21 @@ bool PackManager::moveContentsInnerPack(const QDropEvent *e)
     Application::DataModelPack::Command::MoveItem::ArgumentType argument;
     argument.selection = selectedRows();
     argument.destination = static_cast<Application::DataModelPack::IndexType>(moveDestination(t, f));
-    // A move the disk refused leaves the pack as it stood, and says why.
+    // A move that did not reach the library (the disk refused its order, or
+    // the order could not be kept) leaves the pack as it stood, and says so,
+    // with the disk's reason where it gave one.
     QString refused;
+    bool failed = false;
     if (Application::Facade::exists() && Application::Facade::instance().data.model.pack) {
-        auto &command =
-            Application::Facade::instance().data.model.pack->command<Application::DataModelPack::Command::MoveItem>();
+        Application::DataModelPack &pack = *Application::Facade::instance().data.model.pack;
+        const std::vector<std::string> wanted = orderAfterMove(pack, argument.selection, argument.destination);
+        const std::vector<std::string> before = itemKeys(pack);
+        auto &command = pack.command<Application::DataModelPack::Command::MoveItem>();
         const RefusedWrite disk;
         launch(command, tr("Pasting the content-data..."), ScreenParts::_minimum_duration_time_progress_dialog_,
                [&] { command(argument); }, true);
         refused = disk.reason();
+        failed = wanted != before && itemKeys(pack) != wanted;
     }
     clearPasteStatus(ProcessType::PasteContents);
     closeProgressDialog();
@@ -352,7 +399,7 @@ bool PackManager::moveContentsInnerPack(const QDropEvent *e)
     m_contentsSelector.clearListItemNameOnPaste();
     // The moved rows stand elsewhere now: the next drag finds its own top row.
     m_pasteSelectionTopRow = -1;
-    if (!refused.isEmpty())
+    if (failed)
         openMessageDialog(tr("Paste"), tr("The content could not be moved."), refused, QMessageBox::Ok,
                           QMessageBox::Ok, QMessageBox::NoIcon);
     return true;
