@@ -186,17 +186,32 @@ std::shared_ptr<const CommitOutcome> outcomeOf(const std::shared_ptr<std::ostrea
     return aside ? aside->outcome : nullptr;
 }
 
-bool isPendingName(const std::string &name)
+std::string randomNameWord()
 {
-    const std::size_t prefix = sizeof kPending - 1;
-    if (name.size() != prefix + 7 || name.compare(0, prefix, kPending) != 0 || name[prefix] != '.')
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string word;
+    for (std::size_t i = 0; i < kNameWordLength; ++i)
+        word += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
+    return word;
+}
+
+bool isNameWord(const std::string &text, std::size_t from)
+{
+    if (from > text.size() || text.size() - from < kNameWordLength)
         return false;
-    for (std::size_t i = prefix + 1; i < name.size(); ++i) {
-        const char c = name[i];
+    for (std::size_t i = from; i < from + kNameWordLength; ++i) {
+        const char c = text[i];
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
             return false;
     }
     return true;
+}
+
+bool isPendingName(const std::string &name)
+{
+    const std::size_t prefix = sizeof kPending - 1;
+    return name.size() == prefix + 1 + kNameWordLength && name.compare(0, prefix, kPending) == 0 &&
+           name[prefix] == '.' && isNameWord(name, prefix + 1);
 }
 
 int removeUnfinished(const std::string &folder)
@@ -721,11 +736,8 @@ namespace {
 // another reason than a name taken, its error in errno.
 std::string claimPending(const std::string &folder, const std::function<bool(const std::string &path)> &make)
 {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temporary = folder + "/" + kPending + ".";
-        for (int i = 0; i < 6; ++i)
-            temporary += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
+        const std::string temporary = folder + "/" + kPending + "." + randomNameWord();
         opened(temporary);
         if (make(temporary))
             return temporary;

@@ -45,6 +45,15 @@ std::shared_ptr<std::ostream> writeAside(const std::string &folder, CommitAction
 // It outlives the stream.
 std::shared_ptr<const CommitOutcome> outcomeOf(const std::shared_ptr<std::ostream> &stream);
 
+// The random word of the library's temporary names: a writer's
+// ".pending.XXXXXX", a change's mark ".change.XXXXXX" and the names it keeps
+// ".kept.XXXXXX....". Names stored libraries and running programs know:
+// always kNameWordLength letters (A-Z, a-z) or digits.
+constexpr std::size_t kNameWordLength = 6;
+std::string randomNameWord();
+// Whether `text` holds such a word at `from` (more may follow).
+bool isNameWord(const std::string &text, std::size_t from);
+
 // Whether a file name has the shape of a writer's temporary file (".pending."
 // and six letters or digits). No name made from a title ever has it.
 bool isPendingName(const std::string &name);

@@ -5,7 +5,6 @@
 #include "foundation/io/WriteFailure.h"
 
 #include <QMessageLogger>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -31,19 +30,10 @@ std::string folderOf(const std::string &path)
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::string randomWord()
-{
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string word;
-    for (int i = 0; i < 6; ++i)
-        word += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
-    return word;
-}
-
 // A free name of a writer's temporary file in `folder` (see isPendingName).
 std::string pendingName(const std::string &folder)
 {
-    return folder + "/.pending." + randomWord();
+    return folder + "/.pending." + randomNameWord();
 }
 
 std::string nameOf(const std::string &path)
@@ -57,30 +47,17 @@ const char kKeptPrefix[] = ".kept.";
 const char kDone[] = ".done";
 const char kFolderMark[] = "folder";
 const char kNewFolderMark[] = "new";
-constexpr std::size_t kWordLength = 6;
-
-bool isWord(const std::string &text, std::size_t from)
-{
-    if (text.size() < from + kWordLength)
-        return false;
-    for (std::size_t i = from; i < from + kWordLength; ++i) {
-        const char c = text[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
-}
 
 // A change's mark: ".change.XXXXXX", or with ".done" once it was finished.
 bool isChangeMark(const std::string &name, std::string *id, bool *done)
 {
     const std::size_t prefix = sizeof kChangePrefix - 1;
-    if (name.compare(0, prefix, kChangePrefix) != 0 || !isWord(name, prefix))
+    if (name.compare(0, prefix, kChangePrefix) != 0 || !isNameWord(name, prefix))
         return false;
-    const std::string rest = name.substr(prefix + kWordLength);
+    const std::string rest = name.substr(prefix + kNameWordLength);
     if (!rest.empty() && rest != kDone)
         return false;
-    *id = name.substr(prefix, kWordLength);
+    *id = name.substr(prefix, kNameWordLength);
     *done = !rest.empty();
     return true;
 }
@@ -95,11 +72,11 @@ bool isKeptName(const std::string &name, std::string *id, std::uint64_t *size, s
                 Kept *kind)
 {
     const std::size_t prefix = sizeof kKeptPrefix - 1;
-    if (name.compare(0, prefix, kKeptPrefix) != 0 || !isWord(name, prefix) ||
-        name.size() <= prefix + kWordLength + 1 || name[prefix + kWordLength] != '.')
+    if (name.compare(0, prefix, kKeptPrefix) != 0 || !isNameWord(name, prefix) ||
+        name.size() <= prefix + kNameWordLength + 1 || name[prefix + kNameWordLength] != '.')
         return false;
-    *id = name.substr(prefix, kWordLength);
-    const std::string rest = name.substr(prefix + kWordLength + 1);
+    *id = name.substr(prefix, kNameWordLength);
+    const std::string rest = name.substr(prefix + kNameWordLength + 1);
     original->clear();
     *kind = rest == kFolderMark ? Kept::Folder : Kept::NewFolder;
     if (rest == kFolderMark || rest == kNewFolderMark)
@@ -240,7 +217,7 @@ bool ChangeJournal::begin(const std::string &storeFolder)
         return true;
     storeFolder_ = withoutSlash(storeFolder);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string id = randomWord();
+        const std::string id = randomNameWord();
         const std::string mark = storeFolder_ + "/" + kChangePrefix + id;
         hold(mark);
         if (makeEmpty(mark)) {
