@@ -250,10 +250,12 @@ protected:
         return Run{afterVersionLine(program.out), program.status};
     }
 
-    // A run on the saved profile whose packs folder and the converter runs
-    // share a room of `room` bytes (any number when negative); `writes`
-    // gets the bytes taken after each write.
-    Run runWithRoom(const QByteArray &script, qint64 room, bool namesFull, std::vector<qint64> *writes = nullptr)
+    // A run on the saved profile whose `folder` (the packs folder, or the
+    // temporary one) takes `room` bytes (any number when negative), shared
+    // by the program and the converter runs; `writes` gets the bytes taken
+    // after each write.
+    Run runWithRoom(const QString &folder, const QByteArray &script, qint64 room, bool namesFull,
+                    std::vector<qint64> *writes = nullptr)
     {
         restore();
         const QString report = dir.filePath(QStringLiteral("writes.txt"));
@@ -261,7 +263,7 @@ protected:
         QFile::remove(report);
         QFile::remove(ledger);
         extraEnvironment.clear();
-        TestSupport::preloadFullDisk(extraEnvironment, QStringLiteral(FULL_DISK_PRELOAD), packsFolder(), report, room,
+        TestSupport::preloadFullDisk(extraEnvironment, QStringLiteral(FULL_DISK_PRELOAD), folder, report, room,
                                      ledger, namesFull);
         const Run run = runWith(script);
         if (writes)
@@ -327,13 +329,19 @@ protected:
     // voice's number; with the disk full from the first byte, at the end of
     // each write and halfway through each, whether new names can still be
     // made or not, it is done all the same or fails with the disk's reason.
-    void expectDoneOrRefusedByTheDisk(const Import &c, bool reopened)
+    // With `full` the temporary folder, the packs folder has room: nothing
+    // the import stores is kept as if its bytes were at fault. Without
+    // `diskReason`, a failure may give another reason than the disk's (see
+    // the last test).
+    void expectDoneOrRefusedByTheDisk(const Import &c, bool reopened, const QString &full = QString(),
+                                      bool diskReason = true)
     {
+        const QString folder = full.isEmpty() ? packsFolder() : full;
         const QByteArray script(c.script);
         const QString failure = QStringLiteral("failed:") + QString::fromLatin1(c.command) + QStringLiteral(": ") +
                                 QLatin1String(kNoSpace);
         std::vector<qint64> writes;
-        const Run whole = runWithRoom(script, -1, false, &writes);
+        const Run whole = runWithRoom(folder, script, -1, false, &writes);
         ASSERT_FALSE(whole.printed.isEmpty()) << c.what;
         ASSERT_EQ(whole.printed.last().toStdString(), c.done) << c.what << "\n" << whole.printed.join('\n').toStdString();
         ASSERT_FALSE(whole.printed.join('\n').contains(QLatin1String(kUnmoved))) << c.what;
@@ -354,9 +362,12 @@ protected:
                 const std::string when = std::string(c.what) + ", full after " + std::to_string(room) + " of " +
                                          std::to_string(writes.back()) + " bytes" +
                                          (namesFull ? ", no new name either" : "");
-                failures += expectDoneOrAsBefore(c, runWithRoom(script, room, namesFull), failure, when, reopened)
-                                ? 1
-                                : 0;
+                const Run run = runWithRoom(folder, script, room, namesFull);
+                failures += expectDoneOrAsBefore(c, run, diskReason ? failure : QString(), when, reopened) ? 1 : 0;
+                if (folder != packsFolder())
+                    EXPECT_FALSE(run.printed.join('\n').contains(QLatin1String(kUnmoved)))
+                        << when << ": the list of the moves was refused, not the item\n"
+                        << run.printed.join('\n').toStdString();
             }
         EXPECT_GT(failures, 0) << c.what;
     }
@@ -391,6 +402,15 @@ constexpr int ImportRewriteOnFullDisk::kPlayed;
 TEST_F(ImportRewriteOnFullDisk, IntoAPackTheImportIsDoneWithItsRewritesOrFailsOnTheFullDisk)
 {
     expectDoneOrRefusedByTheDisk(kIntoThePack, true);
+}
+
+// The temporary folder fills instead, where the pack file is made ready
+// and the converter's list of the moves is written: a list the disk refused
+// fails the import with its reason (the style and the song are not kept as
+// if their bytes were at fault).
+TEST_F(ImportRewriteOnFullDisk, IntoAPackTheImportIsDoneOrFailsWhenTheTemporaryFolderFills)
+{
+    expectDoneOrRefusedByTheDisk(kIntoThePack, true, temporaryFolder(), false);
 }
 
 TEST_F(ImportRewriteOnFullDisk, IntoAPackEachStepRefusedIsDoneOrFailsAndLeavesTheLibrary)
@@ -428,4 +448,13 @@ TEST_F(ImportRewriteOnFullDisk, DISABLED_AsANewPackAFailedImportLeavesNoPackBehi
 TEST_F(ImportRewriteOnFullDisk, DISABLED_IntoAPackAFailedImportLeavesNoRefreshMark)
 {
     expectDoneOrRefusedByTheDisk(kIntoThePack, false);
+}
+
+// A full temporary folder fails an import into a pack with "the file could
+// not be imported" where the pack file is made ready there: the converter
+// that writes it says only that it cannot, and the folder for it cannot be
+// made when the disk takes no new name; the disk's reason is not told.
+TEST_F(ImportRewriteOnFullDisk, DISABLED_IntoAPackAFullTemporaryFolderSaysWhy)
+{
+    expectDoneOrRefusedByTheDisk(kIntoThePack, true, temporaryFolder());
 }

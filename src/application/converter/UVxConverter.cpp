@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <cerrno>
+
 namespace Application {
 namespace UVxConverter {
 
@@ -129,15 +131,39 @@ bool printedResult(const QByteArray &output, int &result, int &error)
     return true;
 }
 
+// A temporary file of the driver's own that the disk refused (no room to
+// make it or to write it): the refusal is the calling operation's, as its
+// own writes' are, so that an import fails with the disk's reason instead
+// of keeping the item the run was for as if its bytes were at fault.
+void noteRefused(const QFileDevice &file, int error)
+{
+    if (error == 0 && file.error() == QFileDevice::ResourceError)
+        error = ENOSPC;
+    IO::WriteFailure::note(error);
+}
+
 // A temporary file "ombrel-<pid>-<kind>-XXXXXX.txt".
 QTemporaryFile *newTemporary(QObject *parent, const QString &kind)
 {
     auto *file = new QTemporaryFile(Leftovers::temporaryTemplate(kind, QStringLiteral(".txt")), parent);
+    errno = 0;
     if (!file->open()) {
+        noteRefused(*file, errno);
         delete file;
         return nullptr;
     }
     return file;
+}
+
+// Writes the whole text into the temporary file; false (the disk's refusal
+// noted) when it could not.
+bool writeTemporary(QTemporaryFile &file, const QByteArray &text)
+{
+    errno = 0;
+    if (file.write(text) == text.size() && file.flush())
+        return true;
+    noteRefused(file, errno);
+    return false;
 }
 
 } // namespace
@@ -391,7 +417,7 @@ int rex2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProg
     QByteArray text;
     for (const QString &name : order)
         text += name.toUtf8() + '\n';
-    if (!file || file->write(text) != text.size() || !file->flush()) {
+    if (!file || !writeTemporary(*file, text)) {
         qWarning("The order list of the REX import could not be written");
         return kImportError;
     }
@@ -449,7 +475,7 @@ bool changeProgramChangeMapping(const QString &path, const QString &extension, s
                     .arg(entry.second.first)
                     .arg(entry.second.second)
                     .toUtf8();
-    if (file->write(text) != text.size() || !file->flush())
+    if (!writeTemporary(*file, text))
         return false;
     file->close();
     return callVorcast({QStringLiteral("/modify"), QStringLiteral("Mapping"), QStringLiteral("/lsb"), threeDigits(lsb),
