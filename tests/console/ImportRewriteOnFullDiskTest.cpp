@@ -240,6 +240,8 @@ protected:
     struct Run {
         QStringList printed;
         int status = -1;
+        // The new names the full disk refused ("rename PATH", ...).
+        QStringList refused;
     };
 
     Run runWith(const QByteArray &script)
@@ -247,7 +249,7 @@ protected:
         const ProgramRun program = runProgram(script, 120000);
         extraEnvironment.clear();
         EXPECT_TRUE(program.finished);
-        return Run{afterVersionLine(program.out), program.status};
+        return Run{afterVersionLine(program.out), program.status, QStringList()};
     }
 
     // A run on the saved profile whose `folder` (the packs folder, or the
@@ -260,12 +262,15 @@ protected:
         restore();
         const QString report = dir.filePath(QStringLiteral("writes.txt"));
         const QString ledger = dir.filePath(QStringLiteral("ledger"));
+        const QString refused = dir.filePath(QStringLiteral("refused.txt"));
         QFile::remove(report);
         QFile::remove(ledger);
+        QFile::remove(refused);
         extraEnvironment.clear();
         TestSupport::preloadFullDisk(extraEnvironment, QStringLiteral(FULL_DISK_PRELOAD), folder, report, room,
-                                     ledger, namesFull);
-        const Run run = runWith(script);
+                                     ledger, namesFull, refused);
+        Run run = runWith(script);
+        run.refused = TestSupport::refusedNames(refused);
         if (writes)
             *writes = TestSupport::reportedWrites(report);
         return run;
@@ -329,6 +334,9 @@ protected:
     // voice's number; with the disk full from the first byte, at the end of
     // each write and halfway through each, whether new names can still be
     // made or not, it is done all the same or fails with the disk's reason.
+    // In the packs folder, the new names refused are files made and files
+    // renamed onto a name not there yet (a stored item's, the converter's
+    // rewrite's), among others.
     // With `full` the temporary folder, the packs folder has room: nothing
     // the import stores is kept as if its bytes were at fault. Without
     // `diskReason`, a failure may give another reason than the disk's (see
@@ -357,19 +365,28 @@ protected:
         }
         moments.insert((last + writes.back()) / 2);
         int failures = 0;
+        std::set<QString> refusedBy;
         for (const bool namesFull : {false, true})
             for (const qint64 room : moments) {
                 const std::string when = std::string(c.what) + ", full after " + std::to_string(room) + " of " +
                                          std::to_string(writes.back()) + " bytes" +
                                          (namesFull ? ", no new name either" : "");
                 const Run run = runWithRoom(folder, script, room, namesFull);
+                EXPECT_TRUE(namesFull || run.refused.isEmpty()) << when;
+                for (const QString &name : run.refused)
+                    refusedBy.insert(name.section(QLatin1Char(' '), 0, 0));
                 failures += expectDoneOrAsBefore(c, run, diskReason ? failure : QString(), when, reopened) ? 1 : 0;
-                if (folder != packsFolder())
+                if (folder != packsFolder()) {
                     EXPECT_FALSE(run.printed.join('\n').contains(QLatin1String(kUnmoved)))
                         << when << ": the list of the moves was refused, not the item\n"
                         << run.printed.join('\n').toStdString();
+                }
             }
         EXPECT_GT(failures, 0) << c.what;
+        if (folder == packsFolder()) {
+            for (const char *made : {"open", "rename"})
+                EXPECT_EQ(refusedBy.count(QLatin1String(made)), 1u) << c.what << ": no " << made << " was refused";
+        }
     }
 
     // Each step refused in turn (in the program and in each converter run

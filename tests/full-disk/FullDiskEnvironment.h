@@ -4,13 +4,14 @@
 // and the bytes taken after each write there are reported into `report`.
 // With a `ledger` file, the room is shared by the program and every program
 // it starts (the converter); with `namesFull`, no new name can be made there
-// once the room is gone.
+// once the room is gone, and each name refused is reported into `refused`.
 
 #include <QByteArray>
 #include <QFile>
 #include <QLatin1String>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <vector>
@@ -19,7 +20,7 @@ namespace TestSupport {
 
 inline void preloadFullDisk(QProcessEnvironment &environment, const QString &preload, const QString &folder,
                             const QString &report, qint64 room, const QString &ledger = QString(),
-                            bool namesFull = false)
+                            bool namesFull = false, const QString &refused = QString())
 {
     environment.insert(QStringLiteral("LD_PRELOAD"), preload);
     environment.insert(QStringLiteral("OMBREL_TEST_FULL_FOLDER"), folder);
@@ -30,6 +31,8 @@ inline void preloadFullDisk(QProcessEnvironment &environment, const QString &pre
         environment.insert(QStringLiteral("OMBREL_TEST_FULL_SHARED"), ledger);
     if (namesFull)
         environment.insert(QStringLiteral("OMBREL_TEST_FULL_NAMES"), QStringLiteral("1"));
+    if (!refused.isEmpty())
+        environment.insert(QStringLiteral("OMBREL_TEST_FULL_REFUSED"), refused);
     // A sanitized program built to load its runtime first takes the
     // preloaded library all the same.
     const QString key = QStringLiteral("ASAN_OPTIONS");
@@ -51,6 +54,19 @@ inline std::vector<qint64> reportedWrites(const QString &report)
                 writes.push_back(line.toLongLong());
     std::sort(writes.begin(), writes.end());
     return writes;
+}
+
+// The new names the run was refused, as it reported them into `refused`:
+// each what made it ("open", "link", "mkdir", "rename"), a blank, its path.
+inline QStringList refusedNames(const QString &refused)
+{
+    QStringList names;
+    QFile file(refused);
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                names << QString::fromLocal8Bit(line);
+    return names;
 }
 
 } // namespace TestSupport

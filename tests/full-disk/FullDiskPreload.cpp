@@ -18,9 +18,13 @@
 //
 // With OMBREL_TEST_FULL_NAMES set to 1, the folder's directories are full
 // too once the room is gone: a new name there (a file opened to be made, a
-// hard link, a folder) is refused with ENOSPC, as a disk with no block left
-// refuses a directory that must grow. Names that are there already are
-// opened, renamed over and removed as usual.
+// hard link, a folder, a file renamed onto a name not there yet) is refused
+// with ENOSPC, as a disk with no block left refuses a directory that must
+// grow. Names that are there already are opened, renamed over and removed
+// as usual. Each name refused is added as a line ("open", "link", "mkdir"
+// or "rename", a blank, the path as the call gave it) to the file
+// OMBREL_TEST_FULL_REFUSED names, when it does. (The program makes no
+// symbolic links: they are passed on.)
 //
 // No privilege is needed, unlike a small file system mounted for the run.
 
@@ -52,6 +56,7 @@ struct Disk {
     long long *taken = &ownTaken;
     bool namesFull = false;
     int report = -1;
+    int refusedReport = -1;
 
     Disk()
     {
@@ -60,6 +65,7 @@ struct Disk {
         const char *reported = std::getenv("OMBREL_TEST_FULL_REPORT");
         const char *shared = std::getenv("OMBREL_TEST_FULL_SHARED");
         const char *names = std::getenv("OMBREL_TEST_FULL_NAMES");
+        const char *refused = std::getenv("OMBREL_TEST_FULL_REFUSED");
         if (named == nullptr || *named != '/')
             return;
         folder = named;
@@ -70,6 +76,9 @@ struct Disk {
         if (reported != nullptr)
             report = static_cast<int>(
                 ::syscall(SYS_openat, AT_FDCWD, reported, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+        if (refused != nullptr)
+            refusedReport = static_cast<int>(
+                ::syscall(SYS_openat, AT_FDCWD, refused, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
         if (shared != nullptr && *shared != '\0') {
             // A ledger the size of one count, made by whichever process
             // comes first (a file made empty reads as nothing taken).
@@ -94,6 +103,14 @@ struct Disk {
         char text[24];
         const int length = std::snprintf(text, sizeof text, "%lld\n", now);
         ::syscall(SYS_write, report, text, static_cast<size_t>(length));
+    }
+
+    void tellRefused(const char *what, const char *path)
+    {
+        if (refusedReport < 0)
+            return;
+        const std::string line = std::string(what) + " " + path + "\n";
+        ::syscall(SYS_write, refusedReport, line.data(), line.size());
     }
 };
 
@@ -165,10 +182,11 @@ std::string absolute(int at, const char *path)
 }
 
 // Whether a new name at `path` (seen from `at`) is refused: the folder's
-// directories are full and nothing has that name yet (errno set).
-bool refusesNewName(int at, const char *path)
+// directories are full and nothing has that name yet (errno set). `what`
+// made it, for the report.
+bool refusesNewName(int at, const char *path, const char *what)
 {
-    const Disk &full = disk();
+    Disk &full = disk();
     if (full.folder.empty() || !full.namesFull || !full.isFull())
         return false;
     const std::string name = absolute(at, path);
@@ -177,6 +195,7 @@ bool refusesNewName(int at, const char *path)
     struct stat status {};
     if (::fstatat(AT_FDCWD, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
         return false;
+    full.tellRefused(what, path);
     errno = ENOSPC;
     return true;
 }
@@ -286,7 +305,7 @@ __attribute__((visibility("default"))) ssize_t writev(int fd, const struct iovec
 __attribute__((visibility("default"))) int openat(int at, const char *path, int flags, ...)
 {
     CREATION_MODE(flags, mode);
-    if (makesName(flags) && refusesNewName(at, path))
+    if (makesName(flags) && refusesNewName(at, path, "open"))
         return -1;
     return static_cast<int>(::syscall(SYS_openat, at, path, flags, mode));
 }
@@ -321,7 +340,7 @@ __attribute__((visibility("default"))) int creat64(const char *path, mode_t mode
 
 __attribute__((visibility("default"))) FILE *fopen(const char *path, const char *mode)
 {
-    if (fopenMakes(mode) && refusesNewName(AT_FDCWD, path))
+    if (fopenMakes(mode) && refusesNewName(AT_FDCWD, path, "open"))
         return nullptr;
     static const auto real = next<FILE *(*)(const char *, const char *)>("fopen");
     return real(path, mode);
@@ -329,7 +348,7 @@ __attribute__((visibility("default"))) FILE *fopen(const char *path, const char 
 
 __attribute__((visibility("default"))) FILE *fopen64(const char *path, const char *mode)
 {
-    if (fopenMakes(mode) && refusesNewName(AT_FDCWD, path))
+    if (fopenMakes(mode) && refusesNewName(AT_FDCWD, path, "open"))
         return nullptr;
     static const auto real = next<FILE *(*)(const char *, const char *)>("fopen64");
     return real(path, mode);
@@ -337,7 +356,7 @@ __attribute__((visibility("default"))) FILE *fopen64(const char *path, const cha
 
 __attribute__((visibility("default"))) int linkat(int fromAt, const char *from, int toAt, const char *to, int flags)
 {
-    if (refusesNewName(toAt, to))
+    if (refusesNewName(toAt, to, "link"))
         return -1;
     return static_cast<int>(::syscall(SYS_linkat, fromAt, from, toAt, to, flags));
 }
@@ -349,7 +368,7 @@ __attribute__((visibility("default"))) int link(const char *from, const char *to
 
 __attribute__((visibility("default"))) int mkdirat(int at, const char *path, mode_t mode)
 {
-    if (refusesNewName(at, path))
+    if (refusesNewName(at, path, "mkdir"))
         return -1;
     return static_cast<int>(::syscall(SYS_mkdirat, at, path, mode));
 }
@@ -357,6 +376,26 @@ __attribute__((visibility("default"))) int mkdirat(int at, const char *path, mod
 __attribute__((visibility("default"))) int mkdir(const char *path, mode_t mode)
 {
     return mkdirat(AT_FDCWD, path, mode);
+}
+
+// A rename onto a name that is not there yet makes that name; one over a
+// name that is there (or an exchange of two) makes none.
+__attribute__((visibility("default"))) int renameat2(int fromAt, const char *from, int toAt, const char *to,
+                                                     unsigned int flags)
+{
+    if (refusesNewName(toAt, to, "rename"))
+        return -1;
+    return static_cast<int>(::syscall(SYS_renameat2, fromAt, from, toAt, to, flags));
+}
+
+__attribute__((visibility("default"))) int renameat(int fromAt, const char *from, int toAt, const char *to)
+{
+    return renameat2(fromAt, from, toAt, to, 0);
+}
+
+__attribute__((visibility("default"))) int rename(const char *from, const char *to)
+{
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, 0);
 }
 
 } // extern "C"
