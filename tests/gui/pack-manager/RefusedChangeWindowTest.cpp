@@ -2,13 +2,14 @@
 // window, when the system refuses one step of a change (a rename, hard
 // link or removal in the library's folder, as a file system without hard
 // links refuses the link that keeps what the change may replace) and when
-// the disk is full: a new pack, a pack deleted or renamed, an item
-// renamed, deleted, imported, created, copied and pasted beside itself,
-// cut and pasted into another pack. A run of this test program makes the
-// change with a library preloaded into it (tests/kill-at/KillAtStepPreload.cpp
-// or tests/full-disk/FullDiskPreload.cpp), every box and dialog answered
-// from the keyboard (Return or Escape sent to the focus), and writes down
-// the boxes it met and the rows the screen showed before and after.
+// the disk is full: a new pack, a pack deleted, renamed or imported, an
+// item renamed, deleted, imported, created, copied and pasted beside
+// itself, cut and pasted into another pack, or moved in its pack. A run of
+// this test program makes the change with a library preloaded into it
+// (tests/kill-at/KillAtStepPreload.cpp or tests/full-disk/FullDiskPreload.cpp),
+// every box and dialog answered from the keyboard (Return or Escape sent
+// to the focus), and writes down the boxes it met and the rows the screen
+// showed before and after.
 //
 // Whatever step is refused, the user meets one of two ends: the change was
 // made (no box but the change's own question, the rows show it, and the
@@ -20,6 +21,7 @@
 #include "PackManagerSupport.h"
 #include "gui/support/ChildRun.h"
 #include "gui/support/ConsoleBatch.h"
+#include "gui/support/KeyedBoxes.h"
 #include "console/support/FileBytes.h"
 #include "full-disk/FullDiskEnvironment.h"
 
@@ -28,6 +30,7 @@
 
 #include "console/Wav.h"
 
+#include "application/converter/UVxConverter.h"
 #include "application/pack/DataModelPack.h"
 
 #include <QAbstractButton>
@@ -35,6 +38,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -55,6 +59,8 @@ const char kCaseVariable[] = "OMBREL_TEST_GUI_REFUSED_CASE";
 const char kProfileVariable[] = "OMBREL_TEST_GUI_REFUSED_PROFILE";
 const char kFilesVariable[] = "OMBREL_TEST_GUI_REFUSED_FILES";
 const char kOutVariable[] = "OMBREL_TEST_GUI_REFUSED_OUT";
+// Set: a box that asks nothing is closed with Escape in place of Return.
+const char kEscapeVariable[] = "OMBREL_TEST_GUI_REFUSED_ESCAPE";
 
 const char kNoSpace[] = "No space left on the device.";
 
@@ -64,9 +70,10 @@ std::string lines(const QStringList &list)
 }
 
 // The user at the keyboard: a box asking to delete is answered with its
-// Delete button (Tab to it, then Return), any other box with Return on the
-// button that has the focus; the property dialog's first run gets `name`
-// typed over the selected name and Return, a later run Escape. Each box is
+// Delete button (Tab to it, then Return), any other box with Return (or
+// Escape, as the run is told) on the button that has the focus; the
+// property dialog's first run gets `name` typed over the selected name and
+// Return, a later run Escape. Each box is
 // written down as "title | text | informative text", followed by
 // " | detailed text" where it has one, each run of the dialog as
 // "dialog: title".
@@ -106,7 +113,8 @@ private:
                 return;
             }
             watch.stop();
-            QTest::keyClick(focus, Qt::Key_Return);
+            QTest::keyClick(focus, wanted || !qEnvironmentVariableIsSet(kEscapeVariable) ? Qt::Key_Return
+                                                                                        : Qt::Key_Escape);
         });
         watch.start();
         return box.exec();
@@ -157,6 +165,11 @@ struct Change {
     const char *madeRow;
     // The screen shows the same pack before and after the change.
     bool samePackShown = true;
+    // A failed change leaves the library's files as they were. Not so for
+    // a new pack's import that failed once the pack was listed: its folder
+    // stays listed, marked unfinished, until the next opening takes it away
+    // (the library opened again is judged all the same).
+    bool filesAsTheyStood = true;
 };
 
 // What one run of a change met.
@@ -229,7 +242,12 @@ protected:
             file.write(ConsoleTest::makeWav(6000));
         }
         const QByteArray kick = filled->home.filePath(QStringLiteral("Kick.wav")).toUtf8();
-        filled->fill("root-new-pack OLD\nroot-new-pack OTHER\npack-open OLD\npack-create-voice First\n"
+        // A pack file of a pack the library no longer holds, to import.
+        const QByteArray source = filled->home.filePath(QStringLiteral("Source.ppf")).toUtf8();
+        filled->fill("root-new-pack SOURCE\npack-open SOURCE\npack-create-voice Lead\npack-close\n"
+                     "root-export-pack SOURCE " +
+                     source + "\nroot-delete-pack SOURCE\n"
+                     "root-new-pack OLD\nroot-new-pack OTHER\npack-open OLD\npack-create-voice First\n"
                      "pack-create-drum Kit\npack-import-item " +
                      kick + "\npack-open OTHER\nexit\n");
         filledWhole = !HasFatalFailure();
@@ -276,7 +294,7 @@ protected:
     // Runs the change on a fresh copy of the filled profile: with step
     // `refuseAt` of the library refused (none when 0), or, with `room` of 0
     // or more, the library's folder taking at most that many bytes.
-    Met run(const Change &change, int refuseAt, qint64 room = -1)
+    Met run(const Change &change, int refuseAt, qint64 room = -1, bool escape = false)
     {
         Met met;
         QDir(profile()).removeRecursively();
@@ -290,6 +308,8 @@ protected:
         environment.insert(QString::fromLatin1(kProfileVariable), profile());
         environment.insert(QString::fromLatin1(kFilesVariable), filled->home.path());
         environment.insert(QString::fromLatin1(kOutVariable), out);
+        if (escape)
+            environment.insert(QString::fromLatin1(kEscapeVariable), QStringLiteral("1"));
         const bool full = room >= 0;
         if (full) {
             TestSupport::preloadFullDisk(environment, QStringLiteral(FULL_DISK_PRELOAD), packsFolder(), report, room);
@@ -353,7 +373,9 @@ protected:
                 << when << ": the screen shows the library as it stood";
         }
         EXPECT_EQ(library.toStdString(), libraryBefore.toStdString()) << when << ": told as failed";
-        EXPECT_TRUE(after == filesBefore) << when << ": " << changedFiles(filesBefore, after).toStdString();
+        if (c.filesAsTheyStood) {
+            EXPECT_TRUE(after == filesBefore) << when << ": " << changedFiles(filesBefore, after).toStdString();
+        }
     }
 
     // With nothing refused the change is made. Each step of it refused in
@@ -405,6 +427,9 @@ protected:
                                libraryBefore, when, full);
         }
         EXPECT_GT(full, 0) << "a disk full from the first byte stops the change";
+        // Its box closed with Escape in place of Return ends the same.
+        expectMadeOrFailed(c, whole, wholeLibrary, run(c, 0, 0, true), QString::fromLatin1(kNoSpace), filesBefore,
+                           libraryBefore, "full from the first byte, the box closed with Escape", full);
     }
 
     static GuiTest::FilledProfile *filled;
@@ -463,6 +488,20 @@ const std::vector<Change> &packChanges()
         {"rename pack", [](PackManager &s, const QString &) { s.onRenamePackTriggered(); }, "Renamed",
          {QStringLiteral("dialog: Pack Property")}, inDialog("Pack Property", "The pack could not be changed."),
          "pack Renamed"},
+        {"import pack",
+         [](PackManager &s, const QString &files) {
+             // The converter program beside the program, where the program finds it.
+             const QString program = Application::UVxConverter::setProgram(
+                 QFileInfo(QStringLiteral(OMBREL_EXECUTABLE)).absoluteDir().filePath(QStringLiteral("Vorcast")));
+             UserAnswers::setFileAnswer([files](const UserAnswers::FileQuestion &) {
+                 return QStringList(QDir(files).filePath(QStringLiteral("Source.ppf")));
+             });
+             s.onImportPackTriggered();
+             UserAnswers::setFileAnswer(nullptr);
+             Application::UVxConverter::setProgram(program);
+         },
+         "", {}, oneBox("Import Pack", "An error occurred and data could not be imported."), "pack SOURCE", true,
+         false},
     };
     return changes;
 }
@@ -557,6 +596,34 @@ TEST_F(PackManagerRefusingSteps, AnItemChangeIsMadeOrFailsWithItsBox)
     ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
     for (const Change &c : itemChanges())
         expectMadeOrRefused(c, false);
+}
+
+// A library of 128 packs, none under a default name, holds a pack on
+// every bank-select LSB: a new pack cannot be made, and the window says
+// that no more packs can be added, not that the disk failed.
+class PackManagerWithEveryLsbTaken : public GuiTest::PackManagerFixture {};
+
+TEST_F(PackManagerWithEveryLsbTaken, ANewPackIsToldNoMorePacksCanBeAdded)
+{
+    for (int i = 1; i <= 128; ++i)
+        newPack(QStringLiteral("Mine %1").arg(i));
+    ASSERT_EQ(root().size(), 128u);
+    PackManager &s = build();
+    s.show();
+    GuiTest::spin(0);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        GuiTest::KeyedBoxes boxes(key);
+        s.onCreatePackTriggered();
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].title.toStdString(), "Create Pack");
+        EXPECT_EQ(boxes.seen[0].text.toStdString(), "No more packs can be added.");
+        EXPECT_EQ(boxes.seen[0].focusButton, QMessageBox::Ok);
+        EXPECT_EQ(root().size(), 128u);
+        EXPECT_EQ(tileNames().size(), 128);
+        EXPECT_FALSE(tileNames().contains(QStringLiteral("Pack 001")));
+        EXPECT_EQ(int(s.getProcessType()), 53);
+    }
 }
 
 } // namespace RefusedChangeWindow

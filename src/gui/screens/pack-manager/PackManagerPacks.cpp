@@ -197,6 +197,8 @@ Application::DataModelRoot::Command::ImportPack::ResultType PackManager::importP
         return result;
     }
     auto &command = root->command<Application::DataModelRoot::Command::ImportPack>();
+    const std::vector<std::string> before = packKeys(*root);
+    const RefusedWrite disk;
     launch(
         command, QString(), ScreenParts::_no_duration_time_progress_dialog_,
         [&] {
@@ -204,6 +206,19 @@ Application::DataModelRoot::Command::ImportPack::ResultType PackManager::importP
             result = command.result();
         },
         true);
+    // An import told made whose pack the library does not list (its list
+    // of packs or its bank map could not be kept) failed: it is told so,
+    // with the disk's reason where it gave one.
+    if (result.code == 0 || result.code == 1) {
+        const std::vector<std::string> after = packKeys(*root);
+        const bool listed = std::any_of(after.begin(), after.end(), [&before](const std::string &key) {
+            return std::find(before.begin(), before.end(), key) == before.end();
+        });
+        if (!listed) {
+            result.code = Application::PackImportResult_Error;
+            result.reason = disk.reason();
+        }
+    }
     return result;
 }
 
