@@ -588,8 +588,11 @@ const std::vector<Change> &itemChanges()
     return changes;
 }
 
+// The items' changes, a suite of their own to run beside the packs'.
+class PackManagerRefusingItemSteps : public PackManagerRefusingSteps {};
+
 // The items' changes: each refused step and a full disk from the first byte.
-TEST_F(PackManagerRefusingSteps, AnItemChangeIsMadeOrFailsWithItsBox)
+TEST_F(PackManagerRefusingItemSteps, AnItemChangeIsMadeOrFailsWithItsBox)
 {
     if (childRun())
         return makeTheChange(itemChanges());
