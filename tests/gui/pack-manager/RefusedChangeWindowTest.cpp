@@ -4,7 +4,8 @@
 // links refuses the link that keeps what the change may replace) and when
 // the disk is full: a new pack, a pack deleted, renamed or imported, an
 // item renamed, deleted, imported, created, copied and pasted beside
-// itself, cut and pasted into another pack, or moved in its pack. A run of
+// itself, cut and pasted into another pack, or moved in its pack; a pack
+// or the selected items exported (on a full disk only). A run of
 // this test program makes the change with a library preloaded into it
 // (tests/kill-at/KillAtStepPreload.cpp or tests/full-disk/FullDiskPreload.cpp),
 // every box and dialog answered from the keyboard (Return or Escape sent
@@ -229,6 +230,12 @@ QString libraryOpened(const QTemporaryDir &home, const QString &profile)
     return shown.join(QLatin1Char('\n'));
 }
 
+// The folder an export writes into, beside the profile.
+QString exportsFolder(const QString &profile)
+{
+    return QFileInfo(profile).dir().filePath(QStringLiteral("exports"));
+}
+
 class PackManagerRefusingSteps : public GuiTest::PackManagerFixture {
 protected:
     static void SetUpTestSuite()
@@ -291,10 +298,12 @@ protected:
     QString profile() const { return dir.filePath(QStringLiteral("refused-profile")); }
     QString packsFolder() const { return QDir(profile()).filePath(QStringLiteral("Packs")); }
 
+
     // Runs the change on a fresh copy of the filled profile: with step
     // `refuseAt` of the library refused (none when 0), or, with `room` of 0
     // or more, the library's folder taking at most that many bytes.
-    Met run(const Change &change, int refuseAt, qint64 room = -1, bool escape = false)
+    Met run(const Change &change, int refuseAt, qint64 room = -1, bool escape = false,
+            const QString &fullFolder = QString())
     {
         Met met;
         QDir(profile()).removeRecursively();
@@ -312,7 +321,8 @@ protected:
             environment.insert(QString::fromLatin1(kEscapeVariable), QStringLiteral("1"));
         const bool full = room >= 0;
         if (full) {
-            TestSupport::preloadFullDisk(environment, QStringLiteral(FULL_DISK_PRELOAD), packsFolder(), report, room);
+            TestSupport::preloadFullDisk(environment, QStringLiteral(FULL_DISK_PRELOAD),
+                                         fullFolder.isEmpty() ? packsFolder() : fullFolder, report, room);
         } else {
             environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_STEP_PRELOAD));
             environment.insert(QStringLiteral("OMBREL_TEST_KILL_FOLDER"), packsFolder());
@@ -599,6 +609,91 @@ TEST_F(PackManagerRefusingItemSteps, AnItemChangeIsMadeOrFailsWithItsBox)
     ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
     for (const Change &c : itemChanges())
         expectMadeOrRefused(c, false);
+}
+
+// An export: the pack project file chosen in the exports folder, then `act`.
+void exportTo(const std::function<void()> &act)
+{
+    const QString folder = exportsFolder(qEnvironmentVariable(kProfileVariable));
+    UserAnswers::setFileAnswer(
+        [folder](const UserAnswers::FileQuestion &) { return QStringList(QDir(folder).filePath("Out.ppf")); });
+    act();
+    UserAnswers::setFileAnswer(nullptr);
+}
+
+const char kCannotSave[] =
+    "Cannot save the file. Make sure that the memory is not write-protected and there is enough free space.";
+
+const std::vector<Change> &exports()
+{
+    static const std::vector<Change> changes = {
+        {"export pack", [](PackManager &s, const QString &) { exportTo([&s] { s.onExportPackTriggered(); }); },
+         "", {}, oneBox("Export Pack", kCannotSave), ""},
+        {"export selected",
+         [](PackManager &s, const QString &) {
+             chooseContent(s, QStringLiteral("First"));
+             exportTo([&s] { s.onExportSelectedAsPackTriggered(); });
+         },
+         "", {}, oneBox("Export Selected Content as Pack", kCannotSave), ""},
+    };
+    return changes;
+}
+
+class PackManagerExportingOnAFullDisk : public PackManagerRefusingSteps {};
+
+// An export on a disk that fills up at its first byte, after its first
+// write, halfway and before its last write: the pack project file is
+// written whole, or the box says it could not be saved and no file, whole
+// or half, is left where it was to go. The library is not touched either
+// way.
+TEST_F(PackManagerExportingOnAFullDisk, AnExportIsWrittenWholeOrFailsWithItsBox)
+{
+    if (childRun())
+        return makeTheChange(exports());
+    ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
+    const QString folder = exportsFolder(profile());
+    const QString file = QDir(folder).filePath(QStringLiteral("Out.ppf"));
+    for (const Change &c : exports()) {
+        SCOPED_TRACE(c.name);
+        const auto fresh = [&] {
+            QDir(folder).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(folder));
+        };
+        fresh();
+        const Met whole = run(c, 0, 1LL << 40, false, folder);
+        ASSERT_TRUE(whole.ran) << whole.output.toStdString();
+        ASSERT_EQ(lines(whole.boxes), lines(c.made));
+        ASSERT_TRUE(QFileInfo(file).size() > 0) << "the export wrote its file";
+        ASSERT_FALSE(whole.writes.empty());
+        const std::map<QString, QByteArray> library = filesUnder(packsFolder());
+        // From the first byte, after the first write, halfway, and before
+        // the last write.
+        std::set<qint64> moments{0, whole.writes.back() / 2};
+        if (whole.writes.size() > 1) {
+            moments.insert(whole.writes.front());
+            moments.insert(whole.writes[whole.writes.size() - 2]);
+        }
+        int failures = 0;
+        for (const qint64 room : moments) {
+            const std::string when = "full after " + std::to_string(room) + " of " +
+                                     std::to_string(whole.writes.back()) + " bytes";
+            fresh();
+            const Met full = run(c, 0, room, room == 0, folder);
+            ASSERT_TRUE(full.ran) << when << "\n" << full.output.toStdString();
+            if (full.boxes == c.made) {
+                EXPECT_TRUE(QFileInfo(file).size() > 0) << when << ": told as written";
+                continue;
+            }
+            ++failures;
+            EXPECT_EQ(lines(full.boxes), lines(c.failed(QString())[0])) << when;
+            EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+                << when << ": " << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                                       .join(' ')
+                                       .toStdString();
+            EXPECT_TRUE(filesUnder(packsFolder()) == library) << when << ": the library was touched";
+        }
+        EXPECT_GT(failures, 0) << "a disk full from the first byte stops the export";
+    }
 }
 
 // A library of 128 packs, none under a default name, holds a pack on
