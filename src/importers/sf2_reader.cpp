@@ -14,6 +14,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define OMBREL_SF2_WIDE_SWAP 1
+#endif
 
 namespace Importers {
 
@@ -484,27 +488,67 @@ bool sf2_ReadWhole(int fd, std::uint64_t position, std::uint8_t *to, std::size_t
     return true;
 }
 
-// Sixteen bytes at a time where the processor has the instructions, else
-// eight.
-void sf2_SwapFrames(std::uint8_t *frames, std::size_t bytes)
+namespace {
+
+#ifdef OMBREL_SF2_WIDE_SWAP
+// Thirty-two bytes at a time with one shuffle, where the processor has it.
+__attribute__((target("avx2"))) std::size_t swapFramesWide(std::uint8_t *to, const std::uint8_t *from,
+                                                           std::size_t bytes)
 {
+    const __m256i order = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4, 7,
+                                           6, 9, 8, 11, 10, 13, 12, 15, 14);
     std::size_t i = 0;
+    for (; i + 64 <= bytes; i += 64) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + i), _mm256_shuffle_epi8(a, order));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + i + 32), _mm256_shuffle_epi8(b, order));
+    }
+    for (; i + 32 <= bytes; i += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + i),
+                            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i)), order));
+    return i;
+}
+
+bool hasWideShuffle()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// Sixteen bytes at a time where the processor has the instructions, else
+// eight; `to` may be `from`.
+void swapFrames(std::uint8_t *to, const std::uint8_t *from, std::size_t bytes)
+{
+#ifdef OMBREL_SF2_WIDE_SWAP
+    std::size_t i = hasWideShuffle() ? swapFramesWide(to, from, bytes) : 0;
+#else
+    std::size_t i = 0;
+#endif
 #ifdef __SSE2__
     for (; i + 16 <= bytes; i += 16) {
-        const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i *>(frames + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(frames + i),
+        const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i),
                          _mm_or_si128(_mm_slli_epi16(word, 8), _mm_srli_epi16(word, 8)));
     }
 #endif
     for (; i + 8 <= bytes; i += 8) {
         std::uint64_t word;
-        std::memcpy(&word, frames + i, 8);
+        std::memcpy(&word, from + i, 8);
         word = ((word & 0x00FF00FF00FF00FFull) << 8) | ((word >> 8) & 0x00FF00FF00FF00FFull);
-        std::memcpy(frames + i, &word, 8);
+        std::memcpy(to + i, &word, 8);
     }
-    for (; i + 1 < bytes; i += 2)
-        std::swap(frames[i], frames[i + 1]);
+    for (; i + 1 < bytes; i += 2) {
+        const std::uint8_t first = from[i];
+        to[i] = from[i + 1];
+        to[i + 1] = first;
+    }
 }
+
+} // namespace
+
+void sf2_SwapFrames(std::uint8_t *frames, std::size_t bytes) { swapFrames(frames, frames, bytes); }
 
 bool sf2_Bank::holdsFrames(std::int64_t start, std::int64_t end) const
 {

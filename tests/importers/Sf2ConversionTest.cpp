@@ -1290,6 +1290,71 @@ TEST(Sf2ppf, ATailReadsItsFramesSwappedAndRefusesWhatItLacks)
     EXPECT_FALSE(Importers::sf2_Tail().read(0, nullptr, 0)) << "a tail with no file reads nothing";
 }
 
+// Every frame's two bytes swap, and nothing past the frames moves, for
+// every length up to a few blocks of the widest step and from any place in
+// memory.
+TEST(Sf2ppf, FramesSwapWhateverTheirLengthAndPlace)
+{
+    std::string bytes(300, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 11 + 3);
+    for (std::size_t from = 0; from < 4; ++from) {
+        for (std::size_t length = 0; length + from + 2 <= bytes.size(); length += 2) {
+            std::string swapped = bytes;
+            Importers::sf2_SwapFrames(reinterpret_cast<std::uint8_t *>(&swapped[from]), length);
+            std::string expected = bytes;
+            for (std::size_t i = from; i + 1 < from + length; i += 2)
+                std::swap(expected[i], expected[i + 1]);
+            ASSERT_EQ(expected, swapped) << "from " << from << ", " << length << " bytes";
+        }
+    }
+}
+
+// A bank's file cut short, or grown, after its frames were found still
+// reads as what it holds: the frames it lacks are refused, never made up;
+// the ones it still has or has gained are read, swapped.
+TEST(Sf2ppf, ATailOfABankCutOrGrownReadsWhatTheFileHolds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("frames"));
+    const std::size_t pageBytes = std::size_t(::sysconf(_SC_PAGESIZE));
+    std::string bytes(6 * pageBytes, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 13 + 5);
+    Importers::sf2_Tail tail = tailOfNewFile(path, bytes);
+    ASSERT_TRUE(tail.source);
+    tail.at = 0;
+    tail.size = 8 * pageBytes;
+    const auto swappedAt = [](const std::string &of, std::size_t at, std::size_t n) {
+        std::string swapped = of.substr(at, n);
+        for (std::size_t i = 0; i + 1 < swapped.size(); i += 2)
+            std::swap(swapped[i], swapped[i + 1]);
+        return swapped;
+    };
+    const auto readsAs = [&tail](std::uint64_t offset, std::size_t n, const std::string &expected) {
+        std::string got(n, '?');
+        if (!tail.read(offset, &got[0], n))
+            return ::testing::AssertionFailure() << "refused " << offset << "+" << n;
+        if (got != expected)
+            return ::testing::AssertionFailure() << "other bytes at " << offset << "+" << n;
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(readsAs(0, bytes.size(), swappedAt(bytes, 0, bytes.size())));
+    ASSERT_EQ(0, ::truncate(QFile::encodeName(path).constData(), off_t(2 * pageBytes + 6)));
+    EXPECT_TRUE(readsAs(2, 2 * pageBytes, swappedAt(bytes, 2, 2 * pageBytes))) << "the part still held";
+    std::string got(2 * pageBytes, '?');
+    EXPECT_FALSE(tail.read(pageBytes, &got[0], 2 * pageBytes)) << "frames past the new end";
+    EXPECT_FALSE(tail.read(4 * pageBytes, &got[0], 2)) << "a frame past the new end";
+    // Grown past where it first ended: the new frames are read too.
+    std::string grown = bytes.substr(0, 2 * pageBytes + 6) + std::string(6 * pageBytes - 6, '\x3c');
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(qint64(grown.size()), file.write(grown.data(), qint64(grown.size())));
+    }
+    EXPECT_TRUE(readsAs(0, grown.size(), swappedAt(grown, 0, grown.size())));
+}
+
 // A range of a tail reads as the bank's frames, each frame's two bytes
 // swapped (byte k of the tail is the file's byte at + (k ^ 1)), wherever it
 // is read from and however it is cut: by the tail's reader in blocks of a
