@@ -332,7 +332,9 @@ std::string updateModifiedTime(IBlob &item, const IStorage &store)
     for (UpperIterator it(store, item), end; it != end; ++it) {
         Tag tag;
         (*it)->tag(&tag);
-        if (!tag)
+        // A folder changed in the same second already says so: an import
+        // of many items rewrites its row once, not once per item.
+        if (!tag || tag.modified == stamp)
             continue;
         tag.modified = stamp;
         (*it)->setTag(tag);
