@@ -301,10 +301,11 @@ protected:
 
     // The end a run met: done with everything stored, or failed as it
     // should and the packs folder as it stood: right after the run or, with
-    // `reopened`, once the program opened the library again. Answers
-    // whether it failed.
+    // `reopened`, once the program opened the library again (with
+    // `reopenedWhenDone`, a done import's folders too are looked at once
+    // the library was opened again). Answers whether it failed.
     bool expectDoneOrAsBefore(const Import &c, const Run &run, const QString &failure, const std::string &when,
-                              bool reopened)
+                              bool reopened, bool reopenedWhenDone = false)
     {
         const std::string all = run.printed.join('\n').toStdString();
         const QString command = QString::fromLatin1(c.command);
@@ -314,6 +315,8 @@ protected:
             return false;
         if (run.printed.last() == QLatin1String(c.done)) {
             EXPECT_EQ(run.status, 0) << when;
+            if (reopenedWhenDone)
+                runToEnd(c.reopen);
             expectStored(c, run.printed, when + "\n" + all);
             expectNothingAside(when);
             return false;
@@ -390,7 +393,10 @@ protected:
     }
 
     // Each step refused in turn (in the program and in each converter run
-    // it starts): done, or failed and the packs folder as it stood.
+    // it starts): done, or failed and the packs folder as it stood. With
+    // `reopened`, the folders are looked at once the program opened the
+    // library again, whatever the end: a removal refused leaves the kept
+    // names of a change (made or put back) for that opening to take away.
     void expectDoneOrRefusedAtEachStep(const Import &c, bool reopened)
     {
         const QByteArray script(c.script);
@@ -402,7 +408,7 @@ protected:
         for (int at = 1; at <= steps; ++at) {
             const std::string when = std::string(c.what) + ", step " + std::to_string(at) + " of " +
                                      std::to_string(steps) + " refused";
-            expectDoneOrAsBefore(c, runRefusing(script, at), QString(), when, reopened);
+            expectDoneOrAsBefore(c, runRefusing(script, at), QString(), when, reopened, reopened);
         }
     }
 
@@ -436,18 +442,21 @@ TEST_F(ImportRewriteOnFullDisk, IntoAPackEachStepRefusedIsDoneOrFailsAndLeavesTh
 }
 
 // A new pack whose import was committed, but whose unique name or whose
-// bank-select LSB in the library's bank map the disk then refused, is told
-// made ("done:root-import-pack" with the pack's old name, or with none) and
-// stays in the library: under its old name beside the pack that has it, or
-// in no list the program shows, for good.
-TEST_F(ImportRewriteOnFullDisk, DISABLED_AsANewPackTheImportIsDoneWithItsRewritesOrFailsOnTheFullDisk)
+// bank-select LSB in the library's bank map the disk then refused, is no
+// pack made: the import fails with the disk's reason and the pack goes,
+// rather than staying under its old name beside the pack that has it, or in
+// no list the program shows.
+TEST_F(ImportRewriteOnFullDisk, AsANewPackTheImportIsDoneWithItsRewritesOrFailsOnTheFullDisk)
 {
     expectDoneOrRefusedByTheDisk(kAsANewPack, true);
 }
 
-TEST_F(ImportRewriteOnFullDisk, DISABLED_AsANewPackEachStepRefusedIsDoneOrFailsAndLeavesTheLibrary)
+// The new pack is made under a kept point of the list of packs (its journal
+// beside the packs): each step refused, the import is done with its pack
+// named and given its bank, or fails and the pack goes whole.
+TEST_F(ImportRewriteOnFullDisk, AsANewPackEachStepRefusedIsDoneOrFailsAndLeavesTheLibrary)
 {
-    expectDoneOrRefusedAtEachStep(kAsANewPack, false);
+    expectDoneOrRefusedAtEachStep(kAsANewPack, true);
 }
 
 // A new pack's import that fails on a full disk once the pack was listed

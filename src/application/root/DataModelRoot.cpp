@@ -439,22 +439,53 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     if (!stream)
         return result;
 
+    // A write the disk refused while the pack is made, named and given its
+    // bank is this watch's.
+    const IO::WriteFailure::Watch storeWatch;
+    // The list of packs, the bank map and the store's folders as they stand
+    // before the pack is made: a new pack whose import failed, or whose
+    // unique name or bank could not be written, goes back whole, on a full
+    // disk too (taking it out again would write the list once more), and so
+    // does one whose process was killed half-way (the point's change is
+    // journalled). Where they cannot be kept, no pack is made.
+    const auto *restorable = dynamic_cast<const Database::IRestorable *>(&m_dataSource->source());
+    std::unique_ptr<Database::IRestorePoint> before =
+        restorable ? restorable->restorePoint({Database::KeyType()}) : nullptr;
+    if (restorable && !before) {
+        logger(Q_FUNC_INFO).critical("not kept: the list of packs");
+        result.code = PackImportResult_Error;
+        if (storeWatch.failed())
+            result.reason = QString::fromStdString(IO::WriteFailure::reason(storeWatch.error()));
+        result.messages = std::get<2>(source);
+        return result;
+    }
+
     Namer::Uniq<void> namer = packNames(*m_dataSource);
     PackFile::Importer importer(*m_dataSource, m_storage);
     int kept = importer.load(*stream, Pack::BankMap::toUint8(lsb), progress);
     std::shared_ptr<Database::IBlob> pack = kept == 0 ? importer.pack() : nullptr;
+    const std::string made = pack ? pack->key() : std::string();
+    // The pack's unique name and its bank reached the disk.
+    bool written = true;
     if (pack) {
         Database::Tag tag;
         pack->tag(&tag);
         if (namer.isExist(tag.title)) {
             const std::string unique = namer(tag.title);
             if (unique.empty()) {
-                m_dataSource->erase(pack->key());
                 pack.reset();
                 kept = 4;
             } else {
                 tag.title = unique;
                 pack->setTag(tag);
+                // A name the store could not write is read back from the
+                // disk: the pack would stand beside the one that has it.
+                Database::Tag stored;
+                pack->tag(&stored);
+                if (stored.title != Config::LocalStorage::TagSerializer::stored(tag).title) {
+                    logger(Q_FUNC_INFO).critical("no name written: %s", pack->key().c_str());
+                    written = false;
+                }
             }
         }
     }
@@ -462,10 +493,25 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     importer.errors(messages);
     for (const QString &message : messages)
         PackFile::Importer::toLog(message);
-    if (pack) {
+    if (pack && written) {
         m_bankMap.setLsb(pack->key(), lsb);
-        if (!m_dataSource->isCached(pack->key()))
-            m_dataSource->cache(pack->key(), progress);
+        // A pack without its bank is listed nowhere.
+        if (!m_bankMap.isExist(pack->key())) {
+            logger(Q_FUNC_INFO).critical("no bank written: %s", pack->key().c_str());
+            written = false;
+        }
+    }
+    if (!written || !pack) {
+        // Nothing of the import stays: the pack a failed load could not
+        // take away on a full disk goes with the rest. Where even that
+        // fails, the point's journal has the next opening take it away,
+        // and with no bank it is listed nowhere meanwhile.
+        pack.reset();
+        if ((!before || !before->restore()) && !made.empty())
+            m_dataSource->erase(made);
+        m_dataSource->discard(std::string());
+    } else if (!m_dataSource->isCached(pack->key())) {
+        m_dataSource->cache(pack->key(), progress);
     }
     m_dataSource->commit();
     build(progress);
@@ -494,6 +540,8 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
         result.kept = importer.kept();
     } else if (importer.writeError() != 0) {
         result.reason = QString::fromStdString(IO::WriteFailure::reason(importer.writeError()));
+    } else if (!written && storeWatch.failed()) {
+        result.reason = QString::fromStdString(IO::WriteFailure::reason(storeWatch.error()));
     } else if (kept != 0 && !importer.reason().empty()) {
         result.reason = QString::fromStdString(importer.reason());
     } else {
