@@ -11,10 +11,10 @@
 //
 // Whatever step is refused (those of what the save keeps to put back and
 // of its first voice, those of its last voice and of its end), the user
-// meets one of two ends: the numbers
-// carry the change and no box but the question to save shows, as the
-// library opened again shows too; or the box of the failed save, every
-// number as it stood, then and when the library is opened again.
+// meets one of two ends: the numbers carry the change and no box but the
+// question to save shows, as the library opened again shows too; or the
+// box of the failed save, every number as it stood, then and when the
+// library is opened again.
 
 #include "gui/support/AsMain.h"
 #include "gui/support/ChildRun.h"

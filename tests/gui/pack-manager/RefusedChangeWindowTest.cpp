@@ -2,11 +2,11 @@
 // window, when the system refuses one step of a change (a rename, hard
 // link or removal in the library's folder, as a file system without hard
 // links refuses the link that keeps what the change may replace) and when
-// the disk is full: a new pack, a pack deleted, renamed or imported, an
-// item renamed, deleted, imported, created, copied and pasted beside
-// itself, cut and pasted into another pack, or moved in its pack; a pack
-// or the selected items exported (on a full disk only). A run of
-// this test program makes the change with a library preloaded into it
+// the disk is full: a new pack, a pack deleted, renamed, given a picture
+// or imported, an item renamed, deleted, imported, created, copied and
+// pasted beside itself, cut and pasted into another pack, or moved in its
+// pack; a pack or the selected items exported (on a full disk only). A run
+// of this test program makes the change with a library preloaded into it
 // (tests/kill-at/KillAtStepPreload.cpp or tests/full-disk/FullDiskPreload.cpp),
 // every box and dialog answered from the keyboard (Return or Escape sent
 // to the focus), and writes down the boxes it met and the rows the screen
@@ -40,6 +40,7 @@
 #include <QJsonObject>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -214,7 +215,7 @@ void choosePack(PackManager &s, const QString &name)
 }
 
 // The library as a program opening it again finds it: each pack with its
-// bank-select LSB, then its items.
+// bank-select LSB and the size of its picture, then its items.
 QString libraryOpened(const QTemporaryDir &home, const QString &profile)
 {
     const std::unique_ptr<Application::Facade> facade = GuiTest::startConsoleFacade(home, profile);
@@ -222,7 +223,11 @@ QString libraryOpened(const QTemporaryDir &home, const QString &profile)
     Application::DataModelPack &pack = *facade->data.model.pack;
     QStringList shown;
     for (std::size_t row = 0; row < root.size(); ++row) {
-        shown << QStringLiteral("%1 @%2:").arg(root.query(row).name).arg(root.query(row).lsb);
+        const QImage &icon = root.query(row).icon;
+        shown << QStringLiteral("%1 @%2%3:")
+                     .arg(root.query(row).name)
+                     .arg(root.query(row).lsb)
+                     .arg(icon.isNull() ? QString() : QStringLiteral(" icon %1x%2").arg(icon.width()).arg(icon.height()));
         pack.command<Application::DataModelPack::Command::Open>()(root.toSource(row));
         for (std::size_t item = 0; item < pack.size(); ++item)
             shown << QStringLiteral("  ") + pack.query(item).name;
@@ -248,6 +253,9 @@ protected:
             file.open(QIODevice::WriteOnly);
             file.write(ConsoleTest::makeWav(6000));
         }
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        ASSERT_TRUE(picture.save(filled->home.filePath(QStringLiteral("Picture.png"))));
         const QByteArray kick = filled->home.filePath(QStringLiteral("Kick.wav")).toUtf8();
         // A pack file of a pack the library no longer holds, to import.
         const QByteArray source = filled->home.filePath(QStringLiteral("Source.ppf")).toUtf8();
@@ -283,7 +291,10 @@ protected:
         QJsonObject met;
         const QStringList before = rowsOf(s);
         {
-            KeyboardUser user(QString::fromUtf8(change->typed));
+            // "<files>" in the typed text stands for the folder of the files
+            // the change brings in.
+            KeyboardUser user(QString::fromUtf8(change->typed)
+                                  .replace(QStringLiteral("<files>"), qEnvironmentVariable(kFilesVariable)));
             change->make(s, qEnvironmentVariable(kFilesVariable));
             met[QStringLiteral("boxes")] = QJsonArray::fromStringList(user.met);
         }
@@ -498,6 +509,9 @@ const std::vector<Change> &packChanges()
         {"rename pack", [](PackManager &s, const QString &) { s.onRenamePackTriggered(); }, "Renamed",
          {QStringLiteral("dialog: Pack Property")}, inDialog("Pack Property", "The pack could not be changed."),
          "pack Renamed"},
+        {"change image", [](PackManager &s, const QString &) { s.onChangeImagePackTriggered(); },
+         "<files>/Picture.png", {QStringLiteral("dialog: Pack Property")},
+         inDialog("Pack Property", "The pack could not be changed."), "OLD @0 icon"},
         {"import pack",
          [](PackManager &s, const QString &files) {
              // The converter program beside the program, where the program finds it.

@@ -20,6 +20,7 @@
 #include "application/facade/Facade.h"
 #include "model-specs/ContentFileName.h"
 
+#include <QImage>
 #include <QPixmap>
 
 #include <algorithm>
@@ -215,8 +216,14 @@ bool PackManager::editPackData(unsigned long row, const QString &name, const QSt
     const RefusedWrite disk;
     launch(command, tr("Modifying pack data..."), ScreenParts::_minimum_duration_time_progress_dialog_,
            [&] { command(argument); });
+    // The edit reached the library when the pack holds the name and, for a
+    // new picture, that picture.
     const int edited = rowOfPack(*root, key);
-    if (edited < 0 || root->query(static_cast<std::size_t>(edited)).name != name) {
+    const auto samePicture = [](const QImage &a, const QImage &b) {
+        return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+    };
+    if (edited < 0 || root->query(static_cast<std::size_t>(edited)).name != name ||
+        (!record.icon.isNull() && !samePicture(root->query(static_cast<std::size_t>(edited)).icon, record.icon))) {
         if (reason)
             *reason = disk.reason();
         return false;
