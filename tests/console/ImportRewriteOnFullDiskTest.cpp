@@ -460,10 +460,10 @@ TEST_F(ImportRewriteOnFullDisk, AsANewPackEachStepRefusedIsDoneOrFailsAndLeavesT
 }
 
 // A new pack's import that fails on a full disk once the pack was listed
-// leaves it listed, with its folder marked unfinished: taking its row out
-// of the list of packs takes room the disk does not have. The next opening
-// takes it away.
-TEST_F(ImportRewriteOnFullDisk, DISABLED_AsANewPackAFailedImportLeavesNoPackBehind)
+// leaves no pack behind, at once: taking its row out of the list of packs
+// again would take room the disk does not have, and the list as it stood
+// before the import is put back instead, the pack's folder going whole.
+TEST_F(ImportRewriteOnFullDisk, AsANewPackAFailedImportLeavesNoPackBehind)
 {
     expectDoneOrRefusedByTheDisk(kAsANewPack, false);
 }
