@@ -468,10 +468,10 @@ TEST_F(ImportRewriteOnFullDisk, AsANewPackAFailedImportLeavesNoPackBehind)
     expectDoneOrRefusedByTheDisk(kAsANewPack, false);
 }
 
-// A failed import into a pack leaves the mark that has the next opening
-// bring the pack's order into line (".catalog-refresh"), which the import
-// set when it stored its first item.
-TEST_F(ImportRewriteOnFullDisk, DISABLED_IntoAPackAFailedImportLeavesNoRefreshMark)
+// A failed import into a pack leaves no mark that has the next opening
+// bring the pack's order into line (".catalog-refresh", which the import
+// set when it stored its first item): the pack stands as it stood.
+TEST_F(ImportRewriteOnFullDisk, IntoAPackAFailedImportLeavesNoRefreshMark)
 {
     expectDoneOrRefusedByTheDisk(kIntoThePack, false);
 }

@@ -623,6 +623,9 @@ DataModelPack &DataModelPack::importPack(const QString &path, QStringList *error
             *kept = importer.kept();
         return *this;
     }
+    // Nothing of the file reached the pack: the refresh mark its first
+    // stored item set goes again while the pack stands as it stood.
+    m_source->withdraw(packKey());
     if (reason && !importer.reason().empty())
         *reason = QString::fromStdString(importer.reason());
     fail(answer == 4 ? PackImportResult_NameExists
