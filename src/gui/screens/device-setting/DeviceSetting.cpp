@@ -508,6 +508,9 @@ void DeviceSetting::onMidiOutSignal()
     if (m_midiOutTimer.isActive())
         m_midiOutTimer.stop();
     m_midiOutTimer.setSingleShot(true);
+    // Lit for the whole time the settings give: a coarse timer may end it
+    // up to a twentieth early.
+    m_midiOutTimer.setTimerType(Qt::PreciseTimer);
     m_midiOutTimer.start(m_midiOutTime);
 }
 
@@ -519,6 +522,9 @@ void DeviceSetting::onMidiInSignal()
     if (m_midiInTimer.isActive())
         m_midiInTimer.stop();
     m_midiInTimer.setSingleShot(true);
+    // Lit for the whole time the settings give: a coarse timer may end it
+    // up to a twentieth early.
+    m_midiInTimer.setTimerType(Qt::PreciseTimer);
     m_midiInTimer.start(m_midiInTime);
 }
 
