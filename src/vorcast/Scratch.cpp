@@ -94,7 +94,11 @@ bool writeOver(const QString &target, const std::function<bool(QFileDevice &file
         errno = 0;
         good = file.open(QIODevice::ReadWrite) && produce(file) && file.flush() &&
                file.error() == QFile::NoError;
-        if (!good && file.error() != QFile::NoError)
+        // A write the disk cut short leaves the file no error of its own
+        // (the toolkit counts the bytes it did write, and the next write's
+        // refusal stays in the system's error number): that number says
+        // why, and only a disk's reason is noted.
+        if (!good)
             WriteFailure::note(errno);
         if (good) {
             errno = 0;

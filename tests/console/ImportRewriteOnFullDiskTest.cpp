@@ -476,11 +476,11 @@ TEST_F(ImportRewriteOnFullDisk, IntoAPackAFailedImportLeavesNoRefreshMark)
     expectDoneOrRefusedByTheDisk(kIntoThePack, false);
 }
 
-// A full temporary folder fails an import into a pack with "the file could
-// not be imported" where the pack file is made ready there: the converter
-// that writes it says only that it cannot, and the folder for it cannot be
-// made when the disk takes no new name; the disk's reason is not told.
-TEST_F(ImportRewriteOnFullDisk, DISABLED_IntoAPackAFullTemporaryFolderSaysWhy)
+// A full temporary folder, where the pack file is made ready, fails an
+// import into a pack with the disk's reason: when the converter's write of
+// it is cut short, and when the folder for it cannot be made as the disk
+// takes no new name.
+TEST_F(ImportRewriteOnFullDisk, IntoAPackAFullTemporaryFolderSaysWhy)
 {
     expectDoneOrRefusedByTheDisk(kIntoThePack, true, temporaryFolder());
 }

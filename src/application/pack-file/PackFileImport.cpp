@@ -36,10 +36,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageLogger>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -56,6 +58,9 @@
 #include <thread>
 #include <type_traits>
 #include <typeinfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__linux__)
 #endif
@@ -1913,6 +1918,27 @@ struct Conversion {
                QStringList &log, SoundFontImporter::Summary &summary);
 };
 
+// A temporary folder for an import that could not be made (the toolkit
+// keeps no error number of it): one more made as it was asks the system
+// why, so that a disk that takes no new name there is told as the reason.
+void noteUnmadeFolder()
+{
+    QString probe = Leftovers::temporaryTemplate(QStringLiteral("import"));
+    probe.chop(6);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray path =
+            QFile::encodeName(probe + QString::number(QRandomGenerator::global()->generate(), 36));
+        if (::mkdir(path.constData(), 0700) == 0) {
+            ::rmdir(path.constData());
+            return;
+        }
+        if (errno != EEXIST) {
+            IO::WriteFailure::note(errno);
+            return;
+        }
+    }
+}
+
 // The converter rows, by lower-case suffix; null for a file read as it is.
 const Conversion *conversionOf(const QString &suffix)
 {
@@ -1983,9 +2009,11 @@ Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgres
     // "bank" that is never made.
     const qint64 bankSize = QFileInfo(path).size();
     const bool inMemory = bankSize <= kBankInMemory || bankSize - sampleBytes(path) <= kBankInMemory;
-    if (!inMemory && temporary().isEmpty())
+    if (!inMemory && temporary().isEmpty()) {
+        noteUnmadeFolder();
         return Importer::Source(nullptr, Importer::SourceDetail(PackImportResult_Error, SoundFontImporter::Summary()),
                                 QStringList());
+    }
     progress.setMessage(message);
     SoundFontImporter::Summary summary;
     if (!inMemory && !QDir(temporary()).mkdir(QStringLiteral("bank")))
@@ -2156,8 +2184,10 @@ Importer::Source Importer::buildSource(const QString &path, std::uint8_t lsb, IP
     // stream over its output is released; the output keeps the source's base
     // name, from which the converter takes the pack's title.
     auto folder = std::make_shared<QTemporaryDir>(Leftovers::temporaryTemplate(QStringLiteral("import")));
-    if (!folder->isValid())
+    if (!folder->isValid()) {
+        noteUnmadeFolder();
         return Source(nullptr, SourceDetail(PackImportResult_Error, SoundFontImporter::Summary()), QStringList());
+    }
     const QString out = folder->filePath(info.completeBaseName() + QStringLiteral(".ppf"));
     const QString message = tr(conversion->message);
     progress.setMessage(message);
