@@ -484,3 +484,10 @@ TEST_F(ImportRewriteOnFullDisk, IntoAPackAFullTemporaryFolderSaysWhy)
 {
     expectDoneOrRefusedByTheDisk(kIntoThePack, true, temporaryFolder());
 }
+
+// The same as a new pack: a full temporary folder fails the import with the
+// disk's reason, and no pack is left behind.
+TEST_F(ImportRewriteOnFullDisk, AsANewPackAFullTemporaryFolderSaysWhy)
+{
+    expectDoneOrRefusedByTheDisk(kAsANewPack, false, temporaryFolder());
+}
