@@ -16,8 +16,11 @@
 // files with the same bytes as before.
 
 #include "PackManagerSupport.h"
-#include "gui/support/ChildRun.h"
+#include "gui/support/ChildCase.h"
 #include "gui/support/ConsoleBatch.h"
+#include "gui/support/FullDiskMoments.h"
+#include "gui/support/KeyboardUser.h"
+#include "gui/support/PackManagerRows.h"
 #include "gui/support/PresetVoices.h"
 #include "console/support/FileBytes.h"
 #include "full-disk/FullDiskEnvironment.h"
@@ -41,8 +44,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
-#include <QPointer>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -57,104 +58,18 @@ namespace FullDiskWindow {
 
 using ConsoleTest::changedFiles;
 using ConsoleTest::filesUnder;
+using GuiTest::chooseContent;
+using GuiTest::lines;
+using GuiTest::rowsOf;
 
 // A run of this program that makes one change names it, the profile, the
 // folder of the files it brings in and the file it writes what it met into.
-const char kCaseVariable[] = "OMBREL_TEST_GUI_FULL_CASE";
-const char kProfileVariable[] = "OMBREL_TEST_GUI_FULL_PROFILE";
-const char kFilesVariable[] = "OMBREL_TEST_GUI_FULL_FILES";
-const char kOutVariable[] = "OMBREL_TEST_GUI_FULL_OUT";
+const GuiTest::ChildCase kChild("OMBREL_TEST_GUI_FULL");
 
 const char kNoSpace[] = "No space left on the device.";
 
-// A list as lines, as a failure prints it.
-std::string lines(const QStringList &list)
-{
-    return list.join(QLatin1Char('\n')).toStdString();
-}
-
-// The user at the keyboard: a box asking to delete is answered with its
-// Delete button (Tab to it, then Return), one offering to go to the install
-// target with Later (Escape), any other box with Return on the button that
-// has the focus; the property dialog's first run gets `name`
-// typed over the selected name and Return, a later run Escape. Each box is
-// written down as "title | text | informative text | detailed text", each
-// run of the dialog as "dialog: title".
-class KeyboardUser {
-public:
-    explicit KeyboardUser(const QString &name) : m_name(name)
-    {
-        UserAnswers::setMessageAnswer([this](QMessageBox &box) { return answer(box); });
-        m_dialogWatch.setInterval(5);
-        QObject::connect(&m_dialogWatch, &QTimer::timeout, [this] { typeIntoDialog(); });
-        m_dialogWatch.start();
-    }
-    ~KeyboardUser() { UserAnswers::setMessageAnswer(nullptr); }
-    KeyboardUser(const KeyboardUser &) = delete;
-    KeyboardUser &operator=(const KeyboardUser &) = delete;
-
-    QStringList met;
-
-private:
-    int answer(QMessageBox &box)
-    {
-        met << box.windowTitle() + QStringLiteral(" | ") + box.text() + QStringLiteral(" | ") + box.informativeText() +
-                   QStringLiteral(" | ") + box.detailedText();
-        QAbstractButton *wanted = nullptr;
-        bool later = false;
-        for (QAbstractButton *button : box.buttons()) {
-            if (button->text() == QLatin1String("Delete"))
-                wanted = button;
-            later = later || button->text() == QLatin1String("Later");
-        }
-        QTimer watch;
-        watch.setInterval(5);
-        int tabs = 0;
-        QObject::connect(&watch, &QTimer::timeout, &box, [&] {
-            QWidget *focus = QApplication::focusWidget();
-            if (!box.isVisible() || !focus || focus->window() != &box)
-                return;
-            if (wanted && focus != wanted && tabs++ < 8) {
-                QTest::keyClick(focus, Qt::Key_Tab);
-                return;
-            }
-            watch.stop();
-            QTest::keyClick(focus, later ? Qt::Key_Escape : Qt::Key_Return);
-        });
-        watch.start();
-        return box.exec();
-    }
-
-    void typeIntoDialog()
-    {
-        auto *dialog = qobject_cast<PackPropertyDialog *>(QApplication::activeModalWidget());
-        QWidget *focus = QApplication::focusWidget();
-        if (!dialog || dialog == m_answered || !dialog->isVisible() || !focus || focus->window() != dialog)
-            return;
-        // The dialog may run again at once: each run is answered once.
-        m_answered = dialog;
-        QObject::connect(dialog, &QDialog::finished, [this] { m_answered = nullptr; });
-        met << QStringLiteral("dialog: ") + dialog->windowTitle();
-        if (m_typed) {
-            QTest::keyClick(focus, Qt::Key_Escape);
-            return;
-        }
-        m_typed = true;
-        QTest::keyClicks(focus, m_name);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    }
-
-    QString m_name;
-    QTimer m_dialogWatch;
-    QPointer<PackPropertyDialog> m_answered;
-    bool m_typed = false;
-};
-
 // What one run of a change met.
-struct Met {
-    bool ran = false;
-    QString output;
-    QStringList boxes;
+struct Met : GuiTest::MetInARun {
     QStringList rowsBefore;
     QStringList rowsAfter;
     // The bytes the folder had taken after each write into it, in order.
@@ -183,28 +98,7 @@ struct Change {
 QStringList dialogRowsBefore;
 QStringList dialogRowsAfter;
 
-QStringList rowsOf(PackManager &s)
-{
-    QStringList rows;
-    for (int row = 0; row < s.form().packList->count(); ++row)
-        rows << QStringLiteral("pack ") + s.packListSelector().getPackListItem(row)->text();
-    for (int row = 0; row < s.form().contentsList->count(); ++row)
-        rows << s.contentsListSelector().getListItemName(row);
-    return rows;
-}
-
-// Makes the row of that name the contents list's current and only selected one.
-[[maybe_unused]] void chooseContent(PackManager &s, const QString &name)
-{
-    for (int row = 0; row < s.form().contentsList->count(); ++row)
-        if (s.contentsListSelector().getListItemName(row) == name) {
-            s.contentsListSelector().setCurrentIndex(row);
-            s.form().contentsList->clearSelection();
-            s.form().contentsList->item(row)->setSelected(true);
-        }
-}
-
-class PackManagerOnFullDisk : public GuiTest::PackManagerFixture {
+class PackManagerOnFullDisk : public GuiTest::WithAFilledProfile<GuiTest::PackManagerFixture, PackManagerOnFullDisk> {
 protected:
     static void SetUpTestSuite()
     {
@@ -238,23 +132,17 @@ protected:
                      kick + "\nvoice-save\nvoice-close\nexit\n");
         filledWhole = !HasFatalFailure();
     }
-    static void TearDownTestSuite()
-    {
-        delete filled;
-        filled = nullptr;
-    }
 
-    static bool childRun() { return qEnvironmentVariableIsSet(kCaseVariable); }
+    static bool childRun() { return kChild.isThisRun(); }
 
     // In a run that makes a change: the screen on the profile it was given,
     // the filled pack shown, the change made, what it met written down.
     void makeTheChange(const std::vector<Change> &changes)
     {
-        const QString name = qEnvironmentVariable(kCaseVariable);
-        const auto change = std::find_if(changes.begin(), changes.end(),
-                                         [&](const Change &each) { return name == QLatin1String(each.name); });
-        ASSERT_NE(change, changes.end()) << name.toStdString();
-        environment.profileLocation = qEnvironmentVariable(kProfileVariable);
+        const Change *change = kChild.changeAmong(changes);
+        if (!change)
+            return;
+        environment.profileLocation = kChild.profile();
         PackManager &s = build();
         s.show();
         GuiTest::spin(0);
@@ -264,16 +152,20 @@ protected:
         QJsonObject met;
         const QStringList before = rowsOf(s);
         {
-            KeyboardUser user(QString::fromUtf8(change->typed));
-            change->make(s, qEnvironmentVariable(kFilesVariable));
+            // Each box written down with its detailed text, empty or not; a
+            // box offering to go to the install target answered Later.
+            GuiTest::KeyboardUser::Ways ways;
+            ways.detailed = GuiTest::KeyboardUser::Detailed::Always;
+            ways.later = true;
+            ways.typed = QString::fromUtf8(change->typed);
+            GuiTest::KeyboardUser user(ways);
+            change->make(s, kChild.files());
             met[QStringLiteral("boxes")] = QJsonArray::fromStringList(user.met);
         }
         EXPECT_EQ(int(s.getProcessType()), 53);
         met[QStringLiteral("before")] = QJsonArray::fromStringList(before + dialogRowsBefore);
         met[QStringLiteral("after")] = QJsonArray::fromStringList(rowsOf(s) + dialogRowsAfter);
-        QFile out(qEnvironmentVariable(kOutVariable));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QJsonDocument(met).toJson());
+        kChild.write(met);
     }
 
     // Runs the change in a run of this program on a fresh copy of the
@@ -282,24 +174,13 @@ protected:
     Met runWithRoom(const Change &change, qint64 room)
     {
         Met met;
-        QDir(profile()).removeRecursively();
-        GuiTest::copyProfile(filled->profile(), profile());
         const QString out = dir.filePath(QStringLiteral("met.json"));
         const QString report = dir.filePath(QStringLiteral("writes.txt"));
-        QFile::remove(out);
-        QFile::remove(report);
-        QProcessEnvironment environment = TestSupport::programEnvironment(dir.path());
-        environment.insert(QString::fromLatin1(kCaseVariable), QString::fromLatin1(change.name));
-        environment.insert(QString::fromLatin1(kProfileVariable), profile());
-        environment.insert(QString::fromLatin1(kFilesVariable), filled->home.path());
-        environment.insert(QString::fromLatin1(kOutVariable), out);
+        QProcessEnvironment environment = kChild.freshRun(dir.path(), change.name, filled->profile(), profile(), out,
+                                                          {report}, filled->home.path());
         TestSupport::preloadFullDisk(environment, QStringLiteral(FULL_DISK_PRELOAD),
                                      QDir(profile()).filePath(QString::fromLatin1(change.folder)), report, room);
-        const GuiTest::ChildRun child = GuiTest::runThisTestInAChild(environment);
-        met.output = child.output;
-        met.ran = child.passed;
-        const QJsonObject read = GuiTest::jsonObjectIn(out);
-        met.boxes = GuiTest::textsUnder(read, "boxes");
+        const QJsonObject read = GuiTest::runAndRead(met, environment, out);
         met.rowsBefore = GuiTest::textsUnder(read, "before");
         met.rowsAfter = GuiTest::textsUnder(read, "after");
         met.writes = TestSupport::reportedWrites(report);
@@ -307,7 +188,6 @@ protected:
     }
 
     QString profile() const { return dir.filePath(QStringLiteral("full-profile")); }
-
 
     // With room enough the change is made; with the disk full at the start
     // of each write the change makes, and halfway through it, the change is
@@ -333,13 +213,9 @@ protected:
             EXPECT_NE(lines(whole.rowsAfter), lines(whole.rowsBefore));
         }
 
-        std::set<qint64> moments{0, whole.writes.back() / 2};
-        for (std::size_t i = 0; i + 1 < whole.writes.size(); ++i)
-            moments.insert(whole.writes[i]);
         int failures = 0;
-        for (const qint64 room : moments) {
-            const std::string when = "full after " + std::to_string(room) + " of " +
-                                     std::to_string(whole.writes.back()) + " bytes";
+        for (const qint64 room : GuiTest::everyWriteFull(whole.writes)) {
+            const std::string when = GuiTest::fullAfter(room, whole.writes);
             const Met full = runWithRoom(c, room);
             ASSERT_TRUE(full.ran) << when << "\n" << full.output.toStdString();
             if (full.boxes == c.made) {
@@ -357,20 +233,14 @@ protected:
         }
         EXPECT_GT(failures, 0) << "a disk full from the first byte stops the change";
     }
-
-    static GuiTest::FilledProfile *filled;
-    static bool filledWhole;
 };
 
-GuiTest::FilledProfile *PackManagerOnFullDisk::filled = nullptr;
-bool PackManagerOnFullDisk::filledWhole = false;
-
-// A box as the keyboard user writes it down.
+// A box as the keyboard user writes it down, its detailed text last.
 QString box(const char *title, const char *text, const QString &informative = QString(),
             const QString &detailed = QString())
 {
-    return QString::fromUtf8(title) + QStringLiteral(" | ") + QString::fromUtf8(text) + QStringLiteral(" | ") +
-           informative + QStringLiteral(" | ") + detailed;
+    return GuiTest::boxWritten(QString::fromUtf8(title), QString::fromUtf8(text), informative) +
+           QStringLiteral(" | ") + detailed;
 }
 
 const QStringList kCannotCreate = {box("Create Content", "Voice data cannot be created.", QString::fromLatin1(kNoSpace))};

@@ -24,10 +24,12 @@
 // written, and the box says why all the same.
 
 #include "gui/support/AsMain.h"
-#include "gui/support/ChildRun.h"
+#include "gui/support/ChildCase.h"
 #include "gui/support/ConsoleBatch.h"
+#include "gui/support/FullDiskMoments.h"
 #include "gui/support/GuiSupport.h"
-#include "gui/support/PopupDrag.h"
+#include "gui/support/KeyboardUser.h"
+#include "gui/support/MappingSaves.h"
 #include "console/support/FileBytes.h"
 #include "full-disk/FullDiskEnvironment.h"
 
@@ -43,7 +45,6 @@
 #include "application/pack/DataModelPack.h"
 #include "application/root/DataModelRoot.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -51,11 +52,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMessageBox>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -67,14 +64,15 @@
 namespace MappingFullDisk {
 
 using ConsoleTest::filesUnder;
+using GuiTest::boxWritten;
+using GuiTest::lines;
+using GuiTest::numbersShown;
 using Root = Application::DataModelRoot;
 using Pack = Application::DataModelPack;
 
 // A run of this program that saves one change names it, the profile and the
 // file it writes what it met into.
-const char kCaseVariable[] = "OMBREL_TEST_GUI_MAPPING_CASE";
-const char kProfileVariable[] = "OMBREL_TEST_GUI_MAPPING_PROFILE";
-const char kOutVariable[] = "OMBREL_TEST_GUI_MAPPING_OUT";
+const GuiTest::ChildCase kChild("OMBREL_TEST_GUI_MAPPING");
 
 const char kNoSpace[] = "No space left on the device.";
 
@@ -90,52 +88,6 @@ QByteArray userBankMidi(int lsb)
     return QByteArray(header, sizeof header) + QByteArray(track, sizeof track);
 }
 
-std::string lines(const QStringList &list) { return list.join(QLatin1Char('\n')).toStdString(); }
-
-// A box as the keyboard user writes it down.
-QString box(const char *title, const char *text, const QString &informative = QString())
-{
-    return QString::fromUtf8(title) + QStringLiteral(" | ") + QString::fromUtf8(text) + QStringLiteral(" | ") +
-           informative;
-}
-
-// The user at the keyboard: every box is answered with Return on the button
-// that has the focus (the question to save has Save as its default), and
-// written down as "title | text | informative text".
-class KeyboardUser {
-public:
-    KeyboardUser()
-    {
-        UserAnswers::setMessageAnswer([this](QMessageBox &box) { return answer(box); });
-    }
-    ~KeyboardUser() { UserAnswers::setMessageAnswer(nullptr); }
-    KeyboardUser(const KeyboardUser &) = delete;
-    KeyboardUser &operator=(const KeyboardUser &) = delete;
-
-    QStringList met;
-    // Runs as each box shows, before it is answered.
-    std::function<void()> onBox;
-
-private:
-    int answer(QMessageBox &box)
-    {
-        if (onBox)
-            onBox();
-        met << box.windowTitle() + QStringLiteral(" | ") + box.text() + QStringLiteral(" | ") + box.informativeText();
-        QTimer watch;
-        watch.setInterval(5);
-        QObject::connect(&watch, &QTimer::timeout, &box, [&] {
-            QWidget *focus = QApplication::focusWidget();
-            if (!box.isVisible() || !focus || focus->window() != &box)
-                return;
-            watch.stop();
-            QTest::keyClick(focus, Qt::Key_Return);
-        });
-        watch.start();
-        return box.exec();
-    }
-};
-
 // Every file under the folder (hidden ones too) by its path there, with the
 // SHA-1 of its bytes.
 QJsonObject filesHashed(const QString &folder)
@@ -145,43 +97,6 @@ QJsonObject filesHashed(const QString &folder)
         hashed[file.first] =
             QString::fromLatin1(QCryptographicHash::hash(file.second, QCryptographicHash::Sha1).toHex());
     return hashed;
-}
-
-// The numbers the library's models show: each pack's LSB, and the bank
-// select and program number of every item of the first pack.
-QStringList numbersShown(Application::Facade &facade)
-{
-    Root &root = *facade.data.model.root;
-    Pack &pack = *facade.data.model.pack;
-    QStringList shown;
-    for (std::size_t row = 0; row < root.size(); ++row)
-        shown << QStringLiteral("pack %1 lsb %2").arg(root.query(row).name).arg(root.query(row).lsb);
-    if (root.size() == 0)
-        return shown;
-    pack.command<Pack::Command::Open>()(root.toSource(0));
-    auto &get = pack.command<Pack::Command::GetItemPCN>();
-    for (std::size_t row = 0; row < pack.size(); ++row) {
-        get(static_cast<std::uint64_t>(row));
-        const auto &numbers = get.result();
-        shown << pack.query(row).name + (numbers.found ? QStringLiteral(" %1/%2/%3")
-                                                             .arg(numbers.msb)
-                                                             .arg(numbers.lsb)
-                                                             .arg(numbers.pcn)
-                                                       : QStringLiteral(" -"));
-    }
-    return shown;
-}
-
-// The program number of a voice of the open pack, by its name; -1 for none.
-int programOf(Pack &pack, const QString &name)
-{
-    auto &get = pack.command<Pack::Command::GetItemPCN>();
-    for (std::size_t row = 0; row < pack.size(); ++row)
-        if (pack.query(row).name == name) {
-            get(static_cast<std::uint64_t>(row));
-            return get.result().found ? get.result().pcn : -1;
-        }
-    return -1;
 }
 
 // One save: its name, what it does on the screen (the popup opened, a row
@@ -197,10 +112,7 @@ struct Change {
 };
 
 // What one run of a save met.
-struct Met {
-    bool ran = false;
-    QString output;
-    QStringList boxes;
+struct Met : GuiTest::MetInARun {
     QStringList before;
     QStringList shown;
     // The packs folder's files when the question to save showed.
@@ -208,7 +120,7 @@ struct Met {
     std::vector<qint64> writes;
 };
 
-class MappingOnFullDisk : public ::testing::Test {
+class MappingOnFullDisk : public GuiTest::WithAFilledProfile<GuiTest::MappingWindowFixture, MappingOnFullDisk> {
 protected:
     static void SetUpTestSuite()
     {
@@ -229,52 +141,27 @@ protected:
                      made.filePath(QStringLiteral("Tune.mid")).toUtf8() + "\nexit\n");
         filledWhole = !HasFatalFailure();
     }
-    static void TearDownTestSuite()
-    {
-        delete filled;
-        filled = nullptr;
-    }
 
-    static bool childRun() { return qEnvironmentVariableIsSet(kCaseVariable); }
-
-    MappingOnFullDisk()
-    {
-        GuiTest::setUpAsMain();
-        // The converter sits beside the program, where the program looks for it.
-        previousConverter = Application::UVxConverter::setProgram(
-            QFileInfo(QStringLiteral(OMBREL_EXECUTABLE)).absolutePath() + QStringLiteral("/Vorcast"));
-    }
-    ~MappingOnFullDisk() override
-    {
-        Application::UVxConverter::setProgram(previousConverter);
-        window.reset();
-        facade.reset();
-        Screen::progressDisplay().endingProcess();
-    }
+    static bool childRun() { return kChild.isThisRun(); }
 
     // In a run that saves a change: the window on the profile it was given,
     // the first pack shown, the change saved, what it met written down.
     void makeTheChange(const std::vector<Change> &changes)
     {
-        const QString name = qEnvironmentVariable(kCaseVariable);
-        const auto change = std::find_if(changes.begin(), changes.end(),
-                                         [&](const Change &each) { return name == QLatin1String(each.name); });
-        ASSERT_NE(change, changes.end()) << name.toStdString();
-        facade = GuiTest::startConsoleFacade(home, qEnvironmentVariable(kProfileVariable));
-        const QStringList before = numbersShown(*facade);
-        window.reset(UI::Factory::create("Veltra Ombrel"));
-        window->show();
-        GuiTest::spin(0);
+        const Change *change = kChild.changeAmong(changes);
+        if (!change)
+            return;
+        QStringList before;
+        ASSERT_NO_FATAL_FAILURE(openOnTheFirstPack(kChild.profile(), before));
         PackManager &screen = *window->form().packManager;
-        screen.packListSelector().setCurrentIndex(0);
-        GuiTest::spin(0);
-        ASSERT_EQ(screen.packListSelector().getCurrentIndex(), 0);
         QJsonObject met;
         {
-            KeyboardUser user;
+            // Every box answered with Return on the button that has the
+            // focus (the question to save has Save as its default).
+            GuiTest::KeyboardUser user;
             // The packs folder as the question to save finds it: opening a
             // popup may write a pack's order of its own.
-            const QString packs = QDir(qEnvironmentVariable(kProfileVariable)).filePath(QStringLiteral("Packs"));
+            const QString packs = QDir(kChild.profile()).filePath(QStringLiteral("Packs"));
             user.onBox = [&] {
                 if (!met.contains(QStringLiteral("asked")))
                     met[QStringLiteral("asked")] = filesHashed(packs);
@@ -282,12 +169,7 @@ protected:
             change->make(screen, *facade->data.model.pack);
             met[QStringLiteral("boxes")] = QJsonArray::fromStringList(user.met);
         }
-        EXPECT_EQ(int(screen.getProcessType()), 53);
-        met[QStringLiteral("before")] = QJsonArray::fromStringList(before);
-        met[QStringLiteral("shown")] = QJsonArray::fromStringList(numbersShown(*facade));
-        QFile out(qEnvironmentVariable(kOutVariable));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QJsonDocument(met).toJson());
+        writeDown(met, before, kChild);
     }
 
     // Saves the change in a run of this program on a fresh copy of the
@@ -297,26 +179,15 @@ protected:
     Met runWithRoom(const Change &change, qint64 room, bool namesFull = false)
     {
         Met met;
-        QDir(profile()).removeRecursively();
-        GuiTest::copyProfile(filled->profile(), profile());
         const QString out = home.filePath(QStringLiteral("met.json"));
         const QString report = home.filePath(QStringLiteral("writes.txt"));
         const QString ledger = home.filePath(QStringLiteral("ledger"));
-        QFile::remove(out);
-        QFile::remove(report);
-        QFile::remove(ledger);
-        QProcessEnvironment environment = TestSupport::programEnvironment(home.path());
-        environment.insert(QString::fromLatin1(kCaseVariable), QString::fromLatin1(change.name));
-        environment.insert(QString::fromLatin1(kProfileVariable), profile());
-        environment.insert(QString::fromLatin1(kOutVariable), out);
+        QProcessEnvironment environment =
+            kChild.freshRun(home.path(), change.name, filled->profile(), profile(), out, {report, ledger});
         TestSupport::preloadFullDisk(environment, QStringLiteral(FULL_DISK_PRELOAD),
                                      QDir(profile()).filePath(QStringLiteral("Packs")), report, room, ledger,
                                      namesFull);
-        const GuiTest::ChildRun child = GuiTest::runThisTestInAChild(environment);
-        met.output = child.output;
-        met.ran = child.passed;
-        const QJsonObject read = GuiTest::jsonObjectIn(out);
-        met.boxes = GuiTest::textsUnder(read, "boxes");
+        const QJsonObject read = GuiTest::runAndRead(met, environment, out);
         met.before = GuiTest::textsUnder(read, "before");
         met.shown = GuiTest::textsUnder(read, "shown");
         met.asked = read.value(QStringLiteral("asked")).toObject();
@@ -325,14 +196,7 @@ protected:
     }
 
     // The numbers of the library opened again after a run, without a full disk.
-    QStringList reopened()
-    {
-        QTemporaryDir again;
-        std::unique_ptr<Application::Facade> opened = GuiTest::startConsoleFacade(again, profile());
-        const QStringList shown = numbersShown(*opened);
-        opened.reset();
-        return shown;
-    }
+    QStringList reopened() { return GuiTest::numbersReopened(profile()); }
 
     QString profile() const { return home.filePath(QStringLiteral("full-profile")); }
 
@@ -355,13 +219,9 @@ protected:
         const QStringList saved = reopened();
         EXPECT_EQ(lines(saved), lines(whole.shown)) << "the library opened again shows the saved numbers";
 
-        std::set<qint64> moments{0, whole.writes.back() / 2};
-        for (std::size_t i = 0; i + 1 < whole.writes.size(); ++i)
-            moments.insert(whole.writes[i]);
         int failures = 0;
-        for (const qint64 room : moments) {
-            const std::string when = "full after " + std::to_string(room) + " of " +
-                                     std::to_string(whole.writes.back()) + " bytes";
+        for (const qint64 room : GuiTest::everyWriteFull(whole.writes)) {
+            const std::string when = GuiTest::fullAfter(room, whole.writes);
             const Met full = runWithRoom(c, room, namesFull);
             ASSERT_TRUE(full.ran) << when << "\n" << full.output.toStdString();
             EXPECT_EQ(lines(full.before), lines(whole.before)) << when;
@@ -381,35 +241,17 @@ protected:
         }
         EXPECT_GT(failures, 0) << "a disk full from the first byte stops the save";
     }
-
-    QTemporaryDir home;
-    QString previousConverter;
-    std::unique_ptr<Application::Facade> facade;
-    std::unique_ptr<MainWindow> window;
-    static inline GuiTest::FilledProfile *filled = nullptr;
-    static inline bool filledWhole = false;
 };
-
-void closePopup(Screen &popup)
-{
-    popup.close();
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return !popup.isOpen(); }));
-}
 
 // The first pack's LSB moved in the bank-select popup.
 Change lsbMove()
 {
     return {"lsb",
-            [](PackManager &s, Pack &) {
-                s.onChangeBankSelectLSBTriggered();
-                BankSelectLSBMapping &popup = *s.bankSelectLSBMapping();
-                ASSERT_TRUE(GuiTest::spinUntil([&] { return popup.isOpen(); }));
-                ASSERT_TRUE(GuiTest::dragRow(popup, 0, 5));
-                closePopup(popup);
-            },
-            {box("Change Bank Select LSB", "Bank Select LSB has been modified. Save?")},
-            {box("Change Bank Select LSB", "Bank Select LSB has been modified. Save?"),
-             box("Change Bank Select LSB", "The bank select LSB could not be changed.", QString::fromLatin1(kNoSpace))},
+            [](PackManager &s, Pack &) { GuiTest::moveTheFirstPacksLsb(s); },
+            {boxWritten("Change Bank Select LSB", "Bank Select LSB has been modified. Save?")},
+            {boxWritten("Change Bank Select LSB", "Bank Select LSB has been modified. Save?"),
+             boxWritten("Change Bank Select LSB", "The bank select LSB could not be changed.",
+                        QString::fromLatin1(kNoSpace))},
             // The style and the song select the user bank with the pack's new
             // LSB: the converter rewrote both.
             [](const QString &packs, const QStringList &shown) {
@@ -429,20 +271,11 @@ Change lsbMove()
 Change programSwap()
 {
     return {"program",
-            [](PackManager &s, Pack &pack) {
-                const int alpha = programOf(pack, QStringLiteral("Alpha"));
-                const int beta = programOf(pack, QStringLiteral("Beta"));
-                ASSERT_GE(alpha, 0);
-                ASSERT_GE(beta, 0);
-                s.onEditProgramChangeTriggered();
-                ProgramChangeMapping &popup = *s.programChangeMapping();
-                ASSERT_TRUE(GuiTest::spinUntil([&] { return popup.isOpen(); }));
-                ASSERT_TRUE(GuiTest::dragRow(popup, alpha, beta));
-                closePopup(popup);
-            },
-            {box("Edit Program Change", "Program Change has been modified. Save?")},
-            {box("Edit Program Change", "Program Change has been modified. Save?"),
-             box("Edit Program Change", "The program numbers could not be changed.", QString::fromLatin1(kNoSpace))},
+            [](PackManager &s, Pack &pack) { GuiTest::swapAlphaAndBeta(s, pack); },
+            {boxWritten("Edit Program Change", "Program Change has been modified. Save?")},
+            {boxWritten("Edit Program Change", "Program Change has been modified. Save?"),
+             boxWritten("Edit Program Change", "The program numbers could not be changed.",
+                        QString::fromLatin1(kNoSpace))},
             nullptr};
 }
 

@@ -17,10 +17,12 @@
 // library is opened again.
 
 #include "gui/support/AsMain.h"
-#include "gui/support/ChildRun.h"
+#include "gui/support/ChildCase.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"
-#include "gui/support/PopupDrag.h"
+#include "gui/support/KeyboardUser.h"
+#include "gui/support/MappingSaves.h"
+#include "gui/support/RefusedStep.h"
 
 #include "gui/screens/framework/ProgressDisplay.h"
 #include "gui/screens/framework/UserAnswers.h"
@@ -41,10 +43,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -57,91 +56,11 @@ namespace MappingRefusedStep {
 using Root = Application::DataModelRoot;
 using Pack = Application::DataModelPack;
 
-const char kCaseVariable[] = "OMBREL_TEST_GUI_MAPPING_REFUSED_CASE";
-const char kProfileVariable[] = "OMBREL_TEST_GUI_MAPPING_REFUSED_PROFILE";
-const char kOutVariable[] = "OMBREL_TEST_GUI_MAPPING_REFUSED_OUT";
+using GuiTest::boxWritten;
+using GuiTest::lines;
+using GuiTest::numbersShown;
 
-std::string lines(const QStringList &list) { return list.join(QLatin1Char('\n')).toStdString(); }
-
-QString box(const char *title, const char *text)
-{
-    return QString::fromUtf8(title) + QStringLiteral(" | ") + QString::fromUtf8(text) + QStringLiteral(" | ");
-}
-
-// Every box answered with Return on the button that has the focus (the
-// question to save has Save as its default), written down as
-// "title | text | informative text".
-class KeyboardUser {
-public:
-    KeyboardUser()
-    {
-        UserAnswers::setMessageAnswer([this](QMessageBox &box) { return answer(box); });
-    }
-    ~KeyboardUser() { UserAnswers::setMessageAnswer(nullptr); }
-    KeyboardUser(const KeyboardUser &) = delete;
-    KeyboardUser &operator=(const KeyboardUser &) = delete;
-
-    QStringList met;
-
-private:
-    int answer(QMessageBox &box)
-    {
-        met << box.windowTitle() + QStringLiteral(" | ") + box.text() + QStringLiteral(" | ") + box.informativeText();
-        QTimer watch;
-        watch.setInterval(5);
-        QObject::connect(&watch, &QTimer::timeout, &box, [&] {
-            QWidget *focus = QApplication::focusWidget();
-            if (!box.isVisible() || !focus || focus->window() != &box)
-                return;
-            watch.stop();
-            QTest::keyClick(focus, Qt::Key_Return);
-        });
-        watch.start();
-        return box.exec();
-    }
-};
-
-// Each pack's LSB, and the bank select and program number of every item of
-// the first pack.
-QStringList numbersShown(Application::Facade &facade)
-{
-    Root &root = *facade.data.model.root;
-    Pack &pack = *facade.data.model.pack;
-    QStringList shown;
-    for (std::size_t row = 0; row < root.size(); ++row)
-        shown << QStringLiteral("pack %1 lsb %2").arg(root.query(row).name).arg(root.query(row).lsb);
-    if (root.size() == 0)
-        return shown;
-    pack.command<Pack::Command::Open>()(root.toSource(0));
-    auto &get = pack.command<Pack::Command::GetItemPCN>();
-    for (std::size_t row = 0; row < pack.size(); ++row) {
-        get(static_cast<std::uint64_t>(row));
-        const auto &numbers = get.result();
-        shown << pack.query(row).name + (numbers.found ? QStringLiteral(" %1/%2/%3")
-                                                             .arg(numbers.msb)
-                                                             .arg(numbers.lsb)
-                                                             .arg(numbers.pcn)
-                                                       : QStringLiteral(" -"));
-    }
-    return shown;
-}
-
-int programOf(Pack &pack, const QString &name)
-{
-    auto &get = pack.command<Pack::Command::GetItemPCN>();
-    for (std::size_t row = 0; row < pack.size(); ++row)
-        if (pack.query(row).name == name) {
-            get(static_cast<std::uint64_t>(row));
-            return get.result().found ? get.result().pcn : -1;
-        }
-    return -1;
-}
-
-void closePopup(Screen &popup)
-{
-    popup.close();
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return !popup.isOpen(); }));
-}
+const GuiTest::ChildCase kChild("OMBREL_TEST_GUI_MAPPING_REFUSED");
 
 // One save: its name, what it does on the screen, the boxes it shows when
 // it is made and when it fails.
@@ -152,10 +71,7 @@ struct Change {
     QStringList failed;
 };
 
-struct Met {
-    bool ran = false;
-    QString output;
-    QStringList boxes;
+struct Met : GuiTest::MetInARun {
     QStringList before;
     QStringList shown;
     QStringList steps;
@@ -164,37 +80,20 @@ struct Met {
 const std::vector<Change> &saves()
 {
     static const std::vector<Change> changes = {
-        {"lsb",
-         [](PackManager &s, Pack &) {
-             s.onChangeBankSelectLSBTriggered();
-             BankSelectLSBMapping &popup = *s.bankSelectLSBMapping();
-             ASSERT_TRUE(GuiTest::spinUntil([&] { return popup.isOpen(); }));
-             ASSERT_TRUE(GuiTest::dragRow(popup, 0, 5));
-             closePopup(popup);
-         },
-         {box("Change Bank Select LSB", "Bank Select LSB has been modified. Save?")},
-         {box("Change Bank Select LSB", "Bank Select LSB has been modified. Save?"),
-          box("Change Bank Select LSB", "The bank select LSB could not be changed.")}},
-        {"program",
-         [](PackManager &s, Pack &pack) {
-             const int alpha = programOf(pack, QStringLiteral("Alpha"));
-             const int beta = programOf(pack, QStringLiteral("Beta"));
-             ASSERT_GE(alpha, 0);
-             ASSERT_GE(beta, 0);
-             s.onEditProgramChangeTriggered();
-             ProgramChangeMapping &popup = *s.programChangeMapping();
-             ASSERT_TRUE(GuiTest::spinUntil([&] { return popup.isOpen(); }));
-             ASSERT_TRUE(GuiTest::dragRow(popup, alpha, beta));
-             closePopup(popup);
-         },
-         {box("Edit Program Change", "Program Change has been modified. Save?")},
-         {box("Edit Program Change", "Program Change has been modified. Save?"),
-          box("Edit Program Change", "The program numbers could not be changed.")}},
+        {"lsb", [](PackManager &s, Pack &) { GuiTest::moveTheFirstPacksLsb(s); },
+         {boxWritten("Change Bank Select LSB", "Bank Select LSB has been modified. Save?")},
+         {boxWritten("Change Bank Select LSB", "Bank Select LSB has been modified. Save?"),
+          boxWritten("Change Bank Select LSB", "The bank select LSB could not be changed.")}},
+        {"program", [](PackManager &s, Pack &pack) { GuiTest::swapAlphaAndBeta(s, pack); },
+         {boxWritten("Edit Program Change", "Program Change has been modified. Save?")},
+         {boxWritten("Edit Program Change", "Program Change has been modified. Save?"),
+          boxWritten("Edit Program Change", "The program numbers could not be changed.")}},
     };
     return changes;
 }
 
-class MappingWithAStepRefused : public ::testing::Test {
+class MappingWithAStepRefused
+    : public GuiTest::WithAFilledProfile<GuiTest::MappingWindowFixture, MappingWithAStepRefused> {
 protected:
     static void SetUpTestSuite()
     {
@@ -206,63 +105,31 @@ protected:
                      "pack-create-drum Kit\nexit\n");
         filledWhole = !HasFatalFailure();
     }
-    static void TearDownTestSuite()
-    {
-        delete filled;
-        filled = nullptr;
-    }
 
-    static bool childRun() { return qEnvironmentVariableIsSet(kCaseVariable); }
-
-    MappingWithAStepRefused()
-    {
-        GuiTest::setUpAsMain();
-        // The converter sits beside the program, where the program looks for it.
-        previousConverter = Application::UVxConverter::setProgram(
-            QFileInfo(QStringLiteral(OMBREL_EXECUTABLE)).absolutePath() + QStringLiteral("/Vorcast"));
-    }
-    ~MappingWithAStepRefused() override
-    {
-        Application::UVxConverter::setProgram(previousConverter);
-        window.reset();
-        facade.reset();
-        Screen::progressDisplay().endingProcess();
-    }
+    static bool childRun() { return kChild.isThisRun(); }
 
     // In a run that saves a change: the window on the profile it was given,
     // the first pack shown, the change saved, what it met written down.
     void makeTheChange(const Change &change)
     {
-        facade = GuiTest::startConsoleFacade(home, qEnvironmentVariable(kProfileVariable));
-        const QStringList before = numbersShown(*facade);
-        window.reset(UI::Factory::create("Veltra Ombrel"));
-        window->show();
-        GuiTest::spin(0);
+        QStringList before;
+        ASSERT_NO_FATAL_FAILURE(openOnTheFirstPack(kChild.profile(), before));
         PackManager &screen = *window->form().packManager;
-        screen.packListSelector().setCurrentIndex(0);
-        GuiTest::spin(0);
-        ASSERT_EQ(screen.packListSelector().getCurrentIndex(), 0);
         QJsonObject met;
         {
-            KeyboardUser user;
+            // Every box answered with Return on the button that has the
+            // focus (the question to save has Save as its default).
+            GuiTest::KeyboardUser user;
             change.make(screen, *facade->data.model.pack);
             met[QStringLiteral("boxes")] = QJsonArray::fromStringList(user.met);
         }
-        EXPECT_EQ(int(screen.getProcessType()), 53);
-        met[QStringLiteral("before")] = QJsonArray::fromStringList(before);
-        met[QStringLiteral("shown")] = QJsonArray::fromStringList(numbersShown(*facade));
-        QFile out(qEnvironmentVariable(kOutVariable));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QJsonDocument(met).toJson());
+        writeDown(met, before, kChild);
     }
 
     void childCase()
     {
-        const QString name = qEnvironmentVariable(kCaseVariable);
-        for (const Change &c : saves())
-            if (name == QLatin1String(c.name))
-                return makeTheChange(c);
-        FAIL() << name.toStdString();
+        if (const Change *change = kChild.changeAmong(saves()))
+            makeTheChange(*change);
     }
 
     // Saves the change on a fresh copy of the filled profile, step
@@ -270,48 +137,20 @@ protected:
     Met run(const Change &change, int refuseAt)
     {
         Met met;
-        QDir(profile()).removeRecursively();
-        GuiTest::copyProfile(filled->profile(), profile());
         const QString out = home.filePath(QStringLiteral("met.json"));
         const QString report = home.filePath(QStringLiteral("steps.txt"));
-        QFile::remove(out);
-        QFile::remove(report);
-        QProcessEnvironment environment = TestSupport::programEnvironment(home.path());
-        environment.insert(QString::fromLatin1(kCaseVariable), QString::fromLatin1(change.name));
-        environment.insert(QString::fromLatin1(kProfileVariable), profile());
-        environment.insert(QString::fromLatin1(kOutVariable), out);
-        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_STEP_PRELOAD));
-        environment.insert(QStringLiteral("OMBREL_TEST_KILL_FOLDER"), QDir(profile()).filePath(QStringLiteral("Packs")));
-        environment.insert(QStringLiteral("OMBREL_TEST_KILL_REPORT"), report);
-        if (refuseAt > 0)
-            environment.insert(QStringLiteral("OMBREL_TEST_REFUSE_AT"), QString::number(refuseAt));
-        // A sanitized program built to load its runtime first takes the
-        // preloaded library all the same.
-        const QString key = QStringLiteral("ASAN_OPTIONS");
-        const QString sanitizer = environment.value(key);
-        environment.insert(key, sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":") +
-                                    QLatin1String("verify_asan_link_order=0"));
-        const GuiTest::ChildRun child = GuiTest::runThisTestInAChild(environment);
-        met.output = child.output;
-        met.ran = child.passed;
-        const QJsonObject read = GuiTest::jsonObjectIn(out);
-        met.boxes = GuiTest::textsUnder(read, "boxes");
+        QProcessEnvironment environment =
+            kChild.freshRun(home.path(), change.name, filled->profile(), profile(), out, {report});
+        GuiTest::preloadRefusedStep(environment, QStringLiteral(KILL_AT_STEP_PRELOAD),
+                                    QDir(profile()).filePath(QStringLiteral("Packs")), report, refuseAt);
+        const QJsonObject read = GuiTest::runAndRead(met, environment, out);
         met.before = GuiTest::textsUnder(read, "before");
         met.shown = GuiTest::textsUnder(read, "shown");
-        QFile file(report);
-        if (file.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : file.readAll().split('\n'))
-                if (!line.isEmpty())
-                    met.steps << QString::fromUtf8(line);
+        met.steps = GuiTest::reportedSteps(report);
         return met;
     }
 
-    QStringList reopened()
-    {
-        QTemporaryDir again;
-        std::unique_ptr<Application::Facade> opened = GuiTest::startConsoleFacade(again, profile());
-        return numbersShown(*opened);
-    }
+    QStringList reopened() { return GuiTest::numbersReopened(profile()); }
 
     QString profile() const { return home.filePath(QStringLiteral("refused-profile")); }
 
@@ -353,14 +192,6 @@ protected:
         }
         EXPECT_GT(failures, 0) << "a save none of whose steps could fail";
     }
-
-
-    QTemporaryDir home;
-    QString previousConverter;
-    std::unique_ptr<Application::Facade> facade;
-    std::unique_ptr<MainWindow> window;
-    static inline GuiTest::FilledProfile *filled = nullptr;
-    static inline bool filledWhole = false;
 };
 
 TEST_F(MappingWithAStepRefused, ABankSelectLsbMoveIsSavedWholeOrFailsWithItsBox)

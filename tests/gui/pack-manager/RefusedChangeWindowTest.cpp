@@ -20,9 +20,13 @@
 // over in silence, and none is told as a taken name.
 
 #include "PackManagerSupport.h"
-#include "gui/support/ChildRun.h"
+#include "gui/support/ChildCase.h"
 #include "gui/support/ConsoleBatch.h"
+#include "gui/support/FullDiskMoments.h"
+#include "gui/support/KeyboardUser.h"
 #include "gui/support/KeyedBoxes.h"
+#include "gui/support/PackManagerRows.h"
+#include "gui/support/RefusedStep.h"
 #include "console/support/FileBytes.h"
 #include "full-disk/FullDiskEnvironment.h"
 
@@ -43,7 +47,6 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -56,101 +59,17 @@ namespace RefusedChangeWindow {
 
 using ConsoleTest::changedFiles;
 using ConsoleTest::filesUnder;
+using GuiTest::boxWritten;
+using GuiTest::chooseContent;
+using GuiTest::choosePack;
+using GuiTest::lines;
+using GuiTest::rowsOf;
 
-const char kCaseVariable[] = "OMBREL_TEST_GUI_REFUSED_CASE";
-const char kProfileVariable[] = "OMBREL_TEST_GUI_REFUSED_PROFILE";
-const char kFilesVariable[] = "OMBREL_TEST_GUI_REFUSED_FILES";
-const char kOutVariable[] = "OMBREL_TEST_GUI_REFUSED_OUT";
+const GuiTest::ChildCase kChild("OMBREL_TEST_GUI_REFUSED");
 // Set: a box that asks nothing is closed with Escape in place of Return.
 const char kEscapeVariable[] = "OMBREL_TEST_GUI_REFUSED_ESCAPE";
 
 const char kNoSpace[] = "No space left on the device.";
-
-std::string lines(const QStringList &list)
-{
-    return list.join(QLatin1Char('\n')).toStdString();
-}
-
-// The user at the keyboard: a box asking to delete is answered with its
-// Delete button (Tab to it, then Return), any other box with Return (or
-// Escape, as the run is told) on the button that has the focus; the
-// property dialog's first run gets `name` typed over the selected name and
-// Return, a later run Escape. Each box is
-// written down as "title | text | informative text", followed by
-// " | detailed text" where it has one, each run of the dialog as
-// "dialog: title".
-class KeyboardUser {
-public:
-    explicit KeyboardUser(const QString &name) : m_name(name)
-    {
-        UserAnswers::setMessageAnswer([this](QMessageBox &box) { return answer(box); });
-        m_dialogWatch.setInterval(5);
-        QObject::connect(&m_dialogWatch, &QTimer::timeout, [this] { typeIntoDialog(); });
-        m_dialogWatch.start();
-    }
-    ~KeyboardUser() { UserAnswers::setMessageAnswer(nullptr); }
-    KeyboardUser(const KeyboardUser &) = delete;
-    KeyboardUser &operator=(const KeyboardUser &) = delete;
-
-    QStringList met;
-
-private:
-    int answer(QMessageBox &box)
-    {
-        met << box.windowTitle() + QStringLiteral(" | ") + box.text() + QStringLiteral(" | ") + box.informativeText() +
-                   (box.detailedText().isEmpty() ? QString() : QStringLiteral(" | ") + box.detailedText());
-        QAbstractButton *wanted = nullptr;
-        for (QAbstractButton *button : box.buttons())
-            if (button->text() == QLatin1String("Delete"))
-                wanted = button;
-        QTimer watch;
-        watch.setInterval(5);
-        int tabs = 0;
-        QObject::connect(&watch, &QTimer::timeout, &box, [&] {
-            QWidget *focus = QApplication::focusWidget();
-            if (!box.isVisible() || !focus || focus->window() != &box)
-                return;
-            if (wanted && focus != wanted && tabs++ < 8) {
-                QTest::keyClick(focus, Qt::Key_Tab);
-                return;
-            }
-            watch.stop();
-            QTest::keyClick(focus, wanted || !qEnvironmentVariableIsSet(kEscapeVariable) ? Qt::Key_Return
-                                                                                        : Qt::Key_Escape);
-        });
-        watch.start();
-        return box.exec();
-    }
-
-    void typeIntoDialog()
-    {
-        auto *dialog = qobject_cast<PackPropertyDialog *>(QApplication::activeModalWidget());
-        QWidget *focus = QApplication::focusWidget();
-        if (!dialog || dialog == m_answered || !dialog->isVisible() || !focus || focus->window() != dialog)
-            return;
-        m_answered = dialog;
-        QObject::connect(dialog, &QDialog::finished, [this] { m_answered = nullptr; });
-        met << QStringLiteral("dialog: ") + dialog->windowTitle();
-        if (m_typed) {
-            QTest::keyClick(focus, Qt::Key_Escape);
-            return;
-        }
-        m_typed = true;
-        QTest::keyClicks(focus, m_name);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    }
-
-    QString m_name;
-    QTimer m_dialogWatch;
-    QPointer<PackPropertyDialog> m_answered;
-    bool m_typed = false;
-};
-
-QString box(const char *title, const char *text, const QString &informative = QString())
-{
-    return QString::fromUtf8(title) + QStringLiteral(" | ") + QString::fromUtf8(text) + QStringLiteral(" | ") +
-           informative;
-}
 
 // One change: its name, what it does on the screen (given the folder of the
 // files it brings in), the name typed into the property dialog, the boxes
@@ -175,10 +94,7 @@ struct Change {
 };
 
 // What one run of a change met.
-struct Met {
-    bool ran = false;
-    QString output;
-    QStringList boxes;
+struct Met : GuiTest::MetInARun {
     QStringList rowsBefore;
     QStringList rowsAfter;
     // The steps (kill-at preload) or the bytes taken after each write
@@ -186,33 +102,6 @@ struct Met {
     QStringList steps;
     std::vector<qint64> writes;
 };
-
-QStringList rowsOf(PackManager &s)
-{
-    QStringList rows;
-    for (int row = 0; row < s.form().packList->count(); ++row)
-        rows << QStringLiteral("pack ") + s.packListSelector().getPackListItem(row)->text();
-    for (int row = 0; row < s.form().contentsList->count(); ++row)
-        rows << s.contentsListSelector().getListItemName(row);
-    return rows;
-}
-
-void chooseContent(PackManager &s, const QString &name)
-{
-    for (int row = 0; row < s.form().contentsList->count(); ++row)
-        if (s.contentsListSelector().getListItemName(row) == name) {
-            s.contentsListSelector().setCurrentIndex(row);
-            s.form().contentsList->clearSelection();
-            s.form().contentsList->item(row)->setSelected(true);
-        }
-}
-
-void choosePack(PackManager &s, const QString &name)
-{
-    for (int row = 0; row < s.form().packList->count(); ++row)
-        if (s.packListSelector().getPackListItem(row)->text() == name)
-            s.on_packList_currentRowChanged(row);
-}
 
 // The library as a program opening it again finds it: each pack with its
 // bank-select LSB and the size of its picture, then its items.
@@ -241,7 +130,8 @@ QString exportsFolder(const QString &profile)
     return QFileInfo(profile).dir().filePath(QStringLiteral("exports"));
 }
 
-class PackManagerRefusingSteps : public GuiTest::PackManagerFixture {
+class PackManagerRefusingSteps
+    : public GuiTest::WithAFilledProfile<GuiTest::PackManagerFixture, PackManagerRefusingSteps> {
 protected:
     static void SetUpTestSuite()
     {
@@ -267,23 +157,17 @@ protected:
                      kick + "\npack-open OTHER\nexit\n");
         filledWhole = !HasFatalFailure();
     }
-    static void TearDownTestSuite()
-    {
-        delete filled;
-        filled = nullptr;
-    }
 
-    static bool childRun() { return qEnvironmentVariableIsSet(kCaseVariable); }
+    static bool childRun() { return kChild.isThisRun(); }
 
     // In a run that makes a change: the screen on the profile it was given,
     // the pack OLD shown, the change made, what it met written down.
     void makeTheChange(const std::vector<Change> &changes)
     {
-        const QString name = qEnvironmentVariable(kCaseVariable);
-        const auto change = std::find_if(changes.begin(), changes.end(),
-                                         [&](const Change &each) { return name == QLatin1String(each.name); });
-        ASSERT_NE(change, changes.end()) << name.toStdString();
-        environment.profileLocation = qEnvironmentVariable(kProfileVariable);
+        const Change *change = kChild.changeAmong(changes);
+        if (!change)
+            return;
+        environment.profileLocation = kChild.profile();
         PackManager &s = build();
         s.show();
         GuiTest::spin(0);
@@ -291,24 +175,25 @@ protected:
         QJsonObject met;
         const QStringList before = rowsOf(s);
         {
-            // "<files>" in the typed text stands for the folder of the files
-            // the change brings in.
-            KeyboardUser user(QString::fromUtf8(change->typed)
-                                  .replace(QStringLiteral("<files>"), qEnvironmentVariable(kFilesVariable)));
-            change->make(s, qEnvironmentVariable(kFilesVariable));
+            // Each box written down with its detailed text where it has
+            // one. "<files>" in the typed text stands for the folder of the
+            // files the change brings in.
+            GuiTest::KeyboardUser::Ways ways;
+            ways.detailed = GuiTest::KeyboardUser::Detailed::WhereGiven;
+            ways.escape = qEnvironmentVariableIsSet(kEscapeVariable);
+            ways.typed = QString::fromUtf8(change->typed).replace(QStringLiteral("<files>"), kChild.files());
+            GuiTest::KeyboardUser user(ways);
+            change->make(s, kChild.files());
             met[QStringLiteral("boxes")] = QJsonArray::fromStringList(user.met);
         }
         EXPECT_EQ(int(s.getProcessType()), 53);
         met[QStringLiteral("before")] = QJsonArray::fromStringList(before);
         met[QStringLiteral("after")] = QJsonArray::fromStringList(rowsOf(s));
-        QFile out(qEnvironmentVariable(kOutVariable));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QJsonDocument(met).toJson());
+        kChild.write(met);
     }
 
     QString profile() const { return dir.filePath(QStringLiteral("refused-profile")); }
     QString packsFolder() const { return QDir(profile()).filePath(QStringLiteral("Packs")); }
-
 
     // Runs the change on a fresh copy of the filled profile: with step
     // `refuseAt` of the library refused (none when 0), or, with `room` of 0
@@ -317,17 +202,10 @@ protected:
             const QString &fullFolder = QString())
     {
         Met met;
-        QDir(profile()).removeRecursively();
-        GuiTest::copyProfile(filled->profile(), profile());
         const QString out = dir.filePath(QStringLiteral("met.json"));
         const QString report = dir.filePath(QStringLiteral("report.txt"));
-        QFile::remove(out);
-        QFile::remove(report);
-        QProcessEnvironment environment = TestSupport::programEnvironment(dir.path());
-        environment.insert(QString::fromLatin1(kCaseVariable), QString::fromLatin1(change.name));
-        environment.insert(QString::fromLatin1(kProfileVariable), profile());
-        environment.insert(QString::fromLatin1(kFilesVariable), filled->home.path());
-        environment.insert(QString::fromLatin1(kOutVariable), out);
+        QProcessEnvironment environment = kChild.freshRun(dir.path(), change.name, filled->profile(), profile(), out,
+                                                          {report}, filled->home.path());
         if (escape)
             environment.insert(QString::fromLatin1(kEscapeVariable), QStringLiteral("1"));
         const bool full = room >= 0;
@@ -335,34 +213,16 @@ protected:
             TestSupport::preloadFullDisk(environment, QStringLiteral(FULL_DISK_PRELOAD),
                                          fullFolder.isEmpty() ? packsFolder() : fullFolder, report, room);
         } else {
-            environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_STEP_PRELOAD));
-            environment.insert(QStringLiteral("OMBREL_TEST_KILL_FOLDER"), packsFolder());
-            environment.insert(QStringLiteral("OMBREL_TEST_KILL_REPORT"), report);
-            if (refuseAt > 0)
-                environment.insert(QStringLiteral("OMBREL_TEST_REFUSE_AT"), QString::number(refuseAt));
-            // A sanitized program built to load its runtime first takes the
-            // preloaded library all the same.
-            const QString key = QStringLiteral("ASAN_OPTIONS");
-            const QString sanitizer = environment.value(key);
-            environment.insert(key, sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":") +
-                                        QLatin1String("verify_asan_link_order=0"));
+            GuiTest::preloadRefusedStep(environment, QStringLiteral(KILL_AT_STEP_PRELOAD), packsFolder(), report,
+                                        refuseAt);
         }
-        const GuiTest::ChildRun child = GuiTest::runThisTestInAChild(environment);
-        met.output = child.output;
-        met.ran = child.passed;
-        const QJsonObject read = GuiTest::jsonObjectIn(out);
-        met.boxes = GuiTest::textsUnder(read, "boxes");
+        const QJsonObject read = GuiTest::runAndRead(met, environment, out);
         met.rowsBefore = GuiTest::textsUnder(read, "before");
         met.rowsAfter = GuiTest::textsUnder(read, "after");
-        if (full) {
+        if (full)
             met.writes = TestSupport::reportedWrites(report);
-        } else {
-            QFile file(report);
-            if (file.open(QIODevice::ReadOnly))
-                for (const QByteArray &line : file.readAll().split('\n'))
-                    if (!line.isEmpty())
-                        met.steps << QString::fromUtf8(line);
-        }
+        else
+            met.steps = GuiTest::reportedSteps(report);
         return met;
     }
 
@@ -434,16 +294,10 @@ protected:
 
         const Met measured = run(c, 0, 1LL << 40);
         ASSERT_FALSE(measured.writes.empty()) << "the change writes nothing into the library";
-        std::set<qint64> moments{0};
-        if (everyWrite) {
-            moments.insert(measured.writes.back() / 2);
-            for (std::size_t i = 0; i + 1 < measured.writes.size(); ++i)
-                moments.insert(measured.writes[i]);
-        }
+        const std::set<qint64> moments = everyWrite ? GuiTest::everyWriteFull(measured.writes) : std::set<qint64>{0};
         int full = 0;
         for (const qint64 room : moments) {
-            const std::string when = "full after " + std::to_string(room) + " of " +
-                                     std::to_string(measured.writes.back()) + " bytes";
+            const std::string when = GuiTest::fullAfter(room, measured.writes);
             expectMadeOrFailed(c, whole, wholeLibrary, run(c, 0, room), QString::fromLatin1(kNoSpace), filesBefore,
                                libraryBefore, when, full);
         }
@@ -452,33 +306,29 @@ protected:
         expectMadeOrFailed(c, whole, wholeLibrary, run(c, 0, 0, true), QString::fromLatin1(kNoSpace), filesBefore,
                            libraryBefore, "full from the first byte, the box closed with Escape", full);
     }
-
-    static GuiTest::FilledProfile *filled;
-    static bool filledWhole;
 };
-
-GuiTest::FilledProfile *PackManagerRefusingSteps::filled = nullptr;
-bool PackManagerRefusingSteps::filledWhole = false;
 
 using Failed = std::function<std::vector<QStringList>(const QString &)>;
 
 // A failure told in one box.
 Failed oneBox(const char *title, const char *text)
 {
-    return [title, text](const QString &reason) { return std::vector<QStringList>{{box(title, text, reason)}}; };
+    return [title, text](const QString &reason) { return std::vector<QStringList>{{boxWritten(title, text, reason)}}; };
 }
 
 // A failure told in one box after the change's question.
 Failed afterQuestion(const QString &question, const char *title, const char *text)
 {
-    return [=](const QString &reason) { return std::vector<QStringList>{{question, box(title, text, reason)}}; };
+    return [=](const QString &reason) { return std::vector<QStringList>{{question, boxWritten(title, text, reason)}}; };
 }
 
 // A failure told in one box between two runs of the property dialog.
 Failed inDialog(const char *title, const char *text)
 {
     const QString dialog = QStringLiteral("dialog: ") + QString::fromUtf8(title);
-    return [=](const QString &reason) { return std::vector<QStringList>{{dialog, box(title, text, reason), dialog}}; };
+    return [=](const QString &reason) {
+        return std::vector<QStringList>{{dialog, boxWritten(title, text, reason), dialog}};
+    };
 }
 
 // A paste of which nothing arrived: the disk's reason, or why the item
@@ -489,10 +339,10 @@ Failed nothingPasted(const QStringList &whys)
         const char *title = "Paste";
         const char *text = "The content could not be pasted.";
         if (!reason.isEmpty())
-            return std::vector<QStringList>{{box(title, text, reason)}};
+            return std::vector<QStringList>{{boxWritten(title, text, reason)}};
         std::vector<QStringList> ways;
         for (const QString &why : whys)
-            ways.push_back({box(title, text, QStringLiteral("\"First\" ") + why)});
+            ways.push_back({boxWritten(title, text, QStringLiteral("\"First\" ") + why)});
         return ways;
     };
 }
@@ -503,8 +353,9 @@ const std::vector<Change> &packChanges()
         {"new pack", [](PackManager &s, const QString &) { s.onCreatePackTriggered(); }, "", {},
          oneBox("Create Pack", "The pack could not be made."), "pack Pack 001"},
         {"delete pack", [](PackManager &s, const QString &) { s.onDeletePackTriggered(); }, "",
-         {box("Delete Pack", "Delete \"OLD\" ?")},
-         afterQuestion(box("Delete Pack", "Delete \"OLD\" ?"), "Delete Pack", "The library could not be written."),
+         {boxWritten("Delete Pack", "Delete \"OLD\" ?")},
+         afterQuestion(boxWritten("Delete Pack", "Delete \"OLD\" ?"), "Delete Pack",
+                       "The library could not be written."),
          ""},
         {"rename pack", [](PackManager &s, const QString &) { s.onRenamePackTriggered(); }, "Renamed",
          {QStringLiteral("dialog: Pack Property")}, inDialog("Pack Property", "The pack could not be changed."),
@@ -555,8 +406,8 @@ const std::vector<Change> &itemChanges()
              chooseContent(s, QStringLiteral("First"));
              s.onDeleteContentsTriggered();
          },
-         "", {box("Delete Content", "Delete \"First\" ?")},
-         afterQuestion(box("Delete Content", "Delete \"First\" ?"), "Delete Content",
+         "", {boxWritten("Delete Content", "Delete \"First\" ?")},
+         afterQuestion(boxWritten("Delete Content", "Delete \"First\" ?"), "Delete Content",
                        "The content could not be deleted."),
          ""},
         {"create voice", [](PackManager &s, const QString &) { s.onCreateNormalVoiceTriggered(); }, "", {},
@@ -602,7 +453,8 @@ const std::vector<Change> &itemChanges()
          "", {},
          [](const QString &reason) {
              return std::vector<QStringList>{
-                 {box("Import Content", "An error occurred and data could not be imported.                     ") +
+                 {boxWritten("Import Content",
+                             "An error occurred and data could not be imported.                     ") +
                   QStringLiteral(" | Snare.wav\n [Error]") +
                   (reason.isEmpty() ? QString() : QStringLiteral(":") + reason) +
                   QStringLiteral("\n  \"Snare.wav\"\n---")}};
@@ -628,7 +480,7 @@ TEST_F(PackManagerRefusingItemSteps, AnItemChangeIsMadeOrFailsWithItsBox)
 // An export: the pack project file chosen in the exports folder, then `act`.
 void exportTo(const std::function<void()> &act)
 {
-    const QString folder = exportsFolder(qEnvironmentVariable(kProfileVariable));
+    const QString folder = exportsFolder(kChild.profile());
     UserAnswers::setFileAnswer(
         [folder](const UserAnswers::FileQuestion &) { return QStringList(QDir(folder).filePath("Out.ppf")); });
     act();
@@ -689,8 +541,7 @@ TEST_F(PackManagerExportingOnAFullDisk, AnExportIsWrittenWholeOrFailsWithItsBox)
         }
         int failures = 0;
         for (const qint64 room : moments) {
-            const std::string when = "full after " + std::to_string(room) + " of " +
-                                     std::to_string(whole.writes.back()) + " bytes";
+            const std::string when = GuiTest::fullAfter(room, whole.writes);
             fresh();
             const Met full = run(c, 0, room, room == 0, folder);
             ASSERT_TRUE(full.ran) << when << "\n" << full.output.toStdString();
