@@ -20,6 +20,7 @@
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/FullDiskMoments.h"
 #include "gui/support/KeyboardUser.h"
+#include "gui/support/PackManagerChild.h"
 #include "gui/support/PackManagerRows.h"
 #include "gui/support/PresetVoices.h"
 #include "console/support/FileBytes.h"
@@ -98,7 +99,7 @@ struct Change {
 QStringList dialogRowsBefore;
 QStringList dialogRowsAfter;
 
-class PackManagerOnFullDisk : public GuiTest::WithAFilledProfile<GuiTest::PackManagerFixture, PackManagerOnFullDisk> {
+class PackManagerOnFullDisk : public GuiTest::PackManagerWithAFilledProfile<PackManagerOnFullDisk> {
 protected:
     static void SetUpTestSuite()
     {
@@ -142,10 +143,7 @@ protected:
         const Change *change = kChild.changeAmong(changes);
         if (!change)
             return;
-        environment.profileLocation = kChild.profile();
-        PackManager &s = build();
-        s.show();
-        GuiTest::spin(0);
+        PackManager &s = screenOn(kChild);
         const int row = tileNames().indexOf(QStringLiteral("OLD"));
         ASSERT_GE(row, 0) << tileNames().join(',').toStdString();
         s.on_packList_currentRowChanged(row);

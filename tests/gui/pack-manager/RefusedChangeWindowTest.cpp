@@ -24,6 +24,7 @@
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/FullDiskMoments.h"
 #include "gui/support/KeyboardUser.h"
+#include "gui/support/PackManagerChild.h"
 #include "gui/support/KeyedBoxes.h"
 #include "gui/support/PackManagerRows.h"
 #include "gui/support/RefusedStep.h"
@@ -130,8 +131,7 @@ QString exportsFolder(const QString &profile)
     return QFileInfo(profile).dir().filePath(QStringLiteral("exports"));
 }
 
-class PackManagerRefusingSteps
-    : public GuiTest::WithAFilledProfile<GuiTest::PackManagerFixture, PackManagerRefusingSteps> {
+class PackManagerRefusingSteps : public GuiTest::PackManagerWithAFilledProfile<PackManagerRefusingSteps> {
 protected:
     static void SetUpTestSuite()
     {
@@ -167,10 +167,7 @@ protected:
         const Change *change = kChild.changeAmong(changes);
         if (!change)
             return;
-        environment.profileLocation = kChild.profile();
-        PackManager &s = build();
-        s.show();
-        GuiTest::spin(0);
+        PackManager &s = screenOn(kChild);
         choosePack(s, QStringLiteral("OLD"));
         QJsonObject met;
         const QStringList before = rowsOf(s);
