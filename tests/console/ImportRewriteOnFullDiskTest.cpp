@@ -20,6 +20,7 @@
 #include "support/ProgramScript.h"
 #include "common/ImportFaults.h"
 #include "full-disk/FullDiskEnvironment.h"
+#include "kill-at/KillAtEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -284,15 +285,8 @@ protected:
         const QString report = dir.filePath(QStringLiteral("steps.txt"));
         QFile::remove(report);
         extraEnvironment.clear();
-        extraEnvironment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_STEP_PRELOAD));
-        extraEnvironment.insert(QStringLiteral("OMBREL_TEST_KILL_FOLDER"), packsFolder());
-        extraEnvironment.insert(QStringLiteral("OMBREL_TEST_KILL_REPORT"), report);
-        if (refuseAt > 0)
-            extraEnvironment.insert(QStringLiteral("OMBREL_TEST_REFUSE_AT"), QString::number(refuseAt));
-        const QString key = QStringLiteral("ASAN_OPTIONS");
-        const QString sanitizer = QProcessEnvironment::systemEnvironment().value(key);
-        extraEnvironment.insert(key, sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":") +
-                                         QLatin1String("verify_asan_link_order=0"));
+        TestSupport::preloadKillAtStep(extraEnvironment, QStringLiteral(KILL_AT_STEP_PRELOAD), packsFolder(), report,
+                                       0, refuseAt);
         const Run run = runWith(script);
         if (steps)
             *steps = bytesOf(report).count('\n');

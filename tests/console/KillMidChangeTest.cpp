@@ -15,6 +15,7 @@
 
 #include "support/FileBytes.h"
 #include "support/ProgramScript.h"
+#include "kill-at/KillAtEnvironment.h"
 
 #include "database/LocalStorage.h"
 #include "database/Manipulator.h"
@@ -64,17 +65,8 @@ protected:
         const QString report = dir.filePath(QStringLiteral("steps.txt"));
         QFile::remove(report);
         extraEnvironment.clear();
-        extraEnvironment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_STEP_PRELOAD));
-        extraEnvironment.insert(QStringLiteral("OMBREL_TEST_KILL_FOLDER"), packsFolder());
-        extraEnvironment.insert(QStringLiteral("OMBREL_TEST_KILL_REPORT"), report);
-        if (killAt > 0)
-            extraEnvironment.insert(QStringLiteral("OMBREL_TEST_KILL_AT"), QString::number(killAt));
-        if (refuseAt > 0)
-            extraEnvironment.insert(QStringLiteral("OMBREL_TEST_REFUSE_AT"), QString::number(refuseAt));
-        const QString key = QStringLiteral("ASAN_OPTIONS");
-        const QString sanitizer = QProcessEnvironment::systemEnvironment().value(key);
-        extraEnvironment.insert(key, sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":") +
-                                         QLatin1String("verify_asan_link_order=0"));
+        TestSupport::preloadKillAtStep(extraEnvironment, QStringLiteral(KILL_AT_STEP_PRELOAD), packsFolder(), report,
+                                       killAt, refuseAt);
         QProcess program;
         startProgram(program, script);
         EXPECT_TRUE(program.waitForFinished(120000));
@@ -85,14 +77,9 @@ protected:
             *output = printed;
         else if (!killed)
             EXPECT_EQ(program.exitCode(), 0) << printed.toStdString();
-        if (steps) {
-            QFile file(report);
-            if (file.open(QIODevice::ReadOnly))
-                for (const QByteArray &line : file.readAll().split('\n'))
-                    if (!line.isEmpty())
-                        steps->push_back(Step{QString::fromUtf8(line.left(line.indexOf(' '))),
-                                              QString::fromUtf8(line.mid(line.indexOf(' ') + 1))});
-        }
+        if (steps)
+            for (const QString &line : TestSupport::reportedSteps(report))
+                steps->push_back(Step{line.section(QLatin1Char(' '), 0, 0), line.section(QLatin1Char(' '), 1)});
         return killed;
     }
 

@@ -6,9 +6,10 @@
 // it starts (the converter); with `namesFull`, no new name can be made there
 // once the room is gone, and each name refused is reported into `refused`.
 
+#include "common/PreloadEnvironment.h"
+
 #include <QByteArray>
 #include <QFile>
-#include <QLatin1String>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -33,13 +34,7 @@ inline void preloadFullDisk(QProcessEnvironment &environment, const QString &pre
         environment.insert(QStringLiteral("OMBREL_TEST_FULL_NAMES"), QStringLiteral("1"));
     if (!refused.isEmpty())
         environment.insert(QStringLiteral("OMBREL_TEST_FULL_REFUSED"), refused);
-    // A sanitized program built to load its runtime first takes the
-    // preloaded library all the same.
-    const QString key = QStringLiteral("ASAN_OPTIONS");
-    const QString sanitizer = environment.contains(key) ? environment.value(key)
-                                                        : QProcessEnvironment::systemEnvironment().value(key);
-    environment.insert(key, sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":") +
-                                QLatin1String("verify_asan_link_order=0"));
+    letSanitizedRunsPreload(environment);
 }
 
 // The bytes taken after each write the run reported into `report`, in

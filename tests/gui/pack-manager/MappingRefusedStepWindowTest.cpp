@@ -22,7 +22,7 @@
 #include "gui/support/GuiSupport.h"
 #include "gui/support/KeyboardUser.h"
 #include "gui/support/MappingSaves.h"
-#include "gui/support/RefusedStep.h"
+#include "kill-at/KillAtEnvironment.h"
 
 #include "gui/screens/framework/ProgressDisplay.h"
 #include "gui/screens/framework/UserAnswers.h"
@@ -141,12 +141,12 @@ protected:
         const QString report = home.filePath(QStringLiteral("steps.txt"));
         QProcessEnvironment environment =
             kChild.freshRun(home.path(), change.name, filled->profile(), profile(), out, {report});
-        GuiTest::preloadRefusedStep(environment, QStringLiteral(KILL_AT_STEP_PRELOAD),
-                                    QDir(profile()).filePath(QStringLiteral("Packs")), report, refuseAt);
+        TestSupport::preloadKillAtStep(environment, QStringLiteral(KILL_AT_STEP_PRELOAD),
+                                       QDir(profile()).filePath(QStringLiteral("Packs")), report, 0, refuseAt);
         const QJsonObject read = GuiTest::runAndRead(met, environment, out);
         met.before = GuiTest::textsUnder(read, "before");
         met.shown = GuiTest::textsUnder(read, "shown");
-        met.steps = GuiTest::reportedSteps(report);
+        met.steps = TestSupport::reportedSteps(report);
         return met;
     }
 

@@ -27,7 +27,7 @@
 #include "gui/support/PackManagerChild.h"
 #include "gui/support/KeyedBoxes.h"
 #include "gui/support/PackManagerRows.h"
-#include "gui/support/RefusedStep.h"
+#include "kill-at/KillAtEnvironment.h"
 #include "console/support/FileBytes.h"
 #include "full-disk/FullDiskEnvironment.h"
 
@@ -210,8 +210,8 @@ protected:
             TestSupport::preloadFullDisk(environment, QStringLiteral(FULL_DISK_PRELOAD),
                                          fullFolder.isEmpty() ? packsFolder() : fullFolder, report, room);
         } else {
-            GuiTest::preloadRefusedStep(environment, QStringLiteral(KILL_AT_STEP_PRELOAD), packsFolder(), report,
-                                        refuseAt);
+            TestSupport::preloadKillAtStep(environment, QStringLiteral(KILL_AT_STEP_PRELOAD), packsFolder(), report,
+                                           0, refuseAt);
         }
         const QJsonObject read = GuiTest::runAndRead(met, environment, out);
         met.rowsBefore = GuiTest::textsUnder(read, "before");
@@ -219,7 +219,7 @@ protected:
         if (full)
             met.writes = TestSupport::reportedWrites(report);
         else
-            met.steps = GuiTest::reportedSteps(report);
+            met.steps = TestSupport::reportedSteps(report);
         return met;
     }
 
