@@ -2,6 +2,9 @@
 // What every run with a test library preloaded needs besides its own
 // variables.
 
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QFile>
 #include <QLatin1String>
 #include <QProcessEnvironment>
 #include <QString>
@@ -18,6 +21,19 @@ inline void letSanitizedRunsPreload(QProcessEnvironment &environment)
                                                         : QProcessEnvironment::systemEnvironment().value(key);
     environment.insert(key, sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":") +
                                 QLatin1String("verify_asan_link_order=0"));
+}
+
+// The lines a preloaded library reported into `report`, in the order it
+// wrote them (none when it wrote nothing).
+inline QByteArrayList reportedLines(const QString &report)
+{
+    QByteArrayList lines;
+    QFile file(report);
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                lines << line;
+    return lines;
 }
 
 } // namespace TestSupport

@@ -42,11 +42,8 @@ inline void preloadFullDisk(QProcessEnvironment &environment, const QString &pre
 inline std::vector<qint64> reportedWrites(const QString &report)
 {
     std::vector<qint64> writes;
-    QFile file(report);
-    if (file.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : file.readAll().split('\n'))
-            if (!line.isEmpty())
-                writes.push_back(line.toLongLong());
+    for (const QByteArray &line : reportedLines(report))
+        writes.push_back(line.toLongLong());
     std::sort(writes.begin(), writes.end());
     return writes;
 }
@@ -56,11 +53,8 @@ inline std::vector<qint64> reportedWrites(const QString &report)
 inline QStringList refusedNames(const QString &refused)
 {
     QStringList names;
-    QFile file(refused);
-    if (file.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : file.readAll().split('\n'))
-            if (!line.isEmpty())
-                names << QString::fromLocal8Bit(line);
+    for (const QByteArray &line : reportedLines(refused))
+        names << QString::fromLocal8Bit(line);
     return names;
 }
 

@@ -8,7 +8,6 @@
 #include "common/PreloadEnvironment.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -32,11 +31,8 @@ inline void preloadKillAtStep(QProcessEnvironment &environment, const QString &p
 inline QStringList reportedSteps(const QString &report)
 {
     QStringList steps;
-    QFile file(report);
-    if (file.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : file.readAll().split('\n'))
-            if (!line.isEmpty())
-                steps << QString::fromUtf8(line);
+    for (const QByteArray &line : reportedLines(report))
+        steps << QString::fromUtf8(line);
     return steps;
 }
 
