@@ -114,10 +114,13 @@ struct Disk {
     }
 };
 
+// Never destroyed: the program's own exit handlers (a removal of its
+// temporary files among them) still write and make names after this
+// library's static objects would have gone.
 Disk &disk()
 {
-    static Disk full;
-    return full;
+    static Disk *const full = new Disk;
+    return *full;
 }
 
 // Whether the descriptor is a regular file under the full folder.

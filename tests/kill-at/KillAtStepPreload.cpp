@@ -51,10 +51,13 @@ struct Steps {
     }
 };
 
+// Never destroyed: the program's own exit handlers (a removal of its
+// temporary files among them) still make steps after this library's
+// static objects would have gone.
 Steps &steps()
 {
-    static Steps all;
-    return all;
+    static Steps *const all = new Steps;
+    return *all;
 }
 
 bool under(const char *path)
