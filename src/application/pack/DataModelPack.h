@@ -291,6 +291,11 @@ public:
     DataModelPack &paste(Database::IStorage &clipboard, IndexType at, IProgressSender &progress,
                          Command::Paste::ResultType *report = nullptr);
     DataModelPack &moveItem(const SelectionType &selection, IndexType at);
+    // The order of the open pack's item keys once the rows of `selection`
+    // move before row `at` (to the end for a row past the last): in the
+    // selection's order, before that row's item, or at the end when that
+    // item moves with them. What moveItem stores.
+    std::vector<Database::KeyType> orderAfterMove(const SelectionType &selection, IndexType at) const;
     // `warnings` takes the name the item is stored under when the pack holds
     // its own.
     DataModelPack &importItem(const QString &path, bool convertLsb, QStringList *errors, std::int32_t *result,

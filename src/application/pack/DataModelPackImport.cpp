@@ -430,11 +430,9 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
     return *this;
 }
 
-DataModelPack &DataModelPack::moveItem(const SelectionType &selection, IndexType at)
+std::vector<Database::KeyType> DataModelPack::orderAfterMove(const SelectionType &selection, IndexType at) const
 {
-    if (!isOpen())
-        return *this;
-    const Database::KeyType anchor = at < size() ? m_rows[at].key : Database::KeyType();
+    const Database::KeyType anchor = at < m_rows.size() ? m_rows[at].key : Database::KeyType();
     std::vector<Database::KeyType> keys;
     keys.reserve(m_rows.size());
     for (const Item &row : m_rows)
@@ -456,7 +454,14 @@ DataModelPack &DataModelPack::moveItem(const SelectionType &selection, IndexType
     if (!anchor.empty() && !anchorMoved)
         place = std::find(remaining.begin(), remaining.end(), anchor);
     remaining.insert(place, moved.begin(), moved.end());
-    m_source->order(packKey(), remaining);
+    return remaining;
+}
+
+DataModelPack &DataModelPack::moveItem(const SelectionType &selection, IndexType at)
+{
+    if (!isOpen())
+        return *this;
+    m_source->order(packKey(), orderAfterMove(selection, at));
     return *this;
 }
 

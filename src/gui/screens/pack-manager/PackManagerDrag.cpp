@@ -23,7 +23,6 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,34 +51,6 @@ std::vector<std::string> itemKeys(const Application::DataModelPack &pack)
     for (std::size_t row = 0; row < pack.size(); ++row)
         keys.push_back(pack.query(row).key);
     return keys;
-}
-
-// The order the pack's items take when the rows of `selection` move before
-// the row `at` (to the end for a row past the last), as the pack's move
-// places them: in the selection's order, before that row's item, or at the
-// end when that item moves with them.
-std::vector<std::string> orderAfterMove(const Application::DataModelPack &pack,
-                                        const Application::DataModelPack::SelectionType &selection,
-                                        Application::DataModelPack::IndexType at)
-{
-    const std::vector<std::string> keys = itemKeys(pack);
-    const std::string anchor = at < keys.size() ? keys[at] : std::string();
-    std::vector<bool> taken(keys.size(), false);
-    std::vector<std::string> moved;
-    for (const std::uint64_t index : selection.rows)
-        if (index < keys.size() && !taken[index]) {
-            taken[index] = true;
-            moved.push_back(keys[index]);
-        }
-    std::vector<std::string> order;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        if (!taken[i] && !keys[i].empty())
-            order.push_back(keys[i]);
-    auto place = order.end();
-    if (!anchor.empty() && std::find(moved.begin(), moved.end(), anchor) == moved.end())
-        place = std::find(order.begin(), order.end(), anchor);
-    order.insert(place, moved.begin(), moved.end());
-    return order;
 }
 
 } // namespace
@@ -384,7 +355,7 @@ bool PackManager::moveContentsInnerPack(const QDropEvent *e)
     bool failed = false;
     if (Application::Facade::exists() && Application::Facade::instance().data.model.pack) {
         Application::DataModelPack &pack = *Application::Facade::instance().data.model.pack;
-        const std::vector<std::string> wanted = orderAfterMove(pack, argument.selection, argument.destination);
+        const std::vector<std::string> wanted = pack.orderAfterMove(argument.selection, argument.destination);
         const std::vector<std::string> before = itemKeys(pack);
         auto &command = pack.command<Application::DataModelPack::Command::MoveItem>();
         const RefusedWrite disk;
