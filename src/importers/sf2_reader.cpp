@@ -327,14 +327,16 @@ bool sf2_Bank::checkStructure()
         std::uint32_t before = 0;
         for (std::uint32_t i = 0; i < n; ++i) {
             const std::uint32_t index = u16(records_[kind].data() + std::size_t(i) * kRecordSizes[kind] + offset);
-            const std::string where = "record " + std::to_string(i) + " of " + what(kRecordNames[kind]) +
-                                      " points at record " + std::to_string(index) + " of " +
-                                      what(kRecordNames[target]);
+            // Named only for a record that fails: a bank has thousands.
+            const auto where = [&] {
+                return "record " + std::to_string(i) + " of " + what(kRecordNames[kind]) + " points at record " +
+                       std::to_string(index) + " of " + what(kRecordNames[target]);
+            };
             if (index < before)
-                return refuse(where + ", before record " + std::to_string(before) +
+                return refuse(where() + ", before record " + std::to_string(before) +
                               " that the record ahead of it points at");
             if (index >= count(target))
-                return refuse(where + ", which holds " + records(count(target)));
+                return refuse(where() + ", which holds " + records(count(target)));
             before = index;
         }
         return true;
@@ -827,10 +829,26 @@ void sf2_quickSort(sf2_PresetEntry *entries, int first, int last)
     }
 }
 
-std::string sf2_note(int note)
+namespace {
+
+std::string noteName(int note)
 {
     static const char *const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
     return std::string(names[note % 12]) + std::to_string(note / 12 - 2);
+}
+
+}  // namespace
+
+std::string sf2_note(int note)
+{
+    // The MIDI notes' names made once: every keybank names three notes.
+    static const std::array<std::string, 128> names = [] {
+        std::array<std::string, 128> made;
+        for (int n = 0; n < 128; ++n)
+            made[std::size_t(n)] = noteName(n);
+        return made;
+    }();
+    return note >= 0 && note < 128 ? names[std::size_t(note)] : noteName(note);
 }
 
 int sf2_Dump(const std::string &bankPath, const std::string &folder)
