@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QtDebug>
 
 #include <array>
@@ -125,13 +126,33 @@ bool busy = false;
 IProgressSender *currentProgress = nullptr;
 QElapsedTimer timer;
 
+// The converter's steps as debug records, "SF2:log <step>\t<first>,<second>\t<ms>"
+// (the milliseconds since the step before): one for each wave file of a
+// bank. The record's tag is translated once per conversion, and the record
+// is handed on as qDebug() hands on what it streams, without a stream of
+// its own.
+QString reportTag;
+
 void report(const char *name, const QString &first, const QString &second)
 {
-    qDebug().noquote() << QCoreApplication::translate("QObject", "SF2:log")
-                       << QStringLiteral("%1\t%2,%3\t%4")
-                              .arg(QLatin1String(name), first, second)
-                              .arg(timer.isValid() ? timer.elapsed() : 0);
+    const qint64 ms = timer.isValid() ? timer.elapsed() : 0;
     timer.restart();
+    if (!QLoggingCategory::defaultCategory() || !QLoggingCategory::defaultCategory()->isDebugEnabled())
+        return;
+    const QLatin1String step(name);
+    QString line;
+    line.reserve(reportTag.size() + step.size() + first.size() + second.size() + 24);
+    line += reportTag;
+    line += QLatin1Char(' ');
+    line += step;
+    line += QLatin1Char('\t');
+    line += first;
+    line += QLatin1Char(',');
+    line += second;
+    line += QLatin1Char('\t');
+    line += QString::number(ms);
+    const QMessageLogContext context(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC, "default");
+    qt_message_output(QtDebugMsg, context, line);
 }
 
 QString text(const std::string &bytes) { return QString::fromUtf8(bytes.data(), int(bytes.size())); }
@@ -168,6 +189,9 @@ int convert(const QString &source, const QString &folder, const QString &logPath
 
     if (Importers::sf2_Init() == -1)
         return kImportError;
+    reportTag = QCoreApplication::translate("QObject", "SF2:log");
+    // The message of every keybank's sample, translated once.
+    const QString processing = QCoreApplication::translate("QObject", "Processing [%1 / %2]");
     if (!QFileInfo(source).isFile() || !QFile(source).open(QIODevice::ReadOnly))
         return kImportError;
 
@@ -232,7 +256,7 @@ int convert(const QString &source, const QString &folder, const QString &logPath
     // milliseconds: a bank's thousands of samples each take a moment only.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    callbacks.progress = [&sinceEvents](const std::string &presetName, const std::string &sampleName) {
+    callbacks.progress = [&sinceEvents, &processing](const std::string &presetName, const std::string &sampleName) {
         constexpr qint64 kEventsEveryMs = 10;
         if (sinceEvents.elapsed() >= kEventsEveryMs) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -241,8 +265,7 @@ int convert(const QString &source, const QString &folder, const QString &logPath
         // Stopped: the sample is not announced, nor converted.
         if (currentProgress->isCancel())
             return 1;
-        currentProgress->setMessage(QCoreApplication::translate("QObject", "Processing [%1 / %2]")
-                                        .arg(text(presetName), text(sampleName)));
+        currentProgress->setMessage(processing.arg(text(presetName), text(sampleName)));
         return currentProgress->isCancel() ? 1 : 0;
     };
 
