@@ -34,16 +34,50 @@ void logf(sf2_Context &c, const char *format, ...)
     va_end(args);
 }
 
-std::string waveName(std::uint32_t waveIndex, bool looped)
+// A wave file's name without its extension: "sample" and the ten digits
+// of 2 * index + looped (which 32 bits always fill).
+constexpr std::size_t kWaveNameLength = 16;
+
+void spellWaveName(char (&name)[kWaveNameLength], std::uint32_t waveIndex, bool looped)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "sample%010u", unsigned(2 * waveIndex + (looped ? 1 : 0)));
-    return name;
+    std::memcpy(name, "sample", 6);
+    std::uint32_t number = 2 * waveIndex + (looped ? 1 : 0);
+    for (std::size_t at = kWaveNameLength; at > 6; number /= 10)
+        name[--at] = char('0' + number % 10);
 }
 
 std::string withExtension(const std::string &name, const std::string &extension)
 {
     return extension.empty() ? name : name + "." + extension;
+}
+
+// The wave file's name with the conversion's extension appended to `out`.
+void appendWaveFile(const sf2_Context &c, std::uint32_t waveIndex, bool looped, std::string &out)
+{
+    char name[kWaveNameLength];
+    spellWaveName(name, waveIndex, looped);
+    out.append(name, sizeof name);
+    if (!c.waveExtension.empty())
+        out.append(1, '.').append(c.waveExtension);
+}
+
+// The wave-file callback's answer for the wave of `waveIndex`.
+int waveFileCallback(sf2_Context &c, std::uint32_t waveIndex, bool looped, const sf2_SampleHeader &h)
+{
+    char name[kWaveNameLength];
+    spellWaveName(name, waveIndex, looped);
+    c.waveName.assign(name, sizeof name);
+    c.sampleName.assign(h.name);
+    return c.callbacks.waveFile(c.waveName, c.sampleName);
+}
+
+// The wave file's path in the conversion's folder, made in c.wavePath (the
+// next call makes another there).
+const std::string &wavePath(sf2_Context &c, std::uint32_t waveIndex, bool looped)
+{
+    c.wavePath.assign(c.folder).append(1, '/');
+    appendWaveFile(c, waveIndex, looped, c.wavePath);
+    return c.wavePath;
 }
 
 sf2_Files &filesOf(const sf2_Context &c)
@@ -76,7 +110,7 @@ public:
     }
     int wave(sf2_Context &c, std::uint32_t index, sf2_SampleHeader &header, bool looped, bool always) override
     {
-        if (!always && filesOf(c).exists(c.folder + "/" + withExtension(waveName(index, looped), c.waveExtension)))
+        if (!always && filesOf(c).exists(wavePath(c, index, looped)))
             return 0;
         return sf2_MakeOneWaveFile(c, index, header, looped);
     }
@@ -463,7 +497,9 @@ int makeKeybank(sf2_Context &c, VoiceText::Writer &w, int number, const sf2_Zone
         }
         VoiceText::Sample s;
         s.position = !c.stereo ? "MONO" : j == 0 ? "LEFT" : "RIGHT";
-        s.waveFile = withExtension(waveName(waveIndex, looped), c.waveExtension);
+        c.sampleWaveFile.clear();
+        appendWaveFile(c, waveIndex, looped, c.sampleWaveFile);
+        s.waveFile = c.sampleWaveFile;
         if (c.libraryLayout)
             VoiceText::Library::openSample(w, s);
         else
@@ -1055,13 +1091,12 @@ sf2_Zone sf2_InitialCapture()
 int sf2_MakeOneWaveFile(sf2_Context &c, std::uint32_t waveIndex, sf2_SampleHeader &h, bool looped)
 {
     sf2_CleanName(h.name);
-    const std::string name = waveName(waveIndex, looped);
     if (c.callbacks.waveFile) {
-        const int answer = c.callbacks.waveFile(name, h.name);
+        const int answer = waveFileCallback(c, waveIndex, looped, h);
         if (answer != 0)
             return answer;
     }
-    return writeWave(filesOf(c), *c.bank, c.folder + "/" + withExtension(name, c.waveExtension), h, looped, false);
+    return writeWave(filesOf(c), *c.bank, wavePath(c, waveIndex, looped), h, looped, false);
 }
 
 int sf2_MakeOneVoiceFile(sf2_Context &c, std::uint32_t index)
@@ -1426,17 +1461,16 @@ int resume(sf2_Context &c, std::uint32_t index, std::uint32_t firstWave, std::si
 // ahead put in place rather than written again when it is there.
 int placeWave(sf2_Context &c, std::uint32_t waveIndex, Event &e, PreparedWaves &prepared)
 {
-    const std::string name = waveName(waveIndex, e.looped);
-    const std::string path = c.folder + "/" + withExtension(name, c.waveExtension);
-    if (!e.always && filesOf(c).exists(path))
+    if (!e.always && filesOf(c).exists(wavePath(c, waveIndex, e.looped)))
         return 0;
     sf2_SampleHeader &h = e.header;
     sf2_CleanName(h.name);
     if (c.callbacks.waveFile) {
-        const int answer = c.callbacks.waveFile(name, h.name);
+        const int answer = waveFileCallback(c, waveIndex, e.looped, h);
         if (answer != 0)
             return answer;
     }
+    const std::string &path = wavePath(c, waveIndex, e.looped);
     if (inside(c, h) && prepared.place(std::size_t(e.prepared), path))
         return 0;
     return writeWave(filesOf(c), *c.bank, path, h, e.looped, false);

@@ -115,6 +115,13 @@ struct sf2_Context {
     // cannot show as the library would, stays in the converter's layout.
     bool libraryLayout = false;
 
+    // Texts made for each wave file and keybank sample, kept so that each
+    // uses their memory again (a bank has thousands, each longer than a
+    // string holds without memory of its own): the wave file's name, its
+    // path and its sample's name for the wave-file step; the file a
+    // keybank's sample names.
+    std::string waveName, wavePath, sampleName, sampleWaveFile;
+
     // Per preset.
     std::string text;  // the voice file being written
     // In the library's layout: the waveforms, written after the rest; the

@@ -123,7 +123,8 @@ struct Keybank {
 
 struct Sample {
     const char *position = "MONO";
-    std::string waveFile, sampleSize, loopStartPoint, loopEndPoint;
+    std::string_view waveFile;  // the caller's text, which outlives the sample's writing
+    std::string sampleSize, loopStartPoint, loopEndPoint;
 };
 
 // A waveform's head (its keybanks follow, then close()), and a waveform
