@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 #include <type_traits>
 
 namespace Importers {
@@ -1036,9 +1037,55 @@ void drumElement(Writer &w, const DrumElement &e, std::string_view number)
 }
 
 void numberedDrumElement(Writer &w, const DrumElement &e) { drumElement(w, e, std::to_string(e.number)); }
+
+// Every text of an element, its number aside.
+auto textsOf(const UniversalEg &g)
+{
+    return std::tie(g.holdTime, g.attackTime, g.decay1Time, g.decay2Time, g.releaseTime, g.attackLevel,
+                    g.decay1Level, g.decay2Level);
+}
+
+auto textsOf(const UniversalElement &e)
+{
+    return std::tie(e.keyOnDelayTime, e.lfoFrequency, e.lfoDelayTime, e.pitchModulationDepth,
+                    e.filterModulationDepth, e.amplitudeModulationDepth, e.ampAttackTime, e.ampDecay1Time,
+                    e.ampDecay2Time, e.ampReleaseTime, e.ampDecay1Level, e.ampDecay2Level, e.cutoffFrequency,
+                    e.resonance);
+}
+
+bool holdsDefaults(const UniversalElement &e)
+{
+    static const UniversalElement defaults;
+    return textsOf(e) == textsOf(defaults) && textsOf(e.pitch) == textsOf(defaults.pitch) &&
+           textsOf(e.filter) == textsOf(defaults.filter);
+}
+
+// An element of the default texts (one a voice does not use: most of a
+// voice's eight) is written from a text laid out once per number and depth
+// and thread.
 void numberedUniversalElement(Writer &w, const UniversalElement &e)
 {
-    universalElement(w, e, std::to_string(e.number));
+    if (!holdsDefaults(e)) {
+        universalElement(w, e, std::to_string(e.number));
+        return;
+    }
+    struct Made {
+        int number, depth;
+        std::string text;
+    };
+    constexpr std::size_t kKept = 64;
+    thread_local std::vector<Made> made;
+    for (const Made &m : made)
+        if (m.number == e.number && m.depth == w.depth()) {
+            w.lines(m.text);
+            return;
+        }
+    std::string text;
+    Writer laid(text, w.depth());
+    universalElement(laid, e, std::to_string(e.number));
+    w.lines(text);
+    if (made.size() < kKept)
+        made.push_back({e.number, w.depth(), std::move(text)});
 }
 
 void openCommon(Writer &w, bool drum)
@@ -1115,9 +1162,9 @@ void information(Writer &w, const Information &info)
     w.close();
 }
 
-void voiceSetSection(Writer &w, bool drum)
+// The voice set's values of a drum kit or a universal voice, at `depth`.
+void voiceSetValues(Writer &w, bool drum)
 {
-    w.open("voiceSet");
     values(w, {{"volume", "100"}, {"touchSensDepth", "64"}, {"touchSensOffset", "64"},
                {"partOctaveLeft", drum ? "0" : "1"}, {"partOctaveRight", drum ? "-1" : "0"}, {"monoPoly", "1"},
                {"monoLegato", "0"}, {"portamentoSw", "OFF"}, {"portamentoTime", "0"}, {"portamentoTimeMode", "0"},
@@ -1134,6 +1181,31 @@ void voiceSetSection(Writer &w, bool drum)
                {"vibratoSpeed", "64"}, {"vibratoDelay", "64"}, {"harmonyMsb", "0"}, {"harmonyLsb", "0"},
                {"harmonyType", "0"}, {"harmonyVolume", "100"}, {"harmonyAssignPart", "0"},
                {"harmonyChordNote", "0"}, {"harmonyTouchLimit", "0"}});
+}
+
+void voiceSetSection(Writer &w, bool drum)
+{
+    w.open("voiceSet");
+    // The same for every voice of its kind: laid out once per depth and
+    // thread.
+    struct Made {
+        bool drum;
+        int depth;
+        std::string text;
+    };
+    thread_local std::vector<Made> made;
+    const Made *found = nullptr;
+    for (const Made &m : made)
+        if (m.drum == drum && m.depth == w.depth())
+            found = &m;
+    if (!found) {
+        std::string text;
+        Writer laid(text, w.depth());
+        voiceSetValues(laid, drum);
+        made.push_back({drum, w.depth(), std::move(text)});
+        found = &made.back();
+    }
+    w.lines(found->text);
     w.close();
 }
 
