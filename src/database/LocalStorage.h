@@ -55,6 +55,9 @@ public:
     KeyType blob(const std::string &name) const;
 
     Tag *tag(const KeyType &key, Tag *out) const;
+    // Whether `key` has a row whose tag is true, told from the row where the
+    // index holds it.
+    bool hasTag(const KeyType &key) const;
     LocalProxy &setTag(const KeyType &key, const Tag &tag);
     std::vector<KeyType> *childs(std::vector<KeyType> *out) const { return childsAfter(0, out); }
     // The item keys of the index's rows past its first `rows` (see
@@ -246,6 +249,7 @@ public:
         virtual std::vector<KeyType> *childs(std::vector<KeyType> *out) const = 0;
         virtual void setTag(const Tag &tag) = 0;
         virtual Tag *tag(Tag *out) const = 0;
+        virtual bool exists() const = 0;
     };
 
     // A registered item (it has a key and an index row).
@@ -256,6 +260,7 @@ public:
     KeyType key() const override { return state_->key(); }
     IRelation &ownership() const override { return const_cast<LocalBlob &>(*this); }
     Tag *tag(Tag *out) const override { return state_->tag(out); }
+    bool exists() const override { return state_->exists(); }
     LocalBlob &setTag(const Tag &tag) override;
     std::shared_ptr<std::istream> reader() const override;
     std::shared_ptr<std::ostream> writer() override;

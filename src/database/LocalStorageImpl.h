@@ -333,6 +333,46 @@ Tag *LocalProxy<StorageT>::tag(const KeyType &key, Tag *out) const
 }
 
 template <typename StorageT>
+bool LocalProxy<StorageT>::hasTag(const KeyType &key) const
+{
+    if (!index_)
+        return false;
+    const KeyType row = toFileKey(key);
+    const std::string *const record = row.empty() ? nullptr : index_->value(row);
+    if (!record)
+        return false;
+    // The title, type and icon fields as the serializer reads them (see
+    // LocalConfig::Serializer): the tag is true while its title is not empty.
+    const auto field = [record](std::string::size_type &at) {
+        if (at == std::string::npos || at >= record->size()) {
+            at = std::string::npos;
+            return std::string::size_type(0);
+        }
+        const std::string::size_type from = at, stop = record->find(LocalConfig::Csv::delimiter, at);
+        at = stop == std::string::npos ? std::string::npos : stop + 1;
+        return (stop == std::string::npos ? record->size() : stop) - from;
+    };
+    std::string::size_type at = 0;
+    const std::string::size_type titleAt = at, title = field(at);
+    if (title == 0)
+        return false;
+    const std::string::size_type typeAt = at, type = field(at);
+    for (int skipped = 0; skipped < 4; ++skipped)  // text3, text4, created, modified
+        field(at);
+    const std::string::size_type icon = field(at);
+    // A row without an icon whose title or type holds a dot may have its
+    // icon id taken out of its title (TagSerializer::fixIcon): decoded whole.
+    const auto hasDot = [record](std::string::size_type from, std::string::size_type length) {
+        return length > 0 && record->find('.', from) < from + length;
+    };
+    if (icon == 0 && (hasDot(titleAt, title) || hasDot(typeAt, type))) {
+        Tag tag;
+        return bool(*this->tag(key, &tag));
+    }
+    return true;
+}
+
+template <typename StorageT>
 LocalProxy<StorageT> &LocalProxy<StorageT>::setTag(const KeyType &key, const Tag &tag)
 {
     const std::uint64_t before = indexWrites();
@@ -624,6 +664,7 @@ public:
     std::vector<KeyType> *childs(std::vector<KeyType> *out) const override { return proxy_->childs(out); }
     void setTag(const Tag &tag) override { proxy_->setTag(key_, tag); }
     Tag *tag(Tag *out) const override { return proxy_->tag(key_, out); }
+    bool exists() const override { return proxy_->hasTag(key_); }
 
 private:
     LocalBlob *item_;
@@ -665,6 +706,7 @@ public:
         *out = tag_;
         return out;
     }
+    bool exists() const override { return bool(tag_); }
 
 private:
     LocalBlob *item_;
@@ -1093,11 +1135,7 @@ std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::query(const KeyType &
         return nullptr;
     }
     const std::shared_ptr<IBlob> item = _query(key);
-    if (!item)
-        return nullptr;
-    Tag tag;
-    item->tag(&tag);
-    return tag ? item : nullptr;
+    return item && item->exists() ? item : nullptr;
 }
 
 template <typename FileSystemT, typename ConfigT>

@@ -318,6 +318,12 @@ std::string *PropertyTreeTable::query(const std::string &key, std::string *value
     return value;
 }
 
+const std::string *PropertyTreeTable::value(const std::string &key) const
+{
+    const Pair *const pair = find(key);
+    return pair ? &pair->second : nullptr;
+}
+
 PropertyTreeTable &PropertyTreeTable::assign(const std::string &key, const std::string &value)
 {
     if (!entries_)

@@ -106,6 +106,10 @@ public:
     std::size_t size() const { return entries_ ? entries_->size() : 0; }
     using IPropertyTree<std::string>::query;
     std::string *query(const std::string &key, std::string *value) const override;
+    // The value of the first pair with the key where memory holds it (null
+    // when there is none), for a look that needs no copy; good until the
+    // pairs change.
+    const std::string *value(const std::string &key) const;
     PropertyTreeTable &assign(const std::string &key, const std::string &value) override;
     PropertyTreeTable &erase(const std::string &key) override;
     PropertyTreeTable &commit() override { return *this; }

@@ -184,6 +184,46 @@ TEST_F(PacksStore, QueryFiltersEmptyTitlesAndUnknownPacks)
     EXPECT_EQ(nullptr, store->query(pack + "/missing"));
 }
 
+// A query hands out an item exactly while its row decodes to a true tag,
+// whatever the row holds: the store tells it from the row where the index
+// holds it, and a row that may lose its title to its icon id once decoded is
+// judged as decoded. The rows are hand-made, as a damaged index has them.
+TEST_F(PacksStore, QueryHandsOutAnItemExactlyWhileItsRowDecodesToATrueTag)
+{
+    const char *const records[] = {
+        "Lead\tvce\t\t\t\t\tS001", "Lead\tvce\t\t\t\t\t", "Lead", "Lead\tvce", "\tvce\t\t\t\t\tS001", "",
+        "\t", "Strings.S123\tvce\t\t\t\t\t", ".S123\tvce\t\t\t\t\t", ".S123\tvce\t\t\t\t\tS001", "A.B\t\t\t\t\t\t",
+        "A\tx.S123\t\t\t\t\t", "..\tvce", "Pad.\tvce\t\t\t\t\t", "Pad\t.vce\t\t\t\t\t", "Brass\tvce\t3\t4\tc\tm\t",
+    };
+    const KeyType pack = newPack("Rows")->key();
+    std::vector<KeyType> keys;
+    for (std::size_t i = 0; i < std::size(records); ++i)
+        keys.push_back(put(pack, makeTag("Item " + std::to_string(i)), "x")->key());
+    // The pack's own row stays; each item's row gets its record.
+    std::istringstream was(readFile(path(pack + "/.index")));
+    std::string text, line;
+    while (std::getline(was, line))
+        if (line.compare(0, pack.size() + 1, pack + "\t") == 0)
+            text += line + "\n";
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        text += KeyRules::nameOf(keys[i]) + "\t" + records[i] + "\n";
+    writeFile(path(pack + "/.index"), text);
+    open();
+    const auto owner = std::dynamic_pointer_cast<IPack>(store->query(pack));
+    ASSERT_NE(nullptr, owner);
+    int handedOut = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        Tag decoded;
+        owner->query(keys[i])->tag(&decoded);
+        const bool found = store->query(keys[i]) != nullptr;
+        EXPECT_EQ(bool(decoded), found) << '"' << records[i] << "\" decodes to the title \"" << decoded.title << '"';
+        handedOut += found ? 1 : 0;
+    }
+    // Rows of both kinds are met.
+    EXPECT_GT(handedOut, 0);
+    EXPECT_LT(handedOut, int(keys.size()));
+}
+
 TEST_F(PacksStore, PackFolderMissingFromTheRootListIsStillFound)
 {
     const KeyType pack = newPack("Hidden")->key();

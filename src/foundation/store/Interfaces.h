@@ -39,6 +39,13 @@ public:
     // The item's relation: every item is its own relation (its second base).
     virtual IRelation &ownership() const = 0;
     virtual Tag *tag(Tag *out) const { return out; }
+    // Whether the item exists (its tag is true), which a store may tell
+    // without decoding the whole tag.
+    virtual bool exists() const
+    {
+        Tag tag;
+        return bool(*this->tag(&tag));
+    }
     virtual IBlob &setTag(const Tag &) { return *this; }
     // A stream positioned at the first byte of the content, or null.
     virtual std::shared_ptr<std::istream> reader() const { return {}; }
