@@ -107,8 +107,26 @@ struct Compared {
     int own = 0;
 };
 
+// The keyword text a reading of the voice gives its item: none for a voice
+// of a type the program cannot write.
+std::string keywordsRead(const VSF::VOICEDATA &voice)
+{
+    return Application::PackFile::Voices::isWritable(voice) ? Application::ContentTraits::Unofficial::encode(voice)
+                                                             : std::string();
+}
+
+// The keywords told from the bytes of a voice in the library's layout are
+// those of the voice read.
+void expectKeywordsAsRead(const std::string &text, std::size_t information, const VSF::VOICEDATA &voice)
+{
+    std::string keywords = "unset";
+    ASSERT_TRUE(Application::PackFile::KnownVoice::keywordsOf(text.data(), text.size(), information, keywords));
+    EXPECT_EQ(keywords, keywordsRead(voice));
+}
+
 // What the packing's scan of a voice in the library's layout tells is what
-// reading it tells: its bank numbers, program and wave names in order.
+// reading it tells: its bank numbers, program, wave names in order and
+// keywords.
 void expectScannedAsRead(const std::string &text, bool converted);
 
 // Both ways of looking for the information: from the voice common on, and
@@ -137,6 +155,7 @@ void expectScannedAsRead(const std::string &text, bool converted)
     for (const Application::PackFile::KnownVoice::Span &span : known.waveNames)
         scanned.emplace_back(text, span.at, span.size);
     EXPECT_EQ(scanned, read);
+    expectKeywordsAsRead(text, known.information, *voice);
 }
 
 // Both conversions of the bank, compared voice by voice.
@@ -310,6 +329,183 @@ TEST_F(LibraryLayout, TheScanTakesOnlyTheLibrarysOwnLayout)
     EXPECT_EQ(known.lsb, 0);
     EXPECT_EQ(known.program, 0);
     EXPECT_FALSE(known.waveNames.empty());
+}
+
+// The keywords are told from the bytes only where they show the voice
+// common's type and the information's flag as the library writes them: a
+// voice shown otherwise is left to the reader (false). A type the program
+// knows no class of is told as having none.
+TEST_F(LibraryLayout, TheKeywordsAreToldOnlyFromTheLibrarysOwnLayout)
+{
+    QTemporaryDir dir;
+    const std::string bank = dir.filePath(QStringLiteral("Layout.sf2")).toStdString();
+    layoutBank().write(bank);
+    // A voice of each type in the library's layout.
+    std::map<std::string, std::string> byType;
+    for (const auto &file : convertedFiles(bank, true, 1))
+        for (const char *type : {"<voiceType>UNIVERSAL</voiceType>", "<voiceType>DRUM_KIT</voiceType>"})
+            if (file.second.compare(0, 5, "<?xml") == 0 && file.second.find(type) != std::string::npos)
+                byType.emplace(type, file.second);
+    ASSERT_EQ(byType.size(), 2u);
+    for (const auto &voice : byType) {
+        SCOPED_TRACE(voice.first);
+        const std::string &text = voice.second;
+        const auto replaced = [&text](const std::string &from, const std::string &to) {
+            std::string out = text;
+            const std::size_t at = out.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            return at == std::string::npos ? out : out.replace(at, from.size(), to);
+        };
+        // The voice common's start tag, up to its ">".
+        const std::size_t commonAt = text.find(" <voiceCommon ");
+        ASSERT_NE(commonAt, std::string::npos);
+        const std::string common = text.substr(commonAt, text.find('>', commonAt) - commonAt);
+        const std::string flag = "<createdOnKt>ON</createdOnKt>";
+        // Told as the voice read is: as written, and with the flag off.
+        for (const std::string &told : {text, replaced(flag, "<createdOnKt>OFF</createdOnKt>")}) {
+            Application::PackFile::KnownVoice known;
+            ASSERT_TRUE(Application::PackFile::KnownVoice::scan(told.data(), told.size(), known));
+            const std::unique_ptr<VSF::VOICEDATA> read =
+                Application::PackFile::FolderPack::readVoice(QByteArray::fromRawData(told.data(), int(told.size())));
+            ASSERT_TRUE(read);
+            expectKeywordsAsRead(told, known.information, *read);
+        }
+        Application::PackFile::KnownVoice known;
+        ASSERT_TRUE(Application::PackFile::KnownVoice::scan(text.data(), text.size(), known));
+        std::string keywords;
+        ASSERT_TRUE(Application::PackFile::KnownVoice::keywordsOf(text.data(), text.size(), known.information, keywords));
+        EXPECT_NE(keywords.find(".y."), std::string::npos) << keywords;
+        // A type of no class: no keywords, as the voice read has none.
+        const std::string unknown = replaced(common, " <voiceCommon xsi:type=\"uvf:VOICE_COMMON_NO_SUCH_TYPE\"");
+        const std::size_t shift = unknown.size() - text.size();
+        keywords = "unset";
+        EXPECT_TRUE(Application::PackFile::KnownVoice::keywordsOf(unknown.data(), unknown.size(),
+                                                                  known.information + shift, keywords));
+        EXPECT_EQ(keywords, std::string());
+        const std::unique_ptr<VSF::VOICEDATA> unknownRead =
+            Application::PackFile::FolderPack::readVoice(QByteArray::fromRawData(unknown.data(), int(unknown.size())));
+        EXPECT_TRUE(!unknownRead || keywordsRead(*unknownRead).empty());
+        // Left to the reader. Each text names how far its information moved,
+        // so that only what was changed refuses it.
+        const struct {
+            const char *what;
+            std::string bytes;
+            std::ptrdiff_t moved;
+        } refused[] = {
+            {"an editable attribute", replaced(common, common + " editable=\"OFF\""), 15},
+            {"a type with an entity", replaced(common, common.substr(0, common.size() - 1) + "&#95;\""), 5},
+            {"a type not closed", replaced(common + ">\n", common + " >\n"), 1},
+            {"another line after the voice type", replaced("</voiceType>\n", "</voiceType>\n <x/>\n"), 6},
+            {"a voice type line with more on it", replaced("</voiceType>\n", "</voiceType> \n"), 1},
+            {"no flag", replaced(flag, "<createdOnKT>ON</createdOnKT>"), 0},
+            {"the flag twice", replaced(flag, flag + "\n  " + flag), 0},
+            {"a flag the library does not write", replaced(flag, "<createdOnKt>On</createdOnKt>"), 0},
+            {"a flag with blanks", replaced(flag, "<createdOnKt> ON</createdOnKt>"), 0},
+            {"the information not closed", replaced("\n </information>\n", "\n </informations>\n"), 0},
+        };
+        for (const auto &bytes : refused) {
+            const std::size_t information = std::size_t(std::ptrdiff_t(known.information) + bytes.moved);
+            ASSERT_EQ(bytes.bytes.compare(information, 16, "\n <information>\n"), 0) << bytes.what;
+            keywords = "unset";
+            EXPECT_FALSE(Application::PackFile::KnownVoice::keywordsOf(bytes.bytes.data(), bytes.bytes.size(),
+                                                                       information, keywords))
+                << bytes.what;
+            EXPECT_EQ(keywords, std::string()) << bytes.what;
+        }
+        const std::string otherHead = replaced("version=\"1.10\"", "version=\"1.9\"");
+        EXPECT_FALSE(Application::PackFile::KnownVoice::keywordsOf(otherHead.data(), otherHead.size(),
+                                                                   known.information - 1, keywords));
+        EXPECT_FALSE(Application::PackFile::KnownVoice::keywordsOf(nullptr, 0, 0, keywords));
+        // Where the information is not.
+        for (const std::size_t information : {std::size_t(0), known.information + 1, text.size(), std::size_t(-1)}) {
+            EXPECT_FALSE(Application::PackFile::KnownVoice::keywordsOf(text.data(), text.size(), information, keywords))
+                << information;
+        }
+    }
+}
+
+// A voice in the library's layout whose keywords cannot be told from its
+// bytes is read for them: the packing hands on the keywords the voice read
+// has, beside those told of the others.
+TEST_F(LibraryLayout, KeywordsNotToldAreRead)
+{
+    QTemporaryDir dir;
+    const std::string bank = dir.filePath(QStringLiteral("Layout.sf2")).toStdString();
+    layoutBank().write(bank);
+    const QString folder = dir.filePath(QStringLiteral("converted"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::map<std::string, std::string> expected;
+    std::string altered;
+    for (const auto &file : convertedFiles(bank, true, 1)) {
+        std::string bytes = file.second;
+        const bool library = bytes.compare(0, 5, "<?xml") == 0;
+        // The first voice in the library's layout gets an attribute the
+        // keywords are not told with (the reader makes the same class of it).
+        const std::string common = " <voiceCommon xsi:type=\"uvf:VOICE_COMMON_UNIVERSAL\"";
+        if (library && altered.empty() && bytes.find(common) != std::string::npos) {
+            bytes.insert(bytes.find(common) + common.size(), " editable=\"OFF\"");
+            altered = file.first;
+        }
+        QFile out(QDir(folder).filePath(QString::fromStdString(file.first)));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+        if (!library)
+            continue;
+        const std::unique_ptr<VSF::VOICEDATA> read =
+            Application::PackFile::FolderPack::readVoice(QByteArray::fromRawData(bytes.data(), int(bytes.size())));
+        ASSERT_TRUE(read) << file.first;
+        expected[file.first] = keywordsRead(*read);
+    }
+    ASSERT_FALSE(altered.empty());
+    Application::PackFile::KnownVoice scanned;
+    {
+        QFile in(QDir(folder).filePath(QString::fromStdString(altered)));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        ASSERT_TRUE(Application::PackFile::KnownVoice::scan(bytes.constData(), std::size_t(bytes.size()), scanned));
+        std::string keywords;
+        EXPECT_FALSE(Application::PackFile::KnownVoice::keywordsOf(bytes.constData(), std::size_t(bytes.size()),
+                                                                   scanned.information, keywords));
+    }
+    Application::PackFile::FolderPack pack;
+    QStringList warnings;
+    ASSERT_TRUE(pack.read(folder, nullptr, Application::PackFile::FolderPack::readVoice, warnings, true))
+        << qPrintable(warnings.join(QLatin1Char('\n')));
+    std::map<std::string, Application::PackFile::KnownVoice> voices = pack.takeVoices();
+    for (const auto &voice : expected) {
+        SCOPED_TRACE(voice.first);
+        const auto found = voices.find(voice.first);
+        ASSERT_NE(found, voices.end());
+        ASSERT_TRUE(found->second.inLibraryLayout);
+        EXPECT_FALSE(found->second.keywords.empty());
+        EXPECT_EQ(found->second.keywords, voice.second);
+    }
+}
+
+// Every voice that every bank of the Debian packages installed converts to
+// in the library's layout has its keywords told as reading it tells them.
+TEST_F(LibraryLayout, TheKeywordsOfTheDebianBanksAreToldAsRead)
+{
+    const QStringList banks = QDir(QStringLiteral("/usr/share/sounds/sf2")).entryList({QStringLiteral("*.sf2")}, QDir::Files);
+    if (banks.isEmpty())
+        GTEST_SKIP() << "no SoundFont package is installed";
+    for (const QString &name : banks) {
+        const std::string bank = QDir(QStringLiteral("/usr/share/sounds/sf2")).filePath(name).toStdString();
+        int told = 0;
+        for (const auto &file : convertedFiles(bank, true, 0)) {
+            if (file.second.compare(0, 5, "<?xml") != 0)
+                continue;
+            SCOPED_TRACE(bank + ": " + file.first);
+            Application::PackFile::KnownVoice known;
+            ASSERT_TRUE(Application::PackFile::KnownVoice::scan(file.second.data(), file.second.size(), known, true));
+            const std::unique_ptr<VSF::VOICEDATA> read = Application::PackFile::FolderPack::readVoice(
+                QByteArray::fromRawData(file.second.data(), int(file.second.size())));
+            ASSERT_TRUE(read);
+            expectKeywordsAsRead(file.second, known.information, *read);
+            ++told;
+        }
+        EXPECT_GT(told, 0) << bank;
+    }
 }
 
 // The General MIDI banks of the Debian packages, where installed: every

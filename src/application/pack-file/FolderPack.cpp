@@ -12,6 +12,7 @@
 #include "importers/sf2_files.h"
 #include "importers/sf2_workers.h"
 #include "importers/voice_text.h"
+#include "vsf/voice-base/vsf_factory.h"
 #include "vsf/voice-base/vsf_smpl.h"
 #include "vsf/voice-base/vsf_vcedata.h"
 
@@ -220,13 +221,16 @@ Described<Item> describeName(const Listing &listing, const QString &folder, cons
     return d;
 }
 
-// The keyword text of a voice in the library's own layout: the same for
-// every voice of one voice type, so read from the first of each type met.
+// The keyword text of a voice in the library's own layout: told from its
+// bytes where they show what the keywords depend on, else read, once for
+// each voice type met (the same for every voice of the type).
 class Keywords {
 public:
     // False when the voice cannot be read after all.
     bool fill(KnownVoice &voice, const QByteArray &bytes)
     {
+        if (KnownVoice::keywordsOf(bytes.constData(), std::size_t(bytes.size()), voice.information, voice.keywords))
+            return !voice.keywords.empty();
         const std::string type = typeOf(bytes);
         const auto found = m_byType.find(type);
         if (found != m_byType.end()) {
@@ -388,6 +392,63 @@ std::size_t KnownVoice::informationAt(const char *data, std::size_t size)
     return information == std::string_view::npos || information < head.size() ? 0 : information;
 }
 
+bool KnownVoice::keywordsOf(const char *data, std::size_t size, std::size_t information, std::string &keywords)
+{
+    keywords.clear();
+    const std::string_view text(data, size);
+    const std::string &head = voiceHead();
+    if (text.compare(0, head.size(), head) != 0)
+        return false;
+    // The voice type's line, then the voice common's start tag with its type
+    // alone: the class the library makes of the file comes from that type
+    // (no "editable" attribute: not the editable class).
+    const std::string_view typeOpen = " <voiceType>", typeClose = "</voiceType>";
+    const std::size_t typeEnd = text.find('\n', head.size());
+    if (typeEnd == std::string_view::npos || typeEnd < head.size() + typeOpen.size() + typeClose.size() ||
+        text.compare(head.size(), typeOpen.size(), typeOpen) != 0 ||
+        text.compare(typeEnd - typeClose.size(), typeClose.size(), typeClose) != 0)
+        return false;
+    const std::string_view commonTag = "\n <voiceCommon xsi:type=\"";
+    if (text.compare(typeEnd, commonTag.size(), commonTag) != 0)
+        return false;
+    const std::size_t typeAt = typeEnd + commonTag.size();
+    const std::size_t quote = text.find('"', typeAt);
+    if (quote == std::string_view::npos || quote == typeAt || text.compare(quote, 3, "\">\n") != 0)
+        return false;
+    const std::string_view commonType = text.substr(typeAt, quote - typeAt);
+    const bool plain = std::all_of(commonType.begin(), commonType.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == ':';
+    });
+    if (!plain)
+        return false;
+    // The information's one createdOnKt, as the library writes a flag.
+    if (information < quote || information > text.size() ||
+        text.compare(information, kInformationTag.size(), kInformationTag) != 0)
+        return false;
+    const std::size_t informationEnd = findIn(text, information, "\n </information>\n");
+    if (informationEnd == std::string_view::npos)
+        return false;
+    const std::string_view within = text.substr(0, informationEnd);
+    const std::string_view flagTag = "\n  <createdOnKt>";
+    const std::size_t flagAt = findIn(within, information, flagTag);
+    if (flagAt == std::string_view::npos || findIn(within, flagAt + 1, flagTag) != std::string_view::npos)
+        return false;
+    const std::string_view flag = text.substr(flagAt + flagTag.size());
+    const bool on = flag.compare(0, 16, "ON</createdOnKt>") == 0;
+    if (!on && flag.compare(0, 17, "OFF</createdOnKt>") != 0)
+        return false;
+    // A voice of the class, empty, answers its type and kind as the voice
+    // read would; a type without a class the program writes has no keywords.
+    const std::unique_ptr<VSF::VOICEDATA> empty = VSF::FACTORY::CreateEmptyVoiceData(
+        std::string(commonType), false, VsfFacade::Uneditable::nowaves());
+    if (!empty || !Voices::isWritable(*empty))
+        return true;
+    ContentTraits::Unofficial::VoiceKeywords told = ContentTraits::Unofficial::keywordsOf(*empty);
+    told.flag = on;
+    keywords = told.encode();
+    return true;
+}
+
 bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &voice, bool converted)
 {
     // Told whole or not at all.
@@ -437,6 +498,7 @@ bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &voice, boo
         at = end;
     }
     out.inLibraryLayout = true;
+    out.information = information;
     voice = std::move(out);
     return true;
 }

@@ -59,6 +59,8 @@ struct KnownVoice {
         std::size_t size = 0;
     };
     std::vector<Span> waveNames;
+    // Where its information begins in its bytes.
+    std::size_t information = 0;
     // The voice's first bytes as they were written out while the conversion
     // went on, if they were (see the import's early heads): null otherwise.
     std::shared_ptr<Importers::sf2_Attachment> early;
@@ -77,6 +79,13 @@ struct KnownVoice {
     // begins, as scan(converted) finds it: no name the import puts in lies
     // before it. 0 when the bytes are no such voice.
     static std::size_t informationAt(const char *data, std::size_t size);
+    // The keyword text of a voice in the library's own layout whose
+    // information begins at `information` (as scan found it), told without
+    // reading the voice: from the type of its voice common (the class the
+    // library makes of the file) and the information's `createdOnKt`. False
+    // when the bytes do not show them as the library writes them; true with
+    // an empty text for a type of no voice class the program writes.
+    static bool keywordsOf(const char *data, std::size_t size, std::size_t information, std::string &keywords);
 };
 
 class FolderPack {
