@@ -265,8 +265,9 @@ public:
     // The items given a numbered title, their own being taken in the pack.
     const std::vector<RenamedItem> &renamed() const { return m_renamed; }
     const UVxConverter::MsbPcnPairVec &moves() const { return m_moves; }
-    // The items this import stored that are still in the pack.
-    Counts counts() const;
+    // The items this import stored that are still in the pack, as the last
+    // pass of check() found them (nothing changes them after it).
+    const Counts &counts() const { return m_counts; }
 
     // Makes an item's title safe and unique in the pack.
     void normalizeName(Database::IBlob &item);
@@ -316,7 +317,9 @@ private:
     // error. False when the plan counted on a write that failed.
     bool commit(Relink &planned);
     bool writeVoice(Relink &planned);
-    void relinkPcExceptVoice(const Database::KeyType &key);
+    // The program changes of an item other than a voice moved with the
+    // voices', from the item and tag as stored.
+    void relinkPcExceptVoice(Database::IBlob &item, const Database::Tag &tag);
     void error(const Database::Tag &tag, const std::string &reason = std::string())
     {
         m_errors.push_back(tag);
@@ -338,6 +341,7 @@ private:
     BlobMatcher<PacksKey> m_packMatcher;
     BlobMatcher<WavesKey> m_waveMatcher;
     std::vector<Database::KeyType> m_imported;
+    Counts m_counts;
     // The user waves stored before the import, those it added and those the
     // voices it kept play.
     std::set<Database::KeyType> m_wavesBefore;

@@ -1511,21 +1511,6 @@ void Importer::store(Pending &pending)
         m_known[item->key()] = std::move(known);
 }
 
-Counts Importer::counts() const
-{
-    Counts counts;
-    for (const Database::KeyType &key : m_imported) {
-        const std::shared_ptr<Database::IBlob> item = m_source.first->query(key);
-        Database::Tag tag;
-        if (!item || !item->tag(&tag) || tag.title.empty())
-            continue;
-        ++counts.items;
-        if (isVoice(tag))
-            ++counts.voices;
-    }
-    return counts;
-}
-
 bool Importer::dropAddedWaves(bool all)
 {
     const std::size_t before = m_addedWaves.size();
@@ -1581,6 +1566,14 @@ bool Importer::check(IProgressSender &progress)
         BankMap bankAhead = m_bankMap;
         std::deque<Relink> planned;
         std::size_t next = 0;
+        // Each item as its plan found it, for the last pass: an item other
+        // than a voice stays as it is stored until then (a voice may be
+        // rewritten or erased by its relinking, and is looked up again).
+        struct Checked {
+            std::shared_ptr<Database::IBlob> item;
+            Database::Tag tag;
+        };
+        std::vector<Checked> checked(keys.size());
         for (std::size_t i = 0; i < keys.size(); ++i) {
             for (; next < keys.size() && next < i + kVoicesAhead; ++next) {
                 planned.emplace_back();
@@ -1623,15 +1616,31 @@ bool Importer::check(IProgressSender &progress)
                 next = i + 1;
                 bankAhead = m_bankMap;
             }
+            if (relink.titled && !relink.isVoice)
+                checked[i] = Checked{std::move(relink.item), std::move(relink.tag)};
             progress.increment();
         }
-        for (const Database::KeyType &key : keys) {
+        Counts counts;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
             if (progress.isCancel() || IO::WriteFailure::noted() != 0)
                 return false;
-            checking = key;
-            relinkPcExceptVoice(key);
+            checking = keys[i];
+            Checked &item = checked[i];
+            if (!item.item) {
+                item.item = m_source.first->query(keys[i]);
+                if (item.item && (!item.item->tag(&item.tag) || item.tag.title.empty()))
+                    item.item.reset();
+            }
+            if (item.item) {
+                ++counts.items;
+                if (isVoice(item.tag))
+                    ++counts.voices;
+                relinkPcExceptVoice(*item.item, item.tag);
+            }
+            item = Checked();
             progress.increment();
         }
+        m_counts = counts;
     } catch (...) {
         logger(Q_FUNC_INFO).debug("the import stopped on a failure while relinking item %s", checking.c_str());
         throw;
@@ -1880,18 +1889,14 @@ bool Importer::writeVoice(Relink &planned)
     return true;
 }
 
-void Importer::relinkPcExceptVoice(const Database::KeyType &key)
+void Importer::relinkPcExceptVoice(Database::IBlob &item, const Database::Tag &tag)
 {
-    const std::shared_ptr<Database::IBlob> item = m_source.first->query(key);
-    Database::Tag tag;
-    if (!item || !item->tag(&tag) || tag.title.empty())
-        return;
     m_progress.setMessage(QString::fromLocal8Bit(tag.title.c_str()));
     if (isVoice(tag))
         return;
     bool rewritten = false;
     try {
-        rewritten = Pack::Bank::Detail::editContentPc(*item, tag, m_lsb, m_moves);
+        rewritten = Pack::Bank::Detail::editContentPc(item, tag, m_lsb, m_moves);
     } catch (...) {
         error(tag);
         throw;
