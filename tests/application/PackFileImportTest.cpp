@@ -659,3 +659,157 @@ TEST_F(PackFileImport, ItemsTooLongToHoldAreStoredAsTheyAre)
             EXPECT_FALSE(QFileInfo(it.next()).fileName().startsWith(QStringLiteral(".pending"))) << it.filePath().toStdString();
     }
 }
+
+namespace {
+
+// A chunk as pack files lay it out: header, body, padding to four bytes.
+std::string chunkOf(const char *id, const std::string &body, char pad = '\0')
+{
+    const std::uint32_t n = std::uint32_t(body.size());
+    std::string out(id, 4);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((n >> shift) & 0xFF);
+    out += body;
+    while (out.size() % 4 != 0)
+        out += pad;
+    return out;
+}
+
+// What the chunk reader and the entry reader make of a BLOB body.
+struct ReadByTheReader {
+    IO::ReadResult result = 0;
+    Database::KeyType key;
+    Database::Tag tag;
+    bool entry = false;
+    bool chunks = false;
+    bool content = false;
+    std::string contentBytes;
+};
+
+ReadByTheReader readByTheReader(const std::string &body)
+{
+    ReadByTheReader out;
+    std::istringstream in(body);
+    IO::ChunkContainer inner;
+    IO::ChunkReader reader(in, IO::Aligner{4});
+    reader.setup()(inner);
+    out.result = reader.result();
+    out.entry = IO::fromEntry(out.key, out.tag, inner);
+    out.chunks = !inner.empty();
+    for (const IO::Chunk &chunk : inner)
+        if (chunk.identifier == IO::Id::FBIN) {
+            out.content = true;
+            std::ostringstream bytes;
+            if (chunk.body)
+                chunk.body(bytes);
+            out.contentBytes = bytes.str();
+            break;
+        }
+    return out;
+}
+
+} // namespace
+
+// A BLOB body held in memory is read where it lies just as the chunk reader
+// and the entry reader read it off a stream; one whose walk is not a plain
+// one (which the reader refuses, or reads with a warning) is left to them.
+TEST(PackFileHeldBody, ReadsWhatTheReadersRead)
+{
+    const std::string euid = chunkOf("EUID", "{key}");
+    const std::string etit = chunkOf("ETIT", "Grand Piano");
+    const std::string eext = chunkOf("EEXT", "uvf.universal.y.user");
+    const std::string eico = chunkOf("EICO", "T010");
+    const std::string fbin = chunkOf("FBIN", "bytes");
+    const struct {
+        const char *what;
+        std::string body;
+        bool plain;
+    } bodies[] = {
+        {"an item", euid + etit + eext + eico + fbin, true},
+        {"no key", etit + fbin, true},
+        {"no entry", euid + fbin, true},
+        {"no content", euid + etit, true},
+        {"the first of each entry", chunkOf("ETIT", "") + etit + chunkOf("EEXT", "a") + eext + fbin + chunkOf("FBIN", "x"), true},
+        {"entries behind the content", fbin + eico + etit + euid, true},
+        {"chunks of identifier 0", chunkOf("ABCD", "") + chunkOf(std::string(4, '\0').c_str(), "zz") + etit + fbin, true},
+        {"only chunks of identifier 0", chunkOf(std::string(4, '\0').c_str(), "zz"), true},
+        {"a chunk of another kind", chunkOf("XYZW", "abc") + etit + fbin, true},
+        {"padding that is not zero", chunkOf("ETIT", "Odd", 'x') + chunkOf("FBIN", "z", 'y'), true},
+        {"a text with a zero byte", chunkOf("ETIT", std::string("Grand\0Piano", 11)) + fbin, true},
+        {"a text with control and private characters",
+         chunkOf("ETIT", "Tab\tBell\x07 \xee\x80\x80 \xef\xbf\xbe end") + chunkOf("EICO", "\x1bT01") + fbin, true},
+        {"a text that is no UTF-8", chunkOf("ETIT", "Caf\xe9 \xc3") + chunkOf("EEXT", "\xff\xfe") + fbin, true},
+        {"an empty content", etit + chunkOf("FBIN", ""), true},
+        {"zero bytes after the last chunk", etit + fbin + std::string(6, '\0'), true},
+        {"a last chunk without its padding", etit + chunkOf("FBIN", "bytes").substr(0, 13), true},
+        {"bytes after the last chunk", etit + fbin + "junk", false},
+        {"a chunk longer than the body", etit + chunkOf("FBIN", "bytes").substr(0, 10), false},
+        {"a header cut short", etit + fbin + "FBI", false},
+    };
+    for (const auto &body : bodies) {
+        SCOPED_TRACE(body.what);
+        PackFile::Detail::HeldBody held;
+        const bool read = PackFile::Detail::readHeldBody(body.body.data(), body.body.size(), body.body.size(), held);
+        EXPECT_EQ(read, body.plain);
+        const ReadByTheReader expected = readByTheReader(body.body);
+        if (!read) {
+            EXPECT_NE(expected.result, 0);
+            continue;
+        }
+        EXPECT_EQ(expected.result, 0);
+        EXPECT_EQ(held.key, expected.key);
+        EXPECT_EQ(held.tag.title, expected.tag.title);
+        EXPECT_EQ(held.tag.type, expected.tag.type);
+        EXPECT_EQ(held.tag.icon, expected.tag.icon);
+        EXPECT_EQ(held.entry, expected.entry);
+        EXPECT_EQ(held.chunks, expected.chunks);
+        EXPECT_EQ(held.content, expected.content);
+        if (held.content && expected.content)
+            EXPECT_EQ(body.body.substr(held.contentAt, held.contentLength), expected.contentBytes);
+    }
+}
+
+// Bytes of a body that are a tail's are not in memory: the content may end
+// in them, but a header or an entry that lies there leaves the body to the
+// reader.
+TEST(PackFileHeldBody, ReadsNoHeaderOrEntryOutOfTheTail)
+{
+    const std::string head = chunkOf("ETIT", "Wave") + chunkOf("EUID", "{k}");
+    const std::string body = head + chunkOf("FBIN", std::string(40, 'w'));
+    PackFile::Detail::HeldBody held;
+    // The content's bytes from the tenth on lie in the tail.
+    ASSERT_TRUE(PackFile::Detail::readHeldBody(body.data(), body.size(), head.size() + 8 + 10, held));
+    EXPECT_EQ(held.tag.title, "Wave");
+    EXPECT_EQ(held.key, "{k}");
+    EXPECT_EQ(held.contentAt, head.size() + 8);
+    EXPECT_EQ(held.contentLength, 40u);
+    // The content's header in the tail.
+    EXPECT_FALSE(PackFile::Detail::readHeldBody(body.data(), body.size(), head.size() + 4, held));
+    // An entry behind the content, in the tail.
+    const std::string behind = chunkOf("FBIN", std::string(40, 'w')) + chunkOf("EICO", "T010");
+    EXPECT_FALSE(PackFile::Detail::readHeldBody(behind.data(), behind.size(), behind.size() - 2, held));
+}
+
+// An entry's text is what the pack entry reader makes of its chunk.
+TEST(PackFileHeldBody, EntryTextsAreThoseOfTheEntryReader)
+{
+    const std::string texts[] = {"",
+                                 "Grand Piano",
+                                 std::string("cut\0here", 8),
+                                 std::string(1, '\0'),
+                                 "Tab\tBell\x07",
+                                 "\xee\x80\x80 private",
+                                 "\xef\xbf\xbe unassigned",
+                                 "\xe2\x80\x8b format",
+                                 "Caf\xc3\xa9",
+                                 "Caf\xe9",
+                                 "\xc3",
+                                 "\xf0\x9f\x8e\xb9 keys",
+                                 std::string(5000, 'a')};
+    for (const std::string &text : texts) {
+        const IO::Chunk chunk(IO::Id::ETIT, text.size(), [text](std::ostream &out) -> std::ostream & {
+            return out.write(text.data(), std::streamsize(text.size()));
+        });
+        EXPECT_EQ(PackFile::Detail::entryText(text.data(), text.size()), IO::Detail::toSafeString(chunk)) << text;
+    }
+}

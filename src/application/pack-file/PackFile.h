@@ -228,6 +228,30 @@ inline QStringList &Importer::errors<QStringList>(QStringList &out) const
 
 namespace Detail {
 
+// What a BLOB body held in memory holds, read where its bytes lie as the
+// chunk reader (alignment 4) walks a stream over it and IO::fromEntry reads
+// the chunks it gives: the key of the first "EUID", the texts of the first
+// "ETIT", "EEXT" and "EICO", and where the first content chunk ("FBIN")
+// lies. Chunks of identifier 0 count for nothing, as for the reader.
+struct HeldBody {
+    Database::KeyType key;
+    Database::Tag tag;
+    // A title, type or icon text is not empty.
+    bool entry = false;
+    // The body holds a chunk (of an identifier other than 0).
+    bool chunks = false;
+    bool content = false;
+    std::size_t contentAt = 0;
+    std::size_t contentLength = 0;
+};
+// False where the reader's walk would not be a plain one: a chunk runs past
+// the body, the body ends inside a header other than in zero bytes, or a
+// header or an entry read lies beyond the first `held` bytes (the rest
+// being a tail's); the body is then for the reader.
+bool readHeldBody(const char *data, std::size_t size, std::size_t held, HeldBody &out);
+// An entry's text as IO::Detail::toSafeString reads it from its chunk.
+std::string entryText(const char *data, std::size_t size);
+
 // The state of one import into one pack.
 class Importer {
 public:

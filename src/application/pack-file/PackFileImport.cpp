@@ -13,6 +13,7 @@
 #include "foundation/io/StreamFactory.h"
 #include "foundation/io/WriteFailure.h"
 #include "foundation/utility/StrICmp.h"
+#include "foundation/utility/detail/LexicalCast.h"
 #include "importers/sf2_files.h"
 #include "importers/sf2_reader.h"
 #include "importers/sf2_workers.h"
@@ -1333,10 +1334,111 @@ void Importer::pushBack(const IO::Chunk &blob)
     store(pending);
 }
 
+std::string entryText(const char *data, std::size_t size)
+{
+    // Cut at the first zero byte, read as UTF-8 (the toolkit counts text in
+    // int: a larger body cannot be a text anyway), unsafe characters as "_",
+    // in the local 8-bit encoding.
+    if (size == 0)
+        return std::string();
+    const std::size_t text = std::size_t(std::find(data, data + size, '\0') - data);
+    const int length = static_cast<int>(std::min<std::size_t>(text, std::size_t(std::numeric_limits<int>::max())));
+    namespace LC = Utility::Detail::LexicalCast;
+    return LC::lexical_cast<std::string>(IO::Rule::sanitized(QString::fromUtf8(data, length)), LC::TagThrow{});
+}
+
+bool readHeldBody(const char *data, std::size_t size, std::size_t held, HeldBody &out)
+{
+    out = HeldBody();
+    held = std::min(held, size);
+    const auto bigEndian = [data](std::size_t at) {
+        const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data + at);
+        return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
+               std::uint32_t(bytes[3]);
+    };
+    struct Found {
+        std::uint32_t identifier;
+        bool found = false;
+        std::size_t at = 0;
+        std::size_t length = 0;
+    } entries[] = {{IO::Id::EUID}, {IO::Id::ETIT}, {IO::Id::EEXT}, {IO::Id::EICO}, {IO::Id::FBIN}};
+    std::size_t position = 0;
+    for (;;) {
+        // The padding before each header, up to the end of the body.
+        position = std::min((position + 3) / 4 * 4, size);
+        const std::size_t left = size - position;
+        if (left < 8) {
+            // The end, or zero bytes the reader takes for none.
+            if (!std::all_of(data + position, data + size, [](char b) { return b == 0; }))
+                return false;
+            break;
+        }
+        if (position + 8 > held)
+            return false;
+        const std::uint32_t identifier = bigEndian(position);
+        const std::size_t length = bigEndian(position + 4);
+        const std::size_t start = position + 8;
+        if (length > size - start)
+            return false;
+        if (identifier != 0)
+            out.chunks = true;
+        for (Found &entry : entries)
+            if (entry.identifier == identifier && !entry.found) {
+                entry.found = true;
+                entry.at = start;
+                entry.length = length;
+            }
+        position = start + length;
+    }
+    // The entries' texts are read from where they lie: in memory.
+    for (const Found &entry : entries)
+        if (entry.found && entry.identifier != IO::Id::FBIN && entry.at + entry.length > held)
+            return false;
+    const auto text = [data](const Found &entry) {
+        return entry.found ? entryText(data + entry.at, entry.length) : std::string();
+    };
+    out.key = text(entries[0]);
+    if (entries[1].found)
+        out.tag.title = text(entries[1]);
+    if (entries[2].found)
+        out.tag.type = text(entries[2]);
+    if (entries[3].found)
+        out.tag.icon = text(entries[3]);
+    out.entry = !out.tag.title.empty() || !out.tag.type.empty() || !out.tag.icon.empty();
+    out.content = entries[4].found;
+    out.contentAt = entries[4].at;
+    out.contentLength = entries[4].length;
+    return true;
+}
+
 void Importer::prepare(Pending &pending) const
 {
     if (!pending.body || pending.body.size == 0)
         return;
+    // A body in memory is read where it lies, one the walk does not take
+    // plainly by the chunk reader.
+    HeldBody held;
+    if (readHeldBody(pending.body.data, pending.body.size, pending.body.held(), held)) {
+        pending.origin = std::move(held.key);
+        pending.tag = std::move(held.tag);
+        if (!held.content || !held.entry) {
+            if (held.chunks)
+                pending.step = Pending::Step::Damaged;
+            pending.noContent = !held.content;
+            return;
+        }
+        pending.titled = true;
+        if (!toSafeTag(pending.tag)) {
+            pending.step = Pending::Step::Damaged;
+            return;
+        }
+        pending.content = pending.body;
+        pending.contentAt = held.contentAt;
+        pending.contentLength = held.contentLength;
+        pending.step = Pending::Step::Store;
+        pending.readsVoice = readsVoiceOnce(pending.tag);
+        return;
+    }
     // The sub-chunks must fit the BLOB's body; a cut body is an item error.
     HeldStream body(pending.body, 0, pending.body.size);
     IO::ChunkContainer inner;
