@@ -686,35 +686,67 @@ bool clampOf(int op, Clamp &c)
     }
 }
 
-// Every generator's limits, looked up once: a generator without any takes
-// the whole range of its 16 bits.
-const Clamp *clamps()
+// Every generator's limits, looked up once, as two rows: a generator
+// without any takes the whole range of its 16 bits.
+struct Limits {
+    std::int16_t low[GEN_COUNT], high[GEN_COUNT];
+};
+
+const Limits &generatorLimits()
 {
-    static const std::array<Clamp, GEN_COUNT> table = [] {
-        std::array<Clamp, GEN_COUNT> limits{};
-        for (int op = 0; op < GEN_COUNT; ++op)
-            if (!clampOf(op, limits[std::size_t(op)]))
-                limits[std::size_t(op)] = {INT16_MIN, INT16_MAX};
-        return limits;
+    static const Limits table = [] {
+        Limits made{};
+        for (int op = 0; op < GEN_COUNT; ++op) {
+            Clamp c{INT16_MIN, INT16_MAX};
+            clampOf(op, c);
+            made.low[op] = std::int16_t(c.low);
+            made.high[op] = std::int16_t(c.high);
+        }
+        return made;
     }();
-    return table.data();
+    return table;
+}
+
+// The final value of generator `op`: the instrument level's (its zone's,
+// else its global zone's, else the default) plus the preset level's (its
+// zone's, else its global zone's, else 0), in 16 bits, within its limits.
+std::int16_t finalValue(const sf2_Levels &l, const sf2_Zone &defaults, const Limits &limit, int op)
+{
+    const int inst = l.instrument.isSet(op)         ? l.instrument.gen[op]
+                     : l.instrumentGlobal.isSet(op) ? l.instrumentGlobal.gen[op]
+                                                    : defaults.gen[op];
+    const int pre = l.preset.isSet(op) ? l.preset.gen[op] : l.presetGlobal.isSet(op) ? l.presetGlobal.gen[op] : 0;
+    const int value = std::int16_t(std::uint16_t(inst + pre));
+    return std::int16_t(std::min(std::max(value, int(limit.low[op])), int(limit.high[op])));
 }
 
 }  // namespace
 
 int sf2_CalcFinalZoneValue(sf2_Levels &l, const sf2_Zone &defaults)
 {
-    const Clamp *clamp = clamps();
-    for (int op = 0; op < GEN_COUNT; ++op) {
-        if (op == GEN_keyRange || op == GEN_velRange)
-            continue;
-        const int inst = l.instrument.isSet(op)         ? l.instrument.gen[op]
-                         : l.instrumentGlobal.isSet(op) ? l.instrumentGlobal.gen[op]
-                                                        : defaults.gen[op];
-        const int pre = l.preset.isSet(op) ? l.preset.gen[op] : l.presetGlobal.isSet(op) ? l.presetGlobal.gen[op] : 0;
-        const int value = std::int16_t(std::uint16_t(inst + pre));
-        l.final.gen[op] = std::int16_t(std::min(std::max(value, clamp[op].low), clamp[op].high));
+    const Limits &limit = generatorLimits();
+    // Every generator, the ranges too (their final values are set below):
+    // eight at a time where the processor can, as finalValue() makes each.
+    int op = 0;
+#ifdef __SSE2__
+    const auto load = [](const std::int16_t *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
+    const __m128i notSet = _mm_set1_epi16(SF2_NOT_SET);
+    // `a` where it is set, else `b`.
+    const auto setOr = [&notSet](__m128i a, __m128i b) {
+        const __m128i unset = _mm_cmpeq_epi16(a, notSet);
+        return _mm_or_si128(_mm_andnot_si128(unset, a), _mm_and_si128(unset, b));
+    };
+    for (; op + 8 <= GEN_COUNT; op += 8) {
+        const __m128i inst =
+            setOr(load(l.instrument.gen + op), setOr(load(l.instrumentGlobal.gen + op), load(defaults.gen + op)));
+        const __m128i pre = setOr(load(l.preset.gen + op), setOr(load(l.presetGlobal.gen + op), _mm_setzero_si128()));
+        const __m128i value = _mm_add_epi16(inst, pre);
+        const __m128i within = _mm_min_epi16(_mm_max_epi16(value, load(limit.low + op)), load(limit.high + op));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(l.final.gen + op), within);
     }
+#endif
+    for (; op < GEN_COUNT; ++op)
+        l.final.gen[op] = finalValue(l, defaults, limit, op);
     // The sample mode has no limits of its own: looped or not.
     l.final.gen[GEN_sampleModes] = (l.final.gen[GEN_sampleModes] & ~2) != 0 ? 1 : 0;
     std::uint8_t limits[4];

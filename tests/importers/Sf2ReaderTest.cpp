@@ -147,6 +147,38 @@ TEST(Sf2Combination, LevelsAddUpWithinTheStandardsRanges)
     EXPECT_EQ(sf2_CalcFinalZoneValue(empty, sf2_DefaultZone()), -1) << "disjoint key ranges leave nothing";
 }
 
+// A level's global zone stands in for what its zone leaves unset, on every
+// generator alike, the first and the last of the table among them.
+TEST(Sf2Combination, GlobalZonesStandInForUnsetValues)
+{
+    struct Case {
+        const char *what;
+        int slot;
+        int instrumentGlobal, instrument, presetGlobal, preset;  // SF2_NOT_SET: unset
+        int value;
+    };
+    const int unset = SF2_NOT_SET;
+    const Case cases[] = {
+        {"fineTune from both global zones", GEN_fineTune, 30, unset, 10, unset, 40},
+        {"fineTune from both zones over their globals", GEN_fineTune, 30, 5, 10, -3, 2},
+        {"scaleTuning from the globals, limited", GEN_scaleTuning, 1000, unset, 500, unset, 1200},
+        {"exclusiveClass limited", GEN_exclusiveClass, unset, 200, unset, unset, 127},
+        {"initialFilterFc from the default and a preset global", GEN_initialFilterFc, unset, unset, -2000, unset,
+         11500},
+        {"startAddrsOffset from the instrument global", 0, 1234, unset, unset, unset, 1234},
+        {"sampleID added in 16 bits", GEN_sampleID, unset, 30000, unset, 30000, std::int16_t(std::uint16_t(60000))},
+    };
+    for (const Case &c : cases) {
+        sf2_Levels l{sf2_EmptyZone(), sf2_EmptyZone(), sf2_EmptyZone(), sf2_EmptyZone(), sf2_EmptyZone()};
+        l.instrumentGlobal.gen[c.slot] = std::int16_t(c.instrumentGlobal);
+        l.instrument.gen[c.slot] = std::int16_t(c.instrument);
+        l.presetGlobal.gen[c.slot] = std::int16_t(c.presetGlobal);
+        l.preset.gen[c.slot] = std::int16_t(c.preset);
+        ASSERT_EQ(sf2_CalcFinalZoneValue(l, sf2_DefaultZone()), 0) << c.what;
+        EXPECT_EQ(l.final.gen[c.slot], c.value) << c.what;
+    }
+}
+
 TEST(Sf2Names, TrimmedAndCleanedForFileNames)
 {
     const std::pair<const char *, const char *> cases[] = {
