@@ -349,15 +349,20 @@ int writeWave(sf2_Files &files, sf2_Bank &bank, const std::string &path, const s
     settings.marker2 = looped ? std::uint32_t(h.loopEnd - h.start) : frames;
     settings.sustainMode = 1;
     const auto header = WaveTools::KtwvWriter::header(frames, settings);
+    // Files that keep tails leave the frames in the bank until the file is
+    // written out: such a file is made in one step where its files can.
+    sf2_Tail tail;
+    const bool tailed = bank.framesTail(h.start, h.end, tail);
+    if (tailed && files.putWithTail(path, exclusive, reinterpret_cast<const char *>(header.data()), header.size(), tail))
+        return 0;
     std::FILE *out = files.create(path, exclusive);
     if (!out)
         return -1;
     const std::size_t bytes = 2 * std::size_t(frames);
-    // Files that keep tails leave the frames in the bank until the file is
-    // written out; otherwise they go where the file holds them when it can
-    // lend that room, else through the stream.
-    sf2_Tail tail;
-    const bool deferred = bank.framesTail(h.start, h.end, tail) && files.endWith(out, tail);
+    // Otherwise the tail is kept through the stream's file, or the frames go
+    // where the file holds them when it can lend that room, else through
+    // the stream.
+    const bool deferred = tailed && files.endWith(out, tail);
     files.expect(out, header.size() + (deferred ? 0 : bytes));
     bool copied = std::fwrite(header.data(), 1, header.size(), out) == header.size();
     if (copied && !deferred) {

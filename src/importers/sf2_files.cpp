@@ -220,6 +220,37 @@ bool sf2_MemoryFiles::endWith(std::FILE *file, const sf2_Tail &tail)
     return true;
 }
 
+bool sf2_MemoryFiles::putWithTail(const std::string &path, bool exclusive, const char *bytes, std::size_t size,
+                                  const sf2_Tail &tail)
+{
+    // Laid out as close() leaves a file (kRoom free bytes, then the file's;
+    // an empty one still has bytes to point at), without a stream.
+    if (!tail.source || size > SIZE_MAX - kRoom - 1)
+        return false;
+    Held held;
+    held.data.reset(static_cast<char *>(std::malloc(kRoom + std::max<std::size_t>(size, 1))));
+    if (!held.data)
+        return false;
+    if (size)
+        std::memcpy(held.data.get() + kRoom, bytes, size);
+    held.size = size;
+    held.tail = tail;
+    // A file that ends with a tail is closed with no onClose call.
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (exclusive) {
+        if (m_files.count(path) != 0)
+            return false;
+        for (const auto &open : m_open)
+            if (open.second->path == path)
+                return false;
+    }
+    Held &slot = m_files[path];
+    m_bytes -= slot.size;
+    m_bytes += held.size;
+    slot = std::move(held);
+    return true;
+}
+
 bool sf2_MemoryFiles::exists(const std::string &path)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);

@@ -111,6 +111,12 @@ public:
     // read only when the file is written out; false when these files keep
     // no tails: the caller then writes the bytes itself.
     virtual bool endWith(std::FILE *, const sf2_Tail &) { return false; }
+    // A whole file at `path` in one step, its `size` bytes at `bytes` ending
+    // with `tail`: the file create(path, exclusive), a write of the bytes,
+    // endWith(tail) and close() would make. False, nothing made, where it
+    // cannot be had so (these files keep no tails, or `exclusive` and one
+    // is there): the caller then takes those steps.
+    virtual bool putWithTail(const std::string &, bool, const char *, std::size_t, const sf2_Tail &) { return false; }
     virtual bool exists(const std::string &path) = 0;
     // Moves the file; false when there is none at `from`.
     virtual bool rename(const std::string &from, const std::string &to) = 0;
@@ -141,6 +147,8 @@ public:
     void expect(std::FILE *file, std::size_t bytes) override;
     char *extend(std::FILE *file, std::size_t bytes) override;
     bool endWith(std::FILE *file, const sf2_Tail &tail) override;
+    bool putWithTail(const std::string &path, bool exclusive, const char *bytes, std::size_t size,
+                     const sf2_Tail &tail) override;
     bool exists(const std::string &path) override;
     bool rename(const std::string &from, const std::string &to) override;
     void remove(const std::string &path) override;

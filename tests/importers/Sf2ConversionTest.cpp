@@ -1255,6 +1255,64 @@ Importers::sf2_Tail tailOfNewFile(const QString &path, const std::string &bytes)
     return tail;
 }
 
+// A file put whole with its tail is the file its steps make (create, write,
+// endWith, close), and is refused where create() would refuse it, or
+// without a tail, leaving what was there.
+TEST(Sf2ppf, AFilePutWholeIsTheOneItsStepsMake)
+{
+    QTemporaryDir dir;
+    std::string frames(64, '\0');
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i] = char(i * 7 + 1);
+    Importers::sf2_Tail tail = tailOfNewFile(dir.filePath(QStringLiteral("frames")), frames);
+    ASSERT_TRUE(tail.source);
+    tail.at = 8;
+    tail.size = 40;
+    const std::string head = "head of the file";
+    Importers::sf2_MemoryFiles memory;
+    std::FILE *stepped = memory.create("bank/stepped", true);
+    ASSERT_NE(nullptr, stepped);
+    ASSERT_EQ(head.size(), std::fwrite(head.data(), 1, head.size(), stepped));
+    ASSERT_TRUE(memory.endWith(stepped, tail));
+    ASSERT_TRUE(memory.close("bank/stepped", stepped));
+    std::string expected;
+    ASSERT_TRUE(memory.whole("bank/stepped", expected));
+    ASSERT_EQ(expected.size(), head.size() + 40);
+    for (const std::string &put : {std::string(), head}) {
+        SCOPED_TRACE(put.size());
+        const std::string path = "bank/put" + std::to_string(put.size());
+        ASSERT_TRUE(memory.putWithTail(path, true, put.data(), put.size(), tail));
+        std::string whole;
+        ASSERT_TRUE(memory.whole(path, whole));
+        EXPECT_EQ(whole, expected.substr(head.size() - put.size()));
+        const char *data = nullptr;
+        std::size_t size = 0;
+        Importers::sf2_Tail found;
+        EXPECT_FALSE(memory.find(path, &data, &size)) << "a tail is found only by who takes it";
+        ASSERT_TRUE(memory.find(path, &data, &size, &found));
+        EXPECT_EQ(std::string(data, size), put);
+        EXPECT_EQ(found.at, tail.at);
+        EXPECT_EQ(found.size, tail.size);
+        EXPECT_NE(nullptr, memory.room(path, Importers::sf2_MemoryFiles::kRoom)) << "room is lent before it";
+    }
+    EXPECT_EQ(memory.bytes(), 2 * head.size());
+
+    // Refused where a file is there or being written (exclusive), or without
+    // a tail; replacing one where not exclusive.
+    EXPECT_FALSE(memory.putWithTail("bank/stepped", true, "x", 1, tail));
+    std::FILE *open = memory.create("bank/open", true);
+    ASSERT_NE(nullptr, open);
+    EXPECT_FALSE(memory.putWithTail("bank/open", true, "x", 1, tail));
+    EXPECT_FALSE(memory.putWithTail("bank/none", false, "x", 1, Importers::sf2_Tail()));
+    EXPECT_FALSE(memory.exists("bank/none"));
+    ASSERT_TRUE(memory.close("bank/open", open));
+    ASSERT_TRUE(memory.putWithTail("bank/stepped", false, "x", 1, tail));
+    std::string replaced;
+    ASSERT_TRUE(memory.whole("bank/stepped", replaced));
+    EXPECT_EQ(replaced, "x" + expected.substr(head.size()));
+    EXPECT_EQ(memory.bytes(), head.size() + 1);
+}
+
 // A tail reads the frames of its range of the file, each frame's bytes
 // swapped, from any even offset; what lies outside its range, or past the
 // file's end, is refused, never read as something else.
