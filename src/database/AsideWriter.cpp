@@ -575,16 +575,19 @@ private:
         std::string path;
     };
 
-    // Enough written to start a write-out; how long the writing may pause
-    // before what was written is started all the same; the most descriptors
-    // held.
-    static constexpr std::size_t kStep = std::size_t(4) << 20;
+    // Enough written to start a write-out: each megabyte starts toward the
+    // disk as soon as it is written, so that the batch's sync at its end
+    // waits for about the last megabyte the disk was handed, not for several
+    // (a write-out costs a call per file whatever its step, so a small one
+    // costs no more); how long the writing may pause before what was written
+    // is started all the same; the most descriptors held.
+    static constexpr std::size_t kStep = std::size_t(1) << 20;
     static constexpr std::chrono::milliseconds kPause{20};
     static constexpr std::size_t kMostHeld = 256;
-    // How much is written between two flushes beside the work: a batch
-    // smaller than this has none, and a larger one's flushes each find
-    // several write-outs' worth for the disk.
-    static constexpr std::size_t kFlushStep = std::size_t(8) << 20;
+    // How much is written between two flushes beside the work: every second
+    // write-out, so that what the disk holds in its cache is made lasting
+    // at the pace it is written; a batch smaller than this has none.
+    static constexpr std::size_t kFlushStep = 2 * kStep;
 
     void run()
     {
