@@ -182,7 +182,9 @@ class RangeBuf;
 
 // A pack file made in this process, read where it is held (its bytes in
 // memory, or a file that goes with the stream), with the voices its packing
-// read: the import takes them rather than read the same bytes again.
+// read: the import takes them rather than read the same bytes again. As
+// every pack file FolderPack makes, it holds behind its header its title's
+// entry and its items alone.
 class MadePack : public std::istream {
 public:
     using Voices = std::map<std::string, KnownVoice>;

@@ -942,6 +942,9 @@ Importer::Importer(const DataSource &source, Database::IBlob &pack, std::uint8_t
 
 bool Importer::pushEicq(std::istream &in)
 {
+    // A pack file made here has no icon (FolderPack): not looked for.
+    if (dynamic_cast<const MadePack *>(&in))
+        return true;
     const std::streampos start = in.tellg();
     IO::ChunkReader::iterator it;
     const IO::ChunkReader::iterator end;
@@ -2342,6 +2345,28 @@ Importer::Source Importer::soundFontSource(const QString &path, std::uint8_t lsb
 
 namespace {
 
+// The pack's entry texts, from the chunks behind its header (see
+// IO::fromEntry). Those of a pack file made here all stand before its first
+// item (FolderPack): its items are not walked for them.
+bool packEntry(std::istream &in, Database::Tag &tag, IO::ChunkReader::iterator &it,
+               const IO::ChunkReader::iterator &end)
+{
+    if (!dynamic_cast<const MadePack *>(&in))
+        return IO::fromEntry(tag, it, end);
+    for (; it != end && it->identifier != IO::Id::BLOB; ++it) {
+        const std::uint32_t identifier = it->identifier;
+        const bool wanted = (identifier == IO::Id::ETIT && tag.title.empty()) ||
+                            (identifier == IO::Id::EEXT && tag.type.empty()) ||
+                            (identifier == IO::Id::EICO && tag.icon.empty());
+        if (!wanted)
+            continue;
+        IO::Chunk chunk;
+        it.toChunk(&chunk);
+        IO::fromEntry(tag, chunk);
+    }
+    return !tag.title.empty() || !tag.type.empty() || !tag.icon.empty();
+}
+
 // What a pack file made in this process holds (its bytes, a large bank's
 // converted files) goes back on a thread of its own while the batch's
 // syncs wait for the disk: on one processor too, its pages are given back
@@ -2397,7 +2422,7 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
     if (header != 0)
         return failure(header == 1 ? kNotAPackFile : header, "header");
     Database::Tag tag;
-    if (!IO::fromEntry(tag, it, end) || tag.title.empty() || !toSafeTag(tag)) {
+    if (!packEntry(in, tag, it, end) || tag.title.empty() || !toSafeTag(tag)) {
         m_reason = Damage::ofPackEntry(tag);
         return failure(1, "no entry");
     }
