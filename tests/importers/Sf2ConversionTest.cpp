@@ -1682,6 +1682,8 @@ TEST(Sf2ppf, APackLaidOutInMemoryIsTheOneWritten)
         QBuffer buffer(&written);
         ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
         ASSERT_TRUE(packed.write(buffer, "Title"));
+        // The length told before the pack file is made is its own.
+        EXPECT_EQ(packed.size("Title"), qint64(written.size()));
         int items = 0;
         std::vector<Application::PackFile::FolderPack::Range> ranges;
         QByteArray owned;

@@ -256,23 +256,68 @@ private:
     std::map<std::string, std::string> m_byType;
 };
 
+// The entry chunks of an item's BLOB, each padded: its key, then, with a
+// title, the title, type and icon that are not empty.
+struct Entries {
+    struct Entry {
+        const char *id = nullptr;
+        const QByteArray *text = nullptr;
+    };
+    std::array<Entry, 4> list;
+    std::size_t count = 0;
+    // Their bytes, padding included.
+    qint64 length = 0;
+
+    void add(const char *id, const QByteArray &text)
+    {
+        list[count++] = Entry{id, &text};
+        length += aligned(ChunkHead::kSize + text.size());
+    }
+};
+
+template <typename Item>
+Entries entriesOf(const Item &item)
+{
+    Entries entries;
+    entries.add("EUID", item.key);
+    if (!item.title.isEmpty()) {
+        entries.add("ETIT", item.title);
+        if (!item.type.isEmpty())
+            entries.add("EEXT", item.type);
+        if (!item.icon.isEmpty())
+            entries.add("EICO", item.icon);
+    }
+    return entries;
+}
+
+// The length of the BLOB head, the entries and the FBIN head of an item;
+// -1 when the item is too long for its chunk.
+template <typename Item>
+qint64 blobHeadLength(const Item &item)
+{
+    const qint64 entries = entriesOf(item).length;
+    const qint64 body = entries + ChunkHead::kSize + item.size;
+    return body < 0 || body > ChunkHead::kMaxLength ? -1 : ChunkHead::kSize + entries + ChunkHead::kSize;
+}
+
 // The BLOB head, the entries and the FBIN head of an item, its bytes to
 // follow; empty when the item is too long for its chunk.
 template <typename Item>
 QByteArray blobHead(const Item &item)
 {
-    QByteArray entries = entry("EUID", item.key, true);
-    if (!item.title.isEmpty()) {
-        entries += entry("ETIT", item.title, true);
-        if (!item.type.isEmpty())
-            entries += entry("EEXT", item.type, true);
-        if (!item.icon.isEmpty())
-            entries += entry("EICO", item.icon, true);
-    }
+    const Entries entries = entriesOf(item);
     QByteArray out;
-    if (!ChunkHead::append(out, "BLOB", entries.size() + ChunkHead::kSize + item.size))
+    out.reserve(int(ChunkHead::kSize + entries.length + ChunkHead::kSize));
+    if (!ChunkHead::append(out, "BLOB", entries.length + ChunkHead::kSize + item.size))
         return QByteArray();
-    out += entries;
+    for (std::size_t i = 0; i < entries.count; ++i) {
+        const Entries::Entry &entry = entries.list[i];
+        ChunkHead::append(out, entry.id, entry.text->size());
+        out += *entry.text;
+        // The BLOB head keeps the entries on the chunks' boundaries.
+        while (out.size() % ChunkHead::kAlignment)
+            out.append('\0');
+    }
     ChunkHead::append(out, "FBIN", item.size);
     return out;
 }
@@ -622,10 +667,10 @@ qint64 FolderPack::size(const QByteArray &title) const
 {
     qint64 at = packHeader(title).size();
     for (const Item &item : m_items) {
-        const QByteArray head = blobHead(item);
-        if (head.isEmpty())
+        const qint64 head = blobHeadLength(item);
+        if (head < 0)
             return -1;
-        at = aligned(at) + head.size() + item.size;
+        at = aligned(at) + head + item.size;
     }
     return aligned(at);
 }
