@@ -293,8 +293,9 @@ public:
     // pass of check() found them (nothing changes them after it).
     const Counts &counts() const { return m_counts; }
 
-    // Makes an item's title safe and unique in the pack.
-    void normalizeName(Database::IBlob &item);
+    // Makes an item's title safe and unique in the pack; answers the item's
+    // tag as it then stands.
+    Database::Tag normalizeName(Database::IBlob &item);
 
     // The work on the calling thread alone (see PackFile::Importer::Threads).
     void keepToCallingThread(bool only) { m_callingThreadOnly = only; }

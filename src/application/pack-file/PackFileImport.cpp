@@ -1604,8 +1604,7 @@ void Importer::store(Pending &pending)
         error(real, "the item could not be stored");
         return;
     }
-    normalizeName(*item);
-    m_packMatcher.push_back(*item, pending.origin);
+    m_packMatcher.push_back(*item, normalizeName(*item), pending.origin);
     m_imported.push_back(item->key());
     if (reserved)
         m_unwritten[item->key()] =
@@ -1630,14 +1629,14 @@ bool Importer::dropAddedWaves(bool all)
     return m_addedWaves.size() != before;
 }
 
-void Importer::normalizeName(Database::IBlob &item)
+Database::Tag Importer::normalizeName(Database::IBlob &item)
 {
     Database::Tag tag;
     item.tag(&tag);
     if (tag.title.empty())
-        return;
+        return tag;
     if (item.key() == PacksKey(m_packKey).toPrivate(tag.title))
-        return;
+        return tag;
     const std::string fileName = ContentTraits::toFilename(tag);
     const std::string unique = m_names(fileName);
     if (!unique.empty()) {
@@ -1647,9 +1646,13 @@ void Importer::normalizeName(Database::IBlob &item)
                 {QString::fromLocal8Bit(tag.title.c_str()), QString::fromLocal8Bit(title.c_str()), isVoice(tag)});
             tag.title = title;
             item.setTag(tag);
+            // As the store keeps it.
+            tag = Database::Tag();
+            item.tag(&tag);
         }
     }
     m_names.push_back(unique.empty() ? fileName : unique);
+    return tag;
 }
 
 bool Importer::check(IProgressSender &progress)

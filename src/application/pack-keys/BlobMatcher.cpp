@@ -66,27 +66,42 @@ BlobMatcher<KeyMapper>::BlobMatcher(KeyMapper mapper, const Database::IStorage &
 }
 
 template <typename KeyMapper>
-BlobMatcher<KeyMapper> &BlobMatcher<KeyMapper>::push_back(const Database::IBlob &blob)
+void BlobMatcher<KeyMapper>::add(const Database::KeyType &key, const Database::Tag &tag)
 {
-    Database::Tag tag;
-    blob.tag(&tag);
     if (tag.title.empty())
-        return *this;
-    const Database::KeyType key = blob.key();
+        return;
     const std::string fileName = ContentTraits::toFilename(tag);
     m_keys.insert(key);
     m_names[tag.title] = key;
     if (!fileName.empty() && fileName != tag.title)
         m_names[fileName] = key;
+}
+
+template <typename KeyMapper>
+BlobMatcher<KeyMapper> &BlobMatcher<KeyMapper>::push_back(const Database::IBlob &blob)
+{
+    Database::Tag tag;
+    blob.tag(&tag);
+    add(blob.key(), tag);
     return *this;
 }
 
 template <typename KeyMapper>
 BlobMatcher<KeyMapper> &BlobMatcher<KeyMapper>::push_back(const Database::IBlob &blob, const std::string &alias)
 {
-    push_back(blob);
+    Database::Tag tag;
+    blob.tag(&tag);
+    return push_back(blob, tag, alias);
+}
+
+template <typename KeyMapper>
+BlobMatcher<KeyMapper> &BlobMatcher<KeyMapper>::push_back(const Database::IBlob &blob, const Database::Tag &tag,
+                                                          const std::string &alias)
+{
+    const Database::KeyType key = blob.key();
+    add(key, tag);
     if (!alias.empty())
-        m_aliases[alias] = blob.key();
+        m_aliases[alias] = key;
     return *this;
 }
 

@@ -6,10 +6,10 @@
 
 #include "foundation/store/Interfaces.h"
 
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Application {
 namespace PackFile {
@@ -57,16 +57,22 @@ public:
 
     BlobMatcher &push_back(const Database::IBlob &blob);
     BlobMatcher &push_back(const Database::IBlob &blob, const std::string &alias);
+    // The same with the blob's tag as the caller has just read it.
+    BlobMatcher &push_back(const Database::IBlob &blob, const Database::Tag &tag, const std::string &alias);
 
     // The public key under which the referenced item is found; empty when
     // it is not.
     std::string find(const std::string &reference) const;
 
 private:
+    void add(const Database::KeyType &key, const Database::Tag &tag);
+
+    // Looked up only, never walked: hashed (the keys of one pack share a
+    // long prefix, which an ordered search compares again at every step).
     KeyMapper m_mapper;
-    std::set<Database::KeyType> m_keys;
-    std::map<std::string, Database::KeyType> m_names;
-    std::map<std::string, Database::KeyType> m_aliases;
+    std::unordered_set<Database::KeyType> m_keys;
+    std::unordered_map<std::string, Database::KeyType> m_names;
+    std::unordered_map<std::string, Database::KeyType> m_aliases;
 };
 
 extern template class BlobMatcher<PacksKey>;
