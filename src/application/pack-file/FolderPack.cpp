@@ -86,16 +86,17 @@ public:
         return m_memory ? held(name, &data, &size, tail) : QFileInfo(QDir(m_folder).filePath(name)).isFile();
     }
 
-    // The file's size and, when held in memory, its bytes (those of the
-    // tail it ends with left out, the tail given).
-    qint64 size(const QString &name, const char **data, Importers::sf2_Tail &tail) const
+    // The size of the file at `path` (a name's in the folder) and, when held
+    // in memory, its bytes (those of the tail it ends with left out, the
+    // tail given).
+    qint64 size(const QString &path, const char **data, Importers::sf2_Tail &tail) const
     {
         std::size_t size = 0;
         *data = nullptr;
         tail = Importers::sf2_Tail();
         if (!m_memory)
-            return QFileInfo(QDir(m_folder).filePath(name)).size();
-        if (!held(name, data, &size, tail) || tail.size > std::uint64_t(INT64_MAX) - size) {
+            return QFileInfo(path).size();
+        if (!heldAt(path, data, &size, tail) || tail.size > std::uint64_t(INT64_MAX) - size) {
             tail = Importers::sf2_Tail();
             return 0;
         }
@@ -133,7 +134,11 @@ public:
 private:
     bool held(const QString &name, const char **data, std::size_t *size, Importers::sf2_Tail &tail) const
     {
-        return m_memory->find(QFile::encodeName(QDir(m_folder).filePath(name)).toStdString(), data, size, &tail);
+        return heldAt(QDir(m_folder).filePath(name), data, size, tail);
+    }
+    bool heldAt(const QString &path, const char **data, std::size_t *size, Importers::sf2_Tail &tail) const
+    {
+        return m_memory->find(QFile::encodeName(path).toStdString(), data, size, &tail);
     }
 
     QString m_folder;
@@ -144,16 +149,17 @@ template <typename Item>
 Item describe(const Listing &listing, const QString &folder, const QString &name, const QByteArray &forcedType)
 {
     Database::Tag tag;
+    const QString path = QDir(folder).filePath(name);
     // A pack file keeps no dates: the name alone gives the item's tag.
-    IO::fromFileName(tag, IO::FileSystem::toPath(QDir(folder).filePath(name)));
+    IO::fromFileName(tag, IO::FileSystem::toPath(path));
     Item item;
     item.key = name.toUtf8();
     item.title = QByteArray::fromStdString(tag.title);
     item.type = forcedType.isEmpty() ? QByteArray::fromStdString(tag.type) : forcedType;
     if (tag.icon.size() == 4)
         item.icon = QByteArray::fromStdString(tag.icon);
-    item.path = QDir(folder).filePath(name);
-    item.size = listing.size(name, &item.data, item.tail);
+    item.path = path;
+    item.size = listing.size(path, &item.data, item.tail);
     return item;
 }
 
