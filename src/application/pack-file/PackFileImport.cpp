@@ -828,6 +828,9 @@ struct Importer::Pending {
     // as the chunk is read.
     bool identified = false;
     Database::Tag real;
+    // The stream over the content (not streamed) the tag was found on, for
+    // the store to read again.
+    std::shared_ptr<std::istream> held;
     // The voice as a worker reads it, and the content written out whole
     // into the pack's folder on a worker, for the store to take as it is.
     Workers *workers = nullptr;
@@ -1195,8 +1198,9 @@ private:
         }
         if (!pending.readsVoice && pending.step == Pending::Step::Store &&
             !Utility::StrICmp()(ContentTraits::toPrimaryType(pending.tag), "uvf")) {
-            HeldStream held(pending.content, pending.contentAt, pending.streamed ? 0 : pending.contentLength);
-            std::istream &bytes = pending.streamed ? *pending.stream : held;
+            if (!pending.streamed)
+                pending.held = std::make_shared<HeldStream>(pending.content, pending.contentAt, pending.contentLength);
+            std::istream &bytes = pending.streamed ? *pending.stream : *pending.held;
             ContentTraits::FromFile::identity(bytes, pending.tag, &pending.real);
             pending.identified = true;
         }
@@ -1520,12 +1524,16 @@ void Importer::store(Pending &pending)
     }
     // Content that ends with a tail and that no worker writes out is read
     // here whole: a tail that gives fewer bytes leaves the item out.
-    if (pending.content.tail.source && !pending.file.valid() && !holdWhole(pending)) {
+    const bool readWhole = pending.content.tail.source && !pending.file.valid();
+    if (readWhole && !holdWhole(pending)) {
         error(tag, "the item could not be stored");
         return;
     }
-    HeldStream held(pending.content, pending.contentAt, pending.streamed ? 0 : pending.contentLength);
-    std::istream &bytes = pending.streamed ? *pending.stream : held;
+    // The stream the reading found the tag on goes on over the same bytes
+    // (read again from their start), unless they were read whole here.
+    if (!pending.streamed && (!pending.held || readWhole))
+        pending.held = std::make_shared<HeldStream>(pending.content, pending.contentAt, pending.contentLength);
+    std::istream &bytes = pending.streamed ? *pending.stream : *pending.held;
     Database::Tag real;
     std::shared_ptr<VSF::VOICEDATA> voice;
     KnownVoice known;
