@@ -981,10 +981,16 @@ void voiceCommon(sf2_Context &c, VoiceText::Writer &w, bool library)
         else
             VoiceText::voiceCommon(w, c.drumElements);
     } else {
-        std::vector<VoiceText::UniversalElement> elements;
-        elements.reserve(8);
-        for (int e = 0; e < 8; ++e)
-            elements.push_back(sf2_UniversalElement(e, e < c.elementsUsed, c.elementValues[e]));
+        // The elements of the voice before, kept: an element unused then
+        // and now is the same default element of its number.
+        std::vector<VoiceText::UniversalElement> &elements = c.universalElements;
+        elements.resize(8);
+        for (int e = 0; e < 8; ++e) {
+            const bool used = e < c.elementsUsed;
+            if (used || !c.defaultElements[std::size_t(e)])
+                elements[std::size_t(e)] = sf2_UniversalElement(e, used, c.elementValues[std::size_t(e)]);
+            c.defaultElements[std::size_t(e)] = !used;
+        }
         if (library)
             VoiceText::Library::voiceCommon(w, elements);
         else

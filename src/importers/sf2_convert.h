@@ -174,6 +174,10 @@ struct sf2_Context {
     // Normal voices.
     int elementsUsed = 0;
     std::array<sf2_Zone, 8> elementValues;
+    // The last normal voice's elements, and which of them are the default
+    // elements of an unused one.
+    std::vector<VoiceText::UniversalElement> universalElements;
+    std::array<bool, 8> defaultElements{};
     std::int16_t voiceReverb = 0, voiceChorus = 0;
 
     // Drum voices.

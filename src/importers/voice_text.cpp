@@ -211,6 +211,37 @@ private:
     std::string text_;
 };
 
+// Lines that are the same each time they are written at a depth, for each
+// of a few keys (an element's number, a voice's kind): laid out once per
+// key, depth and thread, and appended whole from then on. `lay` writes them
+// and leaves the writer at the depth it found.
+class LaidOnce {
+public:
+    template <typename Lay>
+    void write(Writer &w, int key, const Lay &lay)
+    {
+        for (const Made &m : made_)
+            if (m.key == key && m.depth == w.depth()) {
+                w.lines(m.text);
+                return;
+            }
+        std::string text;
+        Writer laid(text, w.depth());
+        lay(laid);
+        w.lines(text);
+        if (made_.size() < kKept)
+            made_.push_back({key, w.depth(), std::move(text)});
+    }
+
+private:
+    static constexpr std::size_t kKept = 256;
+    struct Made {
+        int key, depth;
+        std::string text;
+    };
+    std::vector<Made> made_;
+};
+
 // Where a sample's values stand: inside the root, a waveform, a keybank and
 // the sample.
 constexpr int kSampleDepth = 4;
@@ -1069,23 +1100,8 @@ void numberedUniversalElement(Writer &w, const UniversalElement &e)
         universalElement(w, e, std::to_string(e.number));
         return;
     }
-    struct Made {
-        int number, depth;
-        std::string text;
-    };
-    constexpr std::size_t kKept = 64;
-    thread_local std::vector<Made> made;
-    for (const Made &m : made)
-        if (m.number == e.number && m.depth == w.depth()) {
-            w.lines(m.text);
-            return;
-        }
-    std::string text;
-    Writer laid(text, w.depth());
-    universalElement(laid, e, std::to_string(e.number));
-    w.lines(text);
-    if (made.size() < kKept)
-        made.push_back({e.number, w.depth(), std::move(text)});
+    thread_local LaidOnce made;
+    made.write(w, e.number, [&e](Writer &laid) { universalElement(laid, e, std::to_string(e.number)); });
 }
 
 void openCommon(Writer &w, bool drum)
@@ -1186,26 +1202,9 @@ void voiceSetValues(Writer &w, bool drum)
 void voiceSetSection(Writer &w, bool drum)
 {
     w.open("voiceSet");
-    // The same for every voice of its kind: laid out once per depth and
-    // thread.
-    struct Made {
-        bool drum;
-        int depth;
-        std::string text;
-    };
-    thread_local std::vector<Made> made;
-    const Made *found = nullptr;
-    for (const Made &m : made)
-        if (m.drum == drum && m.depth == w.depth())
-            found = &m;
-    if (!found) {
-        std::string text;
-        Writer laid(text, w.depth());
-        voiceSetValues(laid, drum);
-        made.push_back({drum, w.depth(), std::move(text)});
-        found = &made.back();
-    }
-    w.lines(found->text);
+    // The same for every voice of its kind.
+    thread_local LaidOnce made;
+    made.write(w, drum ? 1 : 0, [drum](Writer &laid) { voiceSetValues(laid, drum); });
     w.close();
 }
 
@@ -1216,18 +1215,27 @@ void effectSet(Writer &w, const EffectSet &effects)
                {"dspOnOff", "OFF"}, {"dspCategory", "0"}, {"dspType", "0"}, {"dspDepth", "1"},
                {"dspVariationOnOff", "OFF"}, {"dspVariationParameter", "0"}, {"dspDryLevel", "0"}, {"dspMsb", "0"},
                {"dspLsb", "0"}, {"specList", ""}});
-    w.open("insertionEffect");
-    w.value("typeMsb", "1");
-    w.value("typeLsb", "0");
-    for (int i = 1; i <= 16; ++i)
-        w.value("prm" + std::to_string(i), "0.000000");
-    w.close();
+    // The insertion effect, the same for every voice.
+    thread_local LaidOnce insertion;
+    insertion.write(w, 0, [](Writer &laid) {
+        laid.open("insertionEffect");
+        laid.value("typeMsb", "1");
+        laid.value("typeLsb", "0");
+        for (int i = 1; i <= 16; ++i)
+            laid.value("prm" + std::to_string(i), "0.000000");
+        laid.close();
+    });
     w.close();
 }
 
 void openWaveform(Writer &w, int number, bool stereo) { VoiceText::openWaveform(w, number, stereo); }
 
-void emptyWaveform(Writer &w, int number) { VoiceText::emptyWaveform(w, number); }
+void emptyWaveform(Writer &w, int number)
+{
+    // Most of a voice's waveforms, each the same but for its number.
+    thread_local LaidOnce made;
+    made.write(w, number, [number](Writer &laid) { VoiceText::emptyWaveform(laid, number); });
+}
 
 // A keybank's values, in the order keybankLayout writes them.
 enum KeybankField {
