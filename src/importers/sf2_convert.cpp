@@ -1049,8 +1049,11 @@ int buildVoice(sf2_Context &c, std::uint32_t index)
     return result;
 }
 
-// The information, voice set and effects of the voice and its end (in the
-// library's layout, with the waveforms before the end), added to c.text.
+// The information, voice set and effects of the voice added to c.text, and
+// its end: in the library's layout after the waveforms, in c.waveforms,
+// which follow c.text in the voice file (the copy of them into c.text is
+// left to those who want the voice whole, see sf2_MakeOneVoiceFile); in the
+// converter's, in c.text (c.waveforms is then empty).
 void finishVoice(sf2_Context &c)
 {
     using VoiceText::integer;
@@ -1073,15 +1076,21 @@ void finishVoice(sf2_Context &c)
         VoiceText::Library::information(w, info);
         VoiceText::Library::voiceSetSection(w, c.drum);
         VoiceText::Library::effectSet(w, effects);
-        c.text += c.waveforms;
-        // Its room kept for the next voice.
-        c.waveforms.clear();
+        c.waveforms += "</uvf:voiceData>\n";
     } else {
         VoiceText::information(w, info);
         VoiceText::voiceSetSection(w, VoiceText::voiceSet(c.drum));
         VoiceText::effectSet(w, effects);
+        c.text += "</uvf:voiceData>\n";
     }
-    c.text += "</uvf:voiceData>\n";
+}
+
+// The voice built and finished: its text in c.text, then c.waveforms.
+int buildAndFinishVoice(sf2_Context &c, std::uint32_t index)
+{
+    const int result = buildVoice(c, index);
+    finishVoice(c);
+    return result;
 }
 
 }  // namespace
@@ -1112,8 +1121,10 @@ int sf2_MakeOneWaveFile(sf2_Context &c, std::uint32_t waveIndex, sf2_SampleHeade
 
 int sf2_MakeOneVoiceFile(sf2_Context &c, std::uint32_t index)
 {
-    const int result = buildVoice(c, index);
-    finishVoice(c);
+    const int result = buildAndFinishVoice(c, index);
+    c.text += c.waveforms;
+    // Its room kept for the next voice.
+    c.waveforms.clear();
     return result;
 }
 
@@ -1489,7 +1500,7 @@ int placeWave(sf2_Context &c, std::uint32_t waveIndex, Event &e, PreparedWaves &
 
 // The voice of preset header `index` built ahead: its effects performed in
 // order on the calling thread's context, whose preset fields are set as for
-// a build of its own, and its text taken. Answers as sf2_MakeOneVoiceFile,
+// a build of its own, and its text taken. Answers as buildAndFinishVoice,
 // with the context as that build would have left it.
 int takeBuilt(sf2_Context &c, Built &b, std::uint32_t index, PreparedWaves *prepared)
 {
@@ -1882,27 +1893,30 @@ struct VoiceFile {
     }
 };
 
-// The voice's text into its file: into the room the file lends at its end
-// when it lends some (its pages taken at once: a bank's voices are a hundred
-// megabytes of pages never touched before, and one call maps them for less
-// than a fault each), else through the stream.
-bool writeText(sf2_Files &files, std::FILE *file, const std::string &text)
+// The voice's text and the rest of it into its file: into the room the file
+// lends at its end when it lends some (its pages taken at once: a bank's
+// voices are a hundred megabytes of pages never touched before, and one
+// call maps them for less than a fault each), else through the stream.
+bool writeText(sf2_Files &files, std::FILE *file, const std::string &text, const std::string &rest)
 {
-    if (text.empty())
+    const std::size_t size = text.size() + rest.size();
+    if (size == 0)
         return true;
-    char *room = files.extend(file, text.size());
+    char *room = files.extend(file, size);
     if (!room)
-        return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        return std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+               std::fwrite(rest.data(), 1, rest.size(), file) == rest.size();
 #ifdef MADV_POPULATE_WRITE
     // Whole pages inside the room only; where the system cannot, the copy
     // takes them as it goes.
     const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     const std::uintptr_t from = (std::uintptr_t(room) + page - 1) & ~(page - 1);
-    const std::uintptr_t to = (std::uintptr_t(room) + text.size()) & ~(page - 1);
+    const std::uintptr_t to = (std::uintptr_t(room) + size) & ~(page - 1);
     if (to > from)
         madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
 #endif
     std::memcpy(room, text.data(), text.size());
+    std::memcpy(room + text.size(), rest.data(), rest.size());
     return true;
 }
 
@@ -2079,10 +2093,10 @@ int convertPreset(sf2_Context &c, std::size_t i, Ahead &ahead)
     VoiceFile voice{out, path, out.create(path, false)};
     if (!voice.file)
         return stop(c, "sf2_MakeVoiceFile error.\n");
-    const int result = ahead.active() ? ahead.take(c, i, entry.index) : sf2_MakeOneVoiceFile(c, entry.index);
+    const int result = ahead.active() ? ahead.take(c, i, entry.index) : buildAndFinishVoice(c, entry.index);
     if (stopAfterVoice(c) != 0)
         return -1;
-    const bool wrote = writeText(out, voice.file, c.text);
+    const bool wrote = writeText(out, voice.file, c.text, c.waveforms);
     if (!voice.close() || !wrote)
         return stop(c, "sf2_MakeVoiceFile error.\n");
     voice.keep = true;

@@ -124,9 +124,10 @@ struct sf2_Context {
 
     // Per preset.
     std::string text;  // the voice file being written
-    // In the library's layout: the waveforms, written after the rest; the
-    // samples they name; and whether this voice went back to the
-    // converter's layout.
+    // In the library's layout: the waveforms, written after the rest (and
+    // the voice's end after them, until the conversion writes the voice
+    // file or sf2_MakeOneVoiceFile puts them in c.text); the samples they
+    // name; and whether this voice went back to the converter's layout.
     std::string waveforms;
     std::uint32_t samples = 0;
     bool ownLayout = false;
