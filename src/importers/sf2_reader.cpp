@@ -809,14 +809,19 @@ void sf2_CutEndSpaceStr(char *name)
 
 void sf2_CleanName(char *name)
 {
+    // What each byte becomes, looked up once: a name is cleaned for every
+    // keybank and wave file.
+    static const std::array<char, 256> cleaned = [] {
+        std::array<char, 256> made{};
+        for (int c = 0; c < 256; ++c)
+            made[std::size_t(c)] = (c != 0 && std::strchr("\"*/:<>?\\|", c)) || c >= 0x7F ? '_'
+                                   : c >= 0x01 && c <= 0x1E                          ? ' '
+                                                                                     : char(c);
+        return made;
+    }();
     sf2_CutEndSpaceStr(name);
-    for (int i = 0; i < 20 && name[i]; ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (std::strchr("\"*/:<>?\\|", c) || c >= 0x7F)
-            name[i] = '_';
-        else if (c >= 0x01 && c <= 0x1E)
-            name[i] = ' ';
-    }
+    for (int i = 0; i < 20 && name[i]; ++i)
+        name[i] = cleaned[static_cast<unsigned char>(name[i])];
     if (name[0] == '.' || name[0] == ' ')
         name[0] = '_';
 }
