@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QtDebug>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -133,7 +134,57 @@ QElapsedTimer timer;
 // its own.
 QString reportTag;
 
-void report(const char *name, const QString &first, const QString &second)
+// A message of two arguments as QString::arg(first, second) makes it, its
+// format read once: arg() puts both in place in one pass, whatever they
+// hold, so the message is the pieces of the format around where they go.
+// A format where they do not go once each, in order, is left to arg().
+class TwoArguments {
+public:
+    explicit TwoArguments(const QString &format) : m_format(format)
+    {
+        // Private-use characters no message holds mark the places.
+        const QChar first(0xE000), second(0xE001);
+        if (format.contains(first) || format.contains(second))
+            return;
+        const QString laid = format.arg(QString(first), QString(second));
+        const int a = laid.indexOf(first), b = laid.indexOf(second);
+        if (a < 0 || b < a || laid.indexOf(first, a + 1) >= 0 || laid.indexOf(second, b + 1) >= 0)
+            return;
+        m_before = laid.left(a);
+        m_between = laid.mid(a + 1, b - a - 1);
+        m_after = laid.mid(b + 1);
+        m_split = true;
+    }
+    QString arg(const QString &first, const QString &second) const
+    {
+        if (!m_split)
+            return m_format.arg(first, second);
+        QString made;
+        made.reserve(m_before.size() + first.size() + m_between.size() + second.size() + m_after.size());
+        made += m_before;
+        made += first;
+        made += m_between;
+        made += second;
+        made += m_after;
+        return made;
+    }
+
+private:
+    QString m_format, m_before, m_between, m_after;
+    bool m_split = false;
+};
+
+// `bytes` (UTF-8) appended to `line`: ASCII as it stands, without a string
+// of its own, as the converter's names are.
+void appendText(QString &line, const std::string &bytes)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        line.append(QLatin1String(bytes.data(), int(bytes.size())));
+    else
+        line.append(QString::fromUtf8(bytes.data(), int(bytes.size())));
+}
+
+void report(const char *name, const std::string &first, const std::string &second)
 {
     const qint64 ms = timer.isValid() ? timer.elapsed() : 0;
     timer.restart();
@@ -146,9 +197,9 @@ void report(const char *name, const QString &first, const QString &second)
     line += QLatin1Char(' ');
     line += step;
     line += QLatin1Char('\t');
-    line += first;
+    appendText(line, first);
     line += QLatin1Char(',');
-    line += second;
+    appendText(line, second);
     line += QLatin1Char('\t');
     line += QString::number(ms);
     const QMessageLogContext context(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC, "default");
@@ -191,20 +242,20 @@ int convert(const QString &source, const QString &folder, const QString &logPath
         return kImportError;
     reportTag = QCoreApplication::translate("QObject", "SF2:log");
     // The message of every keybank's sample, translated once.
-    const QString processing = QCoreApplication::translate("QObject", "Processing [%1 / %2]");
+    const TwoArguments processing(QCoreApplication::translate("QObject", "Processing [%1 / %2]"));
     if (!QFileInfo(source).isFile() || !QFile(source).open(QIODevice::ReadOnly))
         return kImportError;
 
     Importers::sf2_Callbacks callbacks;
     callbacks.bank = [](const std::string &bankName) {
         timer.start();
-        report("onMakingPack", QString(), text(bankName));
+        report("onMakingPack", std::string(), bankName);
         currentProgress->setMessage(
             QCoreApplication::translate("QObject", "Processing pack (%1) ...").arg(text(bankName)));
     };
     callbacks.voiceFile = [&summary](const std::string &voiceFile, const std::string &presetName, std::uint16_t preset,
                              std::uint16_t bank, bool drum, std::uint8_t &program, std::uint8_t &bankLsb) {
-        report("onMakingVoiceFile", text(voiceFile), text(presetName));
+        report("onMakingVoiceFile", voiceFile, presetName);
         if (allocator.allocate(text(voiceFile), text(presetName), preset, bank, drum, program, bankLsb))
             return 0;
         ++summary.skipped;
@@ -231,7 +282,7 @@ int convert(const QString &source, const QString &folder, const QString &logPath
     callbacks.failure = [&summary](const std::string &reason) { summary.reason = text(reason); };
     callbacks.voiceResult = [&summary](const std::string &voiceFile, const std::string &presetName, int,
                                        std::uint32_t notConverted, std::uint32_t total, const std::string &why) {
-        report("onCnvVoiceRslt", text(voiceFile), text(presetName));
+        report("onCnvVoiceRslt", voiceFile, presetName);
         ++summary.voices;
         summary.totalZones += total;
         const std::uint32_t converted = total > notConverted ? total - notConverted : 0;
@@ -249,14 +300,18 @@ int convert(const QString &source, const QString &folder, const QString &logPath
         qWarning().noquote() << QStringLiteral("SoundFont %1").arg(loss);
     };
     callbacks.waveFile = [](const std::string &waveFile, const std::string &sampleName) {
-        report("onMakingWaveFile", text(waveFile), text(sampleName));
+        report("onMakingWaveFile", waveFile, sampleName);
         return 0;
     };
     // The events waiting (a cancel among them) are seen every few
     // milliseconds: a bank's thousands of samples each take a moment only.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    callbacks.progress = [&sinceEvents, &processing](const std::string &presetName, const std::string &sampleName) {
+    // The preset's name as text, made again only when the preset changes.
+    std::string lastPreset;
+    QString lastPresetText;
+    callbacks.progress = [&sinceEvents, &processing, &lastPreset, &lastPresetText](const std::string &presetName,
+                                                                                   const std::string &sampleName) {
         constexpr qint64 kEventsEveryMs = 10;
         if (sinceEvents.elapsed() >= kEventsEveryMs) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -265,7 +320,11 @@ int convert(const QString &source, const QString &folder, const QString &logPath
         // Stopped: the sample is not announced, nor converted.
         if (currentProgress->isCancel())
             return 1;
-        currentProgress->setMessage(processing.arg(text(presetName), text(sampleName)));
+        if (presetName != lastPreset || lastPresetText.isNull()) {
+            lastPreset = presetName;
+            lastPresetText = text(presetName);
+        }
+        currentProgress->setMessage(processing.arg(lastPresetText, text(sampleName)));
         return currentProgress->isCancel() ? 1 : 0;
     };
 
