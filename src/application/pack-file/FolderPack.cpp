@@ -403,7 +403,8 @@ std::size_t findLastIn(std::string_view text, std::string_view what)
         back[static_cast<unsigned char>(what[i])] = i;
     std::size_t at = text.size() - n;
     for (;;) {
-        if (std::memcmp(text.data() + at, what.data(), n) == 0)
+        // The first byte alone rules out most places.
+        if (text[at] == what[0] && std::memcmp(text.data() + at, what.data(), n) == 0)
             return at;
         const std::size_t step = back[static_cast<unsigned char>(text[at])];
         if (step > at)
