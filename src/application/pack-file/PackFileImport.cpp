@@ -1912,7 +1912,8 @@ bool Importer::planKnown(const Database::KeyType &key, const BankMap &bankMap, c
         if (name != waveKey) {
             // The library writes a name as a text field: one that needs an
             // entity is left to it.
-            if (name.find_first_of("&<>\"") != std::string::npos)
+            const auto needsEntity = [](char c) { return c == '&' || c == '<' || c == '>' || c == '"'; };
+            if (std::any_of(name.begin(), name.end(), needsEntity))
                 return false;
             changed = true;
             renamed.emplace_back(span, std::move(name));
