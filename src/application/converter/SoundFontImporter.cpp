@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <functional>
 #include <vector>
 
@@ -201,7 +202,9 @@ void report(const char *name, const std::string &first, const std::string &secon
     line += QLatin1Char(',');
     appendText(line, second);
     line += QLatin1Char('\t');
-    line += QString::number(ms);
+    char digits[24];
+    const char *const end = std::to_chars(digits, digits + sizeof digits, ms).ptr;
+    line += QLatin1String(digits, int(end - digits));
     const QMessageLogContext context(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC, "default");
     qt_message_output(QtDebugMsg, context, line);
 }
