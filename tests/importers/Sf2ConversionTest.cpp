@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -682,6 +683,36 @@ TEST_F(ImporterTest, ProgramNumbersPerKindAndNamesAfterThePresets)
         EXPECT_NE(v->find("<voiceLsb>7</voiceLsb>"), std::string::npos);
     EXPECT_TRUE(progress.messages.contains(QStringLiteral("Processing pack (Test Bank) ...")));
     EXPECT_TRUE(QDir(out.path()).exists(QStringLiteral("sample0000000000.APCp")));
+}
+
+// The converter's step records ("SF2:log") carry the names as they stand: a
+// sample or preset name that holds a placeholder ("%1") is not taken for
+// one of the record's own arguments.
+TEST_F(ImporterTest, StepRecordsCarryNamesHoldingPlaceholdersAsTheyStand)
+{
+    static QStringList records;
+    records.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtDebugMsg && text.contains(QLatin1String("SF2:log")))
+                records << text;
+        });
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true"));
+    Bank b = Bank::simple();
+    b.samples.front().name = "Wave %1 %2";
+    b.presets.front().name = "Preset %1";
+    const int result = import(b);
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_EQ(result, 0);
+    const auto recorded = [](const char *step, const char *name) {
+        for (const QString &record : records)
+            if (record.contains(QLatin1String(step)) && record.contains(QLatin1String(name)))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(recorded("onMakingWaveFile", ",Wave %1 %2\t")) << records.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(recorded("onMakingVoiceFile", ",Preset %1\t")) << records.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ImporterTest, PresetsBeyondTheProgramNumbersAreSkipped)
