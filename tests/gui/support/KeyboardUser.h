@@ -10,6 +10,7 @@
 
 #include "gui/screens/choosers/PackPropertyDialog.h"
 #include "gui/screens/framework/UserAnswers.h"
+#include "gui/support/KeyedBoxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,8 +47,8 @@ inline int execFromTheKeyboard(QMessageBox &box, const std::function<BoxKey(QWid
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, &box, [&] {
-        QWidget *focus = QApplication::focusWidget();
-        if (!box.isVisible() || !focus || focus->window() != &box)
+        QWidget *const focus = keyboardIn(box);
+        if (!focus)
             return;
         const BoxKey press = next(focus);
         if (press.answers)

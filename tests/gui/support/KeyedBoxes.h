@@ -18,6 +18,14 @@
 
 namespace GuiTest {
 
+// The widget with the keyboard focus while the shown box holds it; null
+// while the box is hidden or the focus lies elsewhere.
+inline QWidget *keyboardIn(const QMessageBox &box)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return box.isVisible() && focus && focus->window() == &box ? focus : nullptr;
+}
+
 // One box as it showed.
 struct SeenBox {
     QString title;
@@ -53,8 +61,8 @@ private:
         QTimer watch;
         watch.setInterval(5);
         QObject::connect(&watch, &QTimer::timeout, &box, [&] {
-            QWidget *focus = QApplication::focusWidget();
-            if (!box.isVisible() || !focus || focus->window() != &box)
+            QWidget *const focus = keyboardIn(box);
+            if (!focus)
                 return;
             watch.stop();
             if (auto *button = qobject_cast<QAbstractButton *>(focus)) {
