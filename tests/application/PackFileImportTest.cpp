@@ -788,6 +788,12 @@ TEST(PackFileHeldBody, ReadsNoHeaderOrEntryOutOfTheTail)
     // An entry behind the content, in the tail.
     const std::string behind = chunkOf("FBIN", std::string(40, 'w')) + chunkOf("EICO", "T010");
     EXPECT_FALSE(PackFile::Detail::readHeldBody(behind.data(), behind.size(), behind.size() - 2, held));
+    // Zero bytes the reader takes for none behind the content, in the tail:
+    // not looked at.
+    const std::string padded = head + chunkOf("FBIN", std::string(41, 'w')) + std::string(4, '\0');
+    EXPECT_FALSE(PackFile::Detail::readHeldBody(padded.data(), padded.size(), head.size() + 8 + 10, held));
+    // The same padding in memory is read as the reader reads it.
+    EXPECT_TRUE(PackFile::Detail::readHeldBody(padded.data(), padded.size(), padded.size(), held));
 }
 
 // An entry's text is what the pack entry reader makes of its chunk.

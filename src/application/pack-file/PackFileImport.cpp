@@ -1375,7 +1375,11 @@ bool readHeldBody(const char *data, std::size_t size, std::size_t held, HeldBody
         position = std::min((position + 3) / 4 * 4, size);
         const std::size_t left = size - position;
         if (left < 8) {
-            // The end, or zero bytes the reader takes for none.
+            // The end, or zero bytes the reader takes for none; bytes that
+            // lie in the tail are not in memory to be looked at: the reader
+            // takes the body.
+            if (left > 0 && size > held)
+                return false;
             if (!std::all_of(data + position, data + size, [](char b) { return b == 0; }))
                 return false;
             break;
