@@ -2,6 +2,9 @@
 
 #include "AsideWriter.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Database {
 namespace KeyRules {
 
@@ -17,16 +20,48 @@ bool onlyDots(const std::string &text)
     return text.find_first_not_of('.') == std::string::npos;
 }
 
+// Keys are read eight bytes at a time: a word holds a byte B exactly when
+// the word XOR B repeated has a zero byte, which the borrow test below
+// tells (it may point at the wrong byte, never at none or at one too many).
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+constexpr std::uint64_t zeroBytes(std::uint64_t word)
+{
+    return (word - kOnes) & ~word & kHighs;
+}
+
+// Whether the bytes hold NUL, TAB, CR or LF, or, with `slash`, a "/".
+bool holdsForbidden(const char *text, std::size_t size, bool slash)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, sizeof word);
+        std::uint64_t found = zeroBytes(word) | zeroBytes(word ^ (kOnes * '\t')) |
+                              zeroBytes(word ^ (kOnes * '\r')) | zeroBytes(word ^ (kOnes * '\n'));
+        if (slash)
+            found |= zeroBytes(word ^ (kOnes * '/'));
+        if (found != 0)
+            return true;
+    }
+    for (; i < size; ++i)
+        if (isForbiddenByte(text[i]) || (slash && text[i] == '/'))
+            return true;
+    return false;
+}
+
+// Whether a component's length and dots allow it: not empty, not "." or "..".
+bool isNamedPart(const char *text, std::size_t size)
+{
+    return size != 0 && !(size == 1 && text[0] == '.') && !(size == 2 && text[0] == '.' && text[1] == '.');
+}
+
 // One component of a key, read where it lies in the key: every query checks
 // its key, and a copy of each component was most of that.
 bool isValidPart(const char *text, std::size_t size)
 {
-    if (size == 0 || (size == 1 && text[0] == '.') || (size == 2 && text[0] == '.' && text[1] == '.'))
-        return false;
-    for (std::size_t i = 0; i < size; ++i)
-        if (text[i] == '/' || isForbiddenByte(text[i]))
-            return false;
-    return true;
+    return isNamedPart(text, size) && !holdsForbidden(text, size, true);
 }
 
 } // namespace
@@ -59,17 +94,20 @@ bool isValidComponent(const std::string &component)
 
 bool isValidKey(const KeyType &key)
 {
-    if (key.empty())
+    if (key.empty() || holdsForbidden(key.data(), key.size(), false))
         return false;
-    std::string::size_type start = 0;
+    // No byte is forbidden: what is left to check is where the "/" stand.
+    const char *const text = key.data();
+    const char *const end = text + key.size();
+    const char *start = text;
     while (true) {
-        const auto slash = key.find('/', start);
-        const std::string::size_type end = slash == std::string::npos ? key.size() : slash;
-        if (!isValidPart(key.data() + start, end - start))
+        const void *found = std::memchr(start, '/', static_cast<std::size_t>(end - start));
+        const char *const stop = found ? static_cast<const char *>(found) : end;
+        if (!isNamedPart(start, static_cast<std::size_t>(stop - start)))
             return false;
-        if (slash == std::string::npos)
+        if (stop == end)
             return true;
-        start = slash + 1;
+        start = stop + 1;
     }
 }
 

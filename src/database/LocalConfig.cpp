@@ -36,12 +36,20 @@ std::string *Serializer::operator()(const Tag &tag, std::string *out) const
 {
     // Every field keeps its delimiter, so a record always holds seven fields
     // and a tag with an empty title cannot shift its fields when read back.
-    Record record(*out);
-    record.at(0) = tag.title;
-    for (const std::string *field : {&tag.type, &tag.text3, &tag.text4, &tag.created,
-                                     &tag.modified, &tag.icon})
-        record.str() += Csv::delimiter + *field;
-    *out = record.str();
+    // Made in place: the title takes the place of the first field of what
+    // `out` holds, and each further field follows its delimiter.
+    std::string &text = *out;
+    const std::string::size_type stop = text.find(Csv::delimiter);
+    text.replace(0, stop == std::string::npos ? text.size() : stop, tag.title);
+    const std::string *const rest[] = {&tag.type, &tag.text3, &tag.text4, &tag.created, &tag.modified, &tag.icon};
+    std::string::size_type size = text.size();
+    for (const std::string *field : rest)
+        size += 1 + field->size();
+    text.reserve(size);
+    for (const std::string *field : rest) {
+        text += Csv::delimiter;
+        text += *field;
+    }
     return out;
 }
 

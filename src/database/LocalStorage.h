@@ -156,7 +156,15 @@ private:
         Tag tag;
         Tag made;
         bool written = false;
+        // Whether the row is one that toFileKey gives (the pack's own, or a
+        // valid name that is none of the store's own files).
+        bool named = false;
     };
+    // Whether `key` names the row `decoded` keeps, as toFileKey would tell.
+    bool names(const KeyType &key, const DecodedRow &decoded) const;
+    // The row kept for the key's kind (the pack's own or an item's) when it
+    // is the key's row; null otherwise.
+    std::shared_ptr<const DecodedRow> keptFor(const KeyType &key) const;
 
     const StorageT *store_;
     std::string folder_;
@@ -384,10 +392,14 @@ public:
 private:
     // The pack of this store open under the key; null for none (or an archive).
     const Pack *openPack(const KeyType &key) const;
+    // `_query` for a key known to be valid and not empty.
+    std::shared_ptr<IBlob> queryValid(const KeyType &key) const;
 
     std::string path_;
     std::shared_ptr<LocalRoot> root_;
-    mutable std::map<KeyType, std::shared_ptr<IPack>> packs_;
+    // Ordered by std::less<> so that an item's pack is found from the part of
+    // its key that names it.
+    mutable std::map<KeyType, std::shared_ptr<IPack>, std::less<>> packs_;
     mutable bool newPacksUnfinished_ = false;
     mutable Detail::ChangeJournal *newPacksJournal_ = nullptr;
 };

@@ -21,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -308,27 +309,54 @@ KeyType LocalProxy<StorageT>::blob(const std::string &name) const
 }
 
 template <typename StorageT>
+bool LocalProxy<StorageT>::names(const KeyType &key, const DecodedRow &decoded) const
+{
+    const KeyType &own = pack_;
+    if (!decoded.named || own.empty())
+        return false;
+    if (decoded.row == own)
+        return key == own;
+    // "P/F" for this pack P and the row F, read where it lies in the key.
+    return key.size() == own.size() + 1 + decoded.row.size() && key[own.size()] == '/' &&
+           key.compare(0, own.size(), own) == 0 &&
+           key.compare(own.size() + 1, KeyType::npos, decoded.row) == 0;
+}
+
+template <typename StorageT>
+std::shared_ptr<const typename LocalProxy<StorageT>::DecodedRow>
+LocalProxy<StorageT>::keptFor(const KeyType &key) const
+{
+    std::shared_ptr<const DecodedRow> decoded = std::atomic_load(key == pack_ ? &ownRow_ : &lastRow_);
+    return decoded && names(key, *decoded) ? decoded : nullptr;
+}
+
+template <typename StorageT>
 Tag *LocalProxy<StorageT>::tag(const KeyType &key, Tag *out) const
 {
     if (!index_)
         return out;
-    const KeyType row = toFileKey(key);
-    const std::string record = row.empty() ? std::string() : index_->query(row);
+    static const std::string none;
+    // The row kept names the key most often: its name is taken from there,
+    // with no copy of it made out of the key.
+    const std::shared_ptr<const DecodedRow> known = keptFor(key);
+    KeyType made;
+    if (!known)
+        made = toFileKey(key);
+    const KeyType &row = known ? known->row : made;
+    const std::string *const found = row.empty() ? nullptr : index_->value(row);
+    const std::string &record = found ? *found : none;
     // The tag is the record's alone: the same record decodes the same.
     std::shared_ptr<const DecodedRow> *const kept = row.empty() ? nullptr : row == key ? &ownRow_ : &lastRow_;
-    if (kept) {
-        const std::shared_ptr<const DecodedRow> decoded = std::atomic_load(kept);
-        if (decoded && decoded->row == row && decoded->record == record) {
-            *out = decoded->tag;
-            return out;
-        }
+    if (known && known->record == record) {
+        *out = known->tag;
+        return out;
     }
     LocalConfig::Serializer()(record, out);
     if (out->icon.empty())
         Application::Config::LocalStorage::TagSerializer::fixIcon(out);
     if (kept)
-        std::atomic_store(kept, std::shared_ptr<const DecodedRow>(
-                                    std::make_shared<DecodedRow>(DecodedRow{row, record, *out, Tag(), false})));
+        std::atomic_store(kept, std::shared_ptr<const DecodedRow>(std::make_shared<DecodedRow>(
+                                    DecodedRow{known ? known->row : std::move(made), record, *out, Tag(), false, true})));
     return out;
 }
 
@@ -337,7 +365,11 @@ bool LocalProxy<StorageT>::hasTag(const KeyType &key) const
 {
     if (!index_)
         return false;
-    const KeyType row = toFileKey(key);
+    const std::shared_ptr<const DecodedRow> known = keptFor(key);
+    KeyType made;
+    if (!known)
+        made = toFileKey(key);
+    const KeyType &row = known ? known->row : made;
     const std::string *const record = row.empty() ? nullptr : index_->value(row);
     if (!record)
         return false;
@@ -376,7 +408,11 @@ template <typename StorageT>
 LocalProxy<StorageT> &LocalProxy<StorageT>::setTag(const KeyType &key, const Tag &tag)
 {
     const std::uint64_t before = indexWrites();
-    add(toFileKey(key), tag);
+    // The row kept is held here: `add` may replace it.
+    if (const std::shared_ptr<const DecodedRow> known = keptFor(key))
+        add(known->row, tag);
+    else
+        add(toFileKey(key), tag);
     settle(before);
     return *this;
 }
@@ -435,8 +471,9 @@ LocalProxy<StorageT> &LocalProxy<StorageT>::add(const KeyType &fileKey, const Ta
     std::string record;
     LocalConfig::Serializer()(stored, &record);
     index_->assign(fileKey, record);
+    const bool named = fileKey == pack_ || (KeyRules::isValidComponent(fileKey) && !KeyRules::isReservedName(fileKey));
     std::atomic_store(kept, std::shared_ptr<const DecodedRow>(std::make_shared<DecodedRow>(
-                                DecodedRow{fileKey, std::move(record), std::move(stored), tag, true})));
+                                DecodedRow{fileKey, std::move(record), std::move(stored), tag, true, named})));
     return *this;
 }
 
@@ -687,7 +724,9 @@ public:
         if (tag_.modified.empty())
             tag_.modified = tag_.created;
         key_ = newKey;
-        proxy_->add(*item_);
+        // The item's row is this state's tag under the new key (what the
+        // item's own tag and key answer now).
+        proxy_->add(proxy_->toFileKey(newKey), tag_);
     }
     KeyType key() const override { return key_; }
     void add(const IBlob &item) override { childs_.push_back(item.key()); }
@@ -1134,7 +1173,7 @@ std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::query(const KeyType &
         LOCALSTORE_LOG("LocalStorage::query", warning)("invalid key %s", key.c_str());
         return nullptr;
     }
-    const std::shared_ptr<IBlob> item = _query(key);
+    const std::shared_ptr<IBlob> item = queryValid(key);
     return item && item->exists() ? item : nullptr;
 }
 
@@ -1241,12 +1280,22 @@ std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::_query(const KeyType 
         return root_;
     if (!KeyRules::isValidKey(key))
         return nullptr;
-    if (KeyRules::isValidComponent(key)) {
+    return queryValid(key);
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::queryValid(const KeyType &key) const
+{
+    // A valid key without "/" is a pack's.
+    const auto slash = key.find('/');
+    if (slash == KeyType::npos) {
         if (root_->holds(key) || FileSystem::isDirectory(toPath(key)))
             return pack(key);
         return nullptr;
     }
-    const std::shared_ptr<IPack> owner = pack(KeyRules::packOf(key));
+    // The pack of an item is most often open: found without a copy of its key.
+    const auto open = packs_.find(std::string_view(key.data(), slash));
+    const std::shared_ptr<IPack> owner = open != packs_.end() ? open->second : pack(key.substr(0, slash));
     return owner ? owner->query(key) : nullptr;
 }
 

@@ -224,6 +224,69 @@ TEST_F(PacksStore, QueryHandsOutAnItemExactlyWhileItsRowDecodesToATrueTag)
     EXPECT_LT(handedOut, int(keys.size()));
 }
 
+// An item's tag read just before is kept with its row: keys that differ from
+// its key by a byte, or name another pack, or a row the store never hands out,
+// answer what a store that kept nothing answers for them.
+TEST_F(PacksStore, KeysBesideTheLastReadItemAnswerTheirOwnRows)
+{
+    const KeyType pack = newPack("Near")->key();
+    const KeyType other = newPack("Other")->key();
+    const KeyType key = put(pack, makeTag("Kept"), "x")->key();
+    const KeyType name = KeyRules::nameOf(key);
+    put(other, makeTag("Elsewhere"), "y");
+    // Hand-made rows beside it: a longer and a shorter name, a row named as
+    // the store's own file, and one under the pack's own name.
+    std::string text = readFile(path(pack + "/.index"));
+    for (const std::string &row : {name + "x", name.substr(0, name.size() - 1), std::string(".index")})
+        text += row + "\tRow " + row + "\tsty\t\t\t\t\t\n";
+    writeFile(path(pack + "/.index"), text);
+    const std::vector<KeyType> beside = {
+        key,
+        key + "x",
+        key.substr(0, key.size() - 1),
+        pack + "/.index",
+        pack + "/" + pack,
+        pack,
+        other + "/" + name,
+        pack + "//" + name,
+        pack + "/" + name + "/x",
+        name,
+        "",
+    };
+    // What each key answers with nothing kept: each read in a store opened
+    // afresh.
+    std::vector<Tag> alone;
+    std::vector<bool> existsAlone;
+    for (const KeyType &probe : beside) {
+        open();
+        const auto owner = std::dynamic_pointer_cast<IPack>(store->_query(pack));
+        ASSERT_NE(nullptr, owner);
+        Tag tag;
+        owner->query(probe)->tag(&tag);
+        alone.push_back(tag);
+        open();
+        existsAlone.push_back(std::dynamic_pointer_cast<IPack>(store->_query(pack))->query(probe)->exists());
+    }
+    // The same keys, each read right after the item's tag was.
+    open();
+    const auto owner = std::dynamic_pointer_cast<IPack>(store->_query(pack));
+    ASSERT_NE(nullptr, owner);
+    for (std::size_t i = 0; i < beside.size(); ++i) {
+        Tag kept;
+        owner->query(key)->tag(&kept);
+        EXPECT_EQ("Kept", kept.title);
+        Tag tag;
+        owner->query(beside[i])->tag(&tag);
+        EXPECT_EQ(alone[i], tag) << '"' << beside[i] << "\" answered \"" << tag.title << '"';
+        owner->query(key)->tag(&kept);
+        EXPECT_EQ(existsAlone[i], owner->query(beside[i])->exists()) << beside[i];
+    }
+    // Both kinds of answer are met.
+    EXPECT_EQ("Kept", alone[0].title);
+    EXPECT_EQ("Row " + name + "x", alone[1].title);
+    EXPECT_EQ("", alone[3].title);
+}
+
 TEST_F(PacksStore, PackFolderMissingFromTheRootListIsStillFound)
 {
     const KeyType pack = newPack("Hidden")->key();
@@ -517,6 +580,28 @@ TEST(KeyRules, Components)
     EXPECT_EQ("_.._x", KeyRules::toFileName("/../x"));
     EXPECT_EQ("", KeyRules::toFileName("...."));
     EXPECT_EQ("a_b_c", KeyRules::toFileName(std::string("a\x01" "b\\c")));
+}
+
+// Every byte value at every place of components and keys of many lengths:
+// only NUL, TAB, CR and LF (and "/" inside a component) refuse them.
+TEST(KeyRules, EveryForbiddenByteIsFoundWhereverItStands)
+{
+    const auto forbidden = [](int byte) { return byte == 0 || byte == '\t' || byte == '\r' || byte == '\n'; };
+    for (std::size_t length = 1; length <= 27; ++length)
+        for (std::size_t at = 0; at < length; ++at)
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string component(length, 'a');
+                component[at] = static_cast<char>(byte);
+                const bool dots = component.find_first_not_of('.') == std::string::npos && length <= 2;
+                const bool valid = !forbidden(byte) && byte != '/' && !dots;
+                ASSERT_EQ(valid, KeyRules::isValidComponent(component)) << length << " " << at << " " << byte;
+                // The same byte in the second component of a key, and in the first.
+                const std::string key = std::string(length % 9 + 1, 'p') + "/" + component;
+                const bool keyValid = !forbidden(byte) && !dots && !(byte == '/' && (at == 0 || at == length - 1));
+                ASSERT_EQ(keyValid, KeyRules::isValidKey(key)) << length << " " << at << " " << byte;
+                ASSERT_EQ(keyValid, KeyRules::isValidKey(component + "/" + std::string(length % 7 + 1, 'q')))
+                    << length << " " << at << " " << byte;
+            }
 }
 
 TEST(KeyRules, KeysAreValidComponentsJoinedBySlashes)
