@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,4 +114,58 @@ TEST(Namer, ContentNamesClashWithinOneExtension)
     EXPECT_EQ(namer("Guitar.S001.drm"), "Guitar.S001.drm");
     EXPECT_EQ(namer("Piano.S777.drm"), "Piano 001.S777.drm") << "another icon id still clashes";
     EXPECT_EQ(namer("Piano.S001.VCE"), "Piano.S001.VCE") << "extension groups are case-sensitive";
+}
+
+// Every request among names that differ in case, length and serial gets the
+// lowest free serial of the names whose base is the same but for the case
+// of ASCII letters, as a plain walk over the names finds it.
+TEST(Namer, TheCatalogueAgreesWithAWalkOverTheNames)
+{
+    const std::vector<std::string> bases{"a", "A", "ab", "aB", "Ab c", "AB C", "abc", "b", "", "a_", "A@", "a`",
+                                         "[", "{", "\xC3\xA9", "\xC3\x89", "Pad 12"};
+    std::vector<std::string> present;
+    for (std::size_t i = 0; i < bases.size(); ++i)
+        for (const char *serial : {"", " 001", " 002", " 004", " 000"})
+            if ((i * 7 + std::strlen(serial)) % 3 != 0)
+                present.push_back(bases[i] + serial);
+    const auto fold = [](const std::string &text) {
+        std::string out = text;
+        for (char &c : out)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        return out;
+    };
+    const auto walk = [&](const std::string &request) {
+        Namer::Detail::Token asked;
+        asked.assign(request);
+        std::vector<bool> taken(1000, false);
+        bool same = false;
+        for (const std::string &name : present) {
+            Namer::Detail::Token token;
+            token.assign(name);
+            if (fold(token.base) != fold(asked.base))
+                continue;
+            same = true;
+            taken[token.serial.empty() ? 0 : std::stoul(token.serial)] = true;
+        }
+        if (!same || !taken[asked.serial.empty() ? 0 : std::stoul(asked.serial)])
+            return request;
+        for (int number = 1; number <= 999; ++number)
+            if (!taken[static_cast<std::size_t>(number)]) {
+                char serial[8];
+                std::snprintf(serial, sizeof serial, " %03d", number);
+                return asked.base + serial;
+            }
+        return std::string();
+    };
+    const auto namer = packNamer(present);
+    ContentNamer content;
+    for (const std::string &name : present)
+        content.push_back(name + ".S001.vce");
+    for (const std::string &base : bases)
+        for (const char *serial : {"", " 001", " 003", " 000"})
+            for (const std::string &request : {base + serial, fold(base) + serial}) {
+                EXPECT_EQ(namer(request), walk(request)) << request;
+                EXPECT_EQ(content(request + ".S020.vce"), walk(request) + ".S020.vce") << request;
+            }
 }

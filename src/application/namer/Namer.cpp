@@ -5,7 +5,6 @@
 
 #include <QMessageLogger>
 
-#include <array>
 #include <cctype>
 #include <cstdio>
 
@@ -63,28 +62,34 @@ std::string Token::toString() const
     return text;
 }
 
-bool Token::Comparer::operator()(const Token &a, const Token &b) const
+std::size_t Catalog::BaseHash::operator()(const std::string &base) const
 {
-    const std::size_t n = std::min(a.base.size(), b.base.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char x = upper(a.base[i]);
-        const unsigned char y = upper(b.base[i]);
-        if (x != y)
-            return x < y;
-    }
-    return a.base.size() < b.base.size();
+    std::size_t hash = 1469598103934665603ull;
+    for (const char c : base)
+        hash = (hash ^ upper(c)) * 1099511628211ull;
+    return hash;
+}
+
+bool Catalog::BaseEqual::operator()(const std::string &a, const std::string &b) const
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    return true;
 }
 
 Catalog &Catalog::insert(const Token &token)
 {
-    m_groups[token.extension].insert(token);
+    m_groups[token.extension][token.base].set(static_cast<std::size_t>(toSerial(token.serial)));
     return *this;
 }
 
 bool Catalog::isExist(const Token &token) const
 {
     const auto group = m_groups.find(token.extension);
-    return group != m_groups.end() && group->second.count(token) > 0;
+    return group != m_groups.end() && group->second.count(token.base) > 0;
 }
 
 int Catalog::toSerial(const std::string &serial)
@@ -108,12 +113,10 @@ std::string Catalog::toUnique(const Token &token) const
     const auto group = m_groups.find(token.extension);
     if (group == m_groups.end())
         return token.toString();
-    const auto range = group->second.equal_range(token);
-    if (range.first == range.second)
+    const auto same = group->second.find(token.base);
+    if (same == group->second.end())
         return token.toString();
-    std::array<bool, 1000> taken{};
-    for (auto it = range.first; it != range.second; ++it)
-        taken[static_cast<std::size_t>(toSerial(it->serial))] = true;
+    const Serials &taken = same->second;
     if (!taken[static_cast<std::size_t>(toSerial(token.serial))])
         return token.toString();
     for (int number = 1; number <= 999; ++number) {

@@ -7,9 +7,11 @@
 #include "foundation/store/Tag.h"
 #include "model-specs/ContentFileName.h"
 
+#include <bitset>
+#include <cstddef>
 #include <map>
-#include <set>
 #include <string>
+#include <unordered_map>
 
 namespace Application {
 namespace Namer {
@@ -25,11 +27,6 @@ struct Token {
     Token &assign(const std::string &name);
     Token &assign(const std::string &name, const std::string &iconId, const std::string &extension);
     std::string toString() const;
-
-    // Orders by base alone, ASCII letters without regard to case.
-    struct Comparer {
-        bool operator()(const Token &a, const Token &b) const;
-    };
 };
 
 class Catalog {
@@ -44,7 +41,17 @@ public:
 private:
     static int toSerial(const std::string &serial);
 
-    std::map<std::string, std::multiset<Token, Token::Comparer>> m_groups;
+    // Bases that differ only in the case of ASCII letters are one base:
+    // hashed alike and equal.
+    struct BaseHash {
+        std::size_t operator()(const std::string &base) const;
+    };
+    struct BaseEqual {
+        bool operator()(const std::string &a, const std::string &b) const;
+    };
+    // Per extension, per base: the serials taken (0 for none).
+    using Serials = std::bitset<1000>;
+    std::map<std::string, std::unordered_map<std::string, Serials, BaseHash, BaseEqual>> m_groups;
 };
 
 template <typename T>
