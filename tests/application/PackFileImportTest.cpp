@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <cerrno>
@@ -817,5 +818,35 @@ TEST(PackFileHeldBody, EntryTextsAreThoseOfTheEntryReader)
             return out.write(text.data(), std::streamsize(text.size()));
         });
         EXPECT_EQ(PackFile::Detail::entryText(text.data(), text.size()), IO::Detail::toSafeString(chunk)) << text;
+    }
+}
+
+// Plain ASCII texts too, whatever the local encoding writes them as (some
+// encodings keep ASCII, others do not).
+TEST(PackFileHeldBody, EntryTextsFollowTheLocalEncoding)
+{
+    std::string ascii;
+    for (char c = 0x20; c < 0x7F; ++c)
+        ascii += c;
+    const std::string texts[] = {ascii, "Grand Piano", "A", std::string("Pad\0", 4), "Pad\x7f", "~"};
+    QTextCodec *const before = QTextCodec::codecForLocale();
+    struct Restore {
+        QTextCodec *codec;
+        ~Restore() { QTextCodec::setCodecForLocale(codec); }
+    } restore{before};
+    // UTF-16 writes no ASCII character as its own byte; the toolkit has it.
+    ASSERT_NE(QTextCodec::codecForName("UTF-16"), nullptr);
+    for (const char *name : {"UTF-8", "ISO-8859-1", "UTF-16", "UTF-32BE", "IBM 037", "Shift_JIS", "UTF-8"}) {
+        QTextCodec *const codec = QTextCodec::codecForName(name);
+        if (!codec)
+            continue;
+        QTextCodec::setCodecForLocale(codec);
+        for (const std::string &text : texts) {
+            const IO::Chunk chunk(IO::Id::ETIT, text.size(), [text](std::ostream &out) -> std::ostream & {
+                return out.write(text.data(), std::streamsize(text.size()));
+            });
+            EXPECT_EQ(PackFile::Detail::entryText(text.data(), text.size()), IO::Detail::toSafeString(chunk))
+                << name << ": " << text;
+        }
     }
 }

@@ -39,6 +39,7 @@
 #include <QMessageLogger>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <atomic>
@@ -179,6 +180,7 @@ public:
             // The bytes in memory, then the tail's.
             const std::size_t inMemory = at < held ? held - at : 0;
             std::vector<FolderPack::Range> ranges;
+            ranges.reserve(2);
             ranges.push_back({inMemory > 0 ? m_bytes.data + at : nullptr, inMemory, Importers::sf2_Tail(), 0});
             ranges.push_back({nullptr, length - inMemory, m_bytes.tail, at > held ? at - held : 0});
             m_buffer = std::make_unique<RangeBuf>(ranges);
@@ -1341,6 +1343,38 @@ void Importer::pushBack(const IO::Chunk &blob)
     store(pending);
 }
 
+namespace {
+
+bool isPrintableAscii(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F;
+}
+
+// Whether the local 8-bit encoding writes each printable ASCII character as
+// its own byte, alone and in a row. The answer for the last encoding found
+// so is kept (the encoding may be changed while the program runs).
+bool localKeepsAscii()
+{
+    static std::atomic<const QTextCodec *> keeps{nullptr};
+    const QTextCodec *const codec = QTextCodec::codecForLocale();
+    // Without a local codec the toolkit writes Latin-1.
+    if (!codec || keeps.load(std::memory_order_acquire) == codec)
+        return true;
+    QByteArray all;
+    for (char c = 0x20; c < 0x7F; ++c)
+        all.append(c);
+    if (codec->fromUnicode(QString::fromLatin1(all)) != all)
+        return false;
+    for (const char c : all)
+        if (codec->fromUnicode(QString(QLatin1Char(c))) != QByteArray(1, c))
+            return false;
+    keeps.store(codec, std::memory_order_release);
+    return true;
+}
+
+} // namespace
+
 std::string entryText(const char *data, std::size_t size)
 {
     // Cut at the first zero byte, read as UTF-8 (the toolkit counts text in
@@ -1350,6 +1384,10 @@ std::string entryText(const char *data, std::size_t size)
         return std::string();
     const std::size_t text = std::size_t(std::find(data, data + size, '\0') - data);
     const int length = static_cast<int>(std::min<std::size_t>(text, std::size_t(std::numeric_limits<int>::max())));
+    // Printable ASCII is none of the unsafe characters and comes back as it
+    // is from an encoding that keeps it.
+    if (std::all_of(data, data + length, isPrintableAscii) && localKeepsAscii())
+        return std::string(data, std::size_t(length));
     namespace LC = Utility::Detail::LexicalCast;
     return LC::lexical_cast<std::string>(IO::Rule::sanitized(QString::fromUtf8(data, length)), LC::TagThrow{});
 }

@@ -5,6 +5,8 @@ namespace PackFile {
 
 RangeBuf::RangeBuf(const std::vector<FolderPack::Range> &ranges)
 {
+    m_ranges.reserve(ranges.size());
+    m_starts.reserve(ranges.size());
     for (const FolderPack::Range &range : ranges)
         if (range.size > 0) {
             m_ranges.push_back(range);
