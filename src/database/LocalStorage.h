@@ -166,6 +166,13 @@ private:
     // is the key's row; null otherwise.
     std::shared_ptr<const DecodedRow> keptFor(const KeyType &key) const;
 
+public:
+    // The key's row as kept, while the index still holds its record: its
+    // `tag` is what `tag` answers for the key. Null when none is kept.
+    std::shared_ptr<const DecodedRow> currentRow(const KeyType &key) const;
+
+private:
+
     const StorageT *store_;
     std::string folder_;
     // The pack's key: the folder's name.
@@ -207,6 +214,8 @@ public:
     KeyType key() const override { return key_; }
     IRelation &ownership() const override { return const_cast<LocalPack &>(*this); }
     Tag *tag(Tag *out) const override { return proxy_.tag(key_, out); }
+    // Told from the pack's own row where the index holds it, as an item's is.
+    bool exists() const override { return proxy_.hasTag(key_); }
     LocalPack &setTag(const Tag &tag) override;
     std::shared_ptr<IBlob> query(const KeyType &key) const override;
     // A new, unwritten item; null for an invalid pack.
@@ -296,6 +305,9 @@ private:
     // name must come out as that file's.
     template <typename Name>
     void commitContent(const std::string &temporary, Name name, bool inPlace = false);
+    // Stamps the modified dates of the item, registered under `key`, and of
+    // its ancestors, as Manipulator::updateModifiedTime does.
+    void stampModified(const KeyType &key);
 
     class RegisteredState;
     class TemporaryState;
@@ -388,6 +400,9 @@ public:
     std::shared_ptr<IBlob> _query(const KeyType &key) const;
     std::shared_ptr<IPack> pack(const KeyType &key) const;
     std::shared_ptr<IPack> pack(const Tag &tag) const;
+    // The folder pack open under the key while the root lists it; null for
+    // none (or an archive).
+    Pack *listedPack(const KeyType &key) const;
 
 private:
     // The pack of this store open under the key; null for none (or an archive).

@@ -331,6 +331,20 @@ LocalProxy<StorageT>::keptFor(const KeyType &key) const
 }
 
 template <typename StorageT>
+std::shared_ptr<const typename LocalProxy<StorageT>::DecodedRow>
+LocalProxy<StorageT>::currentRow(const KeyType &key) const
+{
+    if (!index_)
+        return nullptr;
+    std::shared_ptr<const DecodedRow> known = keptFor(key);
+    if (!known)
+        return nullptr;
+    static const std::string none;
+    const std::string *const found = index_->value(known->row);
+    return (found ? *found : none) == known->record ? known : nullptr;
+}
+
+template <typename StorageT>
 Tag *LocalProxy<StorageT>::tag(const KeyType &key, Tag *out) const
 {
     if (!index_)
@@ -983,7 +997,44 @@ void LocalBlob<StorageT>::changeState(const KeyType &newKey)
     if (state_->key() != newKey)
         state_->bye(newKey);
     state_ = std::make_shared<RegisteredState>(this, proxy_, newKey);
-    Manipulator::updateModifiedTime(*this, *proxy_->store());
+    stampModified(newKey);
+}
+
+template <typename StorageT>
+void LocalBlob<StorageT>::stampModified(const KeyType &key)
+{
+    // What Manipulator::updateModifiedTime does with the item and its
+    // ancestors, told from the rows it would read where this store is sure
+    // of them: the item's pack is the one open under the item's proxy and
+    // listed in the root (so that the store hands it out exactly while its
+    // own tag is true), and the root has no tag of its own to stamp.
+    auto *const owner = proxy_->store()->listedPack(proxy_->pack());
+    if (!owner || &owner->proxy() != proxy_) {
+        Manipulator::updateModifiedTime(*this, *proxy_->store());
+        return;
+    }
+    // The item's own date: a row kept as written with the date already
+    // stamped would be written again as it stands, which changes nothing.
+    std::string stamp;
+    const auto row = proxy_->currentRow(key);
+    if (row && row->written && row->tag) {
+        Manipulator::now(&stamp);
+        if (row->tag.modified != stamp)
+            stamp = Manipulator::updateModifiedTime(*this);
+    } else {
+        stamp = Manipulator::updateModifiedTime(*this);
+    }
+    // The pack's date, where its tag is true and says another time.
+    const KeyType &pack = owner->key();
+    if (const auto own = proxy_->currentRow(pack))
+        if (!own->tag || own->tag.modified == stamp)
+            return;
+    Tag tag;
+    owner->tag(&tag);
+    if (!tag || tag.modified == stamp)
+        return;
+    tag.modified = stamp;
+    owner->setTag(tag);
 }
 
 // ---------------------------------------------------------------- root
@@ -1094,6 +1145,16 @@ LocalStorage<FileSystemT, ConfigT>::openPack(const KeyType &key) const
 {
     const auto found = packs_.find(key);
     return found == packs_.end() ? nullptr : dynamic_cast<const Pack *>(found->second.get());
+}
+
+template <typename FileSystemT, typename ConfigT>
+typename LocalStorage<FileSystemT, ConfigT>::Pack *
+LocalStorage<FileSystemT, ConfigT>::listedPack(const KeyType &key) const
+{
+    if (key.empty() || !root_->holds(key))
+        return nullptr;
+    const auto found = packs_.find(key);
+    return found == packs_.end() ? nullptr : dynamic_cast<Pack *>(found->second.get());
 }
 
 template <typename FileSystemT, typename ConfigT>

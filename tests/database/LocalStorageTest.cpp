@@ -194,6 +194,7 @@ TEST_F(PacksStore, QueryHandsOutAnItemExactlyWhileItsRowDecodesToATrueTag)
         "Lead\tvce\t\t\t\t\tS001", "Lead\tvce\t\t\t\t\t", "Lead", "Lead\tvce", "\tvce\t\t\t\t\tS001", "",
         "\t", "Strings.S123\tvce\t\t\t\t\t", ".S123\tvce\t\t\t\t\t", ".S123\tvce\t\t\t\t\tS001", "A.B\t\t\t\t\t\t",
         "A\tx.S123\t\t\t\t\t", "..\tvce", "Pad.\tvce\t\t\t\t\t", "Pad\t.vce\t\t\t\t\t", "Brass\tvce\t3\t4\tc\tm\t",
+        "\tx.S123\t\t\t\t\t", "\tvce.S123\t\t\t\t\t", ".\tS123.vce\t\t\t\t\t",
     };
     const KeyType pack = newPack("Rows")->key();
     std::vector<KeyType> keys;
@@ -285,6 +286,79 @@ TEST_F(PacksStore, KeysBesideTheLastReadItemAnswerTheirOwnRows)
     EXPECT_EQ("Kept", alone[0].title);
     EXPECT_EQ("Row " + name + "x", alone[1].title);
     EXPECT_EQ("", alone[3].title);
+}
+
+// The same for a pack's own row: the store hands the pack out exactly while
+// its row decodes to a true tag.
+TEST_F(PacksStore, QueryHandsOutAPackExactlyWhileItsOwnRowDecodesToATrueTag)
+{
+    const char *const records[] = {
+        "Lead\tvce\t\t\t\t\tS001", "Lead", "\tvce\t\t\t\t\tS001", "\t", "Strings.S123\tvce\t\t\t\t\t",
+        ".S123\tvce\t\t\t\t\t", "A.B\t\t\t\t\t\t", "\tx.S123\t\t\t\t\t", "\tvce.S123\t\t\t\t\t", "Pad.\tvce\t\t\t\t\t",
+    };
+    int handedOut = 0;
+    for (const char *record : records) {
+        const KeyType pack = newPack("Own")->key();
+        std::istringstream was(readFile(path(pack + "/.index")));
+        std::string text, line;
+        while (std::getline(was, line))
+            text += line.compare(0, pack.size() + 1, pack + "\t") == 0 ? pack + "\t" + record + "\n" : line + "\n";
+        writeFile(path(pack + "/.index"), text);
+        open();
+        const auto found = store->_query(pack);
+        ASSERT_NE(nullptr, found);
+        Tag decoded;
+        found->tag(&decoded);
+        EXPECT_EQ(bool(decoded), found->exists()) << '"' << record << '"';
+        EXPECT_EQ(bool(decoded), store->query(pack) != nullptr) << '"' << record << '"';
+        handedOut += decoded ? 1 : 0;
+    }
+    EXPECT_GT(handedOut, 0);
+    EXPECT_LT(handedOut, int(std::size(records)));
+}
+
+// An item's commit stamps its date on its pack, whether the root lists the
+// pack or not, and only where the pack's own tag is true.
+TEST_F(PacksStore, CommitStampsTheItemsDateOnItsPackWhereThePackHasATrueTag)
+{
+    for (const char *kind : {"listed", "unlisted", "untitled", "stamped"}) {
+        const KeyType pack = newPack("Dated")->key();
+        const std::string kindText = kind;
+        std::istringstream was(readFile(path(pack + "/.index")));
+        std::string text, line, own;
+        while (std::getline(was, line))
+            if (line.compare(0, pack.size() + 1, pack + "\t") == 0)
+                own = line;
+        // An old date on the pack's row (or no title at all).
+        const std::string old = "2001-02-03T04:05:06";
+        const std::string record = kindText == "untitled" ? "\tsty\t\t\t" + old + "\t" + old + "\t"
+                                                           : "Dated\t\t\t\t" + old + "\t" + old + "\t";
+        writeFile(path(pack + "/.index"), pack + "\t" + record + "\n");
+        if (kindText == "unlisted")
+            writeFile(path(".index"), "");
+        open();
+        if (kindText == "stamped") {
+            // A first item brings the date up to now; the next finds it there.
+            ASSERT_NE(nullptr, put(pack, makeTag("First"), "1"));
+        }
+        const auto item = put(pack, makeTag("Item"), "x");
+        ASSERT_NE(nullptr, item) << kind;
+        Tag itemTag;
+        item->tag(&itemTag);
+        EXPECT_EQ(19u, itemTag.modified.size()) << kind;
+        open();
+        Tag packTag;
+        store->_query(pack)->tag(&packTag);
+        const std::string row = indexRow(readFile(path(pack + "/.index")), pack);
+        if (kindText == "untitled") {
+            EXPECT_EQ(pack + "\t" + record, row) << kind;
+        } else {
+            EXPECT_EQ("Dated", packTag.title) << kind;
+            EXPECT_EQ(old, packTag.created) << kind;
+            EXPECT_LE(itemTag.modified, packTag.modified) << kind;
+            EXPECT_NE(old, packTag.modified) << kind;
+        }
+    }
 }
 
 TEST_F(PacksStore, PackFolderMissingFromTheRootListIsStillFound)
