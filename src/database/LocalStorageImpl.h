@@ -305,7 +305,12 @@ KeyType LocalProxy<StorageT>::toFileKey(const KeyType &key) const
 template <typename StorageT>
 KeyType LocalProxy<StorageT>::blob(const std::string &name) const
 {
-    return pack() + "/" + name;
+    KeyType key;
+    key.reserve(pack().size() + 1 + name.size());
+    key += pack();
+    key += '/';
+    key += name;
+    return key;
 }
 
 template <typename StorageT>
