@@ -3,7 +3,9 @@
 #include "LibraryFixture.h"
 #include "PackFileSupport.h"
 
+#include "application/pack-file/FolderPack.h"
 #include "foundation/io/ChunkWriter.h"
+#include "foundation/io/FileSystem.h"
 #include "foundation/io/PackEntry.h"
 #include "foundation/io/WriteFailure.h"
 #include "foundation/MessageCapture.h"
@@ -19,6 +21,7 @@
 #include <cerrno>
 #include <fstream>
 #include <future>
+#include <set>
 #include <thread>
 
 using namespace Application;
@@ -849,4 +852,28 @@ TEST(PackFileHeldBody, EntryTextsFollowTheLocalEncoding)
                 << name << ": " << text;
         }
     }
+}
+
+// A converted file's name gives its item's title, type and icon as the
+// entry reader gives them from any file name.
+TEST(PackFileFolderNames, TagsAreThoseOfTheFileNames)
+{
+    const QString names[] = {QStringLiteral("Piano.S001.uvf"), QStringLiteral("Kick.wav"),
+                             QStringLiteral("a:b?*.APCp"), QStringLiteral("Dots..x"), QStringLiteral(".hidden"),
+                             QStringLiteral("trailing."), QStringLiteral("x.S0011.vce"), QStringLiteral("noext"),
+                             QStringLiteral("two words 001.T010.uvf"), QString::fromUtf8("Caf\xc3\xa9.uvf"),
+                             QStringLiteral("tab\there.wav"), QStringLiteral("del\x7f.wav"), QStringLiteral("~")};
+    const QString folders[] = {QStringLiteral("/tmp/some folder"), QStringLiteral("relative/sub"),
+                               QString::fromUtf8("/tmp/\xc3\xa9t\xc3\xa9")};
+    for (const QString &folder : folders)
+        for (const QString &name : names) {
+            const QString path = folder + QLatin1Char('/') + name;
+            Database::Tag expected;
+            IO::fromFileName(expected, IO::FileSystem::toPath(path));
+            std::string title, type, icon;
+            PackFile::Detail::tagOfName(path, name, title, type, icon);
+            EXPECT_EQ(title, expected.title) << path.toStdString();
+            EXPECT_EQ(type, expected.type) << path.toStdString();
+            EXPECT_EQ(icon, expected.icon) << path.toStdString();
+        }
 }

@@ -3,6 +3,7 @@
 
 #include "foundation/io/AsStreamBuf.h"
 #include "foundation/io/ChunkHead.h"
+#include "foundation/io/ContentName.h"
 #include "foundation/io/FileSystem.h"
 #include "foundation/io/PackEntry.h"
 #include "VoiceFiles.h"
@@ -19,9 +20,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -148,16 +151,16 @@ private:
 template <typename Item>
 Item describe(const Listing &listing, const QString &folder, const QString &name, const QByteArray &forcedType)
 {
-    Database::Tag tag;
+    std::string title, type, icon;
     const QString path = QDir(folder).filePath(name);
     // A pack file keeps no dates: the name alone gives the item's tag.
-    IO::fromFileName(tag, IO::FileSystem::toPath(path));
+    Detail::tagOfName(path, name, title, type, icon);
     Item item;
     item.key = name.toUtf8();
-    item.title = QByteArray::fromStdString(tag.title);
-    item.type = forcedType.isEmpty() ? QByteArray::fromStdString(tag.type) : forcedType;
-    if (tag.icon.size() == 4)
-        item.icon = QByteArray::fromStdString(tag.icon);
+    item.title = QByteArray::fromStdString(title);
+    item.type = forcedType.isEmpty() ? QByteArray::fromStdString(type) : forcedType;
+    if (icon.size() == 4)
+        item.icon = QByteArray::fromStdString(icon);
     item.path = path;
     item.size = listing.size(path, &item.data, item.tail);
     return item;
@@ -264,9 +267,19 @@ private:
 
 // The entry chunks of an item's BLOB, each padded: its key, then, with a
 // title, the title, type and icon that are not empty.
+// The chunk identifiers of a BLOB head, made once.
+const QByteArray &chunkId(int which)
+{
+    static const QByteArray ids[] = {QByteArrayLiteral("BLOB"), QByteArrayLiteral("EUID"),
+                                     QByteArrayLiteral("ETIT"), QByteArrayLiteral("EEXT"),
+                                     QByteArrayLiteral("EICO"), QByteArrayLiteral("FBIN")};
+    return ids[which];
+}
+enum ChunkIds { kBlob, kEuid, kEtit, kEext, kEico, kFbin };
+
 struct Entries {
     struct Entry {
-        const char *id = nullptr;
+        const QByteArray *id = nullptr;
         const QByteArray *text = nullptr;
     };
     std::array<Entry, 4> list;
@@ -274,9 +287,9 @@ struct Entries {
     // Their bytes, padding included.
     qint64 length = 0;
 
-    void add(const char *id, const QByteArray &text)
+    void add(int id, const QByteArray &text)
     {
-        list[count++] = Entry{id, &text};
+        list[count++] = Entry{&chunkId(id), &text};
         length += aligned(ChunkHead::kSize + text.size());
     }
 };
@@ -285,13 +298,13 @@ template <typename Item>
 Entries entriesOf(const Item &item)
 {
     Entries entries;
-    entries.add("EUID", item.key);
+    entries.add(kEuid, item.key);
     if (!item.title.isEmpty()) {
-        entries.add("ETIT", item.title);
+        entries.add(kEtit, item.title);
         if (!item.type.isEmpty())
-            entries.add("EEXT", item.type);
+            entries.add(kEext, item.type);
         if (!item.icon.isEmpty())
-            entries.add("EICO", item.icon);
+            entries.add(kEico, item.icon);
     }
     return entries;
 }
@@ -307,24 +320,26 @@ qint64 blobHeadLength(const Item &item)
 }
 
 // The BLOB head, the entries and the FBIN head of an item, its bytes to
-// follow; empty when the item is too long for its chunk.
+// follow, behind `padding` zero bytes; empty when the item is too long for
+// its chunk.
 template <typename Item>
-QByteArray blobHead(const Item &item)
+QByteArray blobHead(const Item &item, int padding = 0)
 {
     const Entries entries = entriesOf(item);
     QByteArray out;
-    out.reserve(int(ChunkHead::kSize + entries.length + ChunkHead::kSize));
-    if (!ChunkHead::append(out, "BLOB", entries.length + ChunkHead::kSize + item.size))
+    out.reserve(int(padding + ChunkHead::kSize + entries.length + ChunkHead::kSize));
+    out.append(padding, '\0');
+    if (!ChunkHead::append(out, chunkId(kBlob), entries.length + ChunkHead::kSize + item.size))
         return QByteArray();
     for (std::size_t i = 0; i < entries.count; ++i) {
         const Entries::Entry &entry = entries.list[i];
-        ChunkHead::append(out, entry.id, entry.text->size());
+        ChunkHead::append(out, *entry.id, entry.text->size());
         out += *entry.text;
         // The BLOB head keeps the entries on the chunks' boundaries.
-        while (out.size() % ChunkHead::kAlignment)
-            out.append('\0');
+        const int gap = int(aligned(out.size() - padding) - (out.size() - padding));
+        out.append(gap, '\0');
     }
-    ChunkHead::append(out, "FBIN", item.size);
+    ChunkHead::append(out, chunkId(kFbin), item.size);
     return out;
 }
 
@@ -567,6 +582,53 @@ std::unique_ptr<VSF::VOICEDATA> FolderPack::readVoice(const QByteArray &bytes)
     }
 }
 
+bool localKeepsAscii()
+{
+    static std::atomic<const QTextCodec *> keeps{nullptr};
+    const QTextCodec *const codec = QTextCodec::codecForLocale();
+    // Without a local codec the toolkit reads and writes Latin-1.
+    if (!codec || keeps.load(std::memory_order_acquire) == codec)
+        return true;
+    QByteArray all;
+    for (char c = 0x20; c < 0x7F; ++c)
+        all.append(c);
+    const QString text = QString::fromLatin1(all);
+    if (codec->fromUnicode(text) != all || codec->toUnicode(all) != text)
+        return false;
+    for (const char c : all)
+        if (codec->fromUnicode(QString(QLatin1Char(c))) != QByteArray(1, c) ||
+            codec->toUnicode(QByteArray(1, c)) != QString(QLatin1Char(c)))
+            return false;
+    keeps.store(codec, std::memory_order_release);
+    return true;
+}
+
+void Detail::tagOfName(const QString &path, const QString &name, std::string &title, std::string &type,
+                       std::string &icon)
+{
+    // A name of printable ASCII other than "/" that ends the path behind a
+    // "/" comes out of the local encoding, the check for unsafe characters
+    // and back as it is: it is split as it stands.
+    const int n = name.size();
+    const bool plain = n > 0 && path.size() > n && path.at(path.size() - n - 1) == QLatin1Char('/') &&
+                       path.endsWith(name) && !path.contains(QChar(0)) &&
+                       std::all_of(name.begin(), name.end(), [](QChar c) {
+                           return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != QLatin1Char('/');
+                       });
+    if (plain && localKeepsAscii()) {
+        IO::Detail::ContentName parts = IO::Detail::splitContentName(name.toLatin1().toStdString());
+        title = std::move(parts.name);
+        type = std::move(parts.extension);
+        icon = std::move(parts.iconId);
+        return;
+    }
+    Database::Tag tag;
+    IO::fromFileName(tag, IO::FileSystem::toPath(path));
+    title = std::move(tag.title);
+    type = std::move(tag.type);
+    icon = std::move(tag.icon);
+}
+
 bool FolderPack::read(const QString &folder, const QString *orderList, const VoiceReader &readVoice,
                       QStringList &warnings, bool keepVoices, const Importers::sf2_MemoryFiles *memory)
 {
@@ -722,10 +784,9 @@ bool FolderPack::lay(Importers::sf2_MemoryFiles &memory, const QByteArray &title
     qint64 at = header.size();
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const Item &item = m_items[i];
-        const QByteArray blob = blobHead(item);
-        if (blob.isEmpty() || !item.data)
+        laid[i].head = blobHead(item, int(aligned(at) - at));
+        if (laid[i].head.isEmpty() || !item.data)
             return false;
-        laid[i].head = QByteArray(int(aligned(at) - at), '\0') + blob;
         laid[i].room = memory.room(QFile::encodeName(item.path).toStdString(), std::size_t(laid[i].head.size()));
         // The room must lie before these very bytes.
         if (!laid[i].room || laid[i].room + laid[i].head.size() != item.data)
@@ -734,6 +795,7 @@ bool FolderPack::lay(Importers::sf2_MemoryFiles &memory, const QByteArray &title
     }
     // Every chunk is followed by its padding, the last one too.
     owned = header + QByteArray(int(aligned(at) - at), '\0');
+    ranges.reserve(2 * m_items.size() + 2);
     ranges.push_back({owned.constData(), std::size_t(header.size()), Importers::sf2_Tail()});
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         if (next && !next()) {
@@ -763,12 +825,11 @@ bool FolderPack::layOver(const QByteArray &title, const std::function<bool()> &n
             pieces.clear();
             return false;
         }
-        const QByteArray blob = blobHead(item);
-        if (blob.isEmpty() || item.data) {
+        const QByteArray head = blobHead(item, int(aligned(at) - at));
+        if (head.isEmpty() || item.data) {
             pieces.clear();
             return false;
         }
-        const QByteArray head = QByteArray(int(aligned(at) - at), '\0') + blob;
         pieces.push_back({std::size_t(owned.size()), std::size_t(head.size()), QString()});
         owned += head;
         pieces.push_back({0, std::size_t(item.size), item.path});

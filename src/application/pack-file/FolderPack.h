@@ -238,5 +238,17 @@ private:
     Voices m_voices;
 };
 
+// Whether the local 8-bit encoding reads and writes each printable ASCII
+// character as its own byte, alone and in a row (the encoding may change
+// while the program runs: the last one found so is remembered).
+bool localKeepsAscii();
+
+namespace Detail {
+// The title, type and icon IO::fromFileName gives the file at `path`, whose
+// name (its last part) is `name`.
+void tagOfName(const QString &path, const QString &name, std::string &title, std::string &type,
+               std::string &icon);
+} // namespace Detail
+
 } // namespace PackFile
 } // namespace Application

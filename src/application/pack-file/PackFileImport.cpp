@@ -39,7 +39,6 @@
 #include <QMessageLogger>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTextCodec>
 
 #include <algorithm>
 #include <atomic>
@@ -1349,28 +1348,6 @@ bool isPrintableAscii(char c)
 {
     const auto byte = static_cast<unsigned char>(c);
     return byte >= 0x20 && byte < 0x7F;
-}
-
-// Whether the local 8-bit encoding writes each printable ASCII character as
-// its own byte, alone and in a row. The answer for the last encoding found
-// so is kept (the encoding may be changed while the program runs).
-bool localKeepsAscii()
-{
-    static std::atomic<const QTextCodec *> keeps{nullptr};
-    const QTextCodec *const codec = QTextCodec::codecForLocale();
-    // Without a local codec the toolkit writes Latin-1.
-    if (!codec || keeps.load(std::memory_order_acquire) == codec)
-        return true;
-    QByteArray all;
-    for (char c = 0x20; c < 0x7F; ++c)
-        all.append(c);
-    if (codec->fromUnicode(QString::fromLatin1(all)) != all)
-        return false;
-    for (const char c : all)
-        if (codec->fromUnicode(QString(QLatin1Char(c))) != QByteArray(1, c))
-            return false;
-    keeps.store(codec, std::memory_order_release);
-    return true;
 }
 
 } // namespace
