@@ -717,6 +717,34 @@ ReadByTheReader readByTheReader(const std::string &body)
 // A BLOB body held in memory is read where it lies just as the chunk reader
 // and the entry reader read it off a stream; one whose walk is not a plain
 // one (which the reader refuses, or reads with a warning) is left to them.
+// What the relinking says of an item names it as the store holds it once
+// every item is in, an item met twice (the same bytes under two titles)
+// included.
+TEST_F(PackFileImport, TheRelinkingNamesItemsAsTheStoreHoldsThem)
+{
+    const std::string file = RawFile("P")
+                                 .blob("o0", "Pad", "uvf", voiceFile(63, 0, 3, {}))
+                                 .blob("o1", "Alpha", "sty", "same-style")
+                                 .blob("o2", "Beta", "sty", "same-style")
+                                 .blob("o3", "Gamma", "sty", "other-style")
+                                 .blob("o4", "Loop", "APCp", "same-wave")
+                                 .blob("o5", "Kick", "APCp", "same-wave")
+                                 .bytes();
+    ASSERT_EQ(load(file), 0);
+    const std::string target = importer.pack()->key();
+    // The voice moves off its taken number: the styles' program changes
+    // cannot follow without the converter program, and they are kept so.
+    ASSERT_EQ(append(target, file), 0);
+    std::set<std::string> names;
+    for (const std::string &key : to.children(*to.packs, target)) {
+        const Database::Tag tag = to.tag(*to.packs, key);
+        names.insert(tag.title + "." + tag.type);
+    }
+    EXPECT_FALSE(importer.kept().empty());
+    for (const PackFile::KeptItem &kept : importer.kept())
+        EXPECT_EQ(names.count(kept.name.toStdString()), 1u) << kept.name.toStdString();
+}
+
 TEST(PackFileHeldBody, ReadsWhatTheReadersRead)
 {
     const std::string euid = chunkOf("EUID", "{key}");

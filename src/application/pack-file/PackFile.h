@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <istream>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -391,6 +392,14 @@ private:
         std::size_t size = 0;
     };
     std::map<Database::KeyType, Unwritten> m_unwritten;
+    // Per key stored: an item other than a voice stored once as its store
+    // left it (the item and its tag as it then stood) until it is planned;
+    // nothing for a voice or a key stored more than once.
+    struct Stored {
+        std::shared_ptr<Database::IBlob> item;
+        Database::Tag tag;
+    };
+    std::unordered_map<Database::KeyType, Stored> m_stored;
 };
 
 } // namespace Detail

@@ -1631,8 +1631,18 @@ void Importer::store(Pending &pending)
         error(real, "the item could not be stored");
         return;
     }
-    m_packMatcher.push_back(*item, normalizeName(*item), pending.origin);
-    m_imported.push_back(item->key());
+    Database::Tag named = normalizeName(*item);
+    m_packMatcher.push_back(*item, named, pending.origin);
+    const Database::KeyType key = item->key();
+    m_imported.push_back(key);
+    // Nothing but another store under its key changes an item other than a
+    // voice before its relinking: one stored once is planned from what is
+    // known here, one stored again from what the store then holds.
+    const auto stored = m_stored.try_emplace(key);
+    if (stored.second && !isVoice(named) && !named.title.empty())
+        stored.first->second = Stored{item, std::move(named)};
+    else
+        stored.first->second = Stored();
     if (reserved)
         m_unwritten[item->key()] =
             Unwritten{pending.content.owner, pending.content.data + pending.contentAt, pending.contentLength};
@@ -1791,8 +1801,19 @@ bool Importer::check(IProgressSender &progress)
 void Importer::plan(const Database::KeyType &key, const BankMap &bankMap, Relink &out)
 {
     out.key = key;
-    out.item = m_source.first->query(key);
-    if (!out.item || !out.item->tag(&out.tag) || out.tag.title.empty())
+    // An item stored here is planned once from what its store found; a
+    // key met again (or planned again after a failed write) is looked up.
+    const auto stored = m_stored.find(key);
+    if (stored != m_stored.end() && stored->second.item) {
+        out.item = std::move(stored->second.item);
+        out.tag = std::move(stored->second.tag);
+        stored->second = Stored();
+    } else {
+        out.item = m_source.first->query(key);
+        if (!out.item || !out.item->tag(&out.tag))
+            return;
+    }
+    if (out.tag.title.empty())
         return;
     out.titled = true;
     if (!isVoice(out.tag))
