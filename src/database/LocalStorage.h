@@ -51,6 +51,9 @@ public:
     // The name of a key's row in this pack's index: F for the key P/F, P for
     // the pack key itself, empty for anything else.
     KeyType toFileKey(const KeyType &key) const;
+    // The same into `row`, whose room is kept; false (and `row` empty) for
+    // no row.
+    bool fileKeyInto(const KeyType &key, KeyType *row) const;
     const KeyType &pack() const { return pack_; }
     KeyType blob(const std::string &name) const;
 
@@ -159,6 +162,9 @@ private:
         // Whether the row is one that toFileKey gives (the pack's own, or a
         // valid name that is none of the store's own files).
         bool named = false;
+        // Whether the row was written from `tag` itself (`made` is then
+        // left empty).
+        bool madeIsTag = false;
     };
     // Whether `key` names the row `decoded` keeps, as toFileKey would tell.
     bool names(const KeyType &key, const DecodedRow &decoded) const;

@@ -286,20 +286,32 @@ void LocalProxy<StorageT>::markContent(const KeyType &fileKey)
 template <typename StorageT>
 KeyType LocalProxy<StorageT>::toFileKey(const KeyType &key) const
 {
+    KeyType row;
+    fileKeyInto(key, &row);
+    return row;
+}
+
+template <typename StorageT>
+bool LocalProxy<StorageT>::fileKeyInto(const KeyType &key, KeyType *row) const
+{
+    row->clear();
     const KeyType &own = pack_;
     if (key.empty() || own.empty())
-        return KeyType();
-    if (key == own)
-        return own;
+        return false;
+    if (key == own) {
+        row->assign(own);
+        return true;
+    }
     // Only "P/F" for this pack P names a row (read where it lies in the key).
     if (key.size() <= own.size() + 1 || key[own.size()] != '/' || key.compare(0, own.size(), own) != 0)
-        return KeyType();
+        return false;
     // A row under one of the store's own file names (a damaged or hand-made
     // index) names no item: its content would be the store's own file.
-    KeyType name = key.substr(own.size() + 1);
-    if (KeyRules::isValidComponent(name) && !KeyRules::isReservedName(name))
-        return name;
-    return KeyType();
+    row->assign(key, own.size() + 1, KeyType::npos);
+    if (KeyRules::isValidComponent(*row) && !KeyRules::isReservedName(*row))
+        return true;
+    row->clear();
+    return false;
 }
 
 template <typename StorageT>
@@ -375,7 +387,8 @@ Tag *LocalProxy<StorageT>::tag(const KeyType &key, Tag *out) const
         Application::Config::LocalStorage::TagSerializer::fixIcon(out);
     if (kept)
         std::atomic_store(kept, std::shared_ptr<const DecodedRow>(std::make_shared<DecodedRow>(
-                                    DecodedRow{known ? known->row : std::move(made), record, *out, Tag(), false, true})));
+                                    DecodedRow{known ? known->row : std::move(made), record, *out, Tag(), false, true,
+                                               false})));
     return out;
 }
 
@@ -385,9 +398,11 @@ bool LocalProxy<StorageT>::hasTag(const KeyType &key) const
     if (!index_)
         return false;
     const std::shared_ptr<const DecodedRow> known = keptFor(key);
-    KeyType made;
+    // A row not kept is named in a buffer of this thread's, which keeps its
+    // room from one look to the next.
+    thread_local KeyType made;
     if (!known)
-        made = toFileKey(key);
+        fileKeyInto(key, &made);
     const KeyType &row = known ? known->row : made;
     const std::string *const record = row.empty() ? nullptr : index_->value(row);
     if (!record)
@@ -480,7 +495,7 @@ LocalProxy<StorageT> &LocalProxy<StorageT>::add(const KeyType &fileKey, const Ta
     // does the tag the row reads back as (that tag's row is the row again).
     std::shared_ptr<const DecodedRow> *const kept = fileKey == pack_ ? &ownRow_ : &lastRow_;
     const std::shared_ptr<const DecodedRow> last = std::atomic_load(kept);
-    if (last && last->written && last->row == fileKey && (last->made == tag || last->tag == tag)) {
+    if (last && last->written && last->row == fileKey && (last->tag == tag || (!last->madeIsTag && last->made == tag))) {
         index_->assign(fileKey, last->record);
         return *this;
     }
@@ -491,8 +506,12 @@ LocalProxy<StorageT> &LocalProxy<StorageT>::add(const KeyType &fileKey, const Ta
     LocalConfig::Serializer()(stored, &record);
     index_->assign(fileKey, record);
     const bool named = fileKey == pack_ || (KeyRules::isValidComponent(fileKey) && !KeyRules::isReservedName(fileKey));
+    // Most tags are stored as they are: the tag made from is then the
+    // stored one, and no second copy of it is kept.
+    const bool madeIsTag = stored == tag;
     std::atomic_store(kept, std::shared_ptr<const DecodedRow>(std::make_shared<DecodedRow>(
-                                DecodedRow{fileKey, std::move(record), std::move(stored), tag, true, named})));
+                                DecodedRow{fileKey, std::move(record), std::move(stored), madeIsTag ? Tag() : tag,
+                                           true, named, madeIsTag})));
     return *this;
 }
 
@@ -1214,7 +1233,9 @@ LocalStorage<FileSystemT, ConfigT>::~LocalStorage()
 template <typename FileSystemT, typename ConfigT>
 std::string LocalStorage<FileSystemT, ConfigT>::toPath(const KeyType &key) const
 {
-    std::string path = path_;
+    std::string path;
+    path.reserve(path_.size() + 1 + key.size());
+    path = path_;
     return FileSystem::Path::append(path, key);
 }
 
