@@ -169,3 +169,23 @@ TEST(Namer, TheCatalogueAgreesWithAWalkOverTheNames)
                 EXPECT_EQ(content(request + ".S020.vce"), walk(request) + ".S020.vce") << request;
             }
 }
+
+// Taking a name answers what asking for it answers and leaves the
+// catalogue as asking and then adding the answer (or, with none left, the
+// name) does.
+TEST(Namer, TakingANameIsAskingThenAddingIt)
+{
+    const std::vector<std::string> requests{"Piano.S001.vce", "piano.S020.vce", "Piano 001.S001.vce",
+                                            "Piano.vce",      "Piano",          "Piano 003.S001.vce",
+                                            "a.b.c.vce",      "a.b.c.vce",      ".vce",
+                                            "Piano.S001.VCE", "Kick.APCp",      "Kick.APCp",
+                                            "x.S0011.vce",    "x.S0011.vce",    "dots..vce"};
+    ContentNamer taking, asking;
+    for (const std::string &request : requests) {
+        const std::string expected = asking(request);
+        asking.push_back(expected.empty() ? request : expected);
+        EXPECT_EQ(taking.take(request), expected) << request;
+        for (const std::string &probe : requests)
+            EXPECT_EQ(taking(probe), asking(probe)) << request << " then " << probe;
+    }
+}

@@ -905,3 +905,17 @@ TEST(PackFileFolderNames, TagsAreThoseOfTheFileNames)
             EXPECT_EQ(icon, expected.icon) << path.toStdString();
         }
 }
+
+// A file's path in a folder is the one the toolkit makes of the two.
+TEST(PackFileFolderNames, PathsInAFolderAreTheToolkits)
+{
+    const QString folders[] = {QStringLiteral("/tmp/some folder"), QStringLiteral("/tmp/trailing/"), QStringLiteral("/"),
+                               QStringLiteral("relative/sub"), QStringLiteral("."), QString(), QStringLiteral("a//b")};
+    const QString names[] = {QStringLiteral("Kick.wav"), QString(), QStringLiteral("/absolute.wav"),
+                             QStringLiteral(".hidden"), QStringLiteral(":resource")};
+    for (const QString &folder : folders)
+        for (const QString &name : names)
+            EXPECT_EQ(PackFile::Detail::filePathIn(QDir(folder).filePath(QString()), name).toStdString(),
+                      QDir(folder).filePath(name).toStdString())
+                << folder.toStdString() << " + " << name.toStdString();
+}

@@ -154,6 +154,15 @@ Detail::Token Uniq<Instrument::ModelSpec::ContentFileName>::toToken(const std::s
     return token;
 }
 
+std::string Uniq<Instrument::ModelSpec::ContentFileName>::take(const std::string &fileName)
+{
+    const Detail::Token token = toToken(fileName);
+    std::string unique = m_catalog.toUnique(token);
+    // The same text splits into the same token.
+    m_catalog.insert(unique.empty() || unique == fileName ? token : toToken(unique));
+    return unique;
+}
+
 } // namespace Namer
 
 Database::Tag *normalizeName(const Namer::Uniq<Instrument::ModelSpec::ContentFileName> &namer, Database::Tag *tag)

@@ -114,6 +114,9 @@ public:
         m_catalog.insert(toToken(fileName));
         return *this;
     }
+    // The unique name as operator() gives it, the catalogue then taking it
+    // (the file name itself when no serial is left), as push_back does.
+    std::string take(const std::string &fileName);
     const Detail::Catalog &catalog() const { return m_catalog; }
 
 private:

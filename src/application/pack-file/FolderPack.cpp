@@ -64,7 +64,13 @@ QByteArray entry(const char *id, const QByteArray &text, bool pad)
 // The files of the folder: on the disk, or held in memory under its path.
 class Listing {
 public:
-    Listing(const QString &folder, const Importers::sf2_MemoryFiles *memory) : m_folder(folder), m_memory(memory) {}
+    Listing(const QString &folder, const Importers::sf2_MemoryFiles *memory)
+        : m_folder(folder), m_base(QDir(folder).filePath(QString())), m_memory(memory)
+    {
+    }
+
+    // The path of a name in the folder, as QDir(folder).filePath(name).
+    QString path(const QString &name) const { return Detail::filePathIn(m_base, name); }
 
     // Every file's name (hidden ones too), in no order.
     QStringList names() const
@@ -86,7 +92,7 @@ public:
         const char *data = nullptr;
         std::size_t size = 0;
         Importers::sf2_Tail tail;
-        return m_memory ? held(name, &data, &size, tail) : QFileInfo(QDir(m_folder).filePath(name)).isFile();
+        return m_memory ? held(name, &data, &size, tail) : QFileInfo(path(name)).isFile();
     }
 
     // The size of the file at `path` (a name's in the folder) and, when held
@@ -120,7 +126,7 @@ public:
             return held(name, &data, &size, tail) && !tail.source ? QByteArray::fromRawData(data, int(size))
                                                                   : QByteArray();
         }
-        QFile file(QDir(m_folder).filePath(name));
+        QFile file(path(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
@@ -130,14 +136,14 @@ public:
     // What the conversion kept with a file it holds in memory.
     std::shared_ptr<Importers::sf2_Attachment> attachment(const QString &name) const
     {
-        return m_memory ? m_memory->attachment(QFile::encodeName(QDir(m_folder).filePath(name)).toStdString())
+        return m_memory ? m_memory->attachment(QFile::encodeName(path(name)).toStdString())
                         : nullptr;
     }
 
 private:
     bool held(const QString &name, const char **data, std::size_t *size, Importers::sf2_Tail &tail) const
     {
-        return heldAt(QDir(m_folder).filePath(name), data, size, tail);
+        return heldAt(path(name), data, size, tail);
     }
     bool heldAt(const QString &path, const char **data, std::size_t *size, Importers::sf2_Tail &tail) const
     {
@@ -145,14 +151,16 @@ private:
     }
 
     QString m_folder;
+    // The folder's path as QDir gives it, made once.
+    QString m_base;
     const Importers::sf2_MemoryFiles *m_memory;
 };
 
 template <typename Item>
-Item describe(const Listing &listing, const QString &folder, const QString &name, const QByteArray &forcedType)
+Item describe(const Listing &listing, const QString &name, const QByteArray &forcedType)
 {
     std::string title, type, icon;
-    const QString path = QDir(folder).filePath(name);
+    const QString path = listing.path(name);
     // A pack file keeps no dates: the name alone gives the item's tag.
     Detail::tagOfName(path, name, title, type, icon);
     Item item;
@@ -179,13 +187,14 @@ struct Described {
 };
 
 // Runs on the reading threads: every Qt object here is its own (a QDir
-// keeps caches that one thread at a time may fill).
+// keeps caches that one thread at a time may fill), but for the listing's
+// path of its folder, which is only read.
 template <typename Item>
-Described<Item> describeName(const Listing &listing, const QString &folder, const QString &name,
+Described<Item> describeName(const Listing &listing, const QString &name,
                              const FolderPack::VoiceReader &readVoice, bool keep)
 {
     Described<Item> d;
-    d.item = describe<Item>(listing, folder, name, QByteArray());
+    d.item = describe<Item>(listing, name, QByteArray());
     d.voice = QFileInfo(name).suffix().compare(QLatin1String("uvf"), Qt::CaseInsensitive) == 0;
     if (!d.voice)
         return d;
@@ -603,6 +612,17 @@ bool localKeepsAscii()
     return true;
 }
 
+QString Detail::filePathIn(const QString &base, const QString &name)
+{
+    if (QDir::isAbsolutePath(name))
+        return name;
+    if (name.isEmpty())
+        return base;
+    if (base.isEmpty() || base.endsWith(QLatin1Char('/')))
+        return base + name;
+    return base + QLatin1Char('/') + name;
+}
+
 void Detail::tagOfName(const QString &path, const QString &name, std::string &title, std::string &type,
                        std::string &icon)
 {
@@ -687,7 +707,7 @@ bool FolderPack::read(const QString &folder, const QString *orderList, const Voi
     const unsigned threads = Importers::sf2_WorkerCount();
     std::vector<Described<Item>> found(std::size_t(names.size()));
     Importers::sf2_Workers reading(found.size(), threads, [&](std::size_t i) {
-        found[i] = describeName<Item>(listing, folder, names.at(int(i)), readVoice, keepVoices);
+        found[i] = describeName<Item>(listing, names.at(int(i)), readVoice, keepVoices);
     });
     std::vector<Item> items;
     std::map<QByteArray, QString> waves;
@@ -726,7 +746,7 @@ bool FolderPack::read(const QString &folder, const QString *orderList, const Voi
     const std::size_t voiceItems = items.size();
     items.resize(voiceItems + waveNames.size());
     Importers::sf2_ForEach(waveNames.size(), threads, [&](std::size_t i) {
-        items[voiceItems + i] = describe<Item>(listing, folder, waveNames[i], "APCp");
+        items[voiceItems + i] = describe<Item>(listing, waveNames[i], "APCp");
     });
     m_items = std::move(items);
     return true;

@@ -244,6 +244,8 @@ private:
 bool localKeepsAscii();
 
 namespace Detail {
+// QDir(folder).filePath(name), `base` being QDir(folder).filePath(QString()).
+QString filePathIn(const QString &base, const QString &name);
 // The title, type and icon IO::fromFileName gives the file at `path`, whose
 // name (its last part) is `name`.
 void tagOfName(const QString &path, const QString &name, std::string &title, std::string &type,

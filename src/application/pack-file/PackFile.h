@@ -295,8 +295,10 @@ public:
     const Counts &counts() const { return m_counts; }
 
     // Makes an item's title safe and unique in the pack; answers the item's
-    // tag as it then stands.
-    Database::Tag normalizeName(Database::IBlob &item);
+    // tag as it then stands. `fileName`, when given, is set to the tag's
+    // file name (ContentTraits::toFilename) where it was made on the way,
+    // else left as it is.
+    Database::Tag normalizeName(Database::IBlob &item, std::string *fileName = nullptr);
 
     // The work on the calling thread alone (see PackFile::Importer::Threads).
     void keepToCallingThread(bool only) { m_callingThreadOnly = only; }

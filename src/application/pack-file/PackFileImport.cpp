@@ -1631,8 +1631,12 @@ void Importer::store(Pending &pending)
         error(real, "the item could not be stored");
         return;
     }
-    Database::Tag named = normalizeName(*item);
-    m_packMatcher.push_back(*item, named, pending.origin);
+    std::string fileName;
+    Database::Tag named = normalizeName(*item, &fileName);
+    if (fileName.empty())
+        m_packMatcher.push_back(*item, named, pending.origin);
+    else
+        m_packMatcher.push_back(*item, named, pending.origin, std::move(fileName));
     const Database::KeyType key = item->key();
     m_imported.push_back(key);
     // Nothing but another store under its key changes an item other than a
@@ -1666,7 +1670,7 @@ bool Importer::dropAddedWaves(bool all)
     return m_addedWaves.size() != before;
 }
 
-Database::Tag Importer::normalizeName(Database::IBlob &item)
+Database::Tag Importer::normalizeName(Database::IBlob &item, std::string *fileName)
 {
     Database::Tag tag;
     item.tag(&tag);
@@ -1674,8 +1678,8 @@ Database::Tag Importer::normalizeName(Database::IBlob &item)
         return tag;
     if (item.key() == PacksKey(m_packKey).toPrivate(tag.title))
         return tag;
-    const std::string fileName = ContentTraits::toFilename(tag);
-    const std::string unique = m_names(fileName);
+    std::string name = ContentTraits::toFilename(tag);
+    const std::string unique = m_names.take(name);
     if (!unique.empty()) {
         const std::string title = Instrument::ModelSpec::ContentFileName(unique).name();
         if (title != tag.title) {
@@ -1686,9 +1690,11 @@ Database::Tag Importer::normalizeName(Database::IBlob &item)
             // As the store keeps it.
             tag = Database::Tag();
             item.tag(&tag);
+            return tag;
         }
     }
-    m_names.push_back(unique.empty() ? fileName : unique);
+    if (fileName)
+        *fileName = std::move(name);
     return tag;
 }
 

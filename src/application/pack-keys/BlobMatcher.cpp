@@ -66,15 +66,14 @@ BlobMatcher<KeyMapper>::BlobMatcher(KeyMapper mapper, const Database::IStorage &
 }
 
 template <typename KeyMapper>
-void BlobMatcher<KeyMapper>::add(const Database::KeyType &key, const Database::Tag &tag)
+void BlobMatcher<KeyMapper>::add(const Database::KeyType &key, const Database::Tag &tag, std::string fileName)
 {
     if (tag.title.empty())
         return;
-    const std::string fileName = ContentTraits::toFilename(tag);
     m_keys.insert(key);
     m_names[tag.title] = key;
     if (!fileName.empty() && fileName != tag.title)
-        m_names[fileName] = key;
+        m_names.insert_or_assign(std::move(fileName), key);
 }
 
 template <typename KeyMapper>
@@ -82,7 +81,7 @@ BlobMatcher<KeyMapper> &BlobMatcher<KeyMapper>::push_back(const Database::IBlob 
 {
     Database::Tag tag;
     blob.tag(&tag);
-    add(blob.key(), tag);
+    add(blob.key(), tag, tag.title.empty() ? std::string() : ContentTraits::toFilename(tag));
     return *this;
 }
 
@@ -98,8 +97,15 @@ template <typename KeyMapper>
 BlobMatcher<KeyMapper> &BlobMatcher<KeyMapper>::push_back(const Database::IBlob &blob, const Database::Tag &tag,
                                                           const std::string &alias)
 {
+    return push_back(blob, tag, alias, tag.title.empty() ? std::string() : ContentTraits::toFilename(tag));
+}
+
+template <typename KeyMapper>
+BlobMatcher<KeyMapper> &BlobMatcher<KeyMapper>::push_back(const Database::IBlob &blob, const Database::Tag &tag,
+                                                          const std::string &alias, std::string fileName)
+{
     const Database::KeyType key = blob.key();
-    add(key, tag);
+    add(key, tag, std::move(fileName));
     if (!alias.empty())
         m_aliases[alias] = key;
     return *this;

@@ -59,13 +59,17 @@ public:
     BlobMatcher &push_back(const Database::IBlob &blob, const std::string &alias);
     // The same with the blob's tag as the caller has just read it.
     BlobMatcher &push_back(const Database::IBlob &blob, const Database::Tag &tag, const std::string &alias);
+    // The same with the tag's file name (ContentTraits::toFilename) as the
+    // caller has it.
+    BlobMatcher &push_back(const Database::IBlob &blob, const Database::Tag &tag, const std::string &alias,
+                           std::string fileName);
 
     // The public key under which the referenced item is found; empty when
     // it is not.
     std::string find(const std::string &reference) const;
 
 private:
-    void add(const Database::KeyType &key, const Database::Tag &tag);
+    void add(const Database::KeyType &key, const Database::Tag &tag, std::string fileName);
 
     // Looked up only, never walked: hashed (the keys of one pack share a
     // long prefix, which an ordered search compares again at every step).
