@@ -205,3 +205,22 @@ TEST(BlobMatcherNames, FindsByKeyOriginTitleAndFileName)
         warned = warned || m.text.contains(QStringLiteral("lost stereo channel"));
     EXPECT_TRUE(warned);
 }
+
+// Whether a key is a pack's own key of a name is told as making that key
+// tells it.
+TEST(PackFileKeys, AKeyIsTheNamesWhereMakingItGivesIt)
+{
+    const std::vector<std::string> prefixes{"", "pack", "pack/", "/", "{a}", "a/b"};
+    const std::vector<std::string> names{"", "x", "Kick", "x/y", "/x", "packx", "b/x"};
+    std::vector<std::string> keys{"", "/", "//x", "packx", "pack//x", "PACK/x"};
+    for (const std::string &prefix : prefixes)
+        for (const std::string &name : names)
+            keys.push_back(PackFile::PacksKey(prefix).toPrivate(name));
+    for (const std::string &prefix : prefixes)
+        for (const std::string &name : names)
+            for (const std::string &key : keys) {
+                const PackFile::PacksKey mapper(prefix);
+                EXPECT_EQ(mapper.isPrivateOf(key, name), key == mapper.toPrivate(name))
+                    << prefix << " | " << name << " | " << key;
+            }
+}

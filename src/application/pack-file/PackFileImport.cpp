@@ -1676,7 +1676,7 @@ Database::Tag Importer::normalizeName(Database::IBlob &item, std::string *fileNa
     item.tag(&tag);
     if (tag.title.empty())
         return tag;
-    if (item.key() == PacksKey(m_packKey).toPrivate(tag.title))
+    if (m_packMatcher.mapper().isPrivateOf(item.key(), tag.title))
         return tag;
     std::string name = ContentTraits::toFilename(tag);
     const std::string unique = m_names.take(name);

@@ -17,6 +17,15 @@ std::string PacksKey::toPrivate(const std::string &key) const
     return IO::FileSystem::Path::append(path, key);
 }
 
+bool PacksKey::isPrivateOf(const std::string &key, const std::string &name) const
+{
+    // The prefix, a "/" unless the prefix is empty or ends with one, the name.
+    const std::size_t slash = !m_prefix.empty() && m_prefix.back() != '/' ? 1 : 0;
+    return key.size() == m_prefix.size() + slash + name.size() && key.compare(0, m_prefix.size(), m_prefix) == 0 &&
+           (slash == 0 || key[m_prefix.size()] == '/') &&
+           key.compare(m_prefix.size() + slash, name.size(), name) == 0;
+}
+
 std::string PacksKey::toPublic(const std::string &key)
 {
     const std::size_t slash = key.rfind('/');

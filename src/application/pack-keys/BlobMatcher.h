@@ -19,6 +19,8 @@ class PacksKey {
 public:
     explicit PacksKey(const std::string &prefix = std::string()) : m_prefix(prefix) {}
     std::string toPrivate(const std::string &key) const;
+    // Whether `key` is toPrivate(name), told without making it.
+    bool isPrivateOf(const std::string &key, const std::string &name) const;
     static std::string toPublic(const std::string &key);
     // The public key of a found item; the reference plays no part.
     std::string toPublic(const std::string &key, const std::string &) const { return toPublic(key); }
@@ -67,6 +69,7 @@ public:
     // The public key under which the referenced item is found; empty when
     // it is not.
     std::string find(const std::string &reference) const;
+    const KeyMapper &mapper() const { return m_mapper; }
 
 private:
     void add(const Database::KeyType &key, const Database::Tag &tag, std::string fileName);
