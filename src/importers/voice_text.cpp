@@ -503,18 +503,25 @@ void voiceSetSection(Writer &w, const Values &pairs)
     w.close();
 }
 
+// The insertion effect section of both layouts: its type, then its sixteen
+// parameters, each written as `parameter`.
+void insertionEffect(Writer &w, std::string_view parameter)
+{
+    w.open("insertionEffect");
+    w.value("typeMsb", "1");
+    w.value("typeLsb", "0");
+    for (int i = 1; i <= 16; ++i)
+        w.value("prm" + std::to_string(i), parameter);
+    w.close();
+}
+
 void effectSet(Writer &w, const EffectSet &effects)
 {
     w.open("effectSet");
     values(w, {{"reverbSend", effects.reverbSend}, {"chorusSend", effects.chorusSend}, {"dspOnOff", "OFF"},
                {"dspCategory", "0"}, {"dspType", "0"}, {"dspDepth", "1"}, {"dspVariationOnOff", "OFF"},
                {"dspVariationParameter", "0"}, {"dspDryLevel", "0"}, {"dspMsb", "0"}, {"dspLsb", "0"}});
-    w.open("insertionEffect");
-    w.value("typeMsb", "1");
-    w.value("typeLsb", "0");
-    for (int i = 1; i <= 16; ++i)
-        w.value("prm" + std::to_string(i), "0");
-    w.close();
+    insertionEffect(w, "0");
     w.close();
 }
 
@@ -1217,14 +1224,7 @@ void effectSet(Writer &w, const EffectSet &effects)
                {"dspLsb", "0"}, {"specList", ""}});
     // The insertion effect, the same for every voice.
     thread_local LaidOnce insertion;
-    insertion.write(w, 0, [](Writer &laid) {
-        laid.open("insertionEffect");
-        laid.value("typeMsb", "1");
-        laid.value("typeLsb", "0");
-        for (int i = 1; i <= 16; ++i)
-            laid.value("prm" + std::to_string(i), "0.000000");
-        laid.close();
-    });
+    insertion.write(w, 0, [](Writer &laid) { insertionEffect(laid, "0.000000"); });
     w.close();
 }
 
