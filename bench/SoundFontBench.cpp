@@ -9,7 +9,8 @@
 // is made), then a bare start of it on that profile (a batch of `help
 // exit` and `exit`), then the import (a batch of `root-import-pack BANK`
 // and `exit`), each from process start to its result line, and the
-// editor; the program and the editor take turns at going first. The
+// editor; the program and the editor take turns at going first, and each
+// timed run starts with nothing left to write and the whole bank read. The
 // import's figure is the import run less the bare start of its round, in
 // wall and in processor time (the whole process's, from the kernel's
 // record of the child); the row gives the medians of five, the editor's
@@ -55,6 +56,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -574,7 +576,21 @@ struct Row {
 // Each timed run starts on a disk with nothing left to write: the editor
 // syncs nothing, and what it wrote would otherwise go to the disk while the
 // next run works (and the runs' files now stay until the benchmark ends).
-void settle() { ::sync(); }
+// It also starts with the whole bank in memory, as the last run left it
+// for either side: this machine drops file pages it has not seen used for
+// about a minute, in pieces, so a run could otherwise read part of the bank
+// from the disk where the run before it found all of it in memory.
+void settle(const QString &bank)
+{
+    const int fd = ::open(QFile::encodeName(bank).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        std::vector<char> buffer(std::size_t(1) << 20);
+        while (::read(fd, buffer.data(), buffer.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    ::sync();
+}
 
 // Five rounds of bare start, import and editor on `bank`, alternating.
 Row measure(const QString &bank, const std::string &editor)
@@ -587,7 +603,7 @@ Row measure(const QString &bank, const std::string &editor)
             if (editor.empty())
                 return;
             outputs.push_back(std::make_unique<QTemporaryDir>());
-            settle();
+            settle(bank);
             const ChildRun e = editorOnce(editor, bank, *outputs.back());
             if (e.ok) {
                 row.editorWall.push_back(e.wall());
@@ -599,7 +615,7 @@ Row measure(const QString &bank, const std::string &editor)
         profiles.push_back(std::make_unique<ConsoleProfile>());
         const ConsoleProfile &profile = *profiles.back();
         profile.run(kBare, kBareResult); // the profile made, untimed
-        settle();
+        settle(bank);
         const ChildRun bare = profile.run(kBare, kBareResult);
         const ChildRun import = profile.run(importBatch(bank), "done:root-import-pack");
         if (!bare.ok || !import.ok) {
