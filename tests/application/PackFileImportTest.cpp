@@ -919,3 +919,33 @@ TEST(PackFileFolderNames, PathsInAFolderAreTheToolkits)
                       QDir(folder).filePath(name).toStdString())
                 << folder.toStdString() << " + " << name.toStdString();
 }
+
+// A file's path as the memory files of a conversion hold it is the local
+// encoding of its path in the folder, however the name is made.
+TEST(PackFileFolderNames, HeldPathsAreTheEncodedPaths)
+{
+    const QString folders[] = {QStringLiteral("/tmp/some folder"), QStringLiteral("/tmp/trailing/"),
+                               QStringLiteral("/"), QStringLiteral("relative/sub"), QString(),
+                               QStringLiteral("/tmp/B\u00e4nke"), QStringLiteral("/tmp/\u30d0\u30f3\u30af")};
+    const QString names[] = {QStringLiteral("sample0000000001.APCp"), QStringLiteral("voice0000000000.uvf"),
+                             QString(), QStringLiteral("/absolute.wav"), QStringLiteral(".hidden"),
+                             QStringLiteral(":resource"), QStringLiteral("a:b"), QStringLiteral("sub/name"),
+                             QStringLiteral("tab\there"), QStringLiteral("del\x7f"), QStringLiteral(" ~"),
+                             QStringLiteral("Gr\u00fcn.APCp"), QStringLiteral("\u97f3.APCp"),
+                             QString::fromUcs4(U"\U0001F3B9.uvf")};
+    QTextCodec *const local = QTextCodec::codecForLocale();
+    for (const char *encoding : {"UTF-8", "ISO-8859-1", "Shift-JIS", "ISO-2022-JP"}) {
+        QTextCodec *const codec = QTextCodec::codecForName(encoding);
+        if (!codec)
+            continue;
+        QTextCodec::setCodecForLocale(codec);
+        for (const QString &folder : folders) {
+            const QString base = QDir(folder).filePath(QString());
+            const PackFile::Detail::HeldPaths held(base);
+            for (const QString &name : names)
+                EXPECT_EQ(held.of(name), QFile::encodeName(PackFile::Detail::filePathIn(base, name)).toStdString())
+                    << encoding << ": " << folder.toStdString() << " + " << name.toStdString();
+        }
+    }
+    QTextCodec::setCodecForLocale(local);
+}

@@ -65,7 +65,7 @@ QByteArray entry(const char *id, const QByteArray &text, bool pad)
 class Listing {
 public:
     Listing(const QString &folder, const Importers::sf2_MemoryFiles *memory)
-        : m_folder(folder), m_base(QDir(folder).filePath(QString())), m_memory(memory)
+        : m_folder(folder), m_base(QDir(folder).filePath(QString())), m_held(m_base), m_memory(memory)
     {
     }
 
@@ -95,17 +95,22 @@ public:
         return m_memory ? held(name, &data, &size, tail) : QFileInfo(path(name)).isFile();
     }
 
-    // The size of the file at `path` (a name's in the folder) and, when held
-    // in memory, its bytes (those of the tail it ends with left out, the
-    // tail given).
-    qint64 size(const QString &path, const char **data, Importers::sf2_Tail &tail) const
+    // The path of a name as the memory files hold it; empty for a folder on
+    // the disk.
+    std::string heldPath(const QString &name) const { return m_memory ? m_held.of(name) : std::string(); }
+
+    // The size of the file at `path` (a name's in the folder, held in memory
+    // under `heldPath`) and, when held in memory, its bytes (those of the
+    // tail it ends with left out, the tail given).
+    qint64 size(const QString &path, const std::string &heldPath, const char **data,
+                Importers::sf2_Tail &tail) const
     {
         std::size_t size = 0;
         *data = nullptr;
         tail = Importers::sf2_Tail();
         if (!m_memory)
             return QFileInfo(path).size();
-        if (!heldAt(path, data, &size, tail) || tail.size > std::uint64_t(INT64_MAX) - size) {
+        if (!m_memory->find(heldPath, data, &size, &tail) || tail.size > std::uint64_t(INT64_MAX) - size) {
             tail = Importers::sf2_Tail();
             return 0;
         }
@@ -136,23 +141,19 @@ public:
     // What the conversion kept with a file it holds in memory.
     std::shared_ptr<Importers::sf2_Attachment> attachment(const QString &name) const
     {
-        return m_memory ? m_memory->attachment(QFile::encodeName(path(name)).toStdString())
-                        : nullptr;
+        return m_memory ? m_memory->attachment(m_held.of(name)) : nullptr;
     }
 
 private:
     bool held(const QString &name, const char **data, std::size_t *size, Importers::sf2_Tail &tail) const
     {
-        return heldAt(path(name), data, size, tail);
-    }
-    bool heldAt(const QString &path, const char **data, std::size_t *size, Importers::sf2_Tail &tail) const
-    {
-        return m_memory->find(QFile::encodeName(path).toStdString(), data, size, &tail);
+        return m_memory->find(m_held.of(name), data, size, &tail);
     }
 
     QString m_folder;
     // The folder's path as QDir gives it, made once.
     QString m_base;
+    Detail::HeldPaths m_held;
     const Importers::sf2_MemoryFiles *m_memory;
 };
 
@@ -170,7 +171,8 @@ Item describe(const Listing &listing, const QString &name, const QByteArray &for
     if (icon.size() == 4)
         item.icon = QByteArray::fromStdString(icon);
     item.path = path;
-    item.size = listing.size(path, &item.data, item.tail);
+    item.heldPath = listing.heldPath(name);
+    item.size = listing.size(path, item.heldPath, &item.data, item.tail);
     return item;
 }
 
@@ -623,6 +625,34 @@ QString Detail::filePathIn(const QString &base, const QString &name)
     return base + QLatin1Char('/') + name;
 }
 
+Detail::HeldPaths::HeldPaths(const QString &base) : m_base(base)
+{
+    // A name is added to the folder's path as filePathIn() adds it.
+    const QString prefix = base.isEmpty() || base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    m_codec = QTextCodec::codecForLocale();
+    m_prefix = QFile::encodeName(prefix).toStdString();
+}
+
+std::string Detail::HeldPaths::of(const QString &name) const
+{
+    const int n = name.size();
+    // A name of printable ASCII but "/" is encoded byte for byte behind the
+    // "/" that ends the folder's part (or with no folder's part at all),
+    // unless the toolkit reads it as an absolute path (a resource's ":").
+    const bool plain = n > 0 && name.at(0) != QLatin1Char(':') &&
+                       std::all_of(name.begin(), name.end(), [](QChar c) {
+                           return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != QLatin1Char('/');
+                       });
+    if (!plain || QTextCodec::codecForLocale() != m_codec || !localKeepsAscii())
+        return QFile::encodeName(filePathIn(m_base, name)).toStdString();
+    std::string path;
+    path.reserve(m_prefix.size() + std::size_t(n));
+    path += m_prefix;
+    for (const QChar c : name)
+        path += char(c.unicode());
+    return path;
+}
+
 void Detail::tagOfName(const QString &path, const QString &name, std::string &title, std::string &type,
                        std::string &icon)
 {
@@ -807,7 +837,8 @@ bool FolderPack::lay(Importers::sf2_MemoryFiles &memory, const QByteArray &title
         laid[i].head = blobHead(item, int(aligned(at) - at));
         if (laid[i].head.isEmpty() || !item.data)
             return false;
-        laid[i].room = memory.room(QFile::encodeName(item.path).toStdString(), std::size_t(laid[i].head.size()));
+        laid[i].room = memory.room(item.heldPath.empty() ? QFile::encodeName(item.path).toStdString() : item.heldPath,
+                                   std::size_t(laid[i].head.size()));
         // The room must lie before these very bytes.
         if (!laid[i].room || laid[i].room + laid[i].head.size() != item.data)
             return false;

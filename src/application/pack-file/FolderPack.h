@@ -167,6 +167,9 @@ private:
         QByteArray type;
         QByteArray icon;
         QString path;
+        // The path as the memory files hold it (empty for a folder on the
+        // disk).
+        std::string heldPath;
         qint64 size = 0;
         // The bytes where the folder is held in memory: all of `size` but
         // those of the tail the file ends with, when it has one.
@@ -250,6 +253,23 @@ QString filePathIn(const QString &base, const QString &name);
 // name (its last part) is `name`.
 void tagOfName(const QString &path, const QString &name, std::string &title, std::string &type,
                std::string &icon);
+
+// QFile::encodeName(filePathIn(base, name)) as a standard string, the way
+// the memory files of a conversion name a file: a plain name (printable
+// ASCII but "/", not read as absolute) is added to the folder's part,
+// encoded once, where the local encoding keeps ASCII as it is.
+class HeldPaths {
+public:
+    explicit HeldPaths(const QString &base);
+    std::string of(const QString &name) const;
+
+private:
+    QString m_base;
+    // The encoding of the part of every path in the folder before the name,
+    // and the local codec it was encoded with.
+    std::string m_prefix;
+    const void *m_codec = nullptr;
+};
 } // namespace Detail
 
 } // namespace PackFile

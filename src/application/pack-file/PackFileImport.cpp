@@ -51,6 +51,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <future>
 #include <mutex>
 #include <new>
@@ -481,13 +482,20 @@ void prepareGroup(const std::string &folder, std::vector<GroupedFile> &group)
 {
     std::size_t next = 0;
     try {
-        thread_local std::vector<char> block;
+        // Every byte of the block a group uses is read into it before it is
+        // used: a larger one is taken afresh, neither cleared nor copied.
+        thread_local std::unique_ptr<char[]> block;
+        thread_local std::size_t blockSize = 0;
         std::size_t read = 0;
         for (const GroupedFile &file : group)
             if (file.bytes.tail.source)
                 read += file.length;
-        if (block.size() < read)
-            block.resize(read);
+        if (blockSize < read) {
+            block.reset();
+            blockSize = 0;
+            block.reset(new char[read]);
+            blockSize = read;
+        }
         std::vector<IO::Sha1Run> runs(group.size());
         std::vector<char> whole(group.size(), 1);
         std::size_t offset = 0;
@@ -498,7 +506,7 @@ void prepareGroup(const std::string &folder, std::vector<GroupedFile> &group)
                 runs[i].size = file.length;
                 continue;
             }
-            char *const to = block.data() + offset;
+            char *const to = block.get() + offset;
             offset += file.length;
             whole[i] = readWhole(file.bytes, file.at, file.length, to);
             runs[i].data = to;
