@@ -330,9 +330,10 @@ std::vector<std::string> sf2_MemoryFiles::paths(const std::string &prefix) const
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::string> found;
-    for (auto it = m_files.lower_bound(prefix); it != m_files.end() && it->first.compare(0, prefix.size(), prefix) == 0;
-         ++it)
-        found.push_back(it->first);
+    for (const auto &file : m_files)
+        if (file.first.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(file.first);
+    std::sort(found.begin(), found.end());
     return found;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Importers {
@@ -214,7 +215,9 @@ private:
     };
 
     mutable std::mutex m_mutex;
-    std::map<std::string, Held> m_files;
+    // Looked up by path for every file a conversion writes and a packing
+    // reads: by hash, not by comparing long paths that share their folder.
+    std::unordered_map<std::string, Held> m_files;
     std::map<std::FILE *, std::unique_ptr<Open>> m_open;
     std::size_t m_bytes = 0;
     Closed m_closed;

@@ -630,6 +630,7 @@ Detail::HeldPaths::HeldPaths(const QString &base) : m_base(base)
     // A name is added to the folder's path as filePathIn() adds it.
     const QString prefix = base.isEmpty() || base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
     m_codec = QTextCodec::codecForLocale();
+    m_keepsAscii = localKeepsAscii();
     m_prefix = QFile::encodeName(prefix).toStdString();
 }
 
@@ -643,13 +644,13 @@ std::string Detail::HeldPaths::of(const QString &name) const
                        std::all_of(name.begin(), name.end(), [](QChar c) {
                            return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != QLatin1Char('/');
                        });
-    if (!plain || QTextCodec::codecForLocale() != m_codec || !localKeepsAscii())
+    if (!plain || !m_keepsAscii || QTextCodec::codecForLocale() != m_codec)
         return QFile::encodeName(filePathIn(m_base, name)).toStdString();
-    std::string path;
-    path.reserve(m_prefix.size() + std::size_t(n));
-    path += m_prefix;
+    std::string path(m_prefix.size() + std::size_t(n), '\0');
+    std::memcpy(&path[0], m_prefix.data(), m_prefix.size());
+    char *to = &path[m_prefix.size()];
     for (const QChar c : name)
-        path += char(c.unicode());
+        *to++ = char(c.unicode());
     return path;
 }
 

@@ -266,9 +266,11 @@ public:
 private:
     QString m_base;
     // The encoding of the part of every path in the folder before the name,
-    // and the local codec it was encoded with.
+    // the local codec it was encoded with, and whether that codec keeps
+    // ASCII as it is (see localKeepsAscii()).
     std::string m_prefix;
     const void *m_codec = nullptr;
+    bool m_keepsAscii = false;
 };
 } // namespace Detail
 
