@@ -22,6 +22,7 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,45 +47,50 @@ const char kPending[] = ".pending";
 // may be held by two owners at once (a prepared file already taken but not
 // yet destroyed, and a new writer that drew its freed name; a prepared file
 // whose exclusive create found the name taken): each hold is released by its
-// own owner, so the set counts them.
+// own owner, so the table counts them. Hashed: the paths of one folder
+// share a long beginning, which an ordered set compares again and again.
 std::mutex g_openMutex;
-std::multiset<std::string> &openFiles()
+std::unordered_map<std::string, std::size_t> &openFiles()
 {
-    static std::multiset<std::string> files;
+    static std::unordered_map<std::string, std::size_t> files;
     return files;
 }
 
-// The path as the set holds it: a path from the root as it stands (what
-// FileSystem::toAbsolute answers for it too), any other made absolute.
-std::string heldForm(const std::string &path)
+// Runs `use` with the path as the table holds it: a path from the root as
+// it stands (what FileSystem::toAbsolute answers for it too), any other
+// made absolute.
+template <typename Use> auto inHeldForm(const std::string &path, Use use)
 {
     if (!path.empty() && path[0] == '/')
-        return path;
-    return FileSystem::toAbsolute(path);
+        return use(path);
+    return use(FileSystem::toAbsolute(path));
 }
 
 void opened(const std::string &path)
 {
-    std::string held = heldForm(path);
-    const std::lock_guard<std::mutex> lock(g_openMutex);
-    openFiles().insert(std::move(held));
+    inHeldForm(path, [](const std::string &held) {
+        const std::lock_guard<std::mutex> lock(g_openMutex);
+        ++openFiles()[held];
+    });
 }
 
 void closed(const std::string &path)
 {
-    const std::string form = heldForm(path);
-    const std::lock_guard<std::mutex> lock(g_openMutex);
-    std::multiset<std::string> &files = openFiles();
-    const auto held = files.find(form);
-    if (held != files.end())
-        files.erase(held);
+    inHeldForm(path, [](const std::string &form) {
+        const std::lock_guard<std::mutex> lock(g_openMutex);
+        std::unordered_map<std::string, std::size_t> &files = openFiles();
+        const auto held = files.find(form);
+        if (held != files.end() && --held->second == 0)
+            files.erase(held);
+    });
 }
 
 bool isOpen(const std::string &path)
 {
-    const std::string form = heldForm(path);
-    const std::lock_guard<std::mutex> lock(g_openMutex);
-    return openFiles().count(form) != 0;
+    return inHeldForm(path, [](const std::string &form) {
+        const std::lock_guard<std::mutex> lock(g_openMutex);
+        return openFiles().count(form) != 0;
+    });
 }
 
 // Opens the empty file that uniquePath() created. Not truncated again: on
@@ -399,13 +405,13 @@ constexpr std::size_t kSyncsAtOnce = 16;
 // Syncs every file of `files` (their data), up to kSyncsAtOnce at once;
 // false when any sync failed, each failure noted and logged for its file
 // as a sync one after another notes it.
-bool syncFiles(const std::vector<std::string> &files)
+bool syncFiles(const std::vector<const std::string *> &files)
 {
     const std::size_t threads = std::min(kSyncsAtOnce, files.size());
     if (threads <= 1) {
         bool synced = true;
-        for (const std::string &file : files)
-            synced = syncOne(file, false) && synced;
+        for (const std::string *file : files)
+            synced = syncOne(*file, false) && synced;
         return synced;
     }
     std::atomic<std::size_t> next{0};
@@ -415,7 +421,7 @@ bool syncFiles(const std::vector<std::string> &files)
     const auto work = [&] {
         const WriteFailure::Working working(watch);
         for (std::size_t at; (at = next.fetch_add(1)) < files.size();)
-            if (!syncOne(files[at], false))
+            if (!syncOne(*files[at], false))
                 synced = false;
     };
     std::vector<std::thread> pool;
@@ -446,12 +452,16 @@ bool syncBatch(const std::string &folder, const std::set<std::string> &files)
     // The batch's own files, then every folder that holds their new names,
     // each once: what the batch wrote, never the rest of the file system.
     std::set<std::string> folders{folder};
+    std::vector<const std::string *> each;
+    each.reserve(files.size());
     for (const std::string &file : files) {
+        each.push_back(&file);
+        // Most files lie in `folder` itself: no copy of their folder's path.
         const std::string::size_type slash = file.rfind('/');
-        if (slash != std::string::npos && slash > 0)
+        if (slash != std::string::npos && slash > 0 && file.compare(0, slash, folder) != 0)
             folders.insert(file.substr(0, slash));
     }
-    bool synced = syncFiles(std::vector<std::string>(files.begin(), files.end()));
+    bool synced = syncFiles(each);
     for (const std::string &each : folders)
         synced = syncOne(each, true) && synced;
     return synced;

@@ -9,13 +9,18 @@
 #include "database/Batch.h"
 #include "database/DataSource.h"
 #include "common/FsyncCounter.h"
+#include "foundation/io/WriteFailure.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <mutex>
 #include <set>
 
 #include <sys/stat.h>
@@ -58,6 +63,11 @@ std::vector<std::string> unlistedFiles(const std::string &folder)
         if (name[0] != '.' && rows.count(name) == 0)
             found.push_back(name);
     return found;
+}
+
+std::string sha1Of(const std::string &bytes)
+{
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha1).toHex().toStdString();
 }
 
 std::string bytesOf(int n) { return "content of item " + std::to_string(n) + std::string(std::size_t(n % 7) * 100, 'x'); }
@@ -158,6 +168,146 @@ TEST_F(PacksStore, EveryFileTheCommittedIndexNamesWasSyncedAsItStands)
         ++checked;
     }
     EXPECT_EQ(200, checked);
+}
+
+// Content prepared aside is synced as it stands under its name at the
+// commit, whatever way it went there: a prepared file moved under its name
+// after it was written, one that replaced another the batch had put under
+// the same name, one a writer put over a prepared one and the reverse, and
+// content named by its bytes moved under its name or taken where it was
+// written (in a pack made for the batch). Each file is synced
+// once, and none that a later file replaced stands for its name.
+TEST_F(PacksStore, PreparedFilesAreSyncedAsTheyStandUnderTheirNames)
+{
+    enum class Then { Nothing, Prepared, Written, WrittenThenPrepared, InPlace };
+    struct Case {
+        const char *what;
+        const char *type; // "" for content named by its bytes
+        Then then;
+    };
+    const Case cases[] = {
+        {"prepared, moved under its name", "sty", Then::Nothing},
+        {"prepared over prepared", "sty", Then::Prepared},
+        {"written over prepared", "sty", Then::Written},
+        {"prepared over written over prepared", "sty", Then::WrittenThenPrepared},
+        {"named by its bytes", "", Then::Nothing},
+        {"named by its bytes, written under its name", "", Then::InPlace},
+    };
+    KeyType pack;
+    {
+        const Database::NewPacksUnfinished mark(*store);
+        pack = newPack("Prepared and synced")->key();
+    }
+    const std::string folder = path(pack);
+    std::vector<KeyType> items;
+    long synced = 0;
+    {
+        Database::CommitBatch batch(store->query(pack));
+        int n = 0;
+        for (const Case &c : cases)
+            for (int copy = 0; copy < 20; ++copy, ++n) {
+                const std::string bytes = std::string(c.what) + bytesOf(n);
+                std::unique_ptr<Database::Detail::PreparedFile> file =
+                    c.then == Then::InPlace ? Database::Detail::prepareInPlace(folder, bytes.data(), bytes.size(), sha1Of(bytes))
+                                            : Database::Detail::prepareAside(folder, bytes.data(), bytes.size());
+                ASSERT_NE(nullptr, file) << c.what;
+                EXPECT_EQ(c.then == Then::InPlace, file->inPlace()) << c.what;
+                const auto item = Database::Manipulator::import(*store, *file, makeTag("Item " + std::to_string(n), c.type), pack);
+                ASSERT_NE(nullptr, item) << c.what;
+                const auto prepareAgain = [&](const std::string &again) {
+                    std::unique_ptr<Database::Detail::PreparedFile> next =
+                        Database::Detail::prepareAside(folder, again.data(), again.size());
+                    ASSERT_NE(nullptr, next) << c.what;
+                    ASSERT_TRUE(Database::Manipulator::rewrite(*item, *next)) << c.what;
+                };
+                if (c.then == Then::Prepared)
+                    prepareAgain("prepared again " + bytes);
+                if (c.then == Then::Written || c.then == Then::WrittenThenPrepared)
+                    rewrite(*item, "written again " + bytes);
+                if (c.then == Then::WrittenThenPrepared)
+                    prepareAgain("prepared at last " + bytes);
+                items.push_back(item->key());
+            }
+        const long before = TestSupport::fdatasyncCalls().load();
+        ASSERT_TRUE(batch.commit());
+        synced = TestSupport::fdatasyncCalls().load() - before;
+    }
+    EXPECT_EQ(long(items.size()), synced) << "one sync for each file the batch leaves";
+    const std::set<std::string> rows = indexRows(folder);
+    for (std::size_t at = 0; at < items.size(); ++at) {
+        const std::string name = items[at].substr(items[at].rfind('/') + 1);
+        EXPECT_EQ(1u, rows.count(name)) << cases[at / 20].what;
+        struct stat status {};
+        ASSERT_EQ(0, ::stat(path(items[at]).c_str(), &status)) << cases[at / 20].what;
+        TestSupport::SyncedFiles &files = TestSupport::syncedFiles();
+        const std::lock_guard<std::mutex> lock(files.mutex);
+        EXPECT_EQ(1u, files.files.count({status.st_dev, status.st_ino})) << cases[at / 20].what << ": named unsynced";
+    }
+    EXPECT_TRUE(unlistedFiles(folder).empty());
+}
+
+// A refused sync of prepared content is the batch's failure as a refused
+// sync of any of its files is: each file's refusal noted for the operation
+// and logged under the name it went to, the pack left with none of the
+// batch's items and none of their files, and none held open by the program.
+TEST_F(PacksStore, ARefusedSyncOfPreparedContentFailsTheBatch)
+{
+    const KeyType pack = newPack("Prepared, unsynced")->key();
+    const std::string folder = path(pack);
+    static std::vector<std::string> *logged = nullptr;
+    std::vector<std::string> messages;
+    std::set<std::string> names;
+    int noted = 0;
+    bool committed = true;
+    {
+        Database::CommitBatch batch(store->query(pack));
+        for (int n = 0; n < 30; ++n) {
+            const std::string bytes = bytesOf(n);
+            std::unique_ptr<Database::Detail::PreparedFile> file =
+                Database::Detail::prepareAside(folder, bytes.data(), bytes.size());
+            ASSERT_NE(nullptr, file) << n;
+            const auto item = Database::Manipulator::import(*store, *file, makeTag("Item " + std::to_string(n)), pack);
+            ASSERT_NE(nullptr, item) << n;
+            names.insert(path(item->key()));
+        }
+        logged = &messages;
+        // The batch's syncs log from threads of their own.
+        static std::mutex loggedMutex;
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            const std::lock_guard<std::mutex> lock(loggedMutex);
+            logged->push_back(text.toStdString());
+        });
+        {
+            const Application::IO::WriteFailure::Watch watch;
+            TestSupport::fdatasyncFailure() = EIO;
+            committed = batch.commit();
+            TestSupport::fdatasyncFailure() = 0;
+            noted = watch.error();
+        }
+        qInstallMessageHandler(previous);
+        logged = nullptr;
+    }
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(EIO, noted);
+    std::set<std::string> refused;
+    for (const std::string &message : messages) {
+        const std::string lead = "could not sync ";
+        if (message.compare(0, lead.size(), lead) != 0)
+            continue;
+        const std::string::size_type colon = message.rfind(": ");
+        ASSERT_NE(std::string::npos, colon) << message;
+        EXPECT_EQ(std::strerror(EIO), message.substr(colon + 2)) << message;
+        EXPECT_TRUE(refused.insert(message.substr(lead.size(), colon - lead.size())).second) << message;
+    }
+    EXPECT_EQ(names, refused);
+    open();
+    EXPECT_TRUE(titlesIn(*store, pack).empty());
+    EXPECT_TRUE(unlistedFiles(folder).empty());
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const std::string target = QFile::symLinkTarget(fds.filePath(fd)).toStdString();
+        EXPECT_NE(0u, target.rfind(folder, 0)) << target << " is held open";
+    }
 }
 
 // A sync of the batch's files that fails fails the batch: the pack keeps
