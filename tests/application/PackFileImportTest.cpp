@@ -912,7 +912,10 @@ TEST(PackFileFolderNames, PathsInAFolderAreTheToolkits)
     const QString folders[] = {QStringLiteral("/tmp/some folder"), QStringLiteral("/tmp/trailing/"), QStringLiteral("/"),
                                QStringLiteral("relative/sub"), QStringLiteral("."), QString(), QStringLiteral("a//b")};
     const QString names[] = {QStringLiteral("Kick.wav"), QString(), QStringLiteral("/absolute.wav"),
-                             QStringLiteral(".hidden"), QStringLiteral(":resource")};
+                             QStringLiteral(".hidden"), QStringLiteral(":resource"), QStringLiteral(":/resource"),
+                             QStringLiteral("qrc:/resource"), QStringLiteral("~user"), QStringLiteral("a/../b"),
+                             QStringLiteral("./c"), QStringLiteral("\\server\\share"), QStringLiteral("C:\\x"),
+                             QStringLiteral("\u00e4.wav")};
     for (const QString &folder : folders)
         for (const QString &name : names)
             EXPECT_EQ(PackFile::Detail::filePathIn(QDir(folder).filePath(QString()), name).toStdString(),

@@ -616,7 +616,11 @@ bool localKeepsAscii()
 
 QString Detail::filePathIn(const QString &base, const QString &name)
 {
-    if (QDir::isAbsolutePath(name))
+    // The toolkit makes a file's information of a name to tell it absolute:
+    // only one that begins with "/", or with the ":" of a resource, is asked
+    // about.
+    const bool relative = !name.isEmpty() && name.at(0) != QLatin1Char('/') && name.at(0) != QLatin1Char(':');
+    if (!relative && QDir::isAbsolutePath(name))
         return name;
     if (name.isEmpty())
         return base;
