@@ -133,6 +133,10 @@ sf2_Files &sf2_DiskFiles();
 // renamed.
 struct sf2_Attachment {
     virtual ~sf2_Attachment() = default;
+    // Where the information of the voice the file holds begins in its
+    // bytes, when what closed the file found it there; 0 when it does not
+    // tell.
+    virtual std::size_t informationAt() const { return 0; }
 };
 
 // Files held in memory; every call may come from any thread.

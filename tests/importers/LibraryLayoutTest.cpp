@@ -508,6 +508,56 @@ TEST_F(LibraryLayout, TheKeywordsOfTheDebianBanksAreToldAsRead)
     }
 }
 
+// A voice scanned with the place its closing found its information at is
+// scanned as it is without: on every voice a bank converts to, whole, cut,
+// with a second information before or after its own, and with a place told
+// that holds no information.
+TEST_F(LibraryLayout, AToldInformationScansAsTheSearch)
+{
+    using Application::PackFile::KnownVoice;
+    const auto same = [](const std::string &text, std::size_t told) {
+        KnownVoice searched, given;
+        const bool found = KnownVoice::scan(text.data(), text.size(), searched, true);
+        EXPECT_EQ(KnownVoice::scan(text.data(), text.size(), given, true, told), found);
+        EXPECT_EQ(given.inLibraryLayout, searched.inLibraryLayout);
+        EXPECT_EQ(given.information, searched.information);
+        EXPECT_EQ(given.msb, searched.msb);
+        EXPECT_EQ(given.lsb, searched.lsb);
+        EXPECT_EQ(given.program, searched.program);
+        ASSERT_EQ(given.waveNames.size(), searched.waveNames.size());
+        for (std::size_t i = 0; i < given.waveNames.size(); ++i) {
+            EXPECT_EQ(given.waveNames[i].at, searched.waveNames[i].at);
+            EXPECT_EQ(given.waveNames[i].size, searched.waveNames[i].size);
+        }
+    };
+    QTemporaryDir dir;
+    const std::string layout = dir.filePath(QStringLiteral("Layout.sf2")).toStdString();
+    layoutBank().write(layout);
+    std::vector<std::string> banks = {layout};
+    if (QFileInfo::exists(QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2")))
+        banks.push_back("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    int voices = 0;
+    for (const std::string &bank : banks)
+        for (const bool library : {true, false})
+            for (const auto &file : convertedFiles(bank, library, 0)) {
+                if (file.second.compare(0, 5, "<?xml") != 0)
+                    continue;
+                ++voices;
+                SCOPED_TRACE(file.first);
+                const std::string &text = file.second;
+                const std::size_t at = KnownVoice::informationAt(text.data(), text.size());
+                const std::string tag = "\n <information>\n";
+                std::vector<std::string> texts = {text, text.substr(0, text.size() / 2), text + tag,
+                                                  text.substr(0, at) + tag + text.substr(at)};
+                for (const std::string &edited : texts) {
+                    same(edited, KnownVoice::informationAt(edited.data(), edited.size()));
+                    for (const std::size_t wrong : {std::size_t(1), at + 1, edited.size(), edited.size() + 10})
+                        same(edited, wrong);
+                }
+            }
+    EXPECT_GT(voices, 0);
+}
+
 // The General MIDI banks of the Debian packages, where installed: every
 // preset they hold.
 TEST_F(LibraryLayout, TheBanksOfTheDebianPackages)

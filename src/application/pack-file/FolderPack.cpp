@@ -204,10 +204,14 @@ Described<Item> describeName(const Listing &listing, const QString &name,
     // A voice in the library's own layout, for the import alone: scanned,
     // not read.
     std::vector<std::string> names;
+    // The conversion may have found the information already, as it closed
+    // the file.
+    const std::shared_ptr<Importers::sf2_Attachment> early = listing.attachment(name);
     if (keep && !bytes.isNull() &&
-        KnownVoice::scan(bytes.constData(), std::size_t(bytes.size()), d.kept, listing.inMemory())) {
+        KnownVoice::scan(bytes.constData(), std::size_t(bytes.size()), d.kept, listing.inMemory(),
+                         early ? early->informationAt() : 0)) {
         d.read = true;
-        d.kept.early = listing.attachment(name);
+        d.kept.early = early;
         for (const KnownVoice::Span &span : d.kept.waveNames)
             names.emplace_back(bytes.constData() + span.at, span.size);
     } else {
@@ -527,7 +531,7 @@ bool KnownVoice::keywordsOf(const char *data, std::size_t size, std::size_t info
     return true;
 }
 
-bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &voice, bool converted)
+bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &voice, bool converted, std::size_t told)
 {
     // Told whole or not at all.
     voice = KnownVoice();
@@ -538,8 +542,11 @@ bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &voice, boo
         return false;
     // The information follows the voice common, most of a kit's bytes: a
     // search that skips (the plain one stops at every line's end).
-    const std::size_t information =
-        converted ? findLastIn(text, kInformationTag) : findIn(text, head.size(), kInformationTag);
+    const bool tellsTag =
+        told != 0 && told <= text.size() && text.compare(told, kInformationTag.size(), kInformationTag) == 0;
+    const std::size_t information = !converted ? findIn(text, head.size(), kInformationTag)
+                                    : tellsTag ? told
+                                               : findLastIn(text, kInformationTag);
     if (information == std::string_view::npos || information < head.size())
         return false;
     // A byte of the information, as the library writes it: its decimal

@@ -73,8 +73,10 @@ struct KnownVoice {
     // left as a KnownVoice() is. `converted`: the bytes are what this
     // program's conversion wrote, whose one information follows the voice
     // common (most of a kit's bytes) near their end: it is looked for from
-    // there.
-    static bool scan(const char *data, std::size_t size, KnownVoice &out, bool converted = false);
+    // there; `told`, when not 0, is where informationAt() found it in these
+    // very bytes, and it is not looked for again.
+    static bool scan(const char *data, std::size_t size, KnownVoice &out, bool converted = false,
+                     std::size_t told = 0);
     // Where the information of a voice this program's conversion wrote
     // begins, as scan(converted) finds it: no name the import puts in lies
     // before it. 0 when the bytes are no such voice.

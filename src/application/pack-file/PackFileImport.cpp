@@ -717,7 +717,10 @@ static Rendered renamedText(const char *bytes, std::size_t size,
 struct EarlyHead final : Importers::sf2_Attachment {
     std::mutex mutex;
     std::unique_ptr<Database::Detail::PreparedFile> file;
+    // Where the voice's information begins (KnownVoice::informationAt).
     std::size_t size = 0;
+
+    std::size_t informationAt() const override { return size; }
 
     // The head's file, for one taker.
     std::unique_ptr<Database::Detail::PreparedFile> take()
@@ -725,6 +728,13 @@ struct EarlyHead final : Importers::sf2_Attachment {
         const std::lock_guard<std::mutex> lock(mutex);
         return std::move(file);
     }
+};
+
+// Where the information of a voice whose head is not written early begins.
+struct ToldInformation final : Importers::sf2_Attachment {
+    explicit ToldInformation(std::size_t where) : at(where) {}
+    std::size_t informationAt() const override { return at; }
+    const std::size_t at;
 };
 
 // The least head written early: below it the file's bytes cost the disk
@@ -744,12 +754,17 @@ static Importers::sf2_MemoryFiles::Closed earlyHeads(const std::string &folder)
             return nullptr;
         try {
             const std::size_t head = KnownVoice::informationAt(data, size);
+            // Where the information was found is kept for the packing's
+            // scan of the voice, which then looks for it no more.
+            const auto told = [head]() -> std::shared_ptr<Importers::sf2_Attachment> {
+                return head != 0 ? std::make_shared<ToldInformation>(head) : nullptr;
+            };
             if (head < kEarlyHeadLeast)
-                return nullptr;
+                return told();
             auto early = std::make_shared<EarlyHead>();
             early->file = Database::Detail::prepareEarly(folder, data, head);
             if (!early->file)
-                return nullptr;
+                return told();
             early->size = head;
             return early;
         } catch (...) {
