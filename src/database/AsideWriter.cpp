@@ -445,7 +445,7 @@ namespace {
 void batchSynced();
 } // namespace
 
-bool syncBatch(const std::string &folder, const std::set<std::string> &files)
+bool syncBatch(const std::string &folder, const std::unordered_set<std::string> &files)
 {
     ++g_batchSyncs;
     batchSynced();

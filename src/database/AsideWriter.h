@@ -15,6 +15,7 @@
 #include <set>
 #include <streambuf>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace Database {
@@ -91,7 +92,7 @@ bool sameContent(const std::string &a, const std::string &b);
 // Makes a batch's files durable (their data) and then the folders that
 // hold their names, `folder` among them; nothing else of the file system is
 // synced. False when any sync failed.
-bool syncBatch(const std::string &folder, const std::set<std::string> &files);
+bool syncBatch(const std::string &folder, const std::unordered_set<std::string> &files);
 
 // Lets go of every written file still waiting for its write-out beside the
 // work, and waits for one under way to end: a file removed since it was
@@ -215,6 +216,8 @@ class IPreparedFolder {
 public:
     virtual ~IPreparedFolder() = default;
     virtual std::string preparedFolder() const = 0;
+    // Whether `folder` is that folder (asked for every file taken).
+    virtual bool preparesIn(const std::string &folder) const { return preparedFolder() == folder; }
     // The folder where content named by its bytes may be prepared under its
     // own name (see prepareInPlace): a pack made for the commit batch open
     // on it, whose folder the next opening of the store removes whole

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Application {
@@ -137,7 +138,7 @@ private:
         int depth = 0;
         bool undo = false;
         // New content files of the batch, and committed ones it made obsolete.
-        std::set<std::string> placed;
+        std::unordered_set<std::string> placed;
         std::vector<std::string> obsolete;
     };
     bool commitStaged(Staging &staging);
@@ -298,6 +299,7 @@ public:
 
     // Content prepared in the pack's folder, committed as a writer's is.
     std::string preparedFolder() const override { return proxy_->folder(); }
+    bool preparesIn(const std::string &folder) const override { return proxy_->folder() == folder; }
     void adopt(Detail::PreparedFile &file) override;
     bool reserve() override;
 

@@ -122,7 +122,7 @@ bool LocalProxy<StorageT>::commitStaged(Staging &staging)
     }
     if (!index_ || !index_->closeBatch()) {
         LOCALSTORE_LOG("LocalProxy", critical)("%s/.index was not written: the batch is undone", folder_.c_str());
-        std::set<std::string> none;
+        std::unordered_set<std::string> none;
         staging.placed.swap(none);
         revert();
         for (const std::string &path : none) {

@@ -247,7 +247,7 @@ std::shared_ptr<IBlob> import(const IStorage &store, Detail::PreparedFile &file,
 bool rewrite(IBlob &item, Detail::PreparedFile &file)
 {
     auto *target = dynamic_cast<Detail::IPreparedContent *>(&item);
-    if (!target || target->preparedFolder() != file.folder()) {
+    if (!target || !target->preparesIn(file.folder())) {
         // A store that cannot take the file takes its bytes through a writer.
         std::ifstream in(file.temporary(), std::ios::in | std::ios::binary);
         return in && Manipulator::write(item, [&in](std::ostream &out) -> std::ostream & {
