@@ -796,8 +796,9 @@ TEST(PackFileHeldBody, ReadsWhatTheReadersRead)
         EXPECT_EQ(held.entry, expected.entry);
         EXPECT_EQ(held.chunks, expected.chunks);
         EXPECT_EQ(held.content, expected.content);
-        if (held.content && expected.content)
+        if (held.content && expected.content) {
             EXPECT_EQ(body.body.substr(held.contentAt, held.contentLength), expected.contentBytes);
+        }
     }
 }
 

@@ -73,10 +73,11 @@ protected:
         extraEnvironment.clear();
         const bool killed = program.exitStatus() == QProcess::CrashExit;
         const QString printed = QString::fromUtf8(program.readAllStandardOutput());
-        if (output)
+        if (output) {
             *output = printed;
-        else if (!killed)
+        } else if (!killed) {
             EXPECT_EQ(program.exitCode(), 0) << printed.toStdString();
+        }
         if (steps)
             for (const QString &line : TestSupport::reportedSteps(report))
                 steps->push_back(Step{line.section(QLatin1Char(' '), 0, 0), line.section(QLatin1Char(' '), 1)});
@@ -240,9 +241,10 @@ TEST_F(KillMidChange, AVoiceSavedIsAsItWasOrAsSavedWhereverTheProgramStopped)
         ASSERT_NE(after, before) << c.what << ": the edit changed the voice's bytes";
         const Database::Tag saved = rowOf("OLD", "First");
         ASSERT_NE(saved.modified, kStoredDate) << c.what << ": the save wrote the voice's row";
-        if (*c.type != '\0')
+        if (*c.type != '\0') {
             ASSERT_TRUE(saved.type.size() > 4 && saved.type.compare(0, 4, "uvf.") == 0)
                 << c.what << ": the save typed the voice with its keywords, not " << saved.type;
+        }
 
         // The steps the judgement needs were made: the content onto its
         // name, then the index.

@@ -370,7 +370,7 @@ HeldBytes readBody(std::istream &in, std::uint32_t identifier, std::uint64_t len
         IO::Detail::refuseLength(in, identifier, length, static_cast<std::streamoff>(bytes->size()));
         return HeldBytes();
     }
-    return HeldBytes{bytes, bytes->data(), bytes->size()};
+    return HeldBytes{bytes, bytes->data(), bytes->size(), Importers::sf2_Tail()};
 }
 
 // Where the body of the first FBIN chunk starts in a BLOB body, found as the
@@ -1878,7 +1878,7 @@ void Importer::planVoice(Database::IBlob &item, const BankMap &bankMap, Relink &
         // Planned again after a failed write: the voice's bytes are not
         // stored yet.
         const Unwritten &bytes = unwritten->second;
-        HeldStream in(HeldBytes{bytes.owner, bytes.data, bytes.size}, 0, bytes.size);
+        HeldStream in(HeldBytes{bytes.owner, bytes.data, bytes.size, Importers::sf2_Tail()}, 0, bytes.size);
         voice = Voices::open(in);
     } else if (const std::shared_ptr<std::istream> in = item.reader()) {
         voice = Voices::open(*in);

@@ -209,9 +209,10 @@ TEST_F(VoiceEditorItemGone, DeletingTheCurrentPackInThePackManagerLeavesNothingO
         EXPECT_TRUE(contentNames().isEmpty());
         EXPECT_EQ(pack().size(), 0u);
         EXPECT_EQ(screen->packListSelector().getCurrentIndex(), another ? 0 : -1);
-        if (pack().isOpen())
+        if (pack().isOpen()) {
             EXPECT_EQ(pack().toSource(0).first.second, root().query(rootRow(QStringLiteral("Other"))).key)
                 << "the pack open is the one that stays";
+        }
         screen.reset();
         stop();
     }
