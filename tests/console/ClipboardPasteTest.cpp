@@ -341,10 +341,12 @@ TEST_F(ClipboardPasteOnFullDisk, APasteFailsWithTheDisksReasonOrIsMadeAndSaysWha
                     EXPECT_FALSE(warning.contains(QLatin1String("in both"))) << when << ": " << warning.toStdString();
                 }
                 // A move is made whole.
-                if (cut)
+                if (cut) {
                     EXPECT_EQ(shown, c.made) << when << "\n" << full.printed.join('\n').toStdString();
-                if (c.source != nullptr)
+                }
+                if (c.source != nullptr) {
                     EXPECT_EQ(held.at(QStringLiteral("Demo")).join(' ').toStdString(), c.source) << when;
+                }
             }
             // The count the paste's run showed is what a fresh reading of the
             // pack the paste went to finds.

@@ -241,8 +241,9 @@ TEST_P(LinkEdges, TheSendFailsWithItsReasonAndTheNextOneWorks)
     ASSERT_TRUE(run.finished) << "the program waited beyond its own time-outs: " << run.out.toStdString()
                               << run.log.toStdString();
     const QStringList printed = afterVersionLine(run.out);
-    if (c.answer || c.command == 0)
+    if (c.answer || c.command == 0) {
         EXPECT_GE(m_played->load(), 1) << "the instrument misbehaved";
+    }
     ASSERT_EQ(printed.size(), 7) << run.out.toStdString() << run.log.toStdString();
     EXPECT_EQ(printed[4], QStringLiteral("done:pack-touch-item Kick"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^failed:target-send-pack ") + QLatin1String(c.expected) +
