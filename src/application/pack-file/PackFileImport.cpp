@@ -483,7 +483,12 @@ void prepareGroup(const std::string &folder, std::vector<GroupedFile> &group)
     std::size_t next = 0;
     try {
         // Every byte of the block a group uses is read into it before it is
-        // used: a larger one is taken afresh, neither cleared nor copied.
+        // used, so it is never cleared. It is taken once with room for the
+        // largest group (a group closes at kGroupedBytes, its last file at
+        // most kGroupedLargest): the system makes a page of it only when a
+        // read first reaches it, and a block taken afresh for each larger
+        // group had its pages made again and again (a drum kit's groups grow
+        // a little at a time: a third of its bytes went into new pages).
         thread_local std::unique_ptr<char[]> block;
         thread_local std::size_t blockSize = 0;
         std::size_t read = 0;
@@ -493,8 +498,9 @@ void prepareGroup(const std::string &folder, std::vector<GroupedFile> &group)
         if (blockSize < read) {
             block.reset();
             blockSize = 0;
-            block.reset(new char[read]);
-            blockSize = read;
+            const std::size_t room = std::max(read, kGroupedBytes + kGroupedLargest);
+            block.reset(new char[room]);
+            blockSize = room;
         }
         std::vector<IO::Sha1Run> runs(group.size());
         std::vector<char> whole(group.size(), 1);
