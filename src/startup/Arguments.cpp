@@ -186,7 +186,7 @@ const Arguments &Arguments::apply(const QCoreApplication &) const
     }
     Log::setProcessLog(log);
     if (log->isAvailable())
-        qInstallMessageHandler(&Log::fromQtMsg);
+        Log::installMessageHandler();
     Application::VsfFacade::setLog(Log::processLog());
     return *this;
 }

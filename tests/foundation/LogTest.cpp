@@ -512,6 +512,123 @@ TEST_F(LogFromToolkit, WithoutProcessLogNothingHappens)
     EXPECT_TRUE(stream->str().empty());
 }
 
+// A toolkit message the log writes is the line output writes for its text,
+// category, scrambled file name and line; a message below the minimum
+// leaves the log as it was, the last line its duplicate test looks at too.
+TEST_F(LogFromToolkit, WrittenMessagesAreTheLinesOutputWritesAndDroppedOnesLeaveNoTrace)
+{
+    Log::setProcessLog(std::make_shared<Log>(stream, Level::Warn));
+    struct Case {
+        QtMsgType type;
+        Level::Type level;
+        const char *file;
+        int line;
+        const char *text;
+    };
+    const Case cases[] = {
+        {QtWarningMsg, Level::Warn, "/src/app/Écrit.cpp", 7, "premier \xc3\xa9t\xc3\xa9"},
+        {QtCriticalMsg, Level::Error, "Other.cpp", -1, "no line"},
+        {QtWarningMsg, Level::Warn, nullptr, 3, "no file"},
+    };
+    auto same = std::make_shared<std::stringstream>();
+    const Log direct(same, Level::Warn);
+    for (const Case &c : cases) {
+        stream->str(std::string());
+        const QString message = QString::fromUtf8(c.text);
+        Log::fromQtMsg(c.type, QMessageLogContext(c.file, c.line, "void f()", "default"), message);
+        same->str(std::string());
+        const std::string file = c.file ? Log::toFilename(c.file) : std::string();
+        direct.output(c.level, Log::Text{message.toLocal8Bit().constData(), "default", file.c_str(), c.line});
+        const auto written = lines(), expected = linesOf(*same);
+        ASSERT_EQ(1u, written.size()) << c.text;
+        ASSERT_EQ(1u, expected.size()) << c.text;
+        const Fields a = fieldsOf(written[0]), b = fieldsOf(expected[0]);
+        EXPECT_EQ(b.tag, a.tag);
+        EXPECT_EQ(b.category, a.category);
+        EXPECT_EQ(b.file, a.file);
+        EXPECT_EQ(b.message, a.message);
+    }
+    // The warning repeats the last line; a debug message in between is
+    // dropped and leaves the repeat a repeat.
+    stream->str(std::string());
+    const QMessageLogContext here("a.cpp", 9, "f", "default");
+    Log::fromQtMsg(QtWarningMsg, here, QStringLiteral("again"));
+    Log::fromQtMsg(QtDebugMsg, QMessageLogContext("b.cpp", 1, "f", "default"), QStringLiteral("dropped"));
+    Log::fromQtMsg(QtInfoMsg, here, QStringLiteral("again"));
+    Log::fromQtMsg(QtWarningMsg, here, QStringLiteral("again"));
+    const auto all = lines();
+    ASSERT_EQ(1u, all.size());
+    EXPECT_EQ("again", fieldsOf(all[0]).message);
+}
+
+// Whether a toolkit message is written anywhere: known only while the
+// process log's handler is installed for it, and then exactly whether the
+// message adds a line.
+class LogHandlerInstalled : public LogToMemory {
+protected:
+    void SetUp() override { m_previousLog = Log::processLog(); }
+    void TearDown() override
+    {
+        if (m_installed)
+            qInstallMessageHandler(m_previousHandler);
+        Log::setProcessLog(m_previousLog);
+    }
+    void install()
+    {
+        const QtMessageHandler previous = Log::installMessageHandler();
+        if (!m_installed)
+            m_previousHandler = previous;
+        m_installed = true;
+    }
+
+private:
+    std::shared_ptr<Log> m_previousLog;
+    QtMessageHandler m_previousHandler = nullptr;
+    bool m_installed = false;
+};
+
+TEST_F(LogHandlerInstalled, AMessageIsWrittenExactlyWhenTheLogWouldWriteIt)
+{
+    const Level::Type minima[] = {Level::Trace, Level::Info, Level::Warn, Level::Error, Level::Fatal, Level::System};
+    const QtMsgType types[] = {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg};
+    int written = 0, dropped = 0;
+    for (const Level::Type minimum : minima) {
+        for (const QtMsgType type : types) {
+            stream->str(std::string());
+            Log::setProcessLog(std::make_shared<Log>(stream, minimum));
+            install();
+            const bool wanted = Log::isQtMsgWritten(type);
+            qt_message_output(type, QMessageLogContext("c.cpp", 2, "f", "default"), QStringLiteral("m"));
+            EXPECT_EQ(wanted ? 1u : 0u, lines().size()) << "minimum " << minimum << ", type " << type;
+            ++(wanted ? written : dropped);
+        }
+    }
+    EXPECT_GT(written, 0);
+    EXPECT_GT(dropped, 0);
+    // Without a sink or without a log nothing is written.
+    Log::setProcessLog(std::make_shared<Log>(Level::Trace));
+    install();
+    EXPECT_FALSE(Log::isQtMsgWritten(QtCriticalMsg));
+    Log::setProcessLog(nullptr);
+    install();
+    EXPECT_FALSE(Log::isQtMsgWritten(QtCriticalMsg));
+}
+
+TEST_F(LogHandlerInstalled, WithoutTheInstallationEveryMessageMayBeWritten)
+{
+    // A handler installed by other means is not known: its messages are
+    // written, whatever the process log would do.
+    Log::setProcessLog(std::make_shared<Log>(Level::Warn));
+    EXPECT_TRUE(Log::isQtMsgWritten(QtDebugMsg));
+    Log::setProcessLog(nullptr);
+    EXPECT_TRUE(Log::isQtMsgWritten(QtDebugMsg));
+    // Setting the process log again forgets the installation.
+    install();
+    EXPECT_FALSE(Log::isQtMsgWritten(QtDebugMsg));
+    Log::setProcessLog(std::make_shared<Log>(Level::Warn));
+    EXPECT_TRUE(Log::isQtMsgWritten(QtDebugMsg));
+}
+
 TEST(ProcessLog, ReplacingItReleasesTheEarlierOne)
 {
     const auto outer = Log::processLog();

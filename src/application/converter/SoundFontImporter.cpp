@@ -1,5 +1,6 @@
 #include "SoundFontImporter.h"
 
+#include "foundation/core/Log.h"
 #include "importers/sf2_convert.h"
 #include "importers/sf2_files.h"
 
@@ -190,6 +191,9 @@ void report(const char *name, const std::string &first, const std::string &secon
     const qint64 ms = timer.isValid() ? timer.elapsed() : 0;
     timer.restart();
     if (!QLoggingCategory::defaultCategory() || !QLoggingCategory::defaultCategory()->isDebugEnabled())
+        return;
+    // A record the process log's handler would drop is not made.
+    if (!Log::isQtMsgWritten(QtDebugMsg))
         return;
     const QLatin1String step(name);
     QString line;

@@ -61,6 +61,8 @@ struct Committer {
 struct ProcessLogSlot {
     std::mutex mutex;
     std::shared_ptr<Log> log;
+    // Whether installMessageHandler installed fromQtMsg for this log.
+    bool handled = false;
 };
 
 ProcessLogSlot &processSlot()
@@ -123,6 +125,12 @@ bool Log::isAvailable() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return static_cast<bool>(m_sink);
+}
+
+bool Log::writes(Level::Type level) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sink && static_cast<int>(level) >= static_cast<int>(m_minimum);
 }
 
 const char *Log::tagOf(int level)
@@ -283,33 +291,61 @@ std::string Log::toFilename(const std::string &path)
     return arc_debug_obfuscate_filename(tail.c_str()).toStdString();
 }
 
+namespace {
+
+Log::Level::Type levelOf(QtMsgType type)
+{
+    switch (type) {
+    case QtWarningMsg:
+        return Log::Level::Warn;
+    case QtCriticalMsg:
+        return Log::Level::Error;
+    case QtFatalMsg:
+        return Log::Level::Fatal;
+    default:
+        return Log::Level::Info;
+    }
+}
+
+} // namespace
+
 void Log::fromQtMsg(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     try {
         const std::shared_ptr<Log> log = processLog();
         if (!log)
             return;
-        Level::Type level = Level::Info;
-        switch (type) {
-        case QtWarningMsg:
-            level = Level::Warn;
-            break;
-        case QtCriticalMsg:
-            level = Level::Error;
-            break;
-        case QtFatalMsg:
-            level = Level::Fatal;
-            break;
-        default:
-            level = Level::Info;
-            break;
-        }
+        const Level::Type level = levelOf(type);
+        // A message the log drops is not converted for it.
+        if (!log->writes(level))
+            return;
         const QByteArray text = message.toLocal8Bit();
         const std::string file = context.file ? toFilename(context.file) : std::string();
         log->output(level, Text{text.constData(), context.category, file.c_str(), context.line});
     } catch (...) {
         // The handler never throws.
     }
+}
+
+QtMessageHandler Log::installMessageHandler()
+{
+    ProcessLogSlot &slot = processSlot();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    slot.handled = true;
+    return qInstallMessageHandler(&Log::fromQtMsg);
+}
+
+bool Log::isQtMsgWritten(QtMsgType type)
+{
+    std::shared_ptr<Log> log;
+    {
+        ProcessLogSlot &slot = processSlot();
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        if (!slot.handled)
+            return true;
+        log = slot.log;
+    }
+    return log && log->writes(levelOf(type));
 }
 
 std::shared_ptr<Log> Log::processLog()
@@ -325,6 +361,7 @@ std::shared_ptr<Log> Log::setProcessLog(std::shared_ptr<Log> log)
     {
         std::lock_guard<std::mutex> lock(slot.mutex);
         std::swap(slot.log, log);
+        slot.handled = false;
     }
     return log;
 }

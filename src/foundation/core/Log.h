@@ -59,6 +59,9 @@ public:
 
     bool isAvailable() const override;
     Level::Type minimum() const { return m_minimum; }
+    // Whether output(level, ...) would write a line now, the duplicate test
+    // aside: there is a sink and the level is not below the minimum.
+    bool writes(Level::Type level) const;
 
     // Writes one line unless the level is below the minimum or isFilter
     // drops it.
@@ -93,12 +96,24 @@ public:
     // The toolkit message handler: every debug, info, warning, critical and
     // fatal message goes to the process log, if there is one. Never throws.
     static void fromQtMsg(QtMsgType type, const QMessageLogContext &context, const QString &message);
+    // Installs fromQtMsg as the toolkit's message handler for the process
+    // log there is now; answers the handler it replaces.
+    static QtMessageHandler installMessageHandler();
+    // Whether a toolkit message of this type may be written anywhere: false
+    // only while fromQtMsg, installed by installMessageHandler for the
+    // process log there is now, would drop it (no log, no sink, or a level
+    // below the minimum). A message nobody writes need not be made. Whoever
+    // installs another handler in its place sets the process log again
+    // before the handler's messages matter (which forgets the installation).
+    static bool isQtMsgWritten(QtMsgType type);
 
     // The process-wide log that fromQtMsg writes to; empty until start-up
     // sets one. It is released when the process ends, after main has
     // returned (so a log file that waited in memory is written then).
     static std::shared_ptr<Log> processLog();
     // Replaces the process log; answers the previous one.
+    // installMessageHandler must be called again for isQtMsgWritten to
+    // know the handler.
     static std::shared_ptr<Log> setProcessLog(std::shared_ptr<Log> log);
 
 private:
