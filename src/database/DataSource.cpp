@@ -1,6 +1,7 @@
 #include "DataSource.h"
 
 #include "ChangeMarks.h"
+#include "ItemTypes.h"
 #include "foundation/core/ContentTraits.h"
 #include "foundation/core/Progress.h"
 #include "foundation/io/WriteFailure.h"
@@ -85,15 +86,34 @@ private:
     mutable bool readSet_ = false;
 };
 
-bool isVisible(const IStorage &store, const KeyType &key)
-{
-    const auto item = store.query(key);
-    if (!item)
-        return false;
-    Database::Tag tag;
-    item->tag(&tag);
-    return tag && ContentTraits::lookup(tag) != ContentId::SLAVE;
-}
+// Whether items are shown in their pack's list: those whose tag is true and
+// whose content is not a hidden kind.
+class Visibility {
+public:
+    explicit Visibility(const IStorage &store)
+        : store_(store), types_(dynamic_cast<const Database::IItemTypes *>(&store))
+    {
+    }
+
+    bool operator()(const KeyType &key) const
+    {
+        // A store that tells an item's type from its row is asked for no
+        // more: the kind of content is the type's alone.
+        if (types_)
+            return types_->typeOf(key, &typed_.type) && ContentTraits::lookup(typed_) != ContentId::SLAVE;
+        const auto item = store_.query(key);
+        if (!item)
+            return false;
+        Database::Tag tag;
+        item->tag(&tag);
+        return tag && ContentTraits::lookup(tag) != ContentId::SLAVE;
+    }
+
+private:
+    const IStorage &store_;
+    const Database::IItemTypes *types_;
+    mutable Database::Tag typed_;
+};
 
 // Whether a stored order lists exactly the pack's visible items; only the
 // items it leaves out have their tags read.
@@ -102,11 +122,12 @@ bool agreesWithItems(const IStorage &store, const KeyType &key, const DataSource
     const DataSource::KeyList items = Database::Manipulator::ToChilds(store)(key);
     const std::set<KeyType> held(items.begin(), items.end());
     const std::set<KeyType> listed(list.begin(), list.end());
+    const Visibility isVisible(store);
     for (const KeyType &entry : list)
         if (held.count(entry) == 0)
             return false;
     for (const KeyType &item : items)
-        if (listed.count(item) == 0 && isVisible(store, item))
+        if (listed.count(item) == 0 && isVisible(item))
             return false;
     return true;
 }
@@ -369,8 +390,9 @@ void DataSource::doCache(const KeyType &key, IProgressSender *progress)
             progress->reset(0, static_cast<int>(items.size()));
         Finisher finisher(reporting ? progress : nullptr);
         const Database::Manipulator::ToName toName(*source_);
+        const Visibility isVisible(*source_);
         for (const KeyType &item : items) {
-            const bool shown = isVisible(*source_, item);
+            const bool shown = isVisible(item);
             if (shown)
                 visible.push_back(item);
             if (reporting) {
@@ -426,8 +448,9 @@ bool DataSource::refreshKnown(const KeyType &key, Pack &pack, IProgressSender *p
         Finisher finisher(reporting ? progress : nullptr);
         KeyList list = std::move(pack.kept);
         const std::size_t grownFrom = list.size();
+        const Visibility isVisible(*source_);
         for (KeyType &item : added) {
-            if (isVisible(*source_, item))
+            if (isVisible(item))
                 list.push_back(std::move(item));
             else
                 pack.hidden.insert(std::move(item));
@@ -458,10 +481,11 @@ bool DataSource::refreshKnown(const KeyType &key, Pack &pack, IProgressSender *p
         if (held.count(listed) != 0 && taken.insert(listed).second)
             list.push_back(listed);
     std::set<KeyType> hidden;
+    const Visibility isVisible(*source_);
     for (const KeyType &item : items) {
         if (taken.count(item) != 0)
             continue;
-        if (pack.hidden.count(item) != 0 || !isVisible(*source_, item))
+        if (pack.hidden.count(item) != 0 || !isVisible(item))
             hidden.insert(item);
         else if (taken.insert(item).second)
             list.push_back(item);

@@ -11,6 +11,7 @@
 
 #include "AsideWriter.h"
 #include "ChangeMarks.h"
+#include "ItemTypes.h"
 #include "LocalConfig.h"
 #include "LocalFile.h"
 #include "PropertyTree.h"
@@ -61,7 +62,10 @@ public:
     Tag *tag(const KeyType &key, Tag *out) const;
     // Whether `key` has a row whose tag is true, told from the row where the
     // index holds it.
-    bool hasTag(const KeyType &key) const;
+    bool hasTag(const KeyType &key) const { return typeOf(key, nullptr); }
+    // The same, with the type the tag reads as in `type` when it is true
+    // (see IItemTypes); `type` may be null.
+    bool typeOf(const KeyType &key, std::string *type) const;
     LocalProxy &setTag(const KeyType &key, const Tag &tag);
     std::vector<KeyType> *childs(std::vector<KeyType> *out) const { return childsAfter(0, out); }
     // The item keys of the index's rows past its first `rows` (see
@@ -328,6 +332,7 @@ template <typename FileSystemT, typename ConfigT>
 class LocalStorage : public IStorage,
                      public IUnfinishedPacks,
                      public IChangeMarks,
+                     public IItemTypes,
                      public IRestorable,
                      public Detail::IPreparedFolder {
 public:
@@ -384,6 +389,9 @@ public:
     Rows rowsMark(const KeyType &pack) const override;
     std::vector<KeyType> *childsAfter(const KeyType &pack, std::size_t rows,
                                       std::vector<KeyType> *out) const override;
+    // An item of a pack open here is told from its row; any other key as
+    // `query` and its tag answer.
+    bool typeOf(const KeyType &key, std::string *type) const override;
     bool newPacksUnfinished() const { return newPacksUnfinished_; }
     // The change journal of a restore point over the list of packs while it
     // lives: a pack folder made meanwhile is that change's own (see

@@ -393,7 +393,7 @@ Tag *LocalProxy<StorageT>::tag(const KeyType &key, Tag *out) const
 }
 
 template <typename StorageT>
-bool LocalProxy<StorageT>::hasTag(const KeyType &key) const
+bool LocalProxy<StorageT>::typeOf(const KeyType &key, std::string *type) const
 {
     if (!index_)
         return false;
@@ -420,21 +420,28 @@ bool LocalProxy<StorageT>::hasTag(const KeyType &key) const
     };
     std::string::size_type at = 0;
     const std::string::size_type titleAt = at, title = field(at);
-    if (title == 0)
-        return false;
-    const std::string::size_type typeAt = at, type = field(at);
+    const std::string::size_type typeAt = at, typeSize = field(at);
     for (int skipped = 0; skipped < 4; ++skipped)  // text3, text4, created, modified
         field(at);
     const std::string::size_type icon = field(at);
     // A row without an icon whose title or type holds a dot may have its
-    // icon id taken out of its title (TagSerializer::fixIcon): decoded whole.
+    // icon id taken out of its title, which may fill an empty title
+    // (TagSerializer::fixIcon): decoded whole. The type is never rewritten.
     const auto hasDot = [record](std::string::size_type from, std::string::size_type length) {
         return length > 0 && record->find('.', from) < from + length;
     };
-    if (icon == 0 && (hasDot(titleAt, title) || hasDot(typeAt, type))) {
+    if (icon == 0 && (hasDot(titleAt, title) || hasDot(typeAt, typeSize))) {
         Tag tag;
-        return bool(*this->tag(key, &tag));
+        if (!*this->tag(key, &tag))
+            return false;
+        if (type)
+            *type = std::move(tag.type);
+        return true;
     }
+    if (title == 0)
+        return false;
+    if (type)
+        type->assign(*record, typeSize == 0 ? 0 : typeAt, typeSize);
     return true;
 }
 
@@ -1209,6 +1216,27 @@ std::vector<KeyType> *LocalStorage<FileSystemT, ConfigT>::childsAfter(const KeyT
     if (const Pack *local = key.empty() ? nullptr : openPack(key))
         local->proxy().childsAfter(rows, out);
     return out;
+}
+
+template <typename FileSystemT, typename ConfigT>
+bool LocalStorage<FileSystemT, ConfigT>::typeOf(const KeyType &key, std::string *type) const
+{
+    // `query` hands out an item of an open local pack exactly while its
+    // row's tag is true (LocalBlob::exists).
+    const auto slash = key.find('/');
+    if (slash != KeyType::npos && KeyRules::isValidKey(key)) {
+        const auto open = packs_.find(std::string_view(key.data(), slash));
+        if (open != packs_.end())
+            if (const auto *local = dynamic_cast<const Pack *>(open->second.get()))
+                return local->proxy().typeOf(key, type);
+    }
+    const std::shared_ptr<IBlob> item = query(key);
+    Tag tag;
+    if (!item || !*item->tag(&tag))
+        return false;
+    if (type)
+        *type = std::move(tag.type);
+    return true;
 }
 
 template <typename FileSystemT, typename ConfigT>

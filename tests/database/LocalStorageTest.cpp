@@ -317,6 +317,92 @@ TEST_F(PacksStore, QueryHandsOutAPackExactlyWhileItsOwnRowDecodesToATrueTag)
     EXPECT_LT(handedOut, int(std::size(records)));
 }
 
+// The type a store tells from an item's row is the one its whole tag reads
+// as, and the store tells it exactly for the items it hands out: rows of
+// every kind, damaged rows, and rows whose icon id the decoding takes out of
+// the title, each asked with nothing kept, right after its own tag was read,
+// and after another's was.
+TEST_F(PacksStore, TheTypeToldFromARowIsTheWholeTagsAndOnlyForItemsHandedOut)
+{
+    const std::vector<std::string> records = {
+        // Every kind, and the types no kind knows.
+        "Piano\tuvf.universal.n.user\t\t\t2026/01/01 10:00:00\t2026/01/01 10:00:00\tS001",
+        "Kit\tuvf.drum.n.preset\t\t\t\t\t",
+        "Style\tsty\t\t\t\t\t", "Swing\tSST\t\t\t\t\t", "Loop\taus\t\t\t\t\t", "Song\tmid\t\t\t\t\t",
+        "Take\tmp3\t\t\t\t\t", "Pads\tpad\t\t\t\t\t", "Duo\tenv\t\t\t\t\t", "Regist\trgt\t\t\t\t\t",
+        "Quest\tkzd\t\t\t\t\t", "List\ttsv\t\t\t\t\t", "Notes\ttxt\t\t\t\t\t", "Wave\twav\t\t\t\t\t",
+        "Bank\thmb\t\t\t\t\t", "Data\thmd\t\t\t\t\t", "Odd\txyz\t\t\t\t\t", "Hidden\tcpf\t\t\t\t\t",
+        "Pack\tAPCp\t\t\t\t\t", "Part\ts\t\t\t\t\t", "Untyped\t\t\t\t\t\t", "Bare",
+        // Damaged: fields missing, empty title, nothing at all.
+        "", "\t", "\tsty\t\t\t\t\tS001", "Short\tsty", "Shorter\tsty\t", "Long\tsty\t\t\t\t\tS001\textra\tmore",
+        // An icon id in the title or type, which the decoding takes out.
+        "Strings.S123\tvce\t\t\t\t\t", "Strings.S123\tsty\t\t\t\t\t", ".S123\tvce\t\t\t\t\t",
+        "\tx.S123.vce\t\t\t\t\t", "\tx.S123\t\t\t\t\t", "\tvce.S123\t\t\t\t\t", "A.B\t\t\t\t\t\t",
+        "Pad.\tvce\t\t\t\t\t", "Lead.S001.x\tsty.cpf\t\t\t\t\t", "Lead\tsty.S001.cpf\t\t\t\t\t",
+        "Lead.s001\tsty\t\t\t\t\t", "Piano.S001\tuvf.universal.n.user\t\t\t\t\t",
+        "Kept.S001\tsty\t\t\t\t\tT002", "Dotted.Name\tsty\t\t\t\t\t",
+    };
+    const KeyType pack = newPack("Kinds")->key();
+    std::string text = readFile(path(pack + "/.index"));
+    std::vector<KeyType> keys;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::string row = "row" + std::to_string(i);
+        text += row + "\t" + records[i] + "\n";
+        keys.push_back(pack + "/" + row);
+    }
+    writeFile(path(pack + "/.index"), text);
+    // The whole decoding of the row, through the item the pack makes for any key.
+    const auto decoded = [this, &pack](const KeyType &key, std::string *type) {
+        Tag tag;
+        std::dynamic_pointer_cast<IPack>(store->_query(pack))->query(key)->tag(&tag);
+        if (!tag)
+            return false;
+        *type = tag.type;
+        return true;
+    };
+    const auto whole = [this](const KeyType &key, std::string *type) {
+        const auto item = store->query(key);
+        Tag tag;
+        if (!item || !*item->tag(&tag))
+            return false;
+        *type = tag.type;
+        return true;
+    };
+    int handedOut = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::string &record = records[i];
+        open();
+        std::string expected = "<none>";
+        const bool exists = decoded(keys[i], &expected);
+        handedOut += exists ? 1 : 0;
+        open();
+        EXPECT_EQ(exists, store->query(keys[i]) != nullptr) << '"' << record << '"';
+        // Nothing kept, then the row's own tag kept, then another's.
+        for (const KeyType &before : {KeyType(), keys[i], keys[(i + 1) % keys.size()]}) {
+            open();
+            if (!before.empty()) {
+                Tag read;
+                std::dynamic_pointer_cast<IPack>(store->_query(pack))->query(before)->tag(&read);
+            }
+            std::string type = "<none>";
+            EXPECT_EQ(exists, store->typeOf(keys[i], &type)) << '"' << record << "\" after \"" << before << '"';
+            EXPECT_EQ(expected, type) << '"' << record << "\" after \"" << before << '"';
+            EXPECT_EQ(exists, std::dynamic_pointer_cast<IPack>(store->_query(pack))->query(keys[i])->exists())
+                << '"' << record << '"';
+        }
+    }
+    EXPECT_GT(handedOut, 0);
+    EXPECT_LT(handedOut, int(records.size()));
+    // Keys that name no item of an open pack answer as `query` does.
+    open();
+    for (const KeyType &key : {KeyType(), pack, pack + "/", pack + "/nothing", pack + "/.index", KeyType("x/y/z"),
+                               KeyType("{none}/row0"), pack + "/../row0"}) {
+        std::string type = "<none>", expected = "<none>";
+        EXPECT_EQ(whole(key, &expected), store->typeOf(key, &type)) << '"' << key << '"';
+        EXPECT_EQ(expected, type) << '"' << key << '"';
+    }
+}
+
 // An item's commit stamps its date on its pack, whether the root lists the
 // pack or not, and only where the pack's own tag is true.
 TEST_F(PacksStore, CommitStampsTheItemsDateOnItsPackWhereThePackHasATrueTag)
