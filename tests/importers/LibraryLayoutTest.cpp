@@ -39,6 +39,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -556,6 +557,45 @@ TEST_F(LibraryLayout, AToldInformationScansAsTheSearch)
                 }
             }
     EXPECT_GT(voices, 0);
+}
+
+// Where the conversion tells a voice's information begins is where the
+// search from the voice's end finds it, on every file a bank converts to
+// (alone and with voices built ahead), in either layout.
+TEST_F(LibraryLayout, TheToldInformationIsWhereTheSearchFindsIt)
+{
+    using Application::PackFile::KnownVoice;
+    QTemporaryDir dir;
+    const std::string layout = dir.filePath(QStringLiteral("Layout.sf2")).toStdString();
+    layoutBank().write(layout);
+    std::vector<std::string> banks = {layout};
+    for (const char *installed : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/Black_Pearl_4_LV2.sf2"})
+        if (QFileInfo::exists(QString::fromLatin1(installed)))
+            banks.push_back(installed);
+    int told = 0, searched = 0;
+    for (const std::string &bank : banks)
+        for (const bool library : {true, false})
+            for (const unsigned threads : {0u, 4u}) {
+                Importers::sf2_MemoryFiles memory;
+                std::mutex mutex;
+                memory.onClose([&](const std::string &path, const char *data, std::size_t size, std::size_t at) {
+                    const std::size_t found = KnownVoice::informationAt(data, size);
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    EXPECT_EQ(found, KnownVoice::informationAt(data, size, at)) << bank << ": " << path;
+                    if (at != 0) {
+                        EXPECT_EQ(found, at) << bank << ": " << path;
+                        ++told;
+                    }
+                    if (found != 0)
+                        ++searched;
+                    return nullptr;
+                });
+                EXPECT_EQ(0, Importers::sf2_Convert(bank, "held", std::string(), "APCp", "uvf",
+                                                    Importers::sf2_Callbacks(), threads, &memory, library))
+                    << bank;
+            }
+    EXPECT_GT(told, 0);
+    EXPECT_EQ(told, searched);
 }
 
 // The General MIDI banks of the Debian packages, where installed: every
