@@ -380,10 +380,12 @@ void DataSource::doCache(const KeyType &key, IProgressSender *progress)
         return;
     const auto table = source_->table(key, kCatalog);
     Database::PropertyTreeList stored(table);
-    const KeyList items = Database::Manipulator::ToChilds(*source_)(key);
+    KeyList items = Database::Manipulator::ToChilds(*source_)(key);
     const Database::IChangeMarks::Rows rows = rowsMark(key);
 
+    // The shown items are moved out of `items`; `isShown` tells which.
     KeyList visible;
+    std::vector<bool> isShown(items.size(), false);
     {
         const bool reporting = progress && !items.empty();
         if (reporting)
@@ -391,31 +393,39 @@ void DataSource::doCache(const KeyType &key, IProgressSender *progress)
         Finisher finisher(reporting ? progress : nullptr);
         const Database::Manipulator::ToName toName(*source_);
         const Visibility isVisible(*source_);
-        for (const KeyType &item : items) {
-            const bool shown = isVisible(item);
-            if (shown)
-                visible.push_back(item);
-            if (reporting) {
-                progress->setMessage(shown ? toText(toName(item)) : QString());
-                progress->increment();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const bool shown = isVisible(items[i]);
+            if (reporting)
+                progress->setMessage(shown ? toText(toName(items[i])) : QString());
+            if (shown) {
+                isShown[i] = true;
+                visible.push_back(std::move(items[i]));
             }
+            if (reporting)
+                progress->increment();
         }
     }
 
     // Keep the user's order, drop what vanished, append what is new; a key
-    // the stored order repeats is kept once. Looked up by set: a pack of
-    // many items is cached again after every item added to it.
-    const std::set<KeyType> shown(visible.begin(), visible.end());
-    std::set<KeyType> taken;
+    // the stored order repeats is kept once. Looked up by hashed views of
+    // the keys `visible` and `*list` hold: a pack of many items is cached
+    // again after every item added to it.
+    std::unordered_set<std::string_view> shown;
+    shown.reserve(visible.size());
+    for (const KeyType &item : visible)
+        shown.insert(item);
+    std::unordered_set<std::string_view> taken;
+    taken.reserve(visible.size());
     KeyList kept;
     kept.reserve(visible.size());
     for (const KeyType &listed : *list)
         if (shown.count(listed) != 0 && taken.insert(listed).second)
             kept.push_back(listed);
-    for (const KeyType &item : visible)
+    for (KeyType &item : visible)
         if (taken.count(item) == 0)
             kept.push_back(item);
-    *list = kept;
+    taken.clear();
+    *list = std::move(kept);
     Pack &pack = *packs_.at(key);
     pack.known = false;
     pack.kept.clear();
@@ -428,9 +438,9 @@ void DataSource::doCache(const KeyType &key, IProgressSender *progress)
     clearFlag(key);
     pack.known = true;
     pack.rows = rows;
-    for (const KeyType &item : items)
-        if (shown.count(item) == 0)
-            pack.hidden.insert(item);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!isShown[i])
+            pack.hidden.insert(std::move(items[i]));
 }
 
 bool DataSource::refreshKnown(const KeyType &key, Pack &pack, IProgressSender *progress)
@@ -480,7 +490,7 @@ bool DataSource::refreshKnown(const KeyType &key, Pack &pack, IProgressSender *p
     for (const KeyType &listed : pack.kept)
         if (held.count(listed) != 0 && taken.insert(listed).second)
             list.push_back(listed);
-    std::set<KeyType> hidden;
+    std::unordered_set<KeyType> hidden;
     const Visibility isVisible(*source_);
     for (const KeyType &item : items) {
         if (taken.count(item) != 0)

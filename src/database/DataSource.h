@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace Application {
@@ -55,7 +56,7 @@ public:
         // The order last brought into line, and the items then hidden; kept
         // only while `known`.
         KeyList kept;
-        std::set<KeyType> hidden;
+        std::unordered_set<KeyType> hidden;
         bool known = false;
         // The stored order as written with `kept`: while the file is still
         // that one, an order that only grows is appended to it.

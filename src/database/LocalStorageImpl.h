@@ -474,14 +474,19 @@ std::vector<KeyType> *LocalProxy<StorageT>::childsAfter(std::size_t from, std::v
 {
     if (!index_)
         return out;
-    std::vector<std::string> rows;
-    index_->keysAfter(from, &rows);
-    const KeyType own = pack();
-    const KeyType prefix = own + "/";
-    out->reserve(out->size() + rows.size());
-    for (std::string &row : rows)
-        if (row != own && !KeyRules::isReservedName(row))
-            out->push_back(prefix + row);
+    // Each key is made once, in place, from the row it names.
+    const KeyType &own = pack();
+    const std::size_t rows = index_->size();
+    out->reserve(out->size() + (rows > from ? rows - from : 0));
+    for (std::size_t i = from; i < rows; ++i) {
+        const std::string &row = index_->keyAt(i);
+        if (row == own || KeyRules::isReservedName(row))
+            continue;
+        KeyType key;
+        key.reserve(own.size() + 1 + row.size());
+        key.append(own).append(1, '/').append(row);
+        out->push_back(std::move(key));
+    }
     return out;
 }
 

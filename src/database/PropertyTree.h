@@ -104,6 +104,9 @@ public:
     std::vector<std::string> *keysAfter(std::size_t from, std::vector<std::string> *out) const;
     // How many pairs memory holds.
     std::size_t size() const { return entries_ ? entries_->size() : 0; }
+    // The key of the pair at `position` (below size()), for a look that
+    // needs no copy; good until the pairs change.
+    const std::string &keyAt(std::size_t position) const { return (*entries_)[position].first; }
     using IPropertyTree<std::string>::query;
     std::string *query(const std::string &key, std::string *value) const override;
     // The value of the first pair with the key where memory holds it (null
