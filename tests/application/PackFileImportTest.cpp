@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextCodec>
@@ -159,6 +160,30 @@ TEST_F(PackFileImport, ASecondImportMovesVoicesOffTakenNumbers)
     std::sort(programs.begin(), programs.end());
     EXPECT_EQ(programs, (std::vector<unsigned>{0, 3})) << "the second voice takes the first free number";
     EXPECT_EQ(titles.size(), 4u) << "every imported item gets a name of its own";
+}
+
+// A voice the import rewrites is told as a debug record to a handler the
+// program's log did not install (a test's), with its new program number.
+TEST_F(PackFileImport, ARewrittenVoiceIsToldToAnInstalledHandler)
+{
+    const std::string pack = from.pack("P");
+    const std::string voice = from.item(pack, "Pad", "uvf", voiceFile(63, 0, 3, {}));
+    const std::string file = exported(pack, {voice});
+    ASSERT_EQ(load(file), 0);
+    const std::string target = importer.pack()->key();
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true"));
+    std::vector<QString> told;
+    {
+        TestSupport::MessageCapture capture;
+        ASSERT_EQ(append(target, file), 0);
+        for (const auto &m : capture.messages())
+            if (m.type == QtDebugMsg && m.text.startsWith(QStringLiteral("voice rewritten")))
+                told.push_back(m.text);
+    }
+    QLoggingCategory::setFilterRules(QString());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("voice rewritten (program number or wave names): 63 "))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral(" 0 Pad"))) << told[0].toStdString();
 }
 
 TEST_F(PackFileImport, AVoiceThatCannotBeRelinkedIsDroppedBesideAGoodOne)

@@ -2,6 +2,7 @@
 
 #include "foundation/core/ContentTraits.h"
 #include "foundation/core/Leftovers.h"
+#include "foundation/core/Log.h"
 #include "foundation/io/AsStreamBuf.h"
 #include "foundation/io/ChunkHead.h"
 #include "foundation/io/ChunkReader.h"
@@ -2069,7 +2070,8 @@ bool Importer::writeVoice(Relink &planned)
     std::vector<std::string> &taken = m_bankMap[planned.msb];
     taken.resize(128);
     taken[planned.program % 128] = item.key();
-    if (planned.rebuilt) {
+    // The record is made only where someone may write it.
+    if (planned.rebuilt && Log::isQtMsgWritten(QtDebugMsg)) {
         Database::Tag tag;
         item.tag(&tag);
         logger(Q_FUNC_INFO).debug("voice rewritten (program number or wave names): %u %u %u %s %s",
