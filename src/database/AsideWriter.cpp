@@ -318,7 +318,9 @@ bool sameContent(const std::string &a, const std::string &b)
     const int left = open(a), right = open(b);
     bool same = left >= 0 && right >= 0;
     constexpr std::size_t kBlock = 1u << 16;
-    std::vector<char> one(kBlock), other(kBlock);
+    // Left unfilled: only the bytes a read put there are compared.
+    const std::unique_ptr<char[]> blocks(new char[2 * kBlock]);
+    char *const one = blocks.get(), *const other = blocks.get() + kBlock;
     // Reads a block whole (short reads continued); what it got, -1 on error.
     const auto fill = [](int fd, char *to, std::size_t size) -> ssize_t {
         std::size_t got = 0;
@@ -335,9 +337,8 @@ bool sameContent(const std::string &a, const std::string &b)
         return ssize_t(got);
     };
     while (same) {
-        const ssize_t got = fill(left, one.data(), kBlock);
-        if (got < 0 || fill(right, other.data(), kBlock) != got ||
-            std::memcmp(one.data(), other.data(), std::size_t(got)) != 0) {
+        const ssize_t got = fill(left, one, kBlock);
+        if (got < 0 || fill(right, other, kBlock) != got || std::memcmp(one, other, std::size_t(got)) != 0) {
             same = false;
             break;
         }
@@ -1074,12 +1075,14 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, std::strea
     taken = 0;
     return prepareFrom(folder, size, digest, [&](const std::function<bool(const char *, std::size_t)> &write) {
         constexpr std::size_t kPiece = std::size_t(1) << 20;
-        std::vector<char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(size, kPiece)));
+        // Left unfilled: only the bytes the stream gave are written.
+        const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(size, kPiece));
+        const std::unique_ptr<char[]> piece(new char[room]);
         while (taken < size) {
-            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size - taken, piece.size()));
-            const std::streamsize got = std::max<std::streamsize>(in.sgetn(piece.data(), std::streamsize(want)), 0);
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size - taken, room));
+            const std::streamsize got = std::max<std::streamsize>(in.sgetn(piece.get(), std::streamsize(want)), 0);
             taken += static_cast<std::uint64_t>(got);
-            if (got > 0 && !write(piece.data(), static_cast<std::size_t>(got)))
+            if (got > 0 && !write(piece.get(), static_cast<std::size_t>(got)))
                 return false;
             if (got < static_cast<std::streamsize>(want))
                 return false;

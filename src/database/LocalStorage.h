@@ -76,7 +76,7 @@ public:
         return index_ ? IChangeMarks::Rows{index_->layout(), index_->size()} : IChangeMarks::Rows{};
     }
     LocalProxy &add(const IBlob &item);
-    LocalProxy &add(const KeyType &fileKey, const Tag &tag);
+    LocalProxy &add(KeyType fileKey, const Tag &tag);
     LocalProxy &remove(const IBlob &item);
     LocalProxy &exchange(const IBlob &item, const KeyType &newKey);
     void commit();

@@ -499,7 +499,7 @@ LocalProxy<StorageT> &LocalProxy<StorageT>::add(const IBlob &item)
 }
 
 template <typename StorageT>
-LocalProxy<StorageT> &LocalProxy<StorageT>::add(const KeyType &fileKey, const Tag &tag)
+LocalProxy<StorageT> &LocalProxy<StorageT>::add(KeyType fileKey, const Tag &tag)
 {
     if (!index_ || fileKey.empty())
         return *this;
@@ -522,8 +522,8 @@ LocalProxy<StorageT> &LocalProxy<StorageT>::add(const KeyType &fileKey, const Ta
     // stored one, and no second copy of it is kept.
     const bool madeIsTag = stored == tag;
     std::atomic_store(kept, std::shared_ptr<const DecodedRow>(std::make_shared<DecodedRow>(
-                                DecodedRow{fileKey, std::move(record), std::move(stored), madeIsTag ? Tag() : tag,
-                                           true, named, madeIsTag})));
+                                DecodedRow{std::move(fileKey), std::move(record), std::move(stored),
+                                           madeIsTag ? Tag() : tag, true, named, madeIsTag})));
     return *this;
 }
 

@@ -547,4 +547,60 @@ TEST_F(PreparedPacks, ATakenFileFollowsItsBatch)
     }
 }
 
+// Two files are the same content exactly when they hold the same bytes:
+// files of one block and of several (the last one partial or full), told
+// apart in the first byte, in the last, or just past a block's end, by size
+// alone, and against a file that is missing or a folder.
+TEST_F(PreparedPacks, TwoFilesAreTheSameContentExactlyWhenTheirBytesAre)
+{
+    constexpr std::size_t kBlock = std::size_t(1) << 16;
+    const auto bytes = [](std::size_t size) {
+        std::string made(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            made[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+        return made;
+    };
+    const auto changed = [](std::string text, std::size_t at) {
+        text[at] = static_cast<char>(text[at] ^ 0x5A);
+        return text;
+    };
+    struct Case {
+        std::string a, b;
+    };
+    const std::string one = bytes(1000), block = bytes(kBlock), several = bytes(3 * kBlock + 77);
+    const std::vector<Case> cases = {
+        {"", ""},
+        {one, one},
+        {one, changed(one, 0)},
+        {one, changed(one, one.size() - 1)},
+        {block, block},
+        {block, changed(block, kBlock - 1)},
+        {several, several},
+        {several, changed(several, kBlock)},
+        {several, changed(several, 2 * kBlock - 1)},
+        {several, changed(several, several.size() - 1)},
+        {several, several.substr(0, several.size() - 1)},
+        {bytes(2 * kBlock), bytes(2 * kBlock)},
+        {bytes(2 * kBlock), changed(bytes(2 * kBlock), 2 * kBlock - 1)},
+    };
+    const std::string folder = root + "/compared";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string a = folder + "/a", b = folder + "/b";
+    int same = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        writeFile(a, cases[i].a);
+        writeFile(b, cases[i].b);
+        const bool expected = cases[i].a == cases[i].b;
+        same += expected ? 1 : 0;
+        EXPECT_EQ(expected, Database::Detail::sameContent(a, b)) << "case " << i;
+        EXPECT_EQ(expected, Database::Detail::sameContent(b, a)) << "case " << i;
+        EXPECT_TRUE(Database::Detail::sameContent(a, a)) << "case " << i;
+    }
+    EXPECT_GT(same, 0);
+    EXPECT_LT(same, int(cases.size()));
+    EXPECT_FALSE(Database::Detail::sameContent(a, folder + "/missing"));
+    EXPECT_FALSE(Database::Detail::sameContent(folder + "/missing", folder + "/missing"));
+    EXPECT_FALSE(Database::Detail::sameContent(a, folder));
+}
+
 } // namespace
