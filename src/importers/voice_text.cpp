@@ -4,6 +4,8 @@
 #include "vsf/voice-base/vsf_vcedata.h"
 
 #include <algorithm>
+#include <cmath>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -17,8 +19,14 @@ namespace VoiceText {
 
 std::string integer(long long value) { return std::to_string(value); }
 
-// "%f" in the C locale, as the library's own writer formats it.
-std::string real(double value) { return VSF::LIB::FormatFixed6(value); }
+// "%f" in the C locale, as the library's own writer formats it. Zero (most
+// of a voice's levels and pans) is its text at once; -0 keeps its sign.
+std::string real(double value)
+{
+    if (value == 0.0 && !std::signbit(value))
+        return "0.000000";
+    return VSF::LIB::FormatFixed6(value);
+}
 
 std::string escaped(const std::string &text)
 {
@@ -85,6 +93,34 @@ private:
     char *m_at = m_text;
     std::size_t m_size;
 };
+
+// An attribute, `name="text"`, laid out in `room`, or made in `made` when it
+// does not fit there.
+std::string_view attribute(char (&room)[64], std::string &made, std::string_view name, std::string_view text)
+{
+    const std::size_t size = name.size() + text.size() + 3;
+    if (size > sizeof room) {
+        made.assign(name).append("=\"").append(text).append("\"");
+        return made;
+    }
+    char *at = room;
+    std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    *at++ = '=';
+    *at++ = '"';
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+    *at = '"';
+    return std::string_view(room, size);
+}
+
+// A keybank's number as its attribute, `number="7"`.
+std::string_view numberAttribute(char (&room)[64], std::string &made, int number)
+{
+    char digits[16];
+    const char *const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    return attribute(room, made, "number", std::string_view(digits, std::size_t(end - digits)));
+}
 
 } // namespace
 
@@ -543,7 +579,9 @@ void emptyWaveform(Writer &w, int number)
 
 void openKeybank(Writer &w, const Keybank &k)
 {
-    w.open("keybank", "number=\"" + std::to_string(k.number) + "\"");
+    char room[64];
+    std::string made;
+    w.open("keybank", numberAttribute(room, made, k.number));
     values(w, {{"noteLimitHi", k.noteLimitHi}, {"noteLimitLo", k.noteLimitLo}, {"velocityLimitHi", k.velocityLimitHi},
                {"velocityLimitLo", k.velocityLimitLo}, {"volume", k.volume}, {"pan", k.pan},
                {"centerNote", k.centerNote}, {"tuneCoarse", k.tuneCoarse}, {"tuneFine", k.tuneFine},
@@ -553,7 +591,9 @@ void openKeybank(Writer &w, const Keybank &k)
 
 void openSample(Writer &w, const Sample &s)
 {
-    w.open("sample", std::string("position=\"") + s.position + "\"");
+    char room[64];
+    std::string made;
+    w.open("sample", attribute(room, made, "position", s.position));
     values(w, {{"waveFile", s.waveFile}, {"waveType", "LINEAR16"}, {"waveStartAddress", "0"}});
 }
 
@@ -1266,7 +1306,9 @@ void keybankLayout(Writer &w, const std::string_view *v)
 
 void openKeybank(Writer &w, const Keybank &k)
 {
-    w.open("keybank", "number=\"" + std::to_string(k.number) + "\"");
+    char room[64];
+    std::string made;
+    w.open("keybank", numberAttribute(room, made, k.number));
     FieldTexts<kKeybankFields> v;
     v.text(kNoteLimitHi, k.noteLimitHi);
     v.text(kNoteLimitLo, k.noteLimitLo);
@@ -1290,7 +1332,9 @@ void sampleHeadLayout(Writer &w, const std::string_view *v)
 
 void openSample(Writer &w, const Sample &s)
 {
-    w.open("sample", std::string("position=\"") + s.position + "\"");
+    char room[64];
+    std::string made;
+    w.open("sample", attribute(room, made, "position", s.position));
     const std::string_view v[] = {s.waveFile};
     Skeleton::of(sampleHeadLayout, 1, w.depth()).write(w, v);
 }

@@ -4,6 +4,7 @@
 #include "importers/sf2_reader.h"
 #include "importers/sf2_voice_values.h"
 #include "support/BankWriter.h"
+#include "vsf/utility/vsf_lib.h"
 
 #include <gtest/gtest.h>
 
@@ -394,6 +395,15 @@ TEST(Sf2Formulas, BlockValuesFromCapturedZones)
     EXPECT_EQ(key.pitch.rate1 + key.decay1Rate + key.decay2Rate + key.releaseRate + key.decay2Level + key.dcfCutoff,
               "0.2000000.2200000.3600000.900000-96.0000007019");
     EXPECT_EQ(key.note, "C#-1");
+}
+
+// A real number's text is the library writer's, zero and the texts
+// around it too.
+TEST(Sf2Formulas, RealNumbersAreTheLibraryWritersText)
+{
+    const double values[] = {0.0, -0.0, 1e-300, -1e-300, 4e-7, -4e-7, 5e-7, 0.5, -0.375, 96.0, -96.0, 44100.0};
+    for (const double value : values)
+        EXPECT_EQ(VoiceText::real(value), VSF::LIB::FormatFixed6(value)) << value;
 }
 
 TEST(Sf2Formulas, NumbersIgnoreTheProcessLocale)
