@@ -278,6 +278,9 @@ public:
         virtual void setTag(const Tag &tag) = 0;
         virtual Tag *tag(Tag *out) const = 0;
         virtual bool exists() const = 0;
+        // The tag where the state holds it as it is (a new item's), for a
+        // look that needs no copy; null where it is read from a row.
+        virtual const Tag *heldTag() const { return nullptr; }
     };
 
     // A registered item (it has a key and an index row).

@@ -397,13 +397,10 @@ bool LocalProxy<StorageT>::typeOf(const KeyType &key, std::string *type) const
 {
     if (!index_)
         return false;
-    const std::shared_ptr<const DecodedRow> known = keptFor(key);
-    // A row not kept is named in a buffer of this thread's, which keeps its
-    // room from one look to the next.
-    thread_local KeyType made;
-    if (!known)
-        fileKeyInto(key, &made);
-    const KeyType &row = known ? known->row : made;
+    // The row is named in a buffer of this thread's, which keeps its room
+    // from one look to the next (a row kept for the key bears that name).
+    thread_local KeyType row;
+    fileKeyInto(key, &row);
     const std::string *const record = row.empty() ? nullptr : index_->value(row);
     if (!record)
         return false;
@@ -796,6 +793,7 @@ public:
         return out;
     }
     bool exists() const override { return bool(tag_); }
+    const Tag *heldTag() const override { return &tag_; }
 
 private:
     LocalBlob *item_;
@@ -939,9 +937,13 @@ void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name,
     if (proxy->folder().empty())
         throw std::runtime_error(temporary);
     const KeyType fileKey = proxy->toFileKey(key());
-    Tag tag;
-    this->tag(&tag);
-    const KeyType newKey = proxy->blob(name(tag, fileKey));
+    // A new item's tag is named from where its state holds it; the state
+    // stays until the item changes state below.
+    Tag decoded;
+    const Tag *tag = state_->heldTag();
+    if (!tag)
+        tag = this->tag(&decoded);
+    const KeyType newKey = proxy->blob(name(*tag, fileKey));
     const std::string destination = proxy->store()->toPath(newKey);
     // A file prepared under another name than the item's would be taken
     // for one a move should replace.
