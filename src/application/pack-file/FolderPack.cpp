@@ -309,6 +309,17 @@ struct Entries {
     }
 };
 
+// A chunk's head at `at`: its four-byte id, then its length (which fits in
+// 32 bits) as ChunkHead::append writes it, most significant byte first.
+// Answers where the head ends.
+char *putHead(char *at, const QByteArray &id, qint64 length)
+{
+    std::memcpy(at, id.constData(), 4);
+    for (int shift = 24, i = 4; shift >= 0; shift -= 8, ++i)
+        at[i] = char(quint8(length >> shift));
+    return at + ChunkHead::kSize;
+}
+
 template <typename Item>
 Entries entriesOf(const Item &item)
 {
@@ -341,20 +352,21 @@ template <typename Item>
 QByteArray blobHead(const Item &item, int padding = 0)
 {
     const Entries entries = entriesOf(item);
-    QByteArray out;
-    out.reserve(int(padding + ChunkHead::kSize + entries.length + ChunkHead::kSize));
-    out.append(padding, '\0');
-    if (!ChunkHead::append(out, chunkId(kBlob), entries.length + ChunkHead::kSize + item.size))
+    const qint64 body = entries.length + ChunkHead::kSize + item.size;
+    if (body < 0 || body > ChunkHead::kMaxLength)
         return QByteArray();
+    // Once the BLOB's length fits its head every other does: the heads and
+    // texts are laid out in place, the padding and the gaps that keep the
+    // entries on the chunks' boundaries left zero.
+    QByteArray out(int(padding + ChunkHead::kSize + entries.length + ChunkHead::kSize), '\0');
+    char *at = putHead(out.data() + padding, chunkId(kBlob), body);
     for (std::size_t i = 0; i < entries.count; ++i) {
         const Entries::Entry &entry = entries.list[i];
-        ChunkHead::append(out, *entry.id, entry.text->size());
-        out += *entry.text;
-        // The BLOB head keeps the entries on the chunks' boundaries.
-        const int gap = int(aligned(out.size() - padding) - (out.size() - padding));
-        out.append(gap, '\0');
+        char *const text = putHead(at, *entry.id, entry.text->size());
+        std::memcpy(text, entry.text->constData(), std::size_t(entry.text->size()));
+        at += aligned(ChunkHead::kSize + entry.text->size());
     }
-    ChunkHead::append(out, chunkId(kFbin), item.size);
+    putHead(at, chunkId(kFbin), item.size);
     return out;
 }
 
