@@ -115,6 +115,30 @@ private:
     mutable Database::Tag typed_;
 };
 
+// Hashed views of the keys `keys` holds, good while they are.
+std::unordered_set<std::string_view> viewsOf(const DataSource::KeyList &keys)
+{
+    std::unordered_set<std::string_view> views;
+    views.reserve(keys.size());
+    for (const KeyType &key : keys)
+        views.insert(key);
+    return views;
+}
+
+// The entries of `order` that `members` holds, each once, in their order,
+// with room for `room`; `taken` gets a view of each (into `order`).
+DataSource::KeyList keptOf(const DataSource::KeyList &order, const std::unordered_set<std::string_view> &members,
+                           std::size_t room, std::unordered_set<std::string_view> *taken)
+{
+    taken->reserve(room);
+    DataSource::KeyList kept;
+    kept.reserve(room);
+    for (const KeyType &listed : order)
+        if (members.count(listed) != 0 && taken->insert(listed).second)
+            kept.push_back(listed);
+    return kept;
+}
+
 // Whether a stored order lists exactly the pack's visible items; only the
 // items it leaves out have their tags read.
 bool agreesWithItems(const IStorage &store, const KeyType &key, const DataSource::KeyList &list)
@@ -410,18 +434,9 @@ void DataSource::doCache(const KeyType &key, IProgressSender *progress)
     // the stored order repeats is kept once. Looked up by hashed views of
     // the keys `visible` and `*list` hold: a pack of many items is cached
     // again after every item added to it.
-    std::unordered_set<std::string_view> shown;
-    shown.reserve(visible.size());
-    for (const KeyType &item : visible)
-        shown.insert(item);
     std::unordered_set<std::string_view> taken;
-    taken.reserve(visible.size());
-    KeyList kept;
-    kept.reserve(visible.size());
-    for (const KeyType &listed : *list)
-        if (shown.count(listed) != 0 && taken.insert(listed).second)
-            kept.push_back(listed);
-    for (KeyType &item : visible)
+    KeyList kept = keptOf(*list, viewsOf(visible), visible.size(), &taken);
+    for (const KeyType &item : visible)
         if (taken.count(item) == 0)
             kept.push_back(item);
     taken.clear();
@@ -479,17 +494,8 @@ bool DataSource::refreshKnown(const KeyType &key, Pack &pack, IProgressSender *p
         progress->reset(0, static_cast<int>(items.size()));
     Finisher finisher(reporting ? progress : nullptr);
     // Views of the keys `items` and `pack.kept` hold, which outlive them.
-    std::unordered_set<std::string_view> held;
-    held.reserve(items.size());
-    for (const KeyType &item : items)
-        held.insert(item);
     std::unordered_set<std::string_view> taken;
-    taken.reserve(items.size());
-    KeyList list;
-    list.reserve(items.size());
-    for (const KeyType &listed : pack.kept)
-        if (held.count(listed) != 0 && taken.insert(listed).second)
-            list.push_back(listed);
+    KeyList list = keptOf(pack.kept, viewsOf(items), items.size(), &taken);
     std::unordered_set<KeyType> hidden;
     const Visibility isVisible(*source_);
     for (const KeyType &item : items) {
