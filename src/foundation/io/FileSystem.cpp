@@ -148,9 +148,26 @@ QString BasicPath<char>::toQString() const
 
 // --- Hash ------------------------------------------------------------------
 
+namespace {
+
+// The library's SHA-1, looked up once for the process: a digest begun from
+// the built-in name looks its implementation up again each time, which cost
+// more than hashing a small file.
+const EVP_MD *sha1Method()
+{
+#if OPENSSL_VERSION_NUMBER >= 0x30000000L
+    static const EVP_MD *const fetched = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    if (fetched)
+        return fetched;
+#endif
+    return EVP_sha1();
+}
+
+} // namespace
+
 struct FileSystem::Hash::Sha1 {
     EVP_MD_CTX *context = EVP_MD_CTX_new();
-    bool good = context && EVP_DigestInit_ex(context, EVP_sha1(), nullptr) == 1;
+    bool good = context && EVP_DigestInit_ex(context, sha1Method(), nullptr) == 1;
     ~Sha1() { EVP_MD_CTX_free(context); }
 };
 
