@@ -334,12 +334,18 @@ char *sf2_MemoryFiles::room(const std::string &path, std::size_t bytes)
 
 std::vector<std::string> sf2_MemoryFiles::paths(const std::string &prefix) const
 {
+    std::vector<std::string> found = pathsInNoOrder(prefix);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<std::string> sf2_MemoryFiles::pathsInNoOrder(const std::string &prefix) const
+{
     const std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::string> found;
     for (const auto &file : m_files)
         if (file.first.compare(0, prefix.size(), prefix) == 0)
             found.push_back(file.first);
-    std::sort(found.begin(), found.end());
     return found;
 }
 

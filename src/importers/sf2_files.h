@@ -181,6 +181,8 @@ public:
     char *room(const std::string &path, std::size_t bytes);
     // The paths of the closed files that start with `prefix`, in byte order.
     std::vector<std::string> paths(const std::string &prefix) const;
+    // The same, in no order.
+    std::vector<std::string> pathsInNoOrder(const std::string &prefix) const;
     // The bytes of every file held in memory (tails left out), in total.
     std::size_t bytes() const;
 

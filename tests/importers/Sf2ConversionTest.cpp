@@ -1206,6 +1206,10 @@ TEST(Sf2ppf, FilesHeldInMemoryAreThoseOfTheFolder)
             // A wave's frames stay in the bank as its tail: what is held in
             // memory is the rest.
             std::size_t heldBytes = 0, tails = 0;
+            // In no order, the same paths.
+            std::vector<std::string> inNoOrder = memory.pathsInNoOrder(prefix);
+            std::sort(inNoOrder.begin(), inNoOrder.end());
+            EXPECT_EQ(inNoOrder, memory.paths(prefix));
             for (const std::string &path : memory.paths(prefix)) {
                 ASSERT_TRUE(memory.whole(path, held[path.substr(prefix.size())]));
                 const char *data = nullptr;

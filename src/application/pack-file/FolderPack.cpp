@@ -79,7 +79,7 @@ public:
             return QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
         QStringList names;
         const std::string prefix = QFile::encodeName(m_folder).toStdString() + "/";
-        for (const std::string &path : m_memory->paths(prefix)) {
+        for (const std::string &path : m_memory->pathsInNoOrder(prefix)) {
             const std::string name = path.substr(prefix.size());
             if (name.find('/') == std::string::npos)
                 names << QFile::decodeName(QByteArray::fromStdString(name));
