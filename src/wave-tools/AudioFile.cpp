@@ -22,6 +22,14 @@ unsigned bytesPerSample(unsigned bits)
     return (bits + 7) / 8;
 }
 
+// The width a WAVE file's samples are read at: their container's. Fewer
+// valid bits (20 in 24-bit samples) sit at the top of the container with the
+// rest zero, so the container's width reads them whole.
+unsigned containerBits(unsigned bits)
+{
+    return 8 * bytesPerSample(bits);
+}
+
 // The markers of a "MARK" chunk by id; none when the chunk is malformed.
 std::optional<std::map<std::uint16_t, std::uint32_t>> readMarkers(const std::uint8_t *p, std::size_t size)
 {
@@ -290,13 +298,12 @@ bool AudioFile::parseWave()
     info_.sampleRate = readU32(f + 4, LE);
     const std::uint16_t blockAlign = readU16(f + 12, LE);
     const std::uint16_t bits = readU16(f + 14, LE);
-    info_.sampleSize = bits;
+    // An extensible file's valid bits (at f + 18) are read at the width of
+    // their container, as a plain file's bits are.
+    info_.sampleSize = containerBits(bits);
     if (tag == 0xFFFE) {
         if (fmt->size < 40)
             return false;
-        const std::uint16_t valid = readU16(f + 18, LE);
-        if (valid != 0 && valid < bits)
-            info_.sampleSize = valid;
         tag = readU16(f + 24, LE);
     }
     if (tag == 3)

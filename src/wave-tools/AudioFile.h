@@ -25,7 +25,7 @@ struct Loop {
 struct AudioInfo {
     AudioFormat format = AudioFormat::None;
     unsigned channels = 0;
-    unsigned sampleSize = 0;      // bits per sample as declared
+    unsigned sampleSize = 0;      // bits per sample as declared; a WAVE's container width
     double sampleRate = 0.0;      // exactly as stored; 0 when unusable
     std::uint32_t frames = 0;     // the frames the data really holds
     std::uint32_t declaredFrames = 0;

@@ -133,7 +133,6 @@ TEST_F(WaveRefusal, AFreshProfileTakesAUserWaveOnceWaveOpenHasBoundTheInstrument
     } refused[] = {
         {"Rate48k.wav", pcmWav(48000, 1, 16, 22050), "sampled at 48000 Hz: only 44100 Hz is read"},
         {"Six.wav", pcmWav(44100, 6, 16, 22050), "6 channels: only one or two are read"},
-        {"TwentyIn24.wav", extensibleWav(20, 22050), "20 bits per sample: only 8, 16, 24 or 32 are read"},
         {"Plain.aifc", uncompressedAifc(22050), "an AIFF-C file: only AIFF and WAVE files are read"},
     };
     for (const Case &c : refused) {
@@ -157,4 +156,26 @@ TEST_F(WaveRefusal, AFreshProfileTakesAUserWaveOnceWaveOpenHasBoundTheInstrument
         if (before.count(entry.first) == 0 && entry.second == wave)
             ++stored;
     EXPECT_EQ(stored, 1) << "the wave is stored once, as its bytes";
+}
+
+// A WAVE file of 20 valid bits in 24-bit samples is a 24-bit file: every
+// command that takes a wave takes it, read at 24 bits.
+TEST_F(WaveRefusal, AWaveOfFewerValidBitsThanItsContainerIsTakenAtTheContainersWidth)
+{
+    instruments({{"ARV-1", "Arvena"}});
+    run("device-open");
+    ASSERT_EQ(run("wave-open ARV-1"), "done:wave-open Arvena ARV-1\n");
+    run("root-new-pack Demo");
+    run("pack-open Demo");
+    run("pack-create-voice Lead");
+    ASSERT_EQ(run("voice-open Lead"), "done:voice-open Lead\n");
+    const std::string path = file("TwentyIn24.wav", extensibleWav(20, 22050)).toStdString();
+    EXPECT_EQ(run(("voice-add-bank -e #0 " + path).c_str()), "done:voice-add-bank element #0 bank #0\n");
+    EXPECT_EQ(run(("voice-assign-wave -e #0 -b #0 " + path).c_str()),
+              "done:voice-assign-wave element #0 bank #0 " + path + "\n");
+    EXPECT_EQ(run(("wave-import-wave " + path).c_str()), "done:wave-import-wave TwentyIn24\n");
+    const std::vector<std::string> rows = lines("wave-view");
+    ASSERT_EQ(rows.size(), 1u);
+    // Its frames, channels, bits and rate.
+    EXPECT_NE(rows[0].find("\t22050\t1\t24\t44100\t"), std::string::npos) << rows[0];
 }

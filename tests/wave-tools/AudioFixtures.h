@@ -140,6 +140,9 @@ struct Wav {
     std::vector<float> floats;          // interleaved, for floating data
     std::optional<std::uint32_t> unityNote;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> loop;  // start, inclusive end
+    // The extensible form's valid bits, when fewer than `bits` carry the
+    // signal (`bits` is then the container's width).
+    std::optional<unsigned> validBits;
 
     std::string bytes() const
     {
@@ -147,7 +150,7 @@ struct Wav {
         std::string fmt = le16(extensible ? 0xFFFE : floating ? 3 : 1) + le16(channels) + le32(rate) +
                           le32(rate * channels * width) + le16(channels * width) + le16(bits);
         if (extensible)
-            fmt += le16(22) + le16(bits) + le32(0) + le32(floating ? 3 : 1) +
+            fmt += le16(22) + le16(validBits.value_or(bits)) + le32(0) + le32(floating ? 3 : 1) +
                    std::string("\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 12);
         std::string data;
         if (floating) {

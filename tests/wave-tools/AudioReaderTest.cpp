@@ -149,6 +149,52 @@ TEST_F(AudioFiles, EverySourceBecomesSixteenBitSamples)
     }
 }
 
+// A WAVE file whose samples carry fewer valid bits than their container
+// holds (20 in 24-bit samples, in the extensible form or as a plain file's
+// bits) is read at the container's width: the signal sits at the top of
+// each sample, so its 16-bit samples are the container's top 16 bits.
+TEST_F(AudioFiles, AWavesValidBitsAreReadAtItsContainersWidth)
+{
+    const std::vector<std::int32_t> twenty = {0x7FFFF, -0x80000, 0x01230, -1};
+    std::vector<std::int32_t> topOf24;
+    for (std::int32_t v : twenty)
+        topOf24.push_back(v * 16);
+    Wav extensible;
+    extensible.bits = 24;
+    extensible.validBits = 20;
+    extensible.extensible = true;
+    extensible.samples = topOf24;
+    Wav plain = extensible;
+    plain.extensible = false;
+    plain.validBits.reset();
+    plain.bits = 20;
+    Wav twelve;
+    twelve.bits = 12;
+    twelve.samples = {0x7FF * 16, -0x800 * 16, 0x123 * 16};
+
+    struct Case {
+        const char *what;
+        std::string bytes;
+        unsigned container;
+        std::vector<std::int16_t> expected;
+    };
+    const Case cases[] = {
+        {"20 valid bits in 24-bit samples, extensible", extensible.bytes(), 24, {0x7FFF, -32768, 0x0123, -1}},
+        {"20 bits in 24-bit samples, plain", plain.bytes(), 24, {0x7FFF, -32768, 0x0123, -1}},
+        {"12 bits in 16-bit samples, plain", twelve.bytes(), 16, {0x7FF0, -32768, 0x1230}},
+    };
+    for (const Case &c : cases) {
+        const auto file = open(c.bytes);
+        ASSERT_NE(file, nullptr) << c.what;
+        EXPECT_EQ(file->GetSampleSize(), c.container) << c.what;
+        EXPECT_TRUE(VSF::CONVERT_AUDIOFILE::IsSupport(*file)) << c.what;
+        unsigned frames = 0;
+        const std::string out = convert(*file, 1, &frames);
+        EXPECT_EQ(frames, c.expected.size()) << c.what;
+        EXPECT_EQ(ktwvFrames(out), c.expected) << c.what;
+    }
+}
+
 TEST_F(AudioFiles, BaseNoteAndLoopAreCarriedOver)
 {
     Iff looped = aiff16(ramp(100, 0, 10));
@@ -181,7 +227,7 @@ TEST_F(AudioFiles, BaseNoteAndLoopAreCarriedOver)
         {"looped AIFF", looped.bytes(), 67, 10, 50, 1},
         {"looped WAVE", wavLooped.bytes(), 72, 10, 50, 1},
         {"one-shot AIFF", oneShot.bytes(), 48, 0, 100, 0},
-        {"WAVE without smpl", Wav{1, 16, 44100, false, false, ramp(100, 0, 1), {}, {}, {}}.bytes(), 60, 0, 100, 0},
+        {"WAVE without smpl", Wav{1, 16, 44100, false, false, ramp(100, 0, 1), {}, {}, {}, {}}.bytes(), 60, 0, 100, 0},
         {"libsndfile WAVE with a loop", sfWav, 62, 20, 80, 1},
     };
     for (const Case &c : cases) {
