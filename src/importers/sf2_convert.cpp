@@ -96,6 +96,14 @@ bool refused(const sf2_Context &c, std::uint32_t index)
     return c.refusedSamples && index < c.refusedSamples->size() && (*c.refusedSamples)[index];
 }
 
+// A wave of the sample's frames is in the folder: the sample is stored.
+int stored(sf2_Context &c, const sf2_SampleHeader &header, int written)
+{
+    if (written == 0 && header.index < c.storedSamples.size())
+        c.storedSamples[header.index] = 1;
+    return written;
+}
+
 // Effects performed as they come: the conversion on one thread, and the
 // calling thread performing recorded ones.
 class LiveEffects final : public sf2_Effects {
@@ -111,8 +119,8 @@ public:
     int wave(sf2_Context &c, std::uint32_t index, sf2_SampleHeader &header, bool looped, bool always) override
     {
         if (!always && filesOf(c).exists(wavePath(c, index, looped)))
-            return 0;
-        return sf2_MakeOneWaveFile(c, index, header, looped);
+            return stored(c, header, 0);
+        return stored(c, header, sf2_MakeOneWaveFile(c, index, header, looped));
     }
     int progress(sf2_Context &c, const char *sampleName) override
     {
@@ -1534,8 +1542,9 @@ int takeBuilt(sf2_Context &c, Built &b, std::uint32_t index, PreparedWaves *prep
         }
         case Event::Wave: {
             const std::uint32_t real = e.index >= kLocalWave ? cutIndexes.at(e.index - kLocalWave) : e.index;
-            const int written = e.prepared >= 0 && prepared ? placeWave(c, real, e, *prepared)
-                                                            : liveEffects.wave(c, real, e.header, e.looped, e.always);
+            const int written = e.prepared >= 0 && prepared
+                                    ? stored(c, e.header, placeWave(c, real, e, *prepared))
+                                    : liveEffects.wave(c, real, e.header, e.looped, e.always);
             if (written != 0)
                 return resume(c, index, firstWave, done, written);
             break;
@@ -1737,6 +1746,48 @@ int nameBank(sf2_Context &c)
     return 0;
 }
 
+// The bank's version as "ifil" gives it: "2.04".
+std::string versionText(int major, int minor)
+{
+    return std::to_string(major) + "." + (minor < 10 ? "0" : "") + std::to_string(minor);
+}
+
+// A bank of 24-bit samples ("sm24" holds their low bytes) is stored at the
+// instruments' 16 bits: one line names its samples and what is kept. The
+// same line, with why, where the chunk is not used.
+void warnLowBytes(sf2_Context &c, std::uint32_t samples)
+{
+    using Low = sf2_Bank::LowBytes;
+    const Low low = c.bank->lowBytes();
+    if (low.state == Low::None || samples == 0)
+        return;
+    constexpr std::uint32_t kNamed = 3;
+    std::string named;
+    for (std::uint32_t s = 0; s < samples && s < kNamed; ++s)
+        named += std::string(s == 0 ? "" : ", ") + sampleName(c.bank->sampleHeader(s), s);
+    if (samples > kNamed)
+        named += ", and " + std::to_string(samples - kNamed) + " more";
+    const std::string stored = std::to_string(samples) + (samples == 1 ? " sample (" : " samples (") + named +
+                               (samples == 1 ? ") is" : ") are") +
+                               " stored at 16 bits, the upper 16 bits of each frame kept";
+    switch (low.state) {
+    case Low::Used:
+        warn(c, "the bank's samples are 24-bit: its " + stored);
+        break;
+    case Low::TooEarly:
+        warn(c, "the bank's \"sm24\" chunk is not read: the bank is of version " +
+                    (low.major < 0 ? std::string("none given") : versionText(low.major, low.minor)) +
+                    ", and 24-bit samples begin with 2.04; its " + stored);
+        break;
+    case Low::WrongLength:
+        warn(c, "the bank's \"sm24\" chunk holds " + std::to_string(low.bytes) + " bytes, not the " +
+                    std::to_string(low.needed) + " its samples' frames need: it is not read, and its " + stored);
+        break;
+    case Low::None:
+        break;
+    }
+}
+
 // Every sample header checked: mono, right, left and linked samples pass
 // (the last three make the conversion stereo); a ROM sample, or one of a
 // type that names no kind, stops the conversion; a sample without a sample
@@ -1775,7 +1826,19 @@ int checkSamples(sf2_Context &c, std::vector<char> &refusedSamples)
     }
     c.nextWaveIndex = samples;
     c.refusedSamples = &refusedSamples;
+    c.storedSamples.assign(samples, 0);
+    warnLowBytes(c, samples);
     return 0;
+}
+
+// The samples that no wave of a voice holds, each named (those refused are
+// named already).
+void warnUnstoredSamples(sf2_Context &c)
+{
+    for (std::uint32_t s = 0; s < c.storedSamples.size(); ++s)
+        if (!c.storedSamples[s] && !refused(c, s))
+            warn(c, sampleLabel(c.bank->sampleHeader(s), s) +
+                        " is played by no voice the import stored: it is left out");
 }
 
 // The presets to convert, in order of bank and program number; one whose
@@ -2147,6 +2210,7 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
     for (std::size_t i = 0; i < c.presets.size(); ++i)
         if (convertPreset(c, i, ahead) != 0)
             return -1;
+    warnUnstoredSamples(c);
     logf(c, "Convert completed.\n\n");
     return 0;
 }

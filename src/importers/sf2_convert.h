@@ -108,6 +108,10 @@ struct sf2_Context {
     // One flag per sample header: set for a sample refused (no usable
     // sample rate), which no keybank plays. Null: none is refused.
     const std::vector<char> *refusedSamples = nullptr;
+    // One flag per sample header: set once a wave file of its frames (whole
+    // or cut) is in the folder for a voice. A sample neither refused nor
+    // stored is named when the conversion ends.
+    std::vector<char> storedSamples;
 
     // The voices in the layout the voice library stores (VoiceText::Library)
     // rather than the converter's own, for an import that stores them as

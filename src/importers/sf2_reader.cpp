@@ -275,6 +275,29 @@ std::uint64_t sf2_Bank::sampleChunkBytes() const
     return smpl && !smpl->list ? smpl->size : 0;
 }
 
+sf2_Bank::LowBytes sf2_Bank::lowBytes() const
+{
+    LowBytes low;
+    const Chunk *version = find("ifil");
+    std::uint8_t v[4];
+    if (version && !version->list && version->size >= 4 && readAt(file_, version->position + 4, v, 4)) {
+        low.major = u16(v);
+        low.minor = u16(v + 2);
+    }
+    const Chunk *chunk = find("sm24");
+    if (!chunk || chunk->list)
+        return low;
+    low.bytes = chunk->size;
+    low.needed = (smplSize_ + 1) / 2;
+    if (low.major < 2 || (low.major == 2 && low.minor < 4))
+        low.state = LowBytes::TooEarly;
+    else if (low.bytes != low.needed && low.bytes != low.needed + (low.needed & 1))
+        low.state = LowBytes::WrongLength;
+    else
+        low.state = LowBytes::Used;
+    return low;
+}
+
 bool sf2_Bank::refuse(std::string why)
 {
     damage_ = std::move(why);
@@ -425,6 +448,7 @@ sf2_Instrument sf2_Bank::instrument(std::uint32_t index)
 sf2_SampleHeader sf2_Bank::sampleHeader(std::uint32_t index)
 {
     sf2_SampleHeader s{};
+    s.index = index;
     if (const std::uint8_t *p = record(SHDR, index)) {
         name20(s.name, p);
         s.start = u32(p + 20);

@@ -140,6 +140,7 @@ struct sf2_Instrument {
 // address offsets can move them anywhere without wrapping.
 struct sf2_SampleHeader {
     char name[21];
+    std::uint32_t index;  // its record's index in the "shdr" chunk
     std::int64_t start, end, loopStart, loopEnd;
     std::uint32_t sampleRate;
     std::uint8_t originalPitch;
@@ -189,6 +190,19 @@ public:
     // (0 when it found none), before any check of the structure.
     std::uint64_t sampleChunkBytes() const;
     std::uint32_t sampleFrames() const { return std::uint32_t(std::min<std::uint64_t>(smplSize_ / 2, 0xFFFFFFFFu)); }
+    // What the bank's "sm24" chunk, the low bytes of 24-bit samples, makes
+    // of its samples (read after checkStructure()). Its bytes are used only
+    // in a bank of version 2.04 or later, and only when it holds one byte
+    // for each frame of "smpl" (half its size, rounded up, or that rounded
+    // up to an even size); otherwise the samples are 16-bit.
+    struct LowBytes {
+        enum State { None, Used, TooEarly, WrongLength };
+        State state = None;
+        std::uint64_t bytes = 0;   // the chunk's size
+        std::uint64_t needed = 0;  // one byte for each frame of "smpl"
+        int major = -1, minor = -1;  // the bank's version ("ifil"); -1: none given
+    };
+    LowBytes lowBytes() const;
     std::uint64_t sampleDataStart() const { return smplData_; }
 
     // Records by index. An index at or past its chunk's count answers a

@@ -11,6 +11,7 @@
 #include "application/root/DataModelRoot.h"
 #include "application/voice/VoiceKeywords.h"
 #include "wave-tools/WaveCodec.h"
+#include "support/BankSamples.h"
 #include "support/SineBank.h"
 
 #include <QDirIterator>
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,13 +118,15 @@ TEST_F(DamagedBank, EachDamageIsNamedAndTheFiguresAreWhatTheLibraryHolds)
           "preset \"Preset 1\": 0/1 zones converted (1 with no usable sample)"},
          "voices=3 skipped=0 zones=2/3", "", "Preset 1"},
         {"sample-past-the-end", [](Bank &b) { b.instruments[1].zones[0].gens[0].amount = 40; },
-         {"preset \"Preset 1\": 0/1 zones converted (1 with no usable sample)"}, "voices=3 skipped=0 zones=2/3", "",
-         "Preset 1"},
+         {"preset \"Preset 1\": 0/1 zones converted (1 with no usable sample)", "sample \"Wave 1\" (#1) is played by no voice the import stored: it is left out"},
+         "voices=3 skipped=0 zones=2/3", "", "Preset 1"},
         {"program-128", [](Bank &b) { b.presets[1].preset = 128; },
-         {"preset \"Preset 1\" (bank 0, program 128) was skipped: no voice takes a program number above 127"},
+         {"preset \"Preset 1\" (bank 0, program 128) was skipped: no voice takes a program number above 127",
+          "sample \"Wave 1\" (#1) is played by no voice the import stored: it is left out"},
          "voices=2 skipped=1 zones=2/2", "", ""},
         {"bank-300", [](Bank &b) { b.presets[1].bank = 300; },
-         {"preset \"Preset 1\" (bank 300, program 1) was skipped: no voice takes a bank number above 255"},
+         {"preset \"Preset 1\" (bank 300, program 1) was skipped: no voice takes a bank number above 255",
+          "sample \"Wave 1\" (#1) is played by no voice the import stored: it is left out"},
          "voices=2 skipped=1 zones=2/2", "", ""},
         {"129-programs",
          [](Bank &b) {
@@ -130,7 +134,8 @@ TEST_F(DamagedBank, EachDamageIsNamedAndTheFiguresAreWhatTheLibraryHolds)
              b.presets[128].bank = 1;
              b.presets[128].preset = 0;
          },
-         {"preset \"Preset 128\" (bank 1, program 0) was skipped: no normal program number is left"},
+         {"preset \"Preset 128\" (bank 1, program 0) was skipped: no normal program number is left",
+          "sample \"Wave 128\" (#128) is played by no voice the import stored: it is left out"},
          "voices=128 skipped=1 zones=128/128", "", ""},
         // Names cleaned: each change is told with the bank's own name.
         {"name-of-forbidden-characters", [](Bank &b) { b.presets[1].name = "A/B:C"; },
@@ -210,7 +215,8 @@ TEST_F(DamagedBank, EachDamageIsNamedAndTheFiguresAreWhatTheLibraryHolds)
              b.instruments[1].zones[0].gens.insert(b.instruments[1].zones[0].gens.begin(),
                                                    ImportersTest::range(43, 100, 127));
          },
-         {"preset \"Preset 1\": 1 zone plays keys beyond the kit's C#-1 to G5: keys E6 to G8 are left out"},
+         {"preset \"Preset 1\": 1 zone plays keys beyond the kit's C#-1 to G5: keys E6 to G8 are left out",
+          "sample \"Wave 1\" (#1) is played by no voice the import stored: it is left out"},
          "voices=3 skipped=0 zones=2/2", "", "Preset 1"},
         {"kit-side-without-its-other",
          [](Bank &b) {
@@ -221,6 +227,40 @@ TEST_F(DamagedBank, EachDamageIsNamedAndTheFiguresAreWhatTheLibraryHolds)
          },
          {"preset \"Preset 1\": 1 zone plays its stereo side alone, as a mono keybank: no sample the kit plays on "
           "its key is the other side, nor does the link name one that links back (\"Wave 1\" (#1) links to #0)"},
+         "voices=3 skipped=0 zones=3/3", "", "Preset 1"},
+        // 24-bit samples: stored at 16 bits, told once; the low bytes of a
+        // bank that cannot hold them are not read, told the same way.
+        {"24-bit",
+         [](Bank &b) {
+             b.versionMinor = 4;
+             b.sm24 = std::string(b.frames.size(), '\x5A');
+         },
+         {"the bank's samples are 24-bit: its 3 samples (\"Wave 0\" (#0), \"Wave 1\" (#1), \"Wave 2\" (#2)) are "
+          "stored at 16 bits, the upper 16 bits of each frame kept"},
+         "voices=3 skipped=0 zones=3/3", "", "Preset 1"},
+        {"24-bit-padded",
+         [](Bank &b) {
+             b.versionMinor = 4;
+             b.frames.push_back(0);
+             b.sm24 = std::string(b.frames.size() + 1, '\x5A');
+         },
+         {"the bank's samples are 24-bit: its 3 samples (\"Wave 0\" (#0), \"Wave 1\" (#1), \"Wave 2\" (#2)) are "
+          "stored at 16 bits, the upper 16 bits of each frame kept"},
+         "voices=3 skipped=0 zones=3/3", "", "Preset 1"},
+        {"24-bit-short",
+         [](Bank &b) {
+             b.versionMinor = 4;
+             b.sm24 = std::string(10, '\x5A');
+         },
+         {"the bank's \"sm24\" chunk holds 10 bytes, not the 768 its samples' frames need: it is not read, and its 3 "
+          "samples (\"Wave 0\" (#0), \"Wave 1\" (#1), \"Wave 2\" (#2)) are stored at 16 bits, the upper 16 bits of "
+          "each frame kept"},
+         "voices=3 skipped=0 zones=3/3", "", "Preset 1"},
+        {"24-bit-in-a-bank-before-them",
+         [](Bank &b) { b.sm24 = std::string(b.frames.size(), '\x5A'); },
+         {"the bank's \"sm24\" chunk is not read: the bank is of version 2.01, and 24-bit samples begin with 2.04; "
+          "its 3 samples (\"Wave 0\" (#0), \"Wave 1\" (#1), \"Wave 2\" (#2)) are stored at 16 bits, the upper 16 "
+          "bits of each frame kept"},
          "voices=3 skipped=0 zones=3/3", "", "Preset 1"},
         {"rom-sample", [](Bank &b) { b.samples[1].type = 0x8001; }, {}, "",
          "sample \"Wave 1\" (#1) is a ROM sample: its frames are in an instrument, not in the bank", ""},
@@ -276,14 +316,40 @@ TEST_F(DamagedBank, EachDamageIsNamedAndTheFiguresAreWhatTheLibraryHolds)
                 found = found || row.find("\t" + field + "\t") != std::string::npos;
             EXPECT_TRUE(found) << c.storedName << "\n" << run("pack-view");
         }
-        // Every wave is played by a voice of the library, at a real rate.
+        // Every wave is played by a voice of the library, at a real rate,
+        // in the instruments' 16 bits.
+        // Of the waves this import stored (a wave's file is named by its
+        // bytes: each earlier pack's copy of a name is passed over once).
+        ConsoleTest::StoredWaves waves;
+        std::multiset<QString> earlier;
+        for (const auto &wave : before.waves)
+            earlier.insert(wave.first);
         for (const auto &wave : after.waves) {
+            const auto found = earlier.find(wave.first);
+            if (found != earlier.end()) {
+                earlier.erase(found);
+                continue;
+            }
             const QByteArray key = QFileInfo(wave.first).completeBaseName().toUtf8();
             bool played = false;
             for (const QByteArray &voice : after.voices)
                 played = played || voice.contains(key);
             EXPECT_TRUE(played) << wave.first.toStdString() << " is played by no voice";
             EXPECT_GT(rateOf(wave.second), 1.0) << wave.first.toStdString();
+            EXPECT_EQ(ConsoleTest::waveBits(wave.second), 16) << wave.first.toStdString();
+            waves.add(wave.second);
+        }
+        // Every sample of the bank is stored, or named by a line that says
+        // it is left out.
+        const std::vector<ConsoleTest::BankSample> samples =
+            ConsoleTest::bankSamples(QByteArray::fromStdString(bank.bytes()));
+        ASSERT_EQ(samples.size(), bank.samples.size());
+        for (std::size_t s = 0; s < samples.size(); ++s) {
+            const std::string number = "(#" + std::to_string(s) + ")";
+            bool named = false;
+            for (const std::string &w : warnings)
+                named = named || (w.find(number) != std::string::npos && w.find("left out") != std::string::npos);
+            EXPECT_TRUE(waves.holds(samples[s]) || named) << "sample " << number << " is neither stored nor named";
         }
     }
 }

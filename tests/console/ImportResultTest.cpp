@@ -89,14 +89,19 @@ TEST_F(ImportResult, ASoundFontImportTellsItsFiguresInItsResult)
     const QStringList skipped{
         "preset \"Preset 128\" (bank 1, program 0) was skipped: no normal program number is left",
         "preset \"Preset 129\" (bank 1, program 1) was skipped: no normal program number is left"};
-    EXPECT_EQ(result.losses, skipped);
+    // The samples only the skipped presets play are named too.
+    const QStringList unplayed{"sample \"Wave 128\" (#128) is played by no voice the import stored: it is left out",
+                               "sample \"Wave 129\" (#129) is played by no voice the import stored: it is left out"};
+    EXPECT_EQ(result.losses, skipped + unplayed);
     EXPECT_TRUE(result.reason.isEmpty());
 
     // The console's line reads the same figures, after a warning for each
-    // preset skipped.
+    // preset skipped and each sample left out.
+    std::string warnings;
+    for (const QString &line : skipped + unplayed)
+        warnings += "warning:root-import-pack " + line.toStdString() + "\n";
     EXPECT_EQ(run(("root-import-pack " + dir.filePath(QStringLiteral("sines.sf2")).toStdString()).c_str()),
-              "warning:root-import-pack " + skipped[0].toStdString() + "\nwarning:root-import-pack " +
-                  skipped[1].toStdString() + "\ndone:root-import-pack sines 001 voices=128 skipped=2 zones=128/128\n");
+              warnings + "done:root-import-pack sines 001 voices=128 skipped=2 zones=128/128\n");
 }
 
 TEST_F(ImportResult, AFailedImportTellsNoFigures)

@@ -1,9 +1,12 @@
 // A new user's first import of a SoundFont bank, through the program itself:
 // the bank becomes a pack of the library with one item per preset, and the
 // presets of banks 127 and 128 become drum kits.
+#include "support/BankSamples.h"
 #include "support/ProgramScript.h"
 #include "support/SineBank.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -107,6 +110,41 @@ TEST_F(SoundFontImport, ADamagedCopyOfABankLosesOnlyWhatItsWarningsName)
     EXPECT_EQ(after[1], QStringLiteral("done:pack-open TimGM6mb")) << all;
     EXPECT_EQ(after[2], QStringLiteral("136")) << all;
     EXPECT_EQ(after.filter(QStringLiteral("\t\"Preset 0_73\"\t")).size(), 1) << all;
+}
+
+// Every sample TimGM6mb holds is stored or named: walking the bank's own
+// sample list, each sample's frames are those of a stored wave (whole, or a
+// part a zone cuts), or a warning line names it as left out. Every stored
+// wave is 16-bit, as the bank's samples are.
+TEST_F(SoundFontImport, EverySampleOfTheBankIsStoredOrNamed)
+{
+    const QString bank = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    if (!QFileInfo::exists(bank))
+        GTEST_SKIP() << "TimGM6mb.sf2 is not installed (Debian package timgm6mb-soundfont)";
+    int status = -1;
+    const QStringList printed = runScript("root-import-pack " + bank.toUtf8() + "\nexit\n", 120000, &status);
+    const std::string all = printed.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(status, 0) << all;
+    ASSERT_FALSE(printed.filter(QStringLiteral("done:root-import-pack TimGM6mb ")).isEmpty()) << all;
+    const QStringList warnings = printed.filter(QRegularExpression(QStringLiteral("^warning:root-import-pack ")));
+
+    QFile in(bank);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const std::vector<ConsoleTest::BankSample> samples = ConsoleTest::bankSamples(in.readAll());
+    ASSERT_EQ(samples.size(), 520u);
+    const ConsoleTest::StoredWaves waves(QDir(profile()).filePath(QStringLiteral("Packs")));
+    ASSERT_GT(waves.size(), 0u);
+    for (int bits : waves.bits())
+        EXPECT_EQ(bits, 16);
+    for (std::size_t s = 0; s < samples.size(); ++s) {
+        const QString number = QStringLiteral("(#%1)").arg(s);
+        bool named = false;
+        for (const QString &line : warnings)
+            named = named || (line.contains(number) && line.contains(QStringLiteral("left out")));
+        EXPECT_TRUE(waves.holds(samples[s]) || named)
+            << "sample \"" << samples[s].name.toStdString() << "\" " << number.toStdString()
+            << " is neither stored nor named";
+    }
 }
 
 TEST_F(SoundFontImport, Bank127PresetsBecomeDrumKitsMelodicOnesToo)

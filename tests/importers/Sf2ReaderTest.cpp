@@ -33,6 +33,60 @@ protected:
     QTemporaryDir dir;
 };
 
+// The low bytes of 24-bit samples are used only in a bank of 2.04 or later
+// whose "sm24" chunk holds one byte for each frame of "smpl" (or that
+// rounded up to an even size); the bank's version is told either way.
+TEST_F(ReaderTest, TheLowBytesOf24BitSamplesAreUsedOnlyWhereTheStandardSays)
+{
+    using Low = sf2_Bank::LowBytes;
+    struct Case {
+        const char *what;
+        std::uint16_t major, minor;
+        std::size_t frames;  // of "smpl"
+        std::size_t sm24;    // bytes; 0: no chunk
+        Low::State state;
+    };
+    const Case cases[] = {
+        {"no sm24", 2, 4, 1000, 0, Low::None},
+        {"one byte a frame", 2, 4, 1000, 1000, Low::Used},
+        {"a later version", 2, 10, 1000, 1000, Low::Used},
+        {"an odd frame count", 2, 4, 999, 999, Low::Used},
+        {"an odd frame count, padded", 2, 4, 999, 1000, Low::Used},
+        {"an even count, one byte more", 2, 4, 1000, 1001, Low::WrongLength},
+        {"too short", 2, 4, 1000, 10, Low::WrongLength},
+        {"too long", 2, 4, 1000, 2000, Low::WrongLength},
+        {"version 2.01", 2, 1, 1000, 1000, Low::TooEarly},
+        {"version 1.99", 1, 99, 1000, 1000, Low::TooEarly},
+    };
+    for (const Case &c : cases) {
+        Bank b = Bank::simple();
+        b.versionMajor = c.major;
+        b.versionMinor = c.minor;
+        b.frames.assign(c.frames, 7);
+        b.sm24 = std::string(c.sm24, '\x11');
+        b.write(path("bank.sf2"));
+        sf2_Bank bank(path("bank.sf2"));
+        ASSERT_TRUE(bank.checkStructure()) << c.what << ": " << bank.damage();
+        const Low low = bank.lowBytes();
+        EXPECT_EQ(low.state, c.state) << c.what;
+        EXPECT_EQ(low.major, c.major) << c.what;
+        EXPECT_EQ(low.minor, c.minor) << c.what;
+        EXPECT_EQ(low.bytes, c.sm24) << c.what;
+        if (c.sm24 != 0) {
+            EXPECT_EQ(low.needed, c.frames) << c.what;
+        }
+    }
+    // A bank that gives no version reads no low bytes.
+    Bank b = Bank::simple();
+    b.leaveOut = {"ifil"};
+    b.sm24 = std::string(b.frames.size(), '\x11');
+    b.write(path("bank.sf2"));
+    sf2_Bank bank(path("bank.sf2"));
+    ASSERT_TRUE(bank.checkStructure()) << bank.damage();
+    EXPECT_EQ(bank.lowBytes().state, Low::TooEarly);
+    EXPECT_EQ(bank.lowBytes().major, -1);
+}
+
 TEST_F(ReaderTest, ChunkSearchFollowsTheTreeAndStopsAtForeignForms)
 {
     struct Case {

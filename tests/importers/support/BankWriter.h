@@ -50,6 +50,11 @@ public:
     std::vector<std::int16_t> frames = std::vector<std::int16_t>(1000, 0);
     std::string name = "Test Bank";
     bool withName = true;
+    // The version the "ifil" chunk gives.
+    std::uint16_t versionMajor = 2, versionMinor = 1;
+    // The "sm24" chunk's bytes (the low bytes of 24-bit samples), written
+    // after "smpl" when not empty.
+    std::string sm24;
     // Chunks to leave out, by identifier ("pmod", "imod", ...).
     std::vector<std::string> leaveOut;
     std::string riffForm = "sfbk";
@@ -118,13 +123,13 @@ public:
 
     std::string bytes() const
     {
-        std::string info = chunk("ifil", le16(2) + le16(1));
+        std::string info = chunk("ifil", le16(versionMajor) + le16(versionMinor));
         if (withName)
             info += chunk("INAM", padName(name));
         std::string smplBody;
         for (std::int16_t f : frames)
             smplBody += le16(std::uint16_t(f));
-        const std::string sdta = list("sdta", chunk("smpl", smplBody));
+        const std::string sdta = list("sdta", chunk("smpl", smplBody) + (sm24.empty() ? "" : chunk("sm24", sm24)));
 
         std::string phdr, pbag, pgen, inst, ibag, igen, shdr;
         std::uint16_t bagCount = 0, genCount = 0;
