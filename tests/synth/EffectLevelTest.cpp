@@ -107,23 +107,27 @@ struct Band {
     double lo, hi;
 };
 
+// The most a -6 dBFS sine may be lifted and stay inside full scale (dB).
+constexpr double kInsideFullScaleDb = 6.0;
+
 // The level band of a row at a -6 dBFS input. A drive, amp or wah: -12 to
 // +3 dB; a stand-in one as a send (all wet at the stand-in output level 63)
-// at least -24 dB. A flat equaliser: 0 dB. The dynamics: -20 to +6 dB; the
-// rest -12 to +9 dB in insertion, -30 to +9 dB as a send (wet only).
+// at least -24 dB. A flat equaliser: 0 dB. The dynamics: -20 dB up to where
+// a -6 dBFS sine stays inside full scale (+6 dB); the rest -12 to +9 dB in
+// insertion, -30 to +9 dB as a send (wet only).
 Band bandOf(const RowClass& c, short connection, bool given)
 {
     switch (c.family) {
     case Family::Drive: return {!given && connection == kSend ? -24.0 : -12.0, 3.0};
     case Family::FlatEq: return {-0.5, 0.5};
-    case Family::Dynamics: return {-20.0, 6.0};
-    default: return connection == kInsertion ? Band{-12.0, 9.0} : Band{-30.0, 9.0};
+    case Family::Dynamics: return {-20.0, kInsideFullScaleDb};
+    default: return {connection == kInsertion ? -12.0 : -30.0, 9.0};
     }
 }
 
 // The checks a row is judged by.
 enum class Check {
-    Guard,      // at most 0.1 % of the samples at the block's output guard (a given row)
+    Guard,      // at most 0.1 % of the samples past full scale, where the block's output guard acts
     BandTop,    // its level at -6 dBFS at most its band's top
     BandBottom, // and at least its band's bottom
     Compress,   // a drive: a quieter input comes out no more than 0.5 dB relatively quieter
@@ -134,12 +138,13 @@ enum class Check {
     NoteTop,    // a note within 6 dB of dry
     NoteBottom,
     NoteMean,   // the note's 200 ms mean under -60 dBFS where the dry note's is -65 or lower
+    Extremes,   // at its parameters' limits no louder than the boost one parameter asks (+12 dB)
 };
 
 const char* nameOf(Check c)
 {
     static const char* names[] = {"guard",       "band top", "band bottom", "compress",   "quiet top", "distorts",
-                                  "clean",       "tail",     "note top",    "note bottom", "note mean"};
+                                  "clean",       "tail",     "note top",    "note bottom", "note mean", "extremes"};
     return names[static_cast<int>(c)];
 }
 
@@ -188,6 +193,13 @@ const std::vector<Deviation>& deviations()
         {{4}, {0x4501, 0x4502, 0x4503, 0x5603, 0x6300, 0x6301}, Check::NoteBottom, kInsertion, {"organ C4 (OPL-3 FM)"},
          "the FM organ is nearly two pure partials (C4, C5), which these rotaries take down as they take a steady "
          "sine there (EffectLevelHeld.RotariesHearTheFmOrganAsTheirSines)"},
+        {{4}, {0x4908, 0x4A08, 0x4B08, 0x4B12, 0x4B13, 0x4B14, 0x4B15}, Check::Extremes, kAnyConnection, {"at max"},
+         "the stereo distortions' first cabinet section has no x[-2] term, so the second-order low-pass sent to it "
+         "keeps its poles and loses one of its two zeros: at its top frequency (20 kHz) the poles sit by the top of "
+         "the band and lift the clipper's highs (EffectLevelHeld.ExtremesPastTheBoostAreAskedByTheirOwnTables)"},
+        {{4}, {0x5E00}, Check::Extremes, kAnyConnection, {"at max"},
+         "\"Lo-Fi\" at its tops: its output gain table runs about 36 dB over its unity (entry 6) and its emphasis "
+         "lifts the highs (EffectLevelHeld.ExtremesPastTheBoostAreAskedByTheirOwnTables)"},
         {{2, 4}, {0x0300, 0x0301, 0x0310, 0x0311}, Check::Guard, kSend, {"piano C4 (OPL-3 FM)"},
          "the Stage reverbs build a sustained note up in their tail past full scale, where the block's output guard "
          "takes it (EffectLevelHeld.StageReverbsBuildASustainedNoteUp)"},
@@ -299,7 +311,6 @@ Take take(const Case& c, const RowClass& k, double dbfs, Signal signal)
     plan.echoAllowance = k.longTail ? 2 * kRate : 0; // the echoes of a delay up to about 1.5 s
     plan.keepSineWindow = signal == Signal::Sine1k && k.family == Family::Drive;
     plan.leftOnly = c.base == 158; // the voice canceller removes what both channels share
-    plan.guard = false;
     plan.peak = peakOf(dbfs);
     plan.floor = static_cast<float>(2e-4 * plan.peak);
     effectlevels::CorePtr core = coreFor(c.blockType, c.key, c.connection);
@@ -335,8 +346,9 @@ void judge(const Case& c, Verdicts& verdicts)
         }
         gain[level] = t.levelDb();
         const double harmonics = t.sineWindow.empty() ? 0.0 : harmonicsDb(t.sineWindow);
-        char f[64];
-        std::snprintf(f, sizeof f, " | %.0f dBFS: %+.1f dB", dbfs, gain[level]);
+        char f[80];
+        std::snprintf(f, sizeof f, " | %.0f dBFS: %+.1f dB, %.3f %% past full scale", dbfs, gain[level],
+                      100.0 * t.saturatedShare());
         figures += f;
         if (!t.sineWindow.empty()) {
             std::snprintf(f, sizeof f, ", harmonics %+.1f dB", harmonics);
@@ -377,7 +389,7 @@ void judge(const Case& c, Verdicts& verdicts)
         // What reaches the guard is what a user hears cut.
         if (c.given)
             verdicts.check(subject, Check::Guard, t.saturatedShare() <= 0.001,
-                           what + ": " + std::to_string(100.0 * t.saturatedShare()) + " % at the guard");
+                           what + ": " + std::to_string(100.0 * t.saturatedShare()) + " % past full scale");
         const Band b = bandOf(k, c.connection, c.given);
         verdicts.check(subject, Check::BandBottom, gain[0] >= b.lo, what + ": " + std::to_string(gain[0]) + " dB");
         verdicts.check(subject, Check::BandTop, gain[0] <= b.hi, what + ": " + std::to_string(gain[0]) + " dB");
@@ -396,6 +408,23 @@ std::vector<Case> casesOf(uint32_t blockType)
                 cases.push_back({blockType, row->key, row->baseTypeId, connection, s,
                                  row->origin == uef::PresetEffectTypeManager::kGiven});
     return cases;
+}
+
+// A variation row with every user parameter at its maximum (or minimum),
+// then `users` set, on half a second of -6 dBFS noise, before the guard.
+Take extremesTake(uint32_t key, short connection, bool atMax, const std::vector<std::pair<int, int>>& users = {})
+{
+    effectlevels::CorePtr core = coreFor(4, key, connection);
+    auto* b = core->block();
+    for (short i = 0; i < 32; ++i) {
+        const uint8_t u = static_cast<uint8_t>(i);
+        core->SetDmiParameter(3, i, static_cast<short>(atMax ? b->GetUmax(u) : b->GetUmin(u)));
+    }
+    for (const auto& u : users)
+        core->SetDmiParameter(3, static_cast<short>(u.first), static_cast<short>(u.second));
+    Plan plan;
+    plan.silenceSamples = 0;
+    return render(*core, Signal::Noise, plan);
 }
 
 class EffectLevel : public ::testing::TestWithParam<uint32_t> {};
@@ -443,25 +472,31 @@ TEST(EffectLevelJudge, CatchesAStandInSendAtOutputLevelZero)
     }
 }
 
+// The most a row's level may rise at its parameters' limits over a -6
+// dBFS input, read before the guard: the largest boost one user parameter
+// asks by the level convention (a level code at 76, the top of the
+// equalisers' gains, +12 dB). A drive saturating at full scale comes out
+// at +10.8 dB over the noise (whose power is 4.8 dB under its peak).
+constexpr double kExtremesTopDb = 12.0;
+
 // Every variation row with all its user parameters at their minimum, then
-// at their maximum, fed noise: nothing leaves full scale.
-TEST(EffectLevelExtremes, EveryVariationRowAtItsParameterLimitsStaysInsideFullScale)
+// at their maximum, fed noise, read before the guard: its level no higher
+// than the boost one parameter can ask.
+TEST(EffectLevelExtremes, EveryVariationRowAtItsParameterLimitsStaysUnderTheBoostOneParameterAsks)
 {
+    Verdicts verdicts;
     for (const auto* row : rowsOf(4)) {
         for (short connection : {kInsertion, kSend}) {
             for (bool atMax : {false, true}) {
-                effectlevels::CorePtr core = coreFor(4, row->key, connection);
-                for (short i = 0; i < 32; ++i) {
-                    auto* b = core->block();
-                    const uint16_t v = atMax ? b->GetUmax(static_cast<uint8_t>(i)) : b->GetUmin(static_cast<uint8_t>(i));
-                    core->SetDmiParameter(3, i, static_cast<short>(v));
-                }
-                Plan plan;
-                plan.silenceSamples = 0;
-                const Take t = render(*core, Signal::Noise, plan);
+                const Take t = extremesTake(row->key, connection, atMax);
                 const Case c{4, row->key, row->baseTypeId, connection, Signal::Noise, true};
-                ASSERT_TRUE(t.finite) << describe(c) << (atMax ? " at max" : " at min");
-                EXPECT_LE(t.peak, 1.0f) << describe(c) << (atMax ? " at max" : " at min");
+                const std::string what = describe(c) + (atMax ? " at max" : " at min");
+                ASSERT_TRUE(t.finite) << what;
+                ASSERT_EQ(t.readAt, ReadAt::BeforeGuard);
+                char f[80];
+                std::snprintf(f, sizeof f, ": %+.1f dB, peak %+.1f dBFS", t.levelDb(), 20.0 * std::log10(t.peak));
+                verdicts.check({4, row->key, connection, atMax ? "noise at max" : "noise at min"}, Check::Extremes,
+                               t.levelDb() <= kExtremesTopDb, what + f);
             }
         }
     }
@@ -489,7 +524,6 @@ TEST(EffectLevelDrive, DriveAtZeroDistortsLessAndIsNoLouder)
                     Plan plan;
                     plan.silenceSamples = 0;
                     plan.keepSineWindow = true;
-                    plan.guard = false;
                     plan.peak = peakOf(dbfs);
                     at[zero] = render(*core, Signal::Sine1k, plan);
                 }
@@ -522,7 +556,6 @@ TEST(EffectLevelReflections, EarlyReflectionsNeitherRepeatNorColour)
         Plan plan;
         plan.inputSamples = static_cast<int>(impulse.size());
         plan.silenceSamples = kRate;
-        plan.guard = false;
         plan.keepLeft = true;
         plan.recording = &impulse;
         const Take t = render(*core, Signal::Sine1k, plan);
@@ -579,7 +612,6 @@ TEST(EffectLevelLofi, QuietInputKeepsTheLoudInputsGain)
                 ASSERT_EQ(core->block()->pending().baseTypeId, 115u);
                 Plan plan;
                 plan.silenceSamples = 0;
-                plan.guard = false;
                 plan.peak = peakOf(k == 0 ? -6.0 : -24.0);
                 const Take t = render(*core, s, plan);
                 ASSERT_TRUE(t.finite);
@@ -593,13 +625,14 @@ TEST(EffectLevelLofi, QuietInputKeepsTheLoudInputsGain)
 }
 
 // Real notes, two seconds each at peak 1: an acoustic grand piano's C4, a
-// steel guitar's E3 and a drawbar organ's C3 from Debian's FluidR3_GM bank,
-// cut once by scripts/cut-note-fixtures.py (tests/data/notes/README.md).
-enum class NoteKind { Piano, Guitar, Organ };
+// steel guitar's E3, a drawbar organ's C3 and a drum loop (kick, snare and
+// hi-hat at 120 beats a minute) from Debian's FluidR3_GM bank, cut once by
+// scripts/cut-note-fixtures.py (tests/data/notes/README.md).
+enum class NoteKind { Piano, Guitar, Organ, Drums };
 
 std::vector<float> noteOf(NoteKind kind)
 {
-    const char* names[] = {"piano-c4.wav", "guitar-e3.wav", "organ-c3.wav"};
+    const char* names[] = {"piano-c4.wav", "guitar-e3.wav", "organ-c3.wav", "drums-loop.wav"};
     const std::string path = std::string(OMBREL_TEST_DATA_DIR) + "/notes/" + names[static_cast<int>(kind)];
     std::ifstream in(path, std::ios::binary);
     WaveTools::AudioFile file;
@@ -644,6 +677,19 @@ double worstMeanDb(const std::vector<float>& left, size_t kWindow = kRate / 20)
     return 20.0 * std::log10(worst + 1e-12);
 }
 
+// The Hann-weighted mean of the last `window` samples of a take (dBFS).
+double lastMeanDb(const std::vector<float>& left, size_t window)
+{
+    double sum = 0.0, weight = 0.0;
+    const size_t from = left.size() - window;
+    for (size_t i = 0; i < window; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * (double(i) + 0.5) / double(window));
+        sum += w * left[from + i];
+        weight += w;
+    }
+    return 20.0 * std::log10(std::fabs(sum / weight) + 1e-15);
+}
+
 // A note a test plays: its samples at peak 1, its name (the instrument, the
 // key and the bank), and whether it is an organ.
 struct Note {
@@ -663,7 +709,6 @@ Take noteTake(uint32_t block, uint32_t key, short connection, const std::vector<
     plan.inputSamples = static_cast<int>(note.size());
     plan.measureFrom = 0;
     plan.silenceSamples = 0;
-    plan.guard = false;
     plan.keepLeft = true;
     plan.recording = &note;
     return render(*core, Signal::Sine1k, plan);
@@ -704,7 +749,7 @@ void judgeNotes(const std::vector<Note>& notes, Verdicts& verdicts)
                     ASSERT_TRUE(t.finite) << what;
                     const Subject s{block, row->key, connection, note.name};
                     char f[160];
-                    std::snprintf(f, sizeof f, "%+.1f dB, %.3f %% at the guard", t.levelDb(), 100.0 * t.saturatedShare());
+                    std::snprintf(f, sizeof f, "%+.1f dB, %.3f %% past full scale", t.levelDb(), 100.0 * t.saturatedShare());
                     std::string figures = f;
                     if (given)
                         verdicts.check(s, Check::Guard, t.saturatedShare() <= 0.001, what + ": " + f);
@@ -846,7 +891,6 @@ TEST(EffectLevelStereo, StereoThreeBandEqKeepsTheChannelsApart)
         effectlevels::CorePtr core = coreFor(4, 0x4C12, connection);
         Plan plan;
         plan.silenceSamples = 0;
-        plan.guard = false;
         plan.keepLeft = true;
         plan.independentRight = true;
         const Take t = render(*core, Signal::Noise, plan);
@@ -916,6 +960,10 @@ const ParameterRule kParameterRules[] = {
     {0x2E, Rule::StereoByName, 0, nullptr, false},
     {0xC4, Rule::OnByName, 0, "Isolator", false},
 };
+// The stand-in drive family's output level (identifier 0x2B, 0..127): the
+// middle of its range, not its 0 dB, a named deviation (no one level holds
+// the stand-in sends, the quiet amps and the notes together).
+constexpr uint16_t kStandInDriveOutputLevel = 63;
 // A hidden parameter: the free filter's type is its flat gain-only section.
 constexpr uint16_t kFreeFilterTypeId = 0xFC;
 
@@ -964,15 +1012,18 @@ TEST(EffectStandInRows, EveryParameterSitsInTheMiddleOfItsRangeButWhereItsMeanin
                 const uint16_t lo = b->GetUmin(i), hi = b->GetUmax(i);
                 const uint16_t id = user.ids && i < user.count ? user.ids[i] : 0xA3;
                 uint16_t want = static_cast<uint16_t>(lo + (hi - lo) / 2);
-                bool check = true;
                 for (const ParameterRule& r : kParameterRules) {
                     if (r.id != id)
                         continue;
                     rulesMet.insert(id);
                     const char* name = switchedTypeName(row->key);
-                    // The drive family's levels are its drive's output
-                    // volume and trims, which that family's rules set.
-                    check = !(r.level && classify(row->key, row->baseTypeId).family == Family::Drive);
+                    // The drive family's output level stays at the middle
+                    // of its range, 63, not its 0 dB (a named deviation).
+                    if (r.level && classify(row->key, row->baseTypeId).family == Family::Drive) {
+                        EXPECT_EQ(lo + (hi - lo) / 2, kStandInDriveOutputLevel) << where << " user " << int(i);
+                        want = kStandInDriveOutputLevel;
+                        break;
+                    }
                     switch (r.rule) {
                     case Rule::Least: want = lo; break;
                     case Rule::Undriven:
@@ -992,9 +1043,7 @@ TEST(EffectStandInRows, EveryParameterSitsInTheMiddleOfItsRangeButWhereItsMeanin
                         break;
                     }
                 }
-                if (check) {
-                    EXPECT_EQ(row->user[i], want) << where << " user " << int(i) << " (id 0x" << std::hex << id << ")";
-                }
+                EXPECT_EQ(row->user[i], want) << where << " user " << int(i) << " (id 0x" << std::hex << id << ")";
             }
             for (uint8_t i = 0; i < 32; ++i) {
                 const uint16_t lo = b->GetHmin(i), hi = b->GetHmax(i);
@@ -1078,7 +1127,6 @@ Take heldTake(uint32_t key, short connection, Signal signal, double dbfs,
         core->SetDmiParameter(3, static_cast<short>(u.first), static_cast<short>(u.second));
     Plan plan;
     plan.silenceSamples = 0;
-    plan.guard = false;
     plan.keepLeft = true;
     plan.keepSineWindow = true;
     plan.peak = peakOf(dbfs);
@@ -1259,10 +1307,16 @@ TEST(EffectLevelHeld, DualRotorCrossoverTakesA1kHzSineDown)
 }
 
 // The V distortions' 200 ms mean behind their own speaker high-pass (their
-// note-mean entry): what it leaves on the piano below 5 Hz keeps the mean
-// over -60 dBFS, and the second-order 20 Hz section the other drives take
-// after their clipper, put after the row's output (every stage after the
-// clipper is linear), takes it under.
+// note-mean entry), held from both sides. What the high-pass leaves on the
+// piano below 5 Hz keeps the mean over -60 dBFS, and the second-order 20
+// Hz section the other drives take after their clipper, put after the
+// row's output (every stage after the clipper is linear), takes it under.
+// And it leaves only what moves: on a steady tone whose clipped wave is
+// lopsided (110 Hz and its octave) the waveshaper's offset, which stands
+// at -50 dBFS with speaker 0 (no high-pass), is taken off whole behind
+// every speaker 1-5, under the least step of a 16-bit output (-96 dBFS),
+// as a high-pass passes nothing of a steady offset; an offset added after
+// the high-pass stays there.
 TEST(EffectLevelHeld, VDistortionsOffsetIsWhatItsSpeakerHighPassLeaves)
 {
     const std::vector<float> piano = noteOf(NoteKind::Piano);
@@ -1283,6 +1337,55 @@ TEST(EffectLevelHeld, VDistortionsOffsetIsWhatItsSpeakerHighPassLeaves)
         }
         EXPECT_GE(worstMeanDb(t.left, kRate / 5), -60.0) << std::hex << key;
         EXPECT_LT(worstMeanDb(section, kRate / 5), -60.0) << std::hex << key << " behind the section";
+    }
+    std::vector<float> lopsided(static_cast<size_t>(2 * kRate));
+    for (size_t n = 0; n < lopsided.size(); ++n)
+        lopsided[n] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 110.0 * double(n) / kRate) +
+                                         0.5 * std::cos(2.0 * M_PI * 220.0 * double(n) / kRate));
+    for (uint32_t key : {0x6200u, 0x6201u, 0x6202u, 0x6203u, 0x6700u, 0x6701u}) {
+        const int speaker = heldUserIndexOf(key, 0x88);
+        ASSERT_GE(speaker, 0) << std::hex << key;
+        for (int cabinet = 0; cabinet <= 5; ++cabinet) {
+            const Take t = noteTake(4, key, kInsertion, lopsided, {{speaker, cabinet}});
+            ASSERT_TRUE(t.finite);
+            const double db = lastMeanDb(t.left, kRate / 5); // the high-pass long settled
+            if (cabinet == 0) {
+                EXPECT_GT(db, -60.0) << std::hex << key << ": speaker 0 leaves the waveshaper's offset";
+            } else {
+                EXPECT_LT(db, -96.0) << std::hex << key << " speaker " << cabinet << ": a steady offset left";
+            }
+        }
+    }
+}
+
+// The rows whose level at their parameters' tops passes the boost one
+// level code asks (their extremes entries), held from both sides: each is
+// over it at its maximum and under it there with the cause taken back. The
+// stereo distortions with their low-pass frequency (0x07) at the row's
+// value, where its poles sit low in the band; "Lo-Fi" with its output gain
+// (0x62) at its table's unity and its emphasis (0x67) off.
+TEST(EffectLevelHeld, ExtremesPastTheBoostAreAskedByTheirOwnTables)
+{
+    const struct {
+        uint32_t key;
+        std::vector<uint16_t> ids; // the causes, taken back to the row's value or unity
+    } rows[] = {{0x4908, {0x07}}, {0x4A08, {0x07}}, {0x4B08, {0x07}}, {0x4B12, {0x07}}, {0x4B13, {0x07}},
+                {0x4B14, {0x07}}, {0x4B15, {0x07}}, {0x5E00, {0x62, 0x67}}};
+    for (const auto& row : rows) {
+        const Case c{4, row.key, 0, kInsertion, Signal::Noise, false};
+        EXPECT_GT(extremesTake(row.key, kInsertion, true).levelDb(), kExtremesTopDb) << describe(c) << " at max";
+        effectlevels::CorePtr core = coreFor(4, row.key, kSend);
+        std::vector<std::pair<int, int>> back;
+        for (uint16_t id : row.ids) {
+            const int i = heldUserIndexOf(row.key, id);
+            ASSERT_GE(i, 0) << std::hex << row.key << " id " << id;
+            short own = 0;
+            core->GetDmiParameter(3, i, &own);
+            back.push_back({i, id == 0x62 ? 6 : id == 0x67 ? 0 : own});
+        }
+        for (short connection : {kInsertion, kSend})
+            EXPECT_LE(extremesTake(row.key, connection, true, back).levelDb(), kExtremesTopDb)
+                << std::hex << row.key << std::dec << " connection " << connection << " at max, causes taken back";
     }
 }
 

@@ -384,7 +384,6 @@ TEST(ModCore, FeedbackAtItsLimitsKeepsTheLineInsideFullScale)
                     CorePtr core = coreFor(4, row.key, connection);
                     core->SetDmiParameter(3, row.feedbackIndex, feedback);
                     Plan plan;
-                    plan.guard = false;
                     plan.silenceSamples = 0;
                     const Take t = render(*core, s, plan);
                     ASSERT_TRUE(t.finite);

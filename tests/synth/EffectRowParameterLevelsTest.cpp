@@ -23,6 +23,7 @@ namespace effectrowlevels {
 
 using effectlevels::CorePtr;
 using effectlevels::Plan;
+using effectlevels::ReadAt;
 using effectlevels::Signal;
 using effectlevels::Take;
 using effectlevels::coreFor;
@@ -113,7 +114,7 @@ TEST(EffectRowParameterLevels, EveryRowAtEachOfTheFiveWordsSoundsFiniteInsideFul
     for (uint32_t block : kBlocks) {
         for (const auto* row : rowsOf(block)) {
             for (int step = 0; step < 5; ++step) {
-                for (bool guard : {false, true}) {
+                for (ReadAt at : {ReadAt::BeforeGuard, ReadAt::AtGuard}) {
                     CorePtr core = coreFor(block, row->key, kSend);
                     for (int i = 0; i < 32; ++i) {
                         const uint16_t low = static_cast<uint16_t>(dmi(core, 5, i));
@@ -123,12 +124,14 @@ TEST(EffectRowParameterLevels, EveryRowAtEachOfTheFiveWordsSoundsFiniteInsideFul
                     Plan plan;
                     plan.inputSamples = kRate / 4;
                     plan.silenceSamples = kRate / 4;
-                    plan.guard = guard;
+                    plan.readAt = at;
                     const Take t = render(*core, Signal::Noise, plan);
                     const std::string where = describe(block, row->key) + " word " + std::to_string(step) +
-                                              (guard ? " at the guard" : " before the guard");
+                                              (at == ReadAt::AtGuard ? " at the guard" : " before the guard");
                     ASSERT_TRUE(t.finite) << where;
-                    if (guard) {
+                    // The guard's own promise: whatever reaches it, what
+                    // leaves it is inside full scale.
+                    if (at == ReadAt::AtGuard) {
                         EXPECT_LE(t.peak, 1.0f) << where;
                     }
                 }

@@ -181,7 +181,6 @@ TEST(TkmCore, EveryVowelStaysInsideFullScale)
             CorePtr core = coreFor(4, 0x5D00, kInsertion);
             core->SetDmiParameter(3, 0, vowel);
             Plan plan;
-            plan.guard = false;
             plan.silenceSamples = 0;
             const Take t = render(*core, s, plan);
             const char* what = s == Signal::Noise ? "noise" : "sine";

@@ -3,6 +3,9 @@
 // it: a test signal of a given length, then silence, in one connection;
 // gathers what the level tests judge (finiteness, peak, energy in and out
 // over a window, the last sample above a floor, the sine's harmonics).
+// Every take says where it was read: before the block's output guard (what
+// the modules put out, where levels and full scale are judged) or at it
+// (what a user hears; only what the guard cannot change is judged there).
 
 #include "synth/effects/keff_dmi.h"
 #include "synth/effects/sef_block.h"
@@ -23,7 +26,19 @@ struct CoreDeleter {
 };
 using CorePtr = std::unique_ptr<keff::dmi::CCore, CoreDeleter>;
 
-enum class Signal { Sine1k, Noise, Dc };
+// A 1 kHz sine, white noise, a held offset, or a steady sine of the plan's
+// frequency.
+enum class Signal { Sine1k, Noise, Dc, Tone };
+
+// Where a take reads the block's output.
+enum class ReadAt {
+    BeforeGuard, // what the modules put out, the block's output saturation left out
+    AtGuard,     // after it, as a user hears it
+};
+
+// Full scale as the guard keeps it: [-1, 1 - 2^-15].
+constexpr float kFullScaleTop = 32767.0f / 32768.0f;
+inline bool pastFullScale(float v) { return v > kFullScaleTop || v < -1.0f; }
 
 // Connection as the core's kind-0 parameter takes it: 1 system (send), 0
 // insertion.
@@ -49,8 +64,8 @@ inline CorePtr coreFor(uint32_t blockType, uint32_t key, short connection)
 class Source {
 public:
     explicit Source(Signal s, double peak = 0.5, const std::vector<float>* recording = nullptr,
-                    uint32_t seed = 12345u)
-        : signal_(s), peak_(peak), recording_(recording), seed_(seed)
+                    uint32_t seed = 12345u, double hz = 1000.0)
+        : signal_(s), peak_(peak), recording_(recording), seed_(seed), hz_(hz)
     {
     }
     float next()
@@ -64,6 +79,7 @@ public:
             seed_ = seed_ * 1664525u + 1013904223u;
             return static_cast<float>(2.0 * peak_ * ((seed_ >> 8) * (1.0 / 16777216.0) - 0.5));
         case Signal::Dc: return static_cast<float>(0.2 * peak_);
+        case Signal::Tone: return static_cast<float>(peak_ * std::sin(2.0 * M_PI * hz_ * n / kRate));
         }
         return 0.0f;
     }
@@ -73,12 +89,14 @@ private:
     double peak_;
     const std::vector<float>* recording_;
     uint32_t seed_;
+    double hz_;
     int n_ = 0;
 };
 
 struct Take {
+    ReadAt readAt = ReadAt::BeforeGuard;
     bool finite = true;
-    float peak = 0.0f;      // of what the modules put out (before the block's guard when it is off)
+    float peak = 0.0f;      // of the output where it was read
     long samples = 0;       // output samples counted for the saturation share (both channels)
     long saturated = 0;     // of them, those outside [-1, 1 - 2^-15], where the guard acts
     double inEnergy = 0.0;  // mean of the two channels, over the measuring window of the input
@@ -101,8 +119,9 @@ struct Plan {
     bool keepSineWindow = false;
     bool keepLeft = false;
     bool leftOnly = false;          // the signal on the left input only
-    bool guard = true;              // the block's output saturation on
+    ReadAt readAt = ReadAt::BeforeGuard; // where the output is read
     double peak = 0.5;              // of the input signal
+    double hz = 1000.0;             // of a Signal::Tone
     bool independentRight = false;  // the right input its own noise, not the left's
     const std::vector<float>* recording = nullptr; // played instead of the signal
 };
@@ -111,9 +130,10 @@ struct Plan {
 inline Take render(keff::dmi::CCore& core, Signal signal, const Plan& plan)
 {
     Take t;
-    Source src(signal, plan.peak, plan.recording);
-    Source srcRight(signal, plan.peak, plan.recording, 67890u);
-    core.block()->SetOutputGuard(plan.guard);
+    t.readAt = plan.readAt;
+    Source src(signal, plan.peak, plan.recording, 12345u, plan.hz);
+    Source srcRight(signal, plan.peak, plan.recording, 67890u, plan.hz);
+    core.block()->SetOutputGuard(plan.readAt == ReadAt::AtGuard);
     const int total = plan.inputSamples + plan.silenceSamples;
     constexpr int kChunk = 441;
     float l[kChunk], r[kChunk], inCopy[kChunk], inRight[kChunk];
@@ -140,7 +160,7 @@ inline Take render(keff::dmi::CCore& core, Signal signal, const Plan& plan)
             if (n >= plan.measureFrom && n < plan.inputSamples) {
                 for (float v : {l[i], r[i]}) {
                     ++t.samples;
-                    if (v > 32767.0f / 32768.0f || v < -1.0f)
+                    if (pastFullScale(v))
                         ++t.saturated;
                 }
             }
