@@ -230,10 +230,19 @@ public:
     }
 
     // A resize keeps the bytes the buffer held (new ones are zero): the
-    // preview fills a large buffer, then cuts it to the size it wrote. The
-    // old storage is retired, not freed, while the tone generator reads it.
+    // preview fills a large buffer, then cuts it to the size it wrote. A
+    // buffer the tone generator does not read is cut in place (the storage
+    // stays where it is, so the preview's wave is never held twice);
+    // otherwise new storage is made and the old is retired, not freed,
+    // while the tone generator reads it.
     void resize(std::unique_ptr<Buffer> &buffer, std::uint64_t size)
     {
+        const Shared &s = shared();
+        if (buffer && size <= buffer->size() && buffer.get() != s.voice && buffer.get() != s.wave) {
+            buffer->resize(static_cast<std::size_t>(size));
+            collect();
+            return;
+        }
         auto resized = std::make_unique<Buffer>(static_cast<std::size_t>(size), 0);
         if (buffer)
             std::copy_n(buffer->begin(), std::min(buffer->size(), resized->size()), resized->begin());

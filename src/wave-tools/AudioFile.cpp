@@ -4,6 +4,7 @@
 #include "wave-tools/SampleDecoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace WaveTools {
@@ -61,27 +62,50 @@ std::uint8_t baseNoteOr60(std::uint32_t note)
 }
 
 // The facts of an audio file without its samples: the chunks as the file
-// has them, except that a chunk larger than kKeptChunk keeps only its first
-// bytes (the sample data chunk its first 8: the AIFF sound data's offset
-// and block size) and says so in its size, the form's size made to agree.
-// `passed` is the sample data chunk's size in the file when its bytes were
-// passed over. False for a stream that cannot be positioned, a file of
-// another kind, a chunk that claims more than the file holds, or more
-// facts than an audio file carries.
+// has them, except that a chunk larger than kKeptChunk that no parser reads
+// (the sample data, a compressed payload, anything unknown) keeps only its
+// first bytes (the sample data chunk its first 8: the AIFF sound data's
+// offset and block size) and says so in its size, the form's size made to
+// agree. `passed` is the sample data chunk's size in the file when its bytes
+// were passed over; `spans` tells where each chunk's body lies in the file.
+// False for a file of another kind, a chunk that claims more than the file
+// holds, or more facts than an audio file carries.
 constexpr std::uint64_t kKeptChunk = 1 << 16;
 constexpr std::uint64_t kMostFacts = std::uint64_t(8) << 20;
 
-bool readFacts(std::istream &in, std::vector<std::uint8_t> &facts, std::optional<std::uint64_t> &passed)
+// The chunks whose whole body a parser reads, whatever their size.
+bool isReadWhole(const std::string &id)
 {
-    const std::istream::pos_type start = in.tellg();
-    if (!in || start < 0 || !in.seekg(0, std::ios_base::end))
-        return false;
-    const std::uint64_t total = std::uint64_t(in.tellg() - start);
-    if (!in.seekg(start))
-        return false;
+    for (const char *read : {"COMM", "MARK", "INST", "fmt ", "smpl", "APCp", "DecS"})
+        if (id == read)
+            return true;
+    return false;
+}
+
+// Where a chunk's body lies in the facts and in the file.
+struct Span {
+    std::uint64_t factsAt = 0;
+    std::uint64_t fileAt = 0;
+    std::uint64_t fileSize = 0;
+};
+
+// The span of the body that starts at `factsAt` in the facts; none when no
+// chunk's body starts there.
+const Span *spanAt(const std::vector<Span> &spans, std::uint64_t factsAt)
+{
+    for (const Span &span : spans)
+        if (span.factsAt == factsAt)
+            return &span;
+    return nullptr;
+}
+
+bool readFacts(std::istream &in, std::istream::pos_type start, std::uint64_t total, std::vector<std::uint8_t> &facts,
+               std::vector<Span> &spans, std::optional<std::uint64_t> &passed)
+{
     const auto readAt = [&](std::uint64_t at, std::size_t count, std::vector<std::uint8_t> &out) {
         const std::size_t was = out.size();
         out.resize(was + count);
+        in.clear();
         in.seekg(start + std::istream::off_type(at));
         in.read(reinterpret_cast<char *>(out.data() + was), std::streamsize(count));
         return std::size_t(in.gcount()) == count;
@@ -91,6 +115,7 @@ bool readFacts(std::istream &in, std::vector<std::uint8_t> &facts, std::optional
             p[order == BE ? i : 3 - i] = std::uint8_t(value >> (8 * (3 - i)));
     };
     facts.clear();
+    spans.clear();
     if (total < 12 || !readAt(0, 12, facts))
         return false;
     const std::string outer(reinterpret_cast<const char *>(facts.data()), 4);
@@ -108,8 +133,9 @@ bool readFacts(std::istream &in, std::vector<std::uint8_t> &facts, std::optional
         const std::uint64_t size = readU32(facts.data() + head + 4, order);
         const std::uint64_t padded = size + (size & 1);
         const std::uint64_t left = total - at - 8;
-        if (size <= kKeptChunk) {
-            if (!readAt(at + 8, std::size_t(std::min(padded, left)), facts))
+        spans.push_back(Span{head + 8, at + 8, std::min(size, left)});
+        if (size <= kKeptChunk || isReadWhole(id)) {
+            if (size > kMostFacts || !readAt(at + 8, std::size_t(std::min(padded, left)), facts))
                 return false;
         } else {
             // A chunk that starts inside the form runs past its end: the
@@ -134,33 +160,13 @@ bool readFacts(std::istream &in, std::vector<std::uint8_t> &facts, std::optional
     return true;
 }
 
-}  // namespace
-
-bool AudioFile::loadFacts(std::istream &in)
-{
-    std::vector<std::uint8_t> facts;
-    std::optional<std::uint64_t> passed;
-    if (!readFacts(in, facts, passed)) {
-        load(std::vector<std::uint8_t>());
-        return false;
-    }
-    passedData_ = passed;
-    const bool ok = load(std::move(facts));
-    passedData_.reset();
-    bytes_.clear();
-    bytes_.shrink_to_fit();
-    dataOffset_ = dataSize_ = 0;
-    return ok;
-}
-
+// The bytes of a stream from its position to its end; none when the stream
+// fails or holds more than an audio file can.
 std::optional<std::vector<std::uint8_t>> readWhole(std::istream &in)
 {
     std::vector<std::uint8_t> bytes;
     if (!in)
         return std::nullopt;
-    // Read through a small block and append: a file of a few hundred bytes
-    // costs no megabyte cleared and given back (a damaged-file sweep reads
-    // thousands of them).
     char block[1 << 16];
     while (true) {
         in.read(block, static_cast<std::streamsize>(sizeof block));
@@ -177,32 +183,136 @@ std::optional<std::vector<std::uint8_t>> readWhole(std::istream &in)
     return bytes;
 }
 
+}  // namespace
+
+void AudioFile::clear()
+{
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    stream_ = nullptr;
+    start_ = 0;
+    size_ = 0;
+    info_ = AudioInfo();
+    passedData_.reset();
+    dataChunk_ = dataOffset_ = dataSize_ = 0;
+}
+
 bool AudioFile::load(std::istream &in)
 {
-    auto bytes = readWhole(in);
-    if (!bytes) {
-        load(std::vector<std::uint8_t>());
+    clear();
+    if (!in)
+        return false;
+    const std::istream::pos_type start = in.tellg();
+    if (start < 0 || !in.seekg(0, std::ios_base::end)) {
+        // A stream that cannot be positioned is read as it comes.
+        in.clear();
+        auto bytes = readWhole(in);
+        return bytes ? load(std::move(*bytes)) : false;
+    }
+    const std::istream::pos_type end = in.tellg();
+    if (end < start)
+        return false;
+    const std::uint64_t total = std::uint64_t(end - start);
+    std::vector<std::uint8_t> facts;
+    std::vector<Span> spans;
+    std::optional<std::uint64_t> passed;
+    const bool read = readFacts(in, start, total, facts, spans, passed);
+    in.clear();
+    in.seekg(start);
+    if (!read)
+        return false;
+    bytes_ = std::move(facts);
+    size_ = bytes_.size();
+    passedData_ = passed;
+    const bool ok = parse();
+    passedData_.reset();
+    if (!ok) {
+        clear();
         return false;
     }
-    return load(std::move(*bytes));
+    // Where the parsed facts point, in the file itself.
+    std::uint64_t dataAt = 0;
+    if (dataSize_ > 0) {
+        const Span *data = spanAt(spans, dataChunk_);
+        if (!data) {
+            clear();
+            return false;
+        }
+        dataAt = data->fileAt + (dataOffset_ - dataChunk_);
+    }
+    CompressedInfo &c = info_.compressed;
+    if (c.hasPayload) {
+        const Span *payload = spanAt(spans, c.payloadOffset);
+        if (!payload) {
+            clear();
+            return false;
+        }
+        c.payloadOffset = static_cast<std::size_t>(payload->fileAt);
+        c.payloadSize = static_cast<std::size_t>(payload->fileSize);
+    }
+    const AudioInfo info = info_;
+    const std::uint64_t dataSize = dataSize_;
+    clear();
+    info_ = info;
+    dataOffset_ = dataAt;
+    dataSize_ = dataSize;
+    stream_ = &in;
+    start_ = start;
+    size_ = total;
+    return true;
+}
+
+bool AudioFile::loadFacts(std::istream &in)
+{
+    const bool ok = load(in);
+    // Nothing of the stream is read after this.
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    stream_ = nullptr;
+    size_ = 0;
+    dataOffset_ = dataSize_ = 0;
+    return ok;
 }
 
 bool AudioFile::load(std::vector<std::uint8_t> bytes)
 {
+    clear();
     bytes_ = std::move(bytes);
-    info_ = AudioInfo();
-    dataOffset_ = dataSize_ = 0;
-    bool ok = false;
-    if (bytes_.size() >= 12) {
-        const std::string outer(reinterpret_cast<const char *>(bytes_.data()), 4);
-        ok = outer == "FORM" ? parseIff() : outer == "RIFF" ? parseWave() : false;
+    size_ = bytes_.size();
+    if (!parse()) {
+        clear();
+        return false;
     }
-    if (!ok) {
-        bytes_.clear();
-        info_ = AudioInfo();
-        dataOffset_ = dataSize_ = 0;
+    return true;
+}
+
+bool AudioFile::parse()
+{
+    if (bytes_.size() < 12)
+        return false;
+    const std::string outer(reinterpret_cast<const char *>(bytes_.data()), 4);
+    return outer == "FORM" ? parseIff() : outer == "RIFF" ? parseWave() : false;
+}
+
+std::size_t AudioFile::readAt(std::uint64_t at, void *to, std::size_t count) const
+{
+    if (at >= size_)
+        return 0;
+    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - at));
+    if (!stream_) {
+        if (at >= bytes_.size())
+            return 0;
+        count = std::min<std::size_t>(count, bytes_.size() - static_cast<std::size_t>(at));
+        std::memcpy(to, bytes_.data() + at, count);
+        return count;
     }
-    return ok;
+    stream_->clear();
+    if (!stream_->seekg(start_ + std::istream::off_type(at)))
+        return 0;
+    stream_->read(static_cast<char *>(to), static_cast<std::streamsize>(count));
+    const auto got = static_cast<std::size_t>(stream_->gcount());
+    stream_->clear();
+    return got;
 }
 
 bool AudioFile::parseIff()
@@ -244,15 +354,16 @@ bool AudioFile::parseIff()
         const std::uint32_t offset = readU32(data + ssnd->offset, BE);
         if (offset > size - 8)
             return false;
+        dataChunk_ = ssnd->offset;
         dataOffset_ = ssnd->offset + 8 + offset;
-        dataSize_ = std::size_t(size - 8 - offset);
+        dataSize_ = size - 8 - offset;
     }
     if (info_.compressed.any()) {
         // A compressed wave carries its frames in the payload, not in SSND.
         info_.frames = info_.declaredFrames;
     } else {
         const std::size_t frameBytes = std::size_t(info_.channels) * bytesPerSample(info_.sampleSize);
-        info_.frames = static_cast<std::uint32_t>(std::min<std::size_t>(info_.declaredFrames, dataSize_ / frameBytes));
+        info_.frames = static_cast<std::uint32_t>(std::min<std::uint64_t>(info_.declaredFrames, dataSize_ / frameBytes));
     }
 
     std::map<std::uint16_t, std::uint32_t> markers;
@@ -315,8 +426,8 @@ bool AudioFile::parseWave()
         (info_.floatingPoint && bits != 32 && bits != 64))
         return false;
 
-    dataOffset_ = dataChunk->offset;
-    dataSize_ = passedData_ ? std::size_t(*passedData_) : dataChunk->size;
+    dataChunk_ = dataOffset_ = dataChunk->offset;
+    dataSize_ = passedData_ ? *passedData_ : dataChunk->size;
     info_.frames = info_.declaredFrames = static_cast<std::uint32_t>(dataSize_ / blockAlign);
 
     if (const Chunk *smpl = container->find("smpl")) {
@@ -341,34 +452,93 @@ bool AudioFile::parseWave()
     return true;
 }
 
+// A loaded file as a decoder's byte source.
+class AudioFile::Source : public ByteSource {
+public:
+    explicit Source(const AudioFile &file) : file_(file) {}
+    std::uint64_t size() const override { return file_.size_; }
+    std::size_t read(std::uint64_t at, void *to, std::size_t count) const override
+    {
+        return file_.readAt(at, to, count);
+    }
+
+private:
+    const AudioFile &file_;
+};
+
+struct ChannelReader::Decoder {
+    explicit Decoder(const AudioFile &file) : source(file) {}
+    AudioFile::Source source;
+    // Through libsndfile; unopened for the KTWV form, read as it lies.
+    FrameDecoder frames;
+    bool raw = false;
+    std::vector<std::uint8_t> scratch;
+};
+
+ChannelReader::ChannelReader(const AudioFile &file, unsigned channel) : file_(file), channel_(channel)
+{
+    const AudioInfo &info = file.info();
+    if ((!file.stream_ && file.bytes_.empty()) || info.format == AudioFormat::None || channel == 0 ||
+        channel > info.channels)
+        return;
+    auto decoder = std::make_unique<Decoder>(file);
+    if (info.format == AudioFormat::Ktwv) {
+        const unsigned width = bytesPerSample(info.sampleSize);
+        if (width == 0 || width > 4 ||
+            std::uint64_t(info.frames) * width * info.channels > file.dataSize_)
+            return;
+        decoder->raw = true;
+    } else if (info.compressed.any()) {
+        // Compressed samples are carried as stored, never decoded here.
+        return;
+    } else if (!decoder->frames.open(decoder->source, info)) {
+        return;
+    }
+    decoder_ = std::move(decoder);
+    ok_ = true;
+}
+
+ChannelReader::~ChannelReader() = default;
+
+bool ChannelReader::read(std::uint64_t from, std::size_t count, std::int16_t *to)
+{
+    const AudioInfo &info = file_.info();
+    if (!ok_ || from > info.frames || count > info.frames - from)
+        return false;
+    if (!decoder_->raw)
+        return decoder_->frames.read(channel_, from, count, to);
+    // Big-endian, signed; the top two bytes are the 16-bit sample.
+    const unsigned width = bytesPerSample(info.sampleSize);
+    const std::size_t frameBytes = std::size_t(width) * info.channels;
+    constexpr std::size_t kBlock = 1 << 14;
+    std::vector<std::uint8_t> &scratch = decoder_->scratch;
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min(kBlock, count - done);
+        scratch.resize(n * frameBytes);
+        const std::uint64_t at = file_.dataOffset_ + (from + done) * frameBytes;
+        if (file_.readAt(at, scratch.data(), scratch.size()) != scratch.size())
+            return false;
+        const std::uint8_t *p = scratch.data() + std::size_t(channel_ - 1) * width;
+        for (std::size_t i = 0; i < n; ++i, p += frameBytes) {
+            const std::uint16_t high = width == 1 ? static_cast<std::uint16_t>(p[0] << 8)
+                                                  : static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+            to[done + i] = static_cast<std::int16_t>(high);
+        }
+        done += n;
+    }
+    return true;
+}
+
 bool AudioFile::readChannel(unsigned channel, std::vector<std::int16_t> &out) const
 {
     out.clear();
-    if (bytes_.empty() || info_.format == AudioFormat::None || channel == 0 || channel > info_.channels)
-        return false;
-    if (info_.format == AudioFormat::Ktwv)
-        return readIffChannel(channel, out);
-    // Compressed samples are carried as stored, never decoded here.
-    if (info_.compressed.any())
-        return false;
-    return decodeChannel(bytes_.data(), bytes_.size(), info_, channel, out);
-}
-
-bool AudioFile::readIffChannel(unsigned channel, std::vector<std::int16_t> &out) const
-{
-    const unsigned width = bytesPerSample(info_.sampleSize);
-    if (width == 0 || width > 4)
-        return false;
-    const std::size_t frameBytes = std::size_t(width) * info_.channels;
-    if (std::uint64_t(info_.frames) * frameBytes > dataSize_)
+    ChannelReader reader(*this, channel);
+    if (!reader.ok())
         return false;
     out.resize(info_.frames);
-    const std::uint8_t *p = bytes_.data() + dataOffset_ + std::size_t(channel - 1) * width;
-    for (std::uint32_t i = 0; i < info_.frames; ++i, p += frameBytes) {
-        // Big-endian, signed; the top two bytes are the 16-bit sample.
-        const std::uint16_t high = width == 1 ? static_cast<std::uint16_t>(p[0] << 8)
-                                              : static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-        out[i] = static_cast<std::int16_t>(high);
+    if (!reader.read(0, out.size(), out.data())) {
+        out.clear();
+        return false;
     }
     return true;
 }
@@ -376,10 +546,12 @@ bool AudioFile::readIffChannel(unsigned channel, std::vector<std::int16_t> &out)
 std::vector<std::uint8_t> AudioFile::payload() const
 {
     const CompressedInfo &c = info_.compressed;
-    if (!c.hasPayload || bytes_.empty())
+    if (!c.hasPayload || (!stream_ && bytes_.empty()))
         return {};
-    return std::vector<std::uint8_t>(bytes_.begin() + static_cast<std::ptrdiff_t>(c.payloadOffset),
-                                     bytes_.begin() + static_cast<std::ptrdiff_t>(c.payloadOffset + c.payloadSize));
+    std::vector<std::uint8_t> bytes(c.payloadSize);
+    if (readAt(c.payloadOffset, bytes.data(), bytes.size()) != bytes.size())
+        return {};
+    return bytes;
 }
 
 }  // namespace WaveTools

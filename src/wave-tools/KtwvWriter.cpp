@@ -69,13 +69,31 @@ std::vector<std::uint8_t> KtwvWriter::build(const std::int16_t *samples, std::si
 unsigned KtwvWriter::write(std::ostream &out, const std::int16_t *samples, std::size_t count,
                            const KtwvSettings &settings)
 {
-    if (count == 0 || count > MAX_FRAMES)
-        return 0;
-    const std::vector<std::uint8_t> file = build(samples, count, settings);
-    if (file.empty() || !out)
-        return 0;
-    out.write(reinterpret_cast<const char *>(file.data()), static_cast<std::streamsize>(file.size()));
-    return out ? static_cast<unsigned>(count) : 0;
+    return write(out, count, settings, [samples](std::uint64_t from, std::size_t n, std::int16_t *to) {
+        std::copy_n(samples + from, n, to);
+        return true;
+    });
 }
 
+unsigned KtwvWriter::write(std::ostream &out, std::uint64_t frames, const KtwvSettings &settings,
+                           const FrameSource &source)
+{
+    if (frames == 0 || frames > MAX_FRAMES || !out)
+        return 0;
+    const std::array<std::uint8_t, HEADER_BYTES> h = header(static_cast<std::uint32_t>(frames), settings);
+    out.write(reinterpret_cast<const char *>(h.data()), static_cast<std::streamsize>(h.size()));
+    constexpr std::size_t kBlock = 1 << 15;
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, frames)));
+    std::vector<std::uint8_t> bytes(2 * samples.size());
+    for (std::uint64_t done = 0; done < frames && out;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, frames - done));
+        if (!source(done, n, samples.data()))
+            return 0;
+        for (std::size_t i = 0; i < n; ++i)
+            writeU16BE(bytes.data() + 2 * i, static_cast<std::uint16_t>(samples[i]));
+        out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(2 * n));
+        done += n;
+    }
+    return out ? static_cast<unsigned>(frames) : 0;
+}
 }  // namespace WaveTools

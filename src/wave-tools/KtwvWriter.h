@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -33,10 +34,21 @@ public:
     // MAX_FRAMES.
     static std::vector<std::uint8_t> build(const std::int16_t *samples, std::size_t count,
                                            const KtwvSettings &settings);
-    // Writes the file to `out` in one piece; the frames written, 0 when the
-    // file is refused (nothing written) or the stream fails.
+    // Writes the file to `out`; the frames written, 0 when the file is
+    // refused (nothing written) or the stream fails.
     static unsigned write(std::ostream &out, const std::int16_t *samples, std::size_t count,
                           const KtwvSettings &settings);
+
+    // Where streamed frames come from: `count` samples from frame `from`
+    // into `to`, false when they cannot be had.
+    using FrameSource = std::function<bool(std::uint64_t from, std::size_t count, std::int16_t *to)>;
+    // Writes a file of `frames` frames, taken from `source` a block at a
+    // time, so that no copy of the whole file is made. The frames written;
+    // 0 when the file is refused (nothing written), or when the source or
+    // the stream fails part-way: what was written then is the caller's to
+    // drop.
+    static unsigned write(std::ostream &out, std::uint64_t frames, const KtwvSettings &settings,
+                          const FrameSource &source);
 };
 
 }  // namespace WaveTools

@@ -1,5 +1,6 @@
 #include "wave-tools/WaveCodec.h"
 
+#include "wave-tools/KtwvStream.h"
 #include "wave-tools/KtwvWriter.h"
 #include "wave-tools/Resampler.h"
 
@@ -25,6 +26,30 @@ std::optional<VSF::ENUM_WAVEFORM> kindBySampleSize(unsigned bits)
         return std::nullopt;
     }
 }
+
+// The samples of a stored wave file, read from its stream as asked.
+class StoredSamples : public VSF::WAVE_SAMPLES {
+public:
+    bool open(std::istream &in)
+    {
+        if (!file_.load(in))
+            return false;
+        const AudioInfo &info = file_.info();
+        if ((info.format != AudioFormat::Aiff && info.format != AudioFormat::Ktwv) || info.compressed.any())
+            return false;
+        reader_ = std::make_unique<ChannelReader>(file_, 1);
+        return reader_->ok();
+    }
+    std::uint32_t Count() const override { return reader_->frames(); }
+    bool Read(std::uint64_t from, std::size_t count, std::int16_t *to) override
+    {
+        return reader_->read(from, count, to);
+    }
+
+private:
+    AudioFile file_;
+    std::unique_ptr<ChannelReader> reader_;
+};
 
 }  // namespace
 
@@ -109,29 +134,32 @@ std::unique_ptr<VSF::AUDIO_FILE> WaveCodec::CreateAudioReader(const std::string 
     return nullptr;
 }
 
+std::unique_ptr<VSF::WAVE_SAMPLES> WaveCodec::OpenWaveSamples(std::istream &in)
+{
+    auto samples = std::make_unique<StoredSamples>();
+    if (!samples->open(in))
+        return nullptr;
+    return samples;
+}
+
 unsigned WaveCodec::ConvertToKTWV(VSF::AUDIO_FILE &file, std::ostream &out, unsigned short channel)
 {
     auto *reader = dynamic_cast<AudioReader *>(&file);
     if (!reader)
         return 0;
     const AudioFile &audio = reader->file();
-    std::vector<std::int16_t> samples;
-    if (!audio.readChannel(channel, samples) || samples.empty())
+    ChannelReader samples(audio, channel);
+    if (!samples.ok() || samples.frames() == 0)
         return 0;
-    KtwvSettings s;
-    s.sampleRate = 44100.0;
-    s.baseNote = audio.info().baseNote;
-    if (const auto &loop = audio.info().sustainLoop) {
-        s.marker1 = loop->start;
-        s.marker2 = loop->end;
-        s.sustainMode = 1;
-    } else {
-        // Markers at the ends and no play mode: the copy stays one-shot.
-        s.marker1 = 0;
-        s.marker2 = static_cast<std::uint32_t>(samples.size());
-        s.sustainMode = 0;
-    }
-    return KtwvWriter::write(out, samples.data(), samples.size(), s);
+    return KtwvWriter::write(out, samples.frames(), ktwvSettingsOf(audio.info()),
+                             [&samples](std::uint64_t from, std::size_t count, std::int16_t *to) {
+                                 return samples.read(from, count, to);
+                             });
+}
+
+std::unique_ptr<std::istream> WaveCodec::StreamKTWV(std::shared_ptr<std::istream> source, unsigned short channel)
+{
+    return openKtwvChannel(std::move(source), channel);
 }
 
 unsigned WaveCodec::WriteKTWV(std::ostream &out, const std::vector<std::int16_t> &samples,

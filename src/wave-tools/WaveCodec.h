@@ -11,7 +11,8 @@ namespace WaveTools {
 
 // An audio file as the voice library's readers see it. `container` is the
 // kind the reader was made for ("AIFF", "KTWV", "WAVE"); a file of another
-// kind does not load.
+// kind does not load. Its samples are read from the stream it was loaded
+// from, which must outlive it.
 class AudioReader : public VSF::AUDIO_FILE {
 public:
     explicit AudioReader(AudioFormat expected) : expected_(expected) {}
@@ -42,7 +43,9 @@ class WaveCodec : public VSF::IWAVE_CODEC {
 public:
     std::optional<VSF::WAVE_PROPERTY> ReadWaveProperty(std::istream &in, VSF::ENUM_WAVEFORM kind,
                                                        VSF::WAVE_DATA *data) override;
+    std::unique_ptr<VSF::WAVE_SAMPLES> OpenWaveSamples(std::istream &in) override;
     std::unique_ptr<VSF::AUDIO_FILE> CreateAudioReader(const std::string &container) override;
+    std::unique_ptr<std::istream> StreamKTWV(std::shared_ptr<std::istream> source, unsigned short channel) override;
     unsigned ConvertToKTWV(VSF::AUDIO_FILE &file, std::ostream &out, unsigned short channel) override;
     unsigned WriteKTWV(std::ostream &out, const std::vector<std::int16_t> &samples,
                        const VSF::KTWV_SETTING &setting) override;

@@ -1,17 +1,32 @@
 // One large item brought in through the console keeps the program's memory
-// within 100 MB of what the same run holds without it: a 400 MB file
-// (sparse: it takes no room) through pack-import-item, wave-import-wave and
-// voice-add-bank, and the same item inside a pack file imported as a pack;
-// and a 256-voice pack compiled for three targets in one run stays within
-// 300 MB of the run that only opens it. Each run's peak is the kernel's
-// record of that one process and the processes it waited for (wait4).
+// within 100 MB of what the same run holds without it, on every road that
+// brings in a wave or an item: a 400 MB WAV made by the test (real bytes,
+// not a sparse file) through pack-import-item, wave-import-wave,
+// voice-add-bank, voice-assign-wave and the import of pack files that hold
+// it, each stored with the file's own bytes (the voice's channels with the
+// file's samples). The voice editor's preview holds the wave in the tone
+// generator's buffer: that one copy is allowed beyond the bound. Every
+// command of the console's table that reads a file the user names is a row
+// of the table or says what else it reads, so that a new road cannot pass
+// the bound by. And a 256-voice pack compiled for three targets in one run
+// stays within 300 MB of the run that only opens it. Each run's peak is the
+// kernel's record of that one process and the processes it waited for
+// (wait4).
+#include "console/Bridge.h"
+#include "common/BigWav.h"
 #include "support/ProgramScript.h"
 #include "support/SineBank.h"
+#include "Wav.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <set>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,20 +39,49 @@ extern char **environ;
 namespace {
 
 using ConsoleTest::ProgramScript;
+using TestSupport::BigWav;
 
 constexpr long kItemMB = 400;
 constexpr long kAllowedMB = 100;
 
+QByteArray sha1Of(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return QByteArray();
+    return hash.result().toHex();
+}
+
 class ItemMemory : public ProgramScript {
 protected:
-    void SetUp() override
+    // The WAV the roads read, written once for the suite where a case
+    // first asks for it.
+    static bool makeBigWav()
     {
-        QFile item(big());
-        ASSERT_TRUE(item.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(item.resize(kItemMB << 20)) << "a sparse file of the item's size";
+        if (shared())
+            return true;
+        shared() = std::make_unique<QTemporaryDir>();
+        if (!shared()->isValid() || !BigWav::write(bigWav(), kItemMB))
+            return false;
+        bigSha1() = sha1Of(bigWav());
+        return !bigSha1().isEmpty();
     }
+    static void TearDownTestSuite() { shared().reset(); }
 
-    QString big() const { return dir.filePath(QStringLiteral("big.bin")); }
+    static std::unique_ptr<QTemporaryDir> &shared()
+    {
+        static std::unique_ptr<QTemporaryDir> folder;
+        return folder;
+    }
+    static QString bigWav() { return shared()->filePath(QStringLiteral("big.wav")); }
+    // The script with "$WAV" standing for the WAV's path.
+    static QByteArray withWav(const char *script) { return QByteArray(script).replace("$WAV", bigWav().toUtf8()); }
+    static QByteArray &bigSha1()
+    {
+        static QByteArray sha1;
+        return sha1;
+    }
 
     struct Peak {
         long megabytes = -1;
@@ -102,67 +146,196 @@ protected:
         return peak;
     }
 
-    // The same run with the item and without: the peak with it stays within
-    // the allowance of the peak without.
-    void expectBounded(const QByteArray &before, const QByteArray &withItem, const QByteArray &lastLine)
+    // The same run with the item and without, each from the library kept
+    // (keepProfile): the peak with it stays within the allowance (and
+    // `extraMB`) of the peak without.
+    void expectBounded(const QByteArray &before, const QByteArray &withItem, const QByteArray &lastLine,
+                       long extraMB)
     {
         const Peak idle = peakOf(before + "exit\n");
         ASSERT_GT(idle.megabytes, 0);
+        restoreProfile();
         const Peak item = peakOf(before + withItem + "exit\n");
         ASSERT_FALSE(item.printed.isEmpty());
         EXPECT_TRUE(item.printed.last().startsWith(QString::fromUtf8(lastLine))) << item.printed.join('\n').toStdString();
-        EXPECT_LE(item.megabytes, idle.megabytes + kAllowedMB)
+        EXPECT_LE(item.megabytes, idle.megabytes + kAllowedMB + extraMB)
             << withItem.toStdString() << ": " << item.megabytes << " MB at the peak, " << idle.megabytes
             << " MB without the item";
         std::printf("%s: peak %ld MB, %ld MB without the item\n", withItem.trimmed().constData(), item.megabytes,
                     idle.megabytes);
     }
+
+    // The profile as the fixture makes it, the library empty.
+    void freshProfile()
+    {
+        QDir(profile()).removeRecursively();
+        QDir().mkpath(profile());
+        TestSupport::keepLinkLocal(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")));
+        write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")),
+              "[ARV-0001]\nModelName=Arvena\nID=ARV-0001\n");
+    }
+
+    void keepProfile() { copyTree(profile(), dir.filePath(QStringLiteral("kept"))); }
+    void restoreProfile() { copyTree(dir.filePath(QStringLiteral("kept")), profile()); }
+    static void copyTree(const QString &from, const QString &to)
+    {
+        const std::string command =
+            "rm -rf '" + to.toStdString() + "' && cp -a '" + from.toStdString() + "' '" + to.toStdString() + "'";
+        ASSERT_EQ(0, std::system(command.c_str()));
+    }
+
+    // Every file of the profile's folder `folder`, the store's own files
+    // (their names begin with ".") left out.
+    QStringList storedFiles(const QString &folder) const
+    {
+        QStringList found;
+        for (QDirIterator it(QDir(profile()).filePath(folder), QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString path = it.next();
+            if (!QFileInfo(path).fileName().startsWith(QLatin1Char('.')))
+                found << path;
+        }
+        return found;
+    }
+
+    // The WAV is stored whole, byte for byte, under `folder`.
+    void expectStoredWhole(const QString &folder, const std::string &road)
+    {
+        int whole = 0;
+        for (const QString &path : storedFiles(folder))
+            if (QFileInfo(path).size() == QFileInfo(bigWav()).size() && sha1Of(path) == bigSha1())
+                ++whole;
+        EXPECT_EQ(whole, 1) << road << ": the file's bytes, stored once under " << folder.toStdString();
+    }
+
+    // The WAV's two channels are stored as the library's mono waves of the
+    // file's frames, each with that channel's samples.
+    void expectChannelsStored(const std::string &road)
+    {
+        const std::uint64_t frames = BigWav::framesOf(kItemMB);
+        std::set<unsigned> channels;
+        for (const QString &path : storedFiles(QStringLiteral("Packs"))) {
+            QFile file(path);
+            if (std::uint64_t(file.size()) != 124 + 2 * frames || !file.open(QIODevice::ReadOnly))
+                continue;
+            for (unsigned channel = 0; channel < 2; ++channel) {
+                bool same = true;
+                for (const std::uint64_t frame : {std::uint64_t(0), frames / 3, frames / 2 + 7, frames - 1}) {
+                    file.seek(qint64(124 + 2 * frame));
+                    const QByteArray two = file.read(2);
+                    if (two.size() != 2) {
+                        same = false;
+                        break;
+                    }
+                    const auto stored = static_cast<std::int16_t>(
+                        static_cast<std::uint16_t>(std::uint8_t(two.at(0)) << 8 | std::uint8_t(two.at(1))));
+                    same = same && stored == BigWav::sample(frame, channel);
+                }
+                if (same)
+                    channels.insert(channel);
+            }
+        }
+        EXPECT_EQ(channels, (std::set<unsigned>{0, 1})) << road << ": both channels stored with their samples";
+    }
+};
+
+// A road that brings the WAV in: what makes the library it starts from (not
+// measured), the commands before it and the commands of the road, the line
+// that ends it, whether the voice editor's preview takes the wave (its one
+// copy is allowed), and what the library holds after it.
+struct Road {
+    const char *command;
+    const char *prepare;
+    const char *before;
+    const char *road;
+    const char *lastLine;
+    bool previewed;
+    enum Stored { Item, UserWave, Channels } stored;
+};
+
+// "$WAV" stands for the WAV's path.
+const Road kRoads[] = {
+    {"pack-import-item", "", "root-new-pack A\npack-open A\n", "pack-import-item $WAV\n", "done:pack-import-item",
+     false, Road::Item},
+    {"wave-import-wave", "", "target-open ARV-0001\nwave-open ARV-0001\n", "wave-import-wave $WAV\n",
+     "done:wave-import-wave", false, Road::UserWave},
+    {"voice-add-bank", "root-new-pack P\npack-open P\npack-create-voice V\n", "pack-open P\nvoice-open V\n",
+     "voice-add-bank -e #0 $WAV\nvoice-save\n", "done:voice-save", true, Road::Channels},
+    {"voice-assign-wave",
+     "root-new-pack P\npack-open P\npack-create-voice V\nvoice-open V\nvoice-add-bank -e #0 small.wav\nvoice-save\n",
+     "pack-open P\nvoice-open V\n", "voice-assign-wave -e #0 -b #0 $WAV\nvoice-save\n", "done:voice-save", true,
+     Road::Channels},
+    {"root-import-pack",
+     "root-new-pack A\npack-open A\npack-import-item $WAV\nroot-export-pack A item.ppf\nroot-delete-pack A\n", "",
+     "root-import-pack item.ppf\n", "done:root-import-pack", false, Road::Item},
+    {"root-import-pack",
+     "root-new-pack P\npack-open P\npack-create-voice V\nvoice-open V\nvoice-add-bank -e #0 $WAV\nvoice-save\n"
+     "voice-close\nroot-export-pack P voice.ppf\nroot-delete-pack P\n",
+     "", "root-import-pack voice.ppf\n", "done:root-import-pack", false, Road::Channels},
+    {"pack-import-item",
+     "root-new-pack A\npack-open A\npack-import-item $WAV\nroot-export-pack A item.ppf\nroot-delete-pack A\n"
+     "root-new-pack B\n",
+     "pack-open B\n", "pack-import-item item.ppf\n", "done:pack-import-item", false, Road::Item},
+};
+
+// The commands of the console's table that read a file the user names but
+// bring in no wave or item, and what they read instead.
+const std::map<std::string, const char *> kOtherReaders = {
+    {"batch", "a file of command lines"},
+    {"device-import-target", "an instrument file (a list of instruments)"},
+    {"root-edit-pack-icon", "an image for the pack's tile"},
 };
 
 } // namespace
 
-TEST_F(ItemMemory, AnItemImportIsBounded)
+TEST(ItemMemoryRoads, EveryCommandThatReadsAFileTheUserNamesIsARoadOfTheTable)
 {
-    expectBounded("root-new-pack A\npack-open A\n", "pack-import-item big.bin\n", "done:pack-import-item");
+    std::set<std::string> roads, readers;
+    for (const Road &road : kRoads)
+        roads.insert(road.command);
+    for (const auto &other : kOtherReaders)
+        roads.insert(other.first);
+    for (const CLI::Bridge::Invoker *it = CLI::Bridge::begin(); it != CLI::Bridge::end(); ++it) {
+        const std::string name = it->name, arguments = it->arguments;
+        // A file argument; the exports write theirs.
+        if (arguments.find("file>") != std::string::npos && name.find("-export-") == std::string::npos)
+            readers.insert(name);
+    }
+    EXPECT_EQ(readers, roads);
 }
 
-TEST_F(ItemMemory, AUserWaveImportIsBounded)
+TEST_F(ItemMemory, EveryRoadThatBringsInAWaveOrAnItemIsBounded)
 {
-    expectBounded("wave-open ARV-0001\n", "wave-import-wave big.bin\n", "failed:wave-import-wave");
-}
-
-TEST_F(ItemMemory, AVoiceBankIsBounded)
-{
-    ConsoleTest::sineBank("Voices", 2).write(dir.filePath(QStringLiteral("bank.sf2")).toStdString());
-    runToEnd("root-import-pack bank.sf2\nexit\n");
-    expectBounded("target-open ARV-0001\npack-open #0\nvoice-open #0\n", "voice-add-bank -e #0 big.bin\n",
-                  "failed:voice-add-bank");
-}
-
-// The item inside a pack file, which the program made of it: the pack's
-// import, and the file's import into a pack, store it without holding it
-// whole.
-TEST_F(ItemMemory, AnItemInsideAPackFileIsBounded)
-{
-    const QStringList made = runToEnd(
-        "root-new-pack A\npack-open A\npack-import-item big.bin\nroot-export-pack A big.ppf\nroot-delete-pack A\nexit\n");
-    ASSERT_FALSE(made.isEmpty());
-    ASSERT_TRUE(made.last().startsWith(QStringLiteral("done:root-delete-pack"))) << made.join('\n').toStdString();
-    ASSERT_GT(QFileInfo(dir.filePath(QStringLiteral("big.ppf"))).size(), kItemMB << 20);
-    QFile::remove(big());
-    expectBounded("", "root-import-pack big.ppf\n", "done:root-import-pack");
-    const QStringList view = runToEnd("root-view\nexit\n");
-    EXPECT_EQ(view.size(), 1) << view.join('\n').toStdString();
-    EXPECT_TRUE(view.value(0).endsWith(QStringLiteral("\t0/1"))) << "the pack holds the one item: " << view.join(QLatin1Char('\n')).toStdString();
-    // Its content is stored whole, as a file of the item's size.
-    qint64 stored = 0;
-    for (QDirIterator it(QDir(profile()).filePath(QStringLiteral("Packs")), QDir::Files, QDirIterator::Subdirectories);
-         it.hasNext();)
-        stored = std::max(stored, QFileInfo(it.next()).size());
-    EXPECT_EQ(stored, kItemMB << 20);
-
-    // The same pack file's item added to a pack of the library.
-    expectBounded("root-new-pack B\npack-open B\n", "pack-import-item big.ppf\n", "done:pack-import-item");
+    ASSERT_TRUE(makeBigWav()) << "a " << kItemMB << " MB WAV on the disk";
+    write(dir.filePath(QStringLiteral("small.wav")), ConsoleTest::makeWav(4410));
+    // The tone generator's buffer of the previewed wave: its two channels
+    // at 16 bits, as the wave image holds them.
+    const long previewMB = long((2 * 2 * BigWav::framesOf(kItemMB)) >> 20);
+    for (const Road &road : kRoads) {
+        const std::string name = std::string(road.command) + " after \"" + road.prepare + "\"";
+        SCOPED_TRACE(name);
+        freshProfile();
+        for (const char *made : {"item.ppf", "voice.ppf"})
+            QFile::remove(dir.filePath(QString::fromLatin1(made)));
+        if (*road.prepare) {
+            const QStringList prepared = runToEnd(withWav(road.prepare) + "exit\n");
+            ASSERT_FALSE(prepared.isEmpty());
+            ASSERT_TRUE(prepared.last().startsWith(QStringLiteral("done:"))) << prepared.join('\n').toStdString();
+        }
+        keepProfile();
+        expectBounded(withWav(road.before), withWav(road.road), road.lastLine, road.previewed ? previewMB : 0);
+        switch (road.stored) {
+        case Road::Item:
+            expectStoredWhole(QStringLiteral("Packs"), name);
+            break;
+        case Road::UserWave:
+            expectStoredWhole(QStringLiteral("Waves"), name);
+            break;
+        case Road::Channels:
+            expectChannelsStored(name);
+            break;
+        }
+    }
 }
 
 // The compile of a 256-voice General MIDI bank's pack (sf_GMbank.sf2 of the

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,10 +20,12 @@ protected:
     void TearDown() override { VSF::SetWaveCodec(nullptr); }
 
     // The voice library's reader for `bytes`, loaded; null when there is no
-    // reader or it does not load.
-    static std::unique_ptr<VSF::AUDIO_FILE> open(const std::string &bytes)
+    // reader or it does not load. A reader reads its samples from the
+    // stream it was loaded from, which the test keeps for its length.
+    std::unique_ptr<VSF::AUDIO_FILE> open(const std::string &bytes)
     {
-        std::istringstream in(bytes, std::ios::in | std::ios::binary);
+        streams_.emplace_back(bytes, std::ios::in | std::ios::binary);
+        std::istringstream &in = streams_.back();
         std::unique_ptr<VSF::AUDIO_FILE> file = VSF::AUDIOFILE_FACTORY::CreateAudioFile(in);
         if (!file || !file->Load(in))
             return nullptr;
@@ -41,6 +44,7 @@ protected:
 
 private:
     WaveTools::WaveCodec codec_;
+    std::list<std::istringstream> streams_;
 };
 
 }  // namespace WaveTest

@@ -47,25 +47,6 @@ std::unique_ptr<VSF::AUDIO_FILE> asAudio(std::istream &in, std::uint16_t channel
     return file;
 }
 
-bool convertToAPCp(VSF::AUDIO_FILE &file, std::uint16_t channel, std::iostream &out, const Failure &failure)
-{
-    if (!VSF::CONVERT_AUDIOFILE::IsSupport(file)) {
-        failure("not support");
-        return false;
-    }
-    if (VSF::CONVERT_AUDIOFILE::ConvertToKTWV(file, out, static_cast<unsigned short>(channel + 1)) == 0) {
-        failure("conversion");
-        return false;
-    }
-    out.clear();
-    out.seekg(0);
-    if (!out) {
-        failure("bad state");
-        return false;
-    }
-    return true;
-}
-
 // The keys of the waves stored now, sorted.
 std::vector<Database::KeyType> storedWaves(const Database::IStorage &storage)
 {
@@ -124,31 +105,33 @@ VSF::IStream *StreamFactory::CreateIStream(const std::string &name)
         failure("no file");
         return nullptr;
     }
-    const std::shared_ptr<std::iostream> temporary = IO::StreamFactory::temporary();
-    if (!temporary) {
-        failure("no temporary");
-        return nullptr;
-    }
     const std::unique_ptr<VSF::AUDIO_FILE> file = asAudio(*stored, split.second, failure);
     if (!file) {
         failure("no streaming");
         return nullptr;
     }
+    // The wave is read from its stored file as the voice library asks for
+    // it, never copied whole: a file in the ready form is handed out as it
+    // is stored, any other is converted a block at a time as it is read.
+    std::shared_ptr<std::istream> stream;
     if (file->IsKCFormat()) {
         stored->clear();
         stored->seekg(0);
-        *temporary << stored->rdbuf();
-        temporary->clear();
-        temporary->seekg(0);
-    } else if (!convertToAPCp(*file, split.second, *temporary, failure)) {
+        stream = stored;
+    } else if (!VSF::CONVERT_AUDIOFILE::IsSupport(*file)) {
+        failure("not support");
+    } else if (!(stream = VSF::CONVERT_AUDIOFILE::StreamKTWV(stored, static_cast<unsigned short>(split.second + 1)))) {
+        failure("conversion");
+    }
+    if (!stream || !*stream) {
         failure("no streaming");
         return nullptr;
     }
-    if (!m_owned.insert(temporary).second) {
+    if (!m_owned.insert(stream).second) {
         failure("no memory");
         return nullptr;
     }
-    return temporary.get();
+    return stream.get();
 }
 
 bool StreamFactory::destroyIf(VSF::IStream *stream)
@@ -166,23 +149,18 @@ bool StreamFactory::toAPCp(std::uint16_t channel, std::streambuf &in, std::strea
 {
     const Failure failure{std::string()};
     std::istream source(&in);
-    const std::shared_ptr<std::iostream> converted = IO::StreamFactory::temporary();
-    if (!converted) {
-        failure("no temporary");
-        return false;
-    }
     const std::unique_ptr<VSF::AUDIO_FILE> file = asAudio(source, channel, failure);
+    std::ostream target(&out);
     if (file && file->IsKCFormat()) {
-        std::ostream target(&out);
         target << source.rdbuf();
         return static_cast<bool>(target);
     }
-    if (!file || !convertToAPCp(*file, channel, *converted, failure)) {
+    // Converted a block at a time straight into the output.
+    if (!file || !VSF::CONVERT_AUDIOFILE::IsSupport(*file) ||
+        VSF::CONVERT_AUDIOFILE::ConvertToKTWV(*file, target, static_cast<unsigned short>(channel + 1)) == 0) {
         failure("conversion");
         return false;
     }
-    std::ostream target(&out);
-    target << converted->rdbuf();
     return static_cast<bool>(target);
 }
 

@@ -754,54 +754,153 @@ bool VSF_ROMGENERATOR::MakeVoiceRom(std::ostream &out, bool tolerant)
 
 // ---- the wave image ----------------------------------------------------------------------
 
-bool VSF_ROMGENERATOR::RenderWave(const std::string &key, const KEY &k, std::vector<std::uint8_t> &bytes,
-                                  std::uint16_t &loopStartData) const
+namespace {
+
+// The image's samples of a stored wave, big-endian, made and written a block
+// at a time: the wave's own samples up to its loop end (a one-shot wave's up
+// to its last, then silence), then the loop repeated whole, so that a loop
+// moved forward plays the same period.
+class SampleWriter {
+public:
+    SampleWriter(WAVE_STREAM &wave, std::ostream &out, std::uint64_t &written)
+        : wave_(wave), out_(out), written_(written)
+    {
+    }
+
+    // Samples [from, from + count) of the wave.
+    bool Copy(std::uint64_t from, std::uint64_t count)
+    {
+        while (count > 0) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, kBlock));
+            samples_.resize(n);
+            if (!wave_.Read(from, n, samples_.data()))
+                return false;
+            if (!Put(samples_.data(), n))
+                return false;
+            from += n;
+            count -= n;
+        }
+        return true;
+    }
+
+    // `count` samples of silence.
+    bool Silence(std::uint64_t count)
+    {
+        samples_.assign(static_cast<std::size_t>(std::min<std::uint64_t>(count, kBlock)), 0);
+        while (count > 0) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, kBlock));
+            if (!Put(samples_.data(), n))
+                return false;
+            count -= n;
+        }
+        return true;
+    }
+
+    // `count` samples that repeat the loop [start, end) from its start.
+    bool Repeat(std::uint64_t start, std::uint64_t end, std::uint64_t count)
+    {
+        const std::uint64_t length = end - start;
+        if (length <= kBlock) {
+            // A short loop is read once.
+            std::vector<std::int16_t> loop(static_cast<std::size_t>(length));
+            if (!wave_.Read(start, loop.size(), loop.data()))
+                return false;
+            for (; count > 0;) {
+                const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, length));
+                if (!Put(loop.data(), n))
+                    return false;
+                count -= n;
+            }
+            return true;
+        }
+        for (; count > 0;) {
+            const std::uint64_t n = std::min(count, length);
+            if (!Copy(start, n))
+                return false;
+            count -= n;
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 15;
+
+    bool Put(const std::int16_t *samples, std::size_t n)
+    {
+        bytes_.resize(2 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto u = static_cast<std::uint16_t>(samples[i]);
+            bytes_[2 * i] = static_cast<char>(u >> 8);
+            bytes_[2 * i + 1] = static_cast<char>(u);
+        }
+        out_.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+        written_ += bytes_.size();
+        return static_cast<bool>(out_);
+    }
+
+    WAVE_STREAM &wave_;
+    std::ostream &out_;
+    std::uint64_t &written_;
+    std::vector<std::int16_t> samples_;
+    std::vector<char> bytes_;
+};
+
+}  // namespace
+
+bool VSF_ROMGENERATOR::RenderWave(const std::string &key, const KEY &k, std::ostream &out,
+                                  std::uint16_t &loopStartData, std::uint64_t &written) const
 {
-    bytes.assign(static_cast<std::size_t>(k.bytes), 0);
     loopStartData = 0;
-    WAVE_FILE file;
-    bool loaded = file.Load(key, factory_, WAVEFORM_ANY, true);
-    if (!loaded && k.owner)
-        loaded = file.Load(key, k.owner->StreamFactory(), WAVEFORM_ANY, true);
-    if (!loaded)
+    written = 0;
+    WAVE_STREAM wave;
+    bool opened = wave.Open(key, factory_, WAVEFORM_ANY);
+    if (!opened && k.owner)
+        opened = wave.Open(key, k.owner->StreamFactory(), WAVEFORM_ANY);
+    if (!opened)
         return false;
-    const WAVE_DATA &data = file.GetData();
     std::uint64_t loopStart = 0, loopEnd = 0;
     LoopInSamples(k.waveType, k.loopStartPoint, k.loopEndPoint, k.loopStartFrame, k.loopEndFrame, loopStart,
                   loopEnd);
-    if (!data.payload.empty()) {
+    const std::uint64_t total = k.bytes;
+    if (wave.IsCompressed()) {
         // A compressed wave goes as stored.
-        std::copy_n(data.payload.begin(), std::min(data.payload.size(), bytes.size()), bytes.begin());
+        const std::vector<std::uint8_t> payload = wave.Payload();
+        if (payload.empty())
+            return false;
+        const std::uint64_t kept = std::min<std::uint64_t>(payload.size(), total);
+        out.write(reinterpret_cast<const char *>(payload.data()), static_cast<std::streamsize>(kept));
+        written = kept;
+        PutZeros(out, total - kept);
+        written = total;
         const std::uint64_t at = loopStart * 2;
-        if (at + 1 < data.payload.size())
-            loopStartData = static_cast<std::uint16_t>((data.payload[at] << 8) | data.payload[at + 1]);
-        return true;
+        if (at + 1 < payload.size())
+            loopStartData = static_cast<std::uint16_t>((payload[at] << 8) | payload[at + 1]);
+        return static_cast<bool>(out);
     }
-    const std::vector<std::int16_t> &samples = data.samples;
+    const std::uint64_t held = wave.GetProperty()->sampleCount;
     const bool oneShot = k.oneShot || loopEnd <= loopStart;
-    if (!oneShot && samples.size() < loopEnd)
+    if (!oneShot && held < loopEnd)
         return false;  // shorter than its loop end
-    const std::uint64_t count = bytes.size() / 2;
-    const std::uint64_t loopLength = loopEnd - loopStart;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        std::int16_t v = 0;
-        if (oneShot) {
-            if (i < samples.size())
-                v = samples[i];
-        } else if (i < loopEnd) {
-            v = samples[i];
-        } else {
-            // The loop repeated whole, so a loop moved forward plays the
-            // same period.
-            v = samples[loopStart + (i - loopStart) % loopLength];
-        }
-        const auto u = static_cast<std::uint16_t>(v);
-        bytes[2 * i] = static_cast<std::uint8_t>(u >> 8);
-        bytes[2 * i + 1] = static_cast<std::uint8_t>(u);
+    const std::uint64_t count = total / 2;
+    SampleWriter writer(wave, out, written);
+    if (oneShot) {
+        const std::uint64_t own = std::min(count, held);
+        if (!writer.Copy(0, own) || !writer.Silence(count - own))
+            return false;
+    } else {
+        const std::uint64_t own = std::min(count, loopEnd);
+        if (!writer.Copy(0, own) || !writer.Repeat(loopStart, loopEnd, count - own))
+            return false;
     }
-    if (loopStart < samples.size())
-        loopStartData = static_cast<std::uint16_t>(samples[loopStart]);
-    return true;
+    // An odd byte count ends in one zero byte.
+    PutZeros(out, total - 2 * count);
+    written = total;
+    if (loopStart < held) {
+        std::int16_t first = 0;
+        if (wave.Read(loopStart, 1, &first))
+            loopStartData = static_cast<std::uint16_t>(first);
+    }
+    return static_cast<bool>(out);
 }
 
 bool VSF_ROMGENERATOR::WriteWaveImage(std::ostream &out, bool tolerant, const std::vector<std::string> &newKeys,
@@ -824,7 +923,6 @@ bool VSF_ROMGENERATOR::WriteWaveImage(std::ostream &out, bool tolerant, const st
         return false;
     }
 
-    std::vector<std::uint8_t> bytes;
     auto writeArea = [&](WaveRomCache::AREA area) -> bool {
         std::uint64_t at = 0;
         for (const std::string &key : newKeys) {
@@ -833,17 +931,19 @@ bool VSF_ROMGENERATOR::WriteWaveImage(std::ostream &out, bool tolerant, const st
                 continue;
             PutZeros(out, p.position - at);
             std::uint16_t loopStartData = 0;
+            std::uint64_t written = 0;
             const KEY &k = keys_.at(key);
-            if (!RenderWave(key, k, bytes, loopStartData)) {
+            if (!RenderWave(key, k, out, loopStartData, written)) {
                 WaveLog(VMSG::LEVEL_ERROR, key + ": Not exist.");
                 if (!tolerant)
                     return false;
-                std::fill(bytes.begin(), bytes.end(), 0);
+                // What the wave gave is kept; the rest of its place is zero.
+                loopStartData = 0;
+                PutZeros(out, k.bytes - std::min<std::uint64_t>(written, k.bytes));
             }
             p.wave.loopStartData = loopStartData;
-            out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
             const std::uint64_t aligned = Aligned(area, k.bytes);
-            PutZeros(out, aligned - bytes.size());
+            PutZeros(out, aligned - k.bytes);
             at = p.position + aligned;
             if (!out)
                 return false;

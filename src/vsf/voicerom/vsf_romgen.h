@@ -188,8 +188,11 @@ private:
     bool WriteVoiceImage(std::ostream &out, bool tolerant, const std::map<std::string, PLACE> &places);
     bool WriteWaveImage(std::ostream &out, bool tolerant, const std::vector<std::string> &newKeys,
                         std::map<std::string, PLACE> &places, const std::uint64_t ends[2]);
-    bool RenderWave(const std::string &key, const KEY &k, std::vector<std::uint8_t> &bytes,
-                    std::uint16_t &loopStartData) const;
+    // Writes the wave's `k.bytes` bytes of the image to `out`, a block at a
+    // time; false when the wave cannot be read, `written` then telling how
+    // many of them were written.
+    bool RenderWave(const std::string &key, const KEY &k, std::ostream &out, std::uint16_t &loopStartData,
+                    std::uint64_t &written) const;
 
     IOSTREAM_FACTORY &factory_;
     std::int32_t romType_;

@@ -1,6 +1,8 @@
 #include "vsf/waverom/vsf_wave_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <sstream>
 
 namespace VSF {
 
@@ -49,6 +51,103 @@ bool WAVE_FILE::Load(const std::string &name, IOSTREAM_FACTORY &factory, ENUM_WA
     return true;
 }
 
+namespace {
+
+// Samples held whole, for a codec that keeps no reader of its own.
+class HELD_SAMPLES : public WAVE_SAMPLES {
+public:
+    explicit HELD_SAMPLES(std::vector<std::int16_t> samples) : samples_(std::move(samples)) {}
+    std::uint32_t Count() const override { return static_cast<std::uint32_t>(samples_.size()); }
+    bool Read(std::uint64_t from, std::size_t count, std::int16_t *to) override
+    {
+        if (from > samples_.size() || count > samples_.size() - from)
+            return false;
+        std::copy_n(samples_.begin() + static_cast<std::ptrdiff_t>(from), count, to);
+        return true;
+    }
+
+private:
+    std::vector<std::int16_t> samples_;
+};
+
+}  // namespace
+
+std::unique_ptr<WAVE_SAMPLES> IWAVE_CODEC::OpenWaveSamples(std::istream &in)
+{
+    WAVE_DATA data;
+    const std::optional<WAVE_PROPERTY> property = ReadWaveProperty(in, WAVEFORM_ANY, &data);
+    if (!property || !data.payload.empty() || data.samples.empty())
+        return nullptr;
+    return std::make_unique<HELD_SAMPLES>(std::move(data.samples));
+}
+
+std::unique_ptr<std::istream> IWAVE_CODEC::StreamKTWV(std::shared_ptr<std::istream> source, unsigned short channel)
+{
+    if (!source)
+        return nullptr;
+    std::unique_ptr<AUDIO_FILE> file = AUDIOFILE_FACTORY::CreateAudioFile(*source);
+    if (!file || !file->Load(*source))
+        return nullptr;
+    auto out = std::make_unique<std::stringstream>(std::ios::in | std::ios::out | std::ios::binary);
+    if (CONVERT_AUDIOFILE::ConvertToKTWV(*file, *out, channel) == 0)
+        return nullptr;
+    out->seekg(0);
+    return out;
+}
+
+WAVE_STREAM::~WAVE_STREAM()
+{
+    Close();
+}
+
+void WAVE_STREAM::Close()
+{
+    samples_.reset();
+    property_.reset();
+    if (factory_ && in_)
+        factory_->DestroyIStream(in_);
+    factory_ = nullptr;
+    in_ = nullptr;
+}
+
+bool WAVE_STREAM::Open(const std::string &name, IOSTREAM_FACTORY &factory, ENUM_WAVEFORM kind)
+{
+    Close();
+    if (!g_codec)
+        return false;
+    IStream *in = factory.CreateIStream(name);
+    if (!in)
+        return false;
+    factory_ = &factory;
+    in_ = in;
+    property_ = g_codec->ReadWaveProperty(*in, kind, nullptr);
+    if (!property_) {
+        Close();
+        return false;
+    }
+    in->clear();
+    in->seekg(0);
+    samples_ = g_codec->OpenWaveSamples(*in);
+    return true;
+}
+
+std::vector<std::uint8_t> WAVE_STREAM::Payload()
+{
+    if (!property_ || samples_ || !in_ || !g_codec)
+        return {};
+    in_->clear();
+    in_->seekg(0);
+    WAVE_DATA data;
+    if (!g_codec->ReadWaveProperty(*in_, property_->kind, &data))
+        return {};
+    return std::move(data.payload);
+}
+
+bool WAVE_STREAM::Read(std::uint64_t from, std::size_t count, std::int16_t *to)
+{
+    return samples_ && samples_->Read(from, count, to);
+}
+
 bool AUDIO_FILE_DELEGATE::Load(std::istream &in)
 {
     impl_.reset();
@@ -88,6 +187,20 @@ unsigned CONVERT_AUDIOFILE::ConvertToKTWV(AUDIO_FILE &file, std::ostream &out, u
     auto *delegate = dynamic_cast<AUDIO_FILE_DELEGATE *>(&file);
     AUDIO_FILE &source = delegate && delegate->Impl() ? *delegate->Impl() : file;
     return g_codec->ConvertToKTWV(source, out, channel);
+}
+
+std::unique_ptr<std::istream> CONVERT_AUDIOFILE::StreamKTWV(std::shared_ptr<std::istream> source,
+                                                           unsigned short channel)
+{
+    if (!g_codec || !source || channel == 0)
+        return nullptr;
+    source->clear();
+    const std::istream::pos_type start = source->tellg();
+    const std::unique_ptr<AUDIO_FILE> file = AUDIOFILE_FACTORY::CreateAudioFile(*source);
+    const bool supported = file && file->Load(*source) && channel <= file->GetChannels() && IsSupport(*file);
+    source->clear();
+    source->seekg(start);
+    return supported ? g_codec->StreamKTWV(std::move(source), channel) : nullptr;
 }
 
 namespace {

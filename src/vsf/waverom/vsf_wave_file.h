@@ -85,6 +85,8 @@ struct AUDIO_LOOP {
 class AUDIO_FILE {
 public:
     virtual ~AUDIO_FILE() = default;
+    // Reads the file's facts. Its samples are read from `in` when they are
+    // converted, a block at a time, so the stream must outlive the file.
     virtual bool Load(std::istream &in) = 0;
     // Already in the library's stored form (never for WAVE).
     virtual bool IsKCFormat() const = 0;
@@ -124,6 +126,16 @@ struct PITCHUP_RESULT {
     double ratio = 1.0;
 };
 
+// The 16-bit samples of a stored wave file, read a block at a time.
+class WAVE_SAMPLES {
+public:
+    virtual ~WAVE_SAMPLES() = default;
+    virtual std::uint32_t Count() const = 0;
+    // `count` samples from `from` into `to`; false when they are not all
+    // there or cannot be read.
+    virtual bool Read(std::uint64_t from, std::size_t count, std::int16_t *to) = 0;
+};
+
 // The parsing and conversion the ROM image generation supplies.
 class IWAVE_CODEC {
 public:
@@ -131,11 +143,24 @@ public:
     // The properties of the wave file in `in` (an IFF file of form "AIFF" or
     // "KTWV"), or none; with `data` also its wave data.
     virtual std::optional<WAVE_PROPERTY> ReadWaveProperty(std::istream &in, ENUM_WAVEFORM kind, WAVE_DATA *data) = 0;
+    // A reader of the samples of the uncompressed wave file in `in` (an IFF
+    // file of form "AIFF" or "KTWV"), which must outlive it; none for a
+    // compressed wave or a file it cannot read. A codec that keeps no
+    // reader of its own reads the samples whole (ReadWaveProperty).
+    virtual std::unique_ptr<WAVE_SAMPLES> OpenWaveSamples(std::istream &in);
     // A reader of the given container ("AIFF", "KTWV" or "WAVE").
     virtual std::unique_ptr<AUDIO_FILE> CreateAudioReader(const std::string &container) = 0;
+    // Channel `channel` (from 1) of the audio file in `source` as the KTWV
+    // file ConvertToKTWV writes of it, readable and positionable from its
+    // start; the stream keeps `source`. None when the file cannot be
+    // converted. A codec that keeps no stream of its own converts into
+    // memory (ConvertToKTWV); the wave tools make the file's bytes as they
+    // are read.
+    virtual std::unique_ptr<std::istream> StreamKTWV(std::shared_ptr<std::istream> source, unsigned short channel);
     // Channel `channel` (from 1) of `file`, one of this codec's readers,
-    // written to `out` as a KTWV file; the frames written, 0 (with nothing
-    // written) on failure. The caller has checked that the file is supported.
+    // written to `out` as a KTWV file; the frames written, 0 on failure
+    // (what was written then is the caller's to drop). The caller has
+    // checked that the file is supported.
     virtual unsigned ConvertToKTWV(AUDIO_FILE &file, std::ostream &out, unsigned short channel) = 0;
     // `samples` written to `out` as a mono 16-bit KTWV file; the frames
     // written, 0 (with nothing written) on failure.
@@ -164,7 +189,9 @@ public:
     const std::string &GetName() const { return name_; }
     // Present once Load has succeeded.
     const WAVE_PROPERTY *GetProperty() const { return property_ ? &*property_ : nullptr; }
-    // The wave data of the last load with `option` (empty otherwise).
+    // The wave data of the last load with `option` (empty otherwise). It
+    // holds the whole wave: a reader that can take it in pieces uses a
+    // WAVE_STREAM.
     const WAVE_DATA &GetData() const { return data_; }
     // For callers that already hold the properties.
     void Set(const std::string &name, const WAVE_PROPERTY &property)
@@ -178,6 +205,38 @@ private:
     std::string name_;
     std::optional<WAVE_PROPERTY> property_;
     WAVE_DATA data_;
+};
+
+// A stored wave file opened through a factory for its samples to be read a
+// block at a time; the stream goes back to the factory when this ends.
+class WAVE_STREAM {
+public:
+    WAVE_STREAM() = default;
+    ~WAVE_STREAM();
+    WAVE_STREAM(const WAVE_STREAM &) = delete;
+    WAVE_STREAM &operator=(const WAVE_STREAM &) = delete;
+
+    // Opens `name` through `factory` and reads its properties; false
+    // without a stream or a codec, or when the codec cannot read it.
+    bool Open(const std::string &name, IOSTREAM_FACTORY &factory, ENUM_WAVEFORM kind);
+    // Present once Open has succeeded.
+    const WAVE_PROPERTY *GetProperty() const { return property_ ? &*property_ : nullptr; }
+    // Whether the wave is compressed: its payload is read whole (Payload),
+    // its samples never.
+    bool IsCompressed() const { return property_ && !samples_; }
+    // The stored payload of a compressed wave (empty otherwise).
+    std::vector<std::uint8_t> Payload();
+    // `count` samples of an uncompressed wave from `from` into `to`; false
+    // when they are not all there.
+    bool Read(std::uint64_t from, std::size_t count, std::int16_t *to);
+
+private:
+    void Close();
+
+    IOSTREAM_FACTORY *factory_ = nullptr;
+    IStream *in_ = nullptr;
+    std::optional<WAVE_PROPERTY> property_;
+    std::unique_ptr<WAVE_SAMPLES> samples_;
 };
 
 // The audio readers: each delegates to the codec's reader of its container
@@ -237,8 +296,14 @@ public:
     // Channel `channel` (from 1) written to `out` as a mono 16-bit 44.1 kHz
     // KTWV file with the source's base note and loop; the frames written.
     // 0, writing nothing, when the channel is 0 or beyond the file's
-    // channels, when the file is refused, or without a codec.
+    // channels, when the file is refused, or without a codec; 0 too when
+    // the data does not read whole, and what was written then is the
+    // caller's to drop.
     static unsigned ConvertToKTWV(AUDIO_FILE &file, std::ostream &out, unsigned short channel);
+    // The same file made as it is read, over the audio file in `source`
+    // (see IWAVE_CODEC::StreamKTWV); none when the channel is 0 or beyond
+    // the file's channels, when the file is refused, or without a codec.
+    static std::unique_ptr<std::istream> StreamKTWV(std::shared_ptr<std::istream> source, unsigned short channel);
 };
 
 class AUDIOFILE_FACTORY {
