@@ -1,9 +1,9 @@
 #include "vorcast/Vorcast.h"
 
-#include "foundation/core/ContentTraits.h"
 #include "foundation/io/AsStreamBuf.h"
 #include "foundation/io/FileSystem.h"
 #include "foundation/io/WriteFailure.h"
+#include "application/converter/UVxConverter.h"
 #include "application/pack-file/FolderPack.h"
 #include "application/voice/VsfFacade.h"
 #include "vorcast/MidiFile.h"
@@ -42,38 +42,9 @@ std::optional<std::uint8_t> parseNumber(const QString &text, int highest = kHigh
     return std::uint8_t(value);
 }
 
-enum class Kind { Voice, Midi, Plain, Opaque };
-
-// The kind a file extension names, by the content kinds' own extensions.
-Kind kindOf(const QString &extension)
-{
-    const QString lower = extension.toLower();
-    if (lower.isEmpty())
-        return Kind::Opaque;
-    // Voice files are also saved under the names their kind gives them.
-    if (lower == QLatin1String("vce") || lower == QLatin1String("drm"))
-        return Kind::Voice;
-    Database::Tag tag;
-    tag.type = lower.toStdString();
-    switch (Application::ContentTraits::lookup(tag)) {
-    case Application::ContentId::VOICE:
-    case Application::ContentId::DRUM:
-    case Application::ContentId::PRESETVOICE:
-    case Application::ContentId::PRESETDRUM:
-        return Kind::Voice;
-    case Application::ContentId::SONG:
-    case Application::ContentId::STYLE:
-    case Application::ContentId::PAD:
-        return Kind::Midi;
-    case Application::ContentId::AUDIOSONG:
-    case Application::ContentId::TEXT:
-    case Application::ContentId::WAVE:
-    case Application::ContentId::SLAVE:
-        return Kind::Plain;
-    default:
-        return Kind::Opaque;
-    }
-}
+// What a file of an extension holds for the rewrites (the driver's table).
+using Kind = Application::UVxConverter::EditedKind;
+using Application::UVxConverter::editedKindOf;
 
 bool readAll(const QString &path, QByteArray &bytes, QStringList &warnings)
 {
@@ -222,7 +193,7 @@ std::int32_t changeLsb(const QString &lsbText, const QString &extension, const Q
         warnings << QStringLiteral("a copy cannot be written onto its source \"%1\"").arg(source);
         return Result_Failed;
     }
-    const Kind kind = kindOf(extension);
+    const Kind kind = editedKindOf(extension);
     if (kind != Kind::Voice && kind != Kind::Midi) {
         if (!QFileInfo(source).isFile()) {
             warnings << QStringLiteral("cannot read \"%1\"").arg(source);
@@ -309,7 +280,7 @@ std::int32_t changeMapping(const QString &lsbText, const QString &table, const Q
     std::vector<MidiFile::Move> moves;
     if (!readMapping(table, moves, warnings))
         return Result_Failed;
-    const Kind kind = kindOf(extension);
+    const Kind kind = editedKindOf(extension);
     if (kind != Kind::Voice && kind != Kind::Midi) {
         if (!QFileInfo(path).isFile()) {
             warnings << QStringLiteral("cannot read \"%1\"").arg(path);
@@ -394,12 +365,11 @@ std::int32_t normalizePack(const QString &input, const QString &output, const QS
     }
     PackNormalizer::ItemRule rule;
     rule.reads = [](const QByteArray &extension) {
-        const Kind kind = kindOf(QString::fromUtf8(extension));
-        return kind == Kind::Voice || kind == Kind::Midi;
+        return Application::UVxConverter::rewritesNumbersIn(QString::fromUtf8(extension));
     };
     rule.change = [&](const QByteArray &extension, QByteArray &bytes, QStringList &out) {
         const QString type = QString::fromUtf8(extension);
-        switch (kindOf(type)) {
+        switch (editedKindOf(type)) {
         case Kind::Voice:
             return editVoice(bytes, QStringLiteral("item of type \"%1\"").arg(type),
                              [&](VSF::UVF_INFORMATION &info) { return assignLsb(info, *lsb); }, out) == Result_Done;

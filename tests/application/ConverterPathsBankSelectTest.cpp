@@ -174,6 +174,31 @@ TEST_F(ConverterPathsBankSelect, ProgramMovesGoToTheConverterAsAMappingFile)
     EXPECT_EQ(bytes(key), "MThd-style");
 }
 
+// The moves go to the converter only for the kinds whose files it rewrites
+// (songs, styles, multi pads); the files of the others (waves, audio, text,
+// kinds it does not know) it would leave as they are, and no run is made
+// for them.
+TEST_F(ConverterPathsBankSelect, ProgramMovesSkipTheKindsTheConverterLeavesAsTheyAre)
+{
+    FakeConverter converter("echo result=0");
+    const UVxConverter::MsbPcnPairVec moves{{{63, 3}, {63, 0}}};
+    struct Case {
+        const char *type;
+        bool run;
+    };
+    const Case cases[] = {{"sty", true},  {"mid", true},  {"pad", true},  {"APCp", false}, {"wav", false},
+                          {"txt", false}, {"rgt", false}, {"env", false}, {"xyz", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string key = library.item(pack, std::string("Item ") + c.type, c.type, "bytes");
+        const int before = converter.runs().size();
+        EXPECT_TRUE(Pack::Bank::Detail::editContentPc(*blob(key), tagOf(key), 5, moves));
+        EXPECT_EQ(converter.runs().size() - before, c.run ? 1 : 0);
+        EXPECT_EQ(UVxConverter::rewritesNumbersIn(QString::fromLatin1(c.type)), c.run);
+        EXPECT_EQ(bytes(key), "bytes");
+    }
+}
+
 // The converter program itself: a pack imported twice into one pack moves the
 // second voice off its taken number, and the second style's program change
 // follows it while the first style keeps its own.

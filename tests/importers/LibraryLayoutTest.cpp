@@ -705,9 +705,9 @@ TEST_F(LibraryLayout, TheImportStoresWhatReadingAndWritingEachVoiceStored)
 
 // A conversion that writes its large voices' first bytes out as it goes (a
 // kit of many keys has them) stores the same items as one that does not,
-// with the LSB it was converted with (each kit's voice goes on from its
-// head) and with another (each voice is read and written again: the heads
-// go unused, and leave nothing).
+// with the LSB it was converted with and with another (the new LSB goes in
+// place of the old one after the head): each kit's voice goes on from its
+// head.
 TEST_F(LibraryLayout, VoicesBegunWhileTheConversionGoesOnStoreTheSameBytes)
 {
     QTemporaryDir dir;
@@ -725,7 +725,7 @@ TEST_F(LibraryLayout, VoicesBegunWhileTheConversionGoesOnStoreTheSameBytes)
         const StoredItems plain = storedItems(bank, true, lsb);
         const std::uint64_t takenBefore = Database::Detail::headsTaken();
         const StoredItems early = storedItems(bank, true, lsb, {}, nullptr, true);
-        EXPECT_EQ(Database::Detail::headsTaken() - takenBefore, lsb == 3 ? 3u : 0u) << "the three kits";
+        EXPECT_EQ(Database::Detail::headsTaken() - takenBefore, 3u) << "the three kits";
         ASSERT_EQ(early.size(), plain.size());
         for (const auto &item : plain) {
             const auto other = early.find(item.first);

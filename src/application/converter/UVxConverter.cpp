@@ -3,6 +3,7 @@
 #include "REXImporter.h"
 #include "SoundFontImporter.h"
 #include "application/facade/Facade.h"
+#include "foundation/core/ContentTraits.h"
 #include "foundation/core/Leftovers.h"
 #include "foundation/io/WriteFailure.h"
 
@@ -456,6 +457,36 @@ bool createBankSelectLSBChanged(const QString &source, const QString &destinatio
 {
     return callVorcast({QStringLiteral("/modify"), QStringLiteral("CVLSB"), threeDigits(lsb), source,
                         destination}) == 0;
+}
+
+EditedKind editedKindOf(const QString &extension)
+{
+    const QString lower = extension.toLower();
+    if (lower.isEmpty())
+        return EditedKind::Opaque;
+    // Voice files are also saved under the names their kind gives them.
+    if (lower == QLatin1String("vce") || lower == QLatin1String("drm"))
+        return EditedKind::Voice;
+    Database::Tag tag;
+    tag.type = lower.toStdString();
+    switch (ContentTraits::lookup(tag)) {
+    case ContentId::VOICE:
+    case ContentId::DRUM:
+    case ContentId::PRESETVOICE:
+    case ContentId::PRESETDRUM:
+        return EditedKind::Voice;
+    case ContentId::SONG:
+    case ContentId::STYLE:
+    case ContentId::PAD:
+        return EditedKind::Midi;
+    case ContentId::AUDIOSONG:
+    case ContentId::TEXT:
+    case ContentId::WAVE:
+    case ContentId::SLAVE:
+        return EditedKind::Plain;
+    default:
+        return EditedKind::Opaque;
+    }
 }
 
 bool changeProgramChangeMapping(const QString &path, const QString &extension, std::uint8_t lsb,

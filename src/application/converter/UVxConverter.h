@@ -102,6 +102,21 @@ bool changeProgramChangeMapping(const QString &path, const QString &extension, s
 // A copy with the LSB changed: true only when the converter wrote it (0).
 bool createBankSelectLSBChanged(const QString &source, const QString &destination, std::uint8_t lsb);
 
+// What the converter's rewrites of bank selects and program changes do with
+// a file, by its extension: a voice's information and the MIDI events of the
+// MIDI kinds (songs, styles, multi pads) are rewritten; the files of every
+// other kind hold nothing the converter changes (the audio, text and wave
+// kinds, the library's own data; and kinds it does not know, left as they
+// are with a warning).
+enum class EditedKind { Voice, Midi, Plain, Opaque };
+EditedKind editedKindOf(const QString &extension);
+// Whether the converter's rewrites may change a file of this extension.
+inline bool rewritesNumbersIn(const QString &extension)
+{
+    const EditedKind kind = editedKindOf(extension);
+    return kind == EditedKind::Voice || kind == EditedKind::Midi;
+}
+
 // One run with the argument list: the converter's signed result, -1 when it
 // is missing, cannot start, is killed or ends abnormally.
 // With a progress, a cancel asked for while the program runs stops it

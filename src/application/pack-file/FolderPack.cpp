@@ -573,7 +573,7 @@ bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &voice, boo
         return false;
     // A byte of the information, as the library writes it: its decimal
     // digits.
-    const auto byteAfter = [&](std::string_view tag, std::uint8_t &value) {
+    const auto byteAfter = [&](std::string_view tag, std::uint8_t &value, Span *digits = nullptr) {
         const std::size_t at = text.find(tag, information);
         if (at == std::string_view::npos)
             return false;
@@ -585,10 +585,12 @@ bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &voice, boo
         if (i == first || number > 255 || i >= text.size() || text[i] != '<')
             return false;
         value = std::uint8_t(number);
+        if (digits)
+            *digits = {first, i - first};
         return true;
     };
-    if (!byteAfter("\n  <voiceMsb>", out.msb) || !byteAfter("\n  <voiceLsb>", out.lsb) ||
-        !byteAfter("\n  <voicePcNum>", out.program))
+    if (!byteAfter("\n  <voiceMsb>", out.msb) || !byteAfter("\n  <voiceLsb>", out.lsb, &out.lsbDigits) ||
+        !byteAfter("\n  <voicePcNum>", out.program, &out.programDigits))
         return false;
     // The waveforms come last: their samples' wave names in order.
     const std::string_view open = Importers::VoiceText::Library::kWaveFileTag;

@@ -59,6 +59,9 @@ struct KnownVoice {
         std::size_t size = 0;
     };
     std::vector<Span> waveNames;
+    // Where the digits of its LSB and program number lie in its bytes.
+    Span lsbDigits;
+    Span programDigits;
     // Where its information begins in its bytes.
     std::size_t information = 0;
     // The voice's first bytes as they were written out while the conversion

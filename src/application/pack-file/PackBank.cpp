@@ -75,9 +75,12 @@ bool editContentLsb(Database::IBlob &item, const Database::Tag &tag, std::uint8_
 bool editContentPc(Database::IBlob &item, const Database::Tag &tag, std::uint8_t lsb,
                    const UVxConverter::MsbPcnPairVec &moves)
 {
-    if (moves.empty())
+    // A kind whose files hold no program change (waves, audio, text) is left
+    // as the converter would leave it, without a run for each item.
+    const QString type = typeOf(tag);
+    if (moves.empty() || !UVxConverter::rewritesNumbersIn(type))
         return true;
-    return UVxConverter::changeProgramChangeMapping(pathOf(item), typeOf(tag), lsb, moves);
+    return UVxConverter::changeProgramChangeMapping(pathOf(item), type, lsb, moves);
 }
 
 } // namespace Detail

@@ -330,9 +330,13 @@ private:
     void planVoice(Database::IBlob &item, const BankMap &bankMap, Relink &out);
     // The plan of a voice in the library's own layout from what the packing
     // told of it, its new text made from its bytes with the waves' keys in
-    // place of their names; false when the plan needs the voice read (its
-    // program or LSB changes, or its bytes are not held).
+    // place of their names and its new program number and LSB in place of
+    // theirs; false when the plan needs the voice read (its bytes are not
+    // held, or a new name would need an entity).
     bool planKnown(const Database::KeyType &key, const BankMap &bankMap, const KnownVoice &known, Relink &out);
+    // The lowest free program slot of the MSB's bank (it has slots), into
+    // `program`; false with the reason in `out` when every slot is taken.
+    static bool freeProgram(const BankMap &bankMap, std::uint8_t msb, std::uint8_t &program, Relink &out);
     // Whether a user-bank voice's program slot is another item's.
     static bool slotTaken(const BankMap &bankMap, std::uint8_t msb, std::uint8_t program,
                           const Database::KeyType &key);

@@ -1901,15 +1901,9 @@ void Importer::planVoice(Database::IBlob &item, const BankMap &bankMap, Relink &
     bool changed = false;
     bool rebuilt = false;
 
-    const auto bank = bankMap.find(msb);
     if (slotTaken(bankMap, msb, program, item.key())) {
-        const auto free = std::find(bank->second.begin(), bank->second.end(), std::string());
-        const std::size_t number = static_cast<std::size_t>(free - bank->second.begin());
-        if (number >= 128) {
-            out.reason = "bank " + std::to_string(unsigned(msb)) + " has no free program number";
+        if (!freeProgram(bankMap, msb, program, out))
             return;
-        }
-        program = static_cast<std::uint8_t>(number);
         information.voicePcNum = program;
         changed = rebuilt = true;
     }
@@ -1949,6 +1943,18 @@ bool Importer::slotTaken(const BankMap &bankMap, std::uint8_t msb, std::uint8_t 
            !bank->second[program].empty() && bank->second[program] != key;
 }
 
+bool Importer::freeProgram(const BankMap &bankMap, std::uint8_t msb, std::uint8_t &program, Relink &out)
+{
+    const std::vector<std::string> &bank = bankMap.find(msb)->second;
+    const std::size_t number = static_cast<std::size_t>(std::find(bank.begin(), bank.end(), std::string()) - bank.begin());
+    if (number >= 128) {
+        out.reason = "bank " + std::to_string(unsigned(msb)) + " has no free program number";
+        return false;
+    }
+    program = static_cast<std::uint8_t>(number);
+    return true;
+}
+
 std::string Importer::relinked(const std::string &waveKey, std::vector<Database::KeyType> &played) const
 {
     std::string name = m_waveMatcher.find(waveKey);
@@ -1964,20 +1970,35 @@ bool Importer::planKnown(const Database::KeyType &key, const BankMap &bankMap, c
     const auto unwritten = m_unwritten.find(key);
     if (unwritten == m_unwritten.end())
         return false;
-    const std::uint8_t msb = known.msb;
-    const std::uint8_t program = known.program;
-    // The program number and LSB as planVoice would change them: the voice
-    // is read for that.
-    if (slotTaken(bankMap, msb, program, key))
-        return false;
-    if (Voices::isUserBank(msb) && known.lsb != m_lsb)
-        return false;
     const Unwritten &bytes = unwritten->second;
-    bool changed = false;
-    std::vector<Database::KeyType> played;
+    const auto inBytes = [&bytes](const KnownVoice::Span &span) {
+        return span.at <= bytes.size && span.size <= bytes.size - span.at;
+    };
+    // The program number and LSB as planVoice changes them, put in place of
+    // their digits (the library writes a byte as its decimal digits).
+    const std::uint8_t msb = known.msb;
+    std::uint8_t program = known.program;
+    std::uint8_t lsb = known.lsb;
     std::vector<std::pair<KnownVoice::Span, std::string>> renamed;
+    bool renumbered = false;
+    if (slotTaken(bankMap, msb, program, key)) {
+        if (!inBytes(known.programDigits))
+            return false;
+        if (!freeProgram(bankMap, msb, program, out))
+            return true;
+        renamed.emplace_back(known.programDigits, std::to_string(unsigned(program)));
+        renumbered = true;
+    }
+    if (Voices::isUserBank(msb) && lsb != m_lsb) {
+        if (!inBytes(known.lsbDigits))
+            return false;
+        lsb = m_lsb;
+        renamed.emplace_back(known.lsbDigits, std::to_string(unsigned(lsb)));
+    }
+    bool waveRenamed = false;
+    std::vector<Database::KeyType> played;
     for (const KnownVoice::Span &span : known.waveNames) {
-        if (span.at > bytes.size || span.size > bytes.size - span.at)
+        if (!inBytes(span))
             return false;
         const std::string waveKey(bytes.data + span.at, span.size);
         std::string name = relinked(waveKey, played);
@@ -1991,11 +2012,14 @@ bool Importer::planKnown(const Database::KeyType &key, const BankMap &bankMap, c
             const auto needsEntity = [](char c) { return c == '&' || c == '<' || c == '>' || c == '"'; };
             if (std::any_of(name.begin(), name.end(), needsEntity))
                 return false;
-            changed = true;
+            waveRenamed = true;
             renamed.emplace_back(span, std::move(name));
         }
     }
-    out.keep(msb, known.lsb, program, program, changed, changed, std::move(played));
+    std::sort(renamed.begin(), renamed.end(),
+              [](const auto &a, const auto &b) { return a.first.at < b.first.at; });
+    const bool changed = !renamed.empty();
+    out.keep(msb, lsb, program, known.program, changed, renumbered || waveRenamed, std::move(played));
     if (changed) {
         out.owner = bytes.owner;
         out.bytes = bytes.data;
