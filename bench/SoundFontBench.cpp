@@ -1,31 +1,42 @@
 // The SoundFont import as the console runs it, beside Debian's SoundFont
 // editor converting the same bank to SFZ and WAV files (`polyphone -3 -i
-// BANK -d DIR`), both on one core (the first this process may use).
+// BANK -d DIR`), the two measured alike, on one core (the first this
+// process may use) and on all of them; the processor's vector width is
+// printed first.
 //
-// Bank/<file>: every bank Debian packages in its SoundFont packages (six
-// General MIDI banks and two drum kits), and any other bank installed
-// beside them; a bank not installed is named with its package. Each of
-// five rounds starts the program on a fresh profile (untimed: the profile
-// is made), then a bare start of it on that profile (a batch of `help
-// exit` and `exit`), then the import (a batch of `root-import-pack BANK`
-// and `exit`), each from process start to its result line, and the
-// editor; the program and the editor take turns at going first, and each
-// timed run starts with nothing left to write and the whole bank read. The
-// import's figure is the import run less the bare start of its round, in
-// wall and in processor time (the whole process's, from the kernel's
-// record of the child); the row gives the medians of five, the editor's
-// median, both ratios (import / editor), the result line, and the raw
-// run beside the bare start. One more import, with the program's stage
-// records on (--log 0), gives each stage's wall and processor time: start
-// (process start to the command), conversion, packing, storing (with the
-// files the new pack holds, the commit batches that synced the import's own
-// files and folders, and the times their write-out was started beside the
-// work; no whole file system is synced), exit (the result line, the end of
-// the batch and the process's end).
+// Bank/<file>/<cores>: every bank Debian packages in its SoundFont packages
+// (six General MIDI banks and two drum kits), and any other bank installed
+// beside them; a bank not installed is named with its package.
+// ManyZones/<zones>/<shared|distinct>/<cores>: banks this benchmark writes,
+// of 2,000 and 8,000 one-key zones over 0.1 s samples, 125 of them shared
+// or one for each zone. Each of five rounds runs, for either side, the
+// one-preset bank of the tests' bank writer and then the bank, each from
+// the process's start to its end (the program: a batch of `root-import-pack
+// BANK` and `exit` on a fresh profile, made untimed before); the program and
+// the editor take turns at going first. Each side's figure is its run on the
+// bank less its run on the one-preset bank, in wall and in processor time
+// (the whole process's, from the kernel's record of the child). The editor
+// syncs nothing; its figure made as durable as the import's (each file and
+// folder it wrote synced after it ends, timed to the last sync) is printed
+// beside its bare one. Each timed run starts with the whole bank read;
+// nothing is synced before it, so what the run before wrote goes to the disk
+// as it does for a user (the case of another program writing much beside the
+// import is bench_ImportBesideWriterBench). The row gives the medians of
+// five, the CPU ratio (import / editor), the wall ratio against the synced
+// editor and against the bare one, the result line and the whole runs. One
+// more import, with the program's stage records on (--log 0), gives each
+// stage's wall and processor time: start (process start to the command),
+// conversion, packing, storing (with the files the new pack holds, the
+// commit batches that synced the import's own files and folders, and the
+// times their write-out was started beside the work; no whole file system is
+// synced), exit (the result line, the end of the batch and the process's
+// end).
 //
-// FixedCost: the same for a one-preset bank from the tests' bank writer:
-// what every import costs beyond a bare start, beside what the editor
-// costs for the same bank.
+// FixedCost: each side's whole run on the one-preset bank, and the
+// program's bare start (a batch of `help exit` and `exit`), on one core.
+//
+// ItemImport: TimGM6mb as an item (`pack-import-item`) into a pack holding
+// a WAV, a voice and a kit, beside the same into an empty pack, on one core.
 //
 // Also, in this process: the SoundFont importer alone and the converter
 // driver's sf2ppf over FluidR3_GM.sf2 (time, bank megabytes per second,
@@ -64,6 +75,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -288,24 +301,34 @@ double monotonicSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// One run of a program on the one core, as a child of this process.
+// Where a program runs: on the first core this process may use, or on all
+// of them.
+enum class Spread { OneCore, AllCores };
+
+const cpu_set_t &maskOf(Spread spread) { return spread == Spread::OneCore ? cores().one : cores().all; }
+
+std::string spreadText(Spread spread)
+{
+    return spread == Spread::OneCore ? std::string("one core") : std::to_string(cores().count) + " cores";
+}
+
+// One run of a program as a child of this process.
 struct ChildRun {
-    bool ok = false;          // it ran, ended normally and printed its result line (if one was asked)
-    double started = 0;       // monotonic seconds, just before it was started
-    double resultAt = 0;      // when its result line arrived (its end when none was asked)
-    double ended = 0;         // when it had ended
-    double cpu = 0;           // its processor time, user and system, from its start to its end
-    std::string result;       // the result line
-    std::string err;          // its standard error, when kept
-    double wall() const { return resultAt - started; }
+    bool ok = false;    // it ran, ended normally and printed its result line (if one was asked)
+    double started = 0; // monotonic seconds, just before it was started
+    double ended = 0;   // when it had ended
+    double cpu = 0;     // its processor time, user and system, from its start to its end
+    std::string result; // the result line
+    std::string err;    // its standard error, when kept
+    double wall() const { return ended - started; }
 };
 
-// Runs `argv` with `environment` added to this process's, on the first core
-// this process may use, its input empty, its standard output read line by
-// line until a line starts with `resultPrefix` (when given); standard
-// error is kept when `keepErr`, else dropped.
+// Runs `argv` with `environment` added to this process's, on the cores of
+// `spread`, its input empty, its standard output read until it ends (the
+// first line that starts with `resultPrefix`, when given, is its result);
+// standard error is kept when `keepErr`, else dropped.
 ChildRun runChild(const std::vector<std::string> &argv, const std::vector<std::string> &environment,
-                  const char *resultPrefix, bool keepErr)
+                  const char *resultPrefix, bool keepErr, Spread spread)
 {
     ChildRun run;
     std::vector<std::string> env;
@@ -334,11 +357,11 @@ ChildRun runChild(const std::vector<std::string> &argv, const std::vector<std::s
         close(out[1]);
         return run;
     }
-    const cpu_set_t one = cores().one;
+    const cpu_set_t mask = maskOf(spread);
     run.started = monotonicSeconds();
     const pid_t pid = fork();
     if (pid == 0) {
-        sched_setaffinity(0, sizeof one, &one);
+        sched_setaffinity(0, sizeof mask, &mask);
         const int none = open("/dev/null", O_RDWR);
         dup2(none, 0);
         dup2(out[1], 1);
@@ -383,7 +406,6 @@ ChildRun runChild(const std::vector<std::string> &argv, const std::vector<std::s
                 const std::string line = pending.substr(0, nl);
                 pending.erase(0, nl + 1);
                 if (line.compare(0, std::strlen(resultPrefix), resultPrefix) == 0) {
-                    run.resultAt = monotonicSeconds();
                     run.result = line;
                     found = true;
                 }
@@ -397,11 +419,9 @@ ChildRun runChild(const std::vector<std::string> &argv, const std::vector<std::s
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     run.ended = monotonicSeconds();
-    if (resultPrefix == nullptr)
-        run.resultAt = run.ended;
     run.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.ok = found && WIFEXITED(status);
+    run.ok = found && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
 
@@ -419,7 +439,7 @@ struct ConsoleProfile {
 
     // The program on a batch of these lines; its result line is the first
     // that starts with `resultPrefix`.
-    ChildRun run(const QByteArray &lines, const char *resultPrefix, bool traced = false) const
+    ChildRun run(const QByteArray &lines, const char *resultPrefix, Spread spread, bool traced = false) const
     {
         const QString script = dir.filePath(QStringLiteral("batch.txt"));
         QFile file(script);
@@ -434,7 +454,7 @@ struct ConsoleProfile {
             argv.insert(argv.begin() + 1, {"--log", "0"});
             environment.push_back("QT_LOGGING_RULES=*.debug=false");
         }
-        return runChild(argv, environment, resultPrefix, traced);
+        return runChild(argv, environment, resultPrefix, traced, spread);
     }
 
     // The plain files the profile holds.
@@ -456,13 +476,50 @@ QByteArray importBatch(const QString &bank)
     return "root-import-pack " + bank.toUtf8() + "\nexit\n";
 }
 
-// The editor converting the bank into the fresh folder `out`, to its end.
-ChildRun editorOnce(const std::string &editor, const QString &bank, const QTemporaryDir &out)
+// Every file and folder below `folder` (itself included) synced, files
+// first: what the editor wrote made as durable as the import makes its own.
+void syncBelow(const QString &folder)
 {
+    std::vector<QString> folders{folder};
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileInfo().isDir()) {
+            folders.push_back(path);
+            continue;
+        }
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    for (const QString &path : folders) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+}
+
+// The editor converting the bank into the fresh folder `out`, to its end;
+// `durable` is then its wall with every file it wrote synced after it.
+struct EditorRun {
+    ChildRun run;
+    double durable = 0;
+};
+EditorRun editorOnce(const std::string &editor, const QString &bank, const QTemporaryDir &out, Spread spread)
+{
+    EditorRun e;
     // A window program: its command-line conversion still needs a screen
     // platform.
-    return runChild({editor, "-3", "-i", bank.toStdString(), "-d", out.path().toStdString()},
-                    {"QT_QPA_PLATFORM=offscreen"}, nullptr, false);
+    e.run = runChild({editor, "-3", "-i", bank.toStdString(), "-d", out.path().toStdString()},
+                     {"QT_QPA_PLATFORM=offscreen"}, nullptr, false, spread);
+    syncBelow(out.path());
+    e.durable = monotonicSeconds() - e.run.started;
+    return e;
 }
 
 double median(std::vector<double> values)
@@ -566,21 +623,35 @@ Written &written()
     return all;
 }
 
-// The figures of one bank.
-struct Row {
-    std::vector<double> wall, cpu, runWall, runCpu, bareWall, bareCpu, editorWall, editorCpu;
-    std::string result;
-    bool failed = false;
-};
+// A fresh profile that has been started once (untimed: the profile made).
+const ConsoleProfile &freshProfile(Spread spread)
+{
+    written().profiles.push_back(std::make_unique<ConsoleProfile>());
+    const ConsoleProfile &profile = *written().profiles.back();
+    profile.run(kBare, kBareResult, spread);
+    return profile;
+}
 
-// Each timed run starts on a disk with nothing left to write: the editor
-// syncs nothing, and what it wrote would otherwise go to the disk while the
-// next run works (and the runs' files now stay until the benchmark ends).
-// It also starts with the whole bank in memory, as the last run left it
-// for either side: this machine drops file pages it has not seen used for
+// The one-preset bank of the tests' bank writer: each program's run on it
+// is what any run of it costs, subtracted from its figures on a bank.
+const QString &onePresetBank()
+{
+    static QTemporaryDir dir;
+    static const QString bank = [] {
+        const QString path = dir.filePath(QStringLiteral("OnePreset.sf2"));
+        ImportersTest::writeBytes(path.toStdString(), ImportersTest::Bank::simple().bytes());
+        return path;
+    }();
+    return bank;
+}
+
+// Each timed run starts with the whole bank in memory, as the last run left
+// it for either side: this machine drops file pages it has not seen used for
 // about a minute, in pieces, so a run could otherwise read part of the bank
-// from the disk where the run before it found all of it in memory.
-void settle(const QString &bank)
+// from the disk where the run before it found all of it in memory. What the
+// runs before wrote is left to the disk as a user's disk has it (nothing is
+// synced first).
+void readWhole(const QString &bank)
 {
     const int fd = ::open(QFile::encodeName(bank).constData(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
@@ -589,87 +660,115 @@ void settle(const QString &bank)
         }
         ::close(fd);
     }
-    ::sync();
 }
 
-// Five rounds of bare start, import and editor on `bank`, alternating.
-Row measure(const QString &bank, const std::string &editor)
+// The figures of one bank: per round, each side's run on the bank less its
+// run on the one-preset bank.
+struct Row {
+    std::vector<double> wall, cpu, editorWall, editorCpu, editorDurable;
+    std::vector<double> runWall, runCpu, oneWall, oneCpu, editorRunWall, editorOneWall;
+    std::string result;
+    bool failed = false;
+};
+
+// The program's import of `bank` on a fresh profile.
+ChildRun importOnce(const QString &bank, Spread spread)
+{
+    const ConsoleProfile &profile = freshProfile(spread);
+    readWhole(bank);
+    return profile.run(importBatch(bank), "done:root-import-pack", spread);
+}
+
+EditorRun editorOnce(const std::string &editor, const QString &bank, Spread spread)
+{
+    written().outputs.push_back(std::make_unique<QTemporaryDir>());
+    readWhole(bank);
+    return editorOnce(editor, bank, *written().outputs.back(), spread);
+}
+
+// Five rounds of both sides on the one-preset bank and on `bank`, the
+// program and the editor taking turns at going first.
+Row measure(const QString &bank, const std::string &editor, Spread spread)
 {
     Row row;
-    std::vector<std::unique_ptr<ConsoleProfile>> &profiles = written().profiles;
-    std::vector<std::unique_ptr<QTemporaryDir>> &outputs = written().outputs;
     for (int round = 0; round < 5 && !row.failed; ++round) {
-        const auto editorRun = [&] {
+        const auto editorRuns = [&] {
             if (editor.empty())
                 return;
-            outputs.push_back(std::make_unique<QTemporaryDir>());
-            settle(bank);
-            const ChildRun e = editorOnce(editor, bank, *outputs.back());
-            if (e.ok) {
-                row.editorWall.push_back(e.wall());
-                row.editorCpu.push_back(e.cpu);
+            const EditorRun one = editorOnce(editor, onePresetBank(), spread);
+            const EditorRun e = editorOnce(editor, bank, spread);
+            if (one.run.ok && e.run.ok) {
+                row.editorWall.push_back(e.run.wall() - one.run.wall());
+                row.editorCpu.push_back(e.run.cpu - one.run.cpu);
+                row.editorDurable.push_back(e.durable - one.durable);
+                row.editorRunWall.push_back(e.run.wall());
+                row.editorOneWall.push_back(one.run.wall());
             }
         };
         if (round % 2 == 1)
-            editorRun();
-        profiles.push_back(std::make_unique<ConsoleProfile>());
-        const ConsoleProfile &profile = *profiles.back();
-        profile.run(kBare, kBareResult); // the profile made, untimed
-        settle(bank);
-        const ChildRun bare = profile.run(kBare, kBareResult);
-        const ChildRun import = profile.run(importBatch(bank), "done:root-import-pack");
-        if (!bare.ok || !import.ok) {
+            editorRuns();
+        const ChildRun one = importOnce(onePresetBank(), spread);
+        const ChildRun import = importOnce(bank, spread);
+        if (!one.ok || !import.ok) {
             row.failed = true;
-            row.result = import.result.empty() ? "the import printed no done: line" : import.result;
+            row.result = !import.ok ? (import.result.empty() ? "the import printed no done: line" : import.result)
+                                    : "the one-preset import failed: " + one.result;
             break;
         }
         row.result = import.result;
-        row.bareWall.push_back(bare.wall());
-        row.bareCpu.push_back(bare.cpu);
+        row.oneWall.push_back(one.wall());
+        row.oneCpu.push_back(one.cpu);
         row.runWall.push_back(import.wall());
         row.runCpu.push_back(import.cpu);
-        row.wall.push_back(import.wall() - bare.wall());
-        row.cpu.push_back(import.cpu - bare.cpu);
+        row.wall.push_back(import.wall() - one.wall());
+        row.cpu.push_back(import.cpu - one.cpu);
         if (round % 2 == 0)
-            editorRun();
+            editorRuns();
     }
     return row;
 }
 
 void printRow(benchmark::State &state, const QString &bank, const char *package, const std::string &editor,
-              const char *what)
+              Spread spread)
 {
     const std::string load = loadAverage();
-    const Row row = measure(bank, editor);
-    std::printf("%s (%s, %.1f MB; one core; median of five; load %s):\n", qPrintable(QFileInfo(bank).fileName()),
-                package, double(QFileInfo(bank).size()) / 1e6, load.c_str());
+    const Row row = measure(bank, editor, spread);
+    std::printf("%s (%s, %.1f MB; %s; median of five; load %s):\n", qPrintable(QFileInfo(bank).fileName()), package,
+                double(QFileInfo(bank).size()) / 1e6, spreadText(spread).c_str(), load.c_str());
     if (row.failed) {
-        std::printf("  %s: %s\n", what, row.result.c_str());
+        std::printf("  import: %s\n", row.result.c_str());
         state.SkipWithError(("the import failed: " + row.result).c_str());
         return;
     }
     const double wall = median(row.wall), cpu = median(row.cpu);
-    std::printf("  %s %.3f s (cpu %.3f s)", what, wall, cpu);
+    std::printf("  import %.3f s (cpu %.3f s)", wall, cpu);
     state.counters["import_s"] = wall;
     state.counters["import_cpu_s"] = cpu;
     if (!row.editorWall.empty()) {
-        const double editorWall = median(row.editorWall), editorCpu = median(row.editorCpu);
-        std::printf(", editor %.3f s (cpu %.3f s), ratio %.2f, cpu ratio %.2f\n", editorWall, editorCpu,
-                    wall / editorWall, cpu / editorCpu);
+        const double editorWall = median(row.editorWall), editorCpu = median(row.editorCpu),
+                     durable = median(row.editorDurable);
+        std::printf(", editor %.3f s (cpu %.3f s), its files synced %.3f s: cpu ratio %.2f, wall ratio %.2f of the "
+                    "synced editor (%.2f of the bare editor)\n",
+                    editorWall, editorCpu, durable, cpu / editorCpu, wall / durable, wall / editorWall);
         state.counters["editor_s"] = editorWall;
         state.counters["editor_cpu_s"] = editorCpu;
-        state.counters["ratio"] = wall / editorWall;
+        state.counters["editor_synced_s"] = durable;
         state.counters["cpu_ratio"] = cpu / editorCpu;
+        state.counters["ratio"] = wall / durable;
+        state.counters["bare_ratio"] = wall / editorWall;
     } else {
         std::printf(", editor not installed (Debian package polyphone)\n");
     }
     std::printf("  %s\n", row.result.c_str());
-    std::printf("  import run %.3f s (cpu %.3f s), bare start %.3f s (cpu %.3f s)\n", median(row.runWall),
-                median(row.runCpu), median(row.bareWall), median(row.bareCpu));
-    const ConsoleProfile profile;
-    profile.run(kBare, kBareResult);
+    std::printf("  whole runs: import %.3f s (cpu %.3f s), one-preset import %.3f s (cpu %.3f s)", median(row.runWall),
+                median(row.runCpu), median(row.oneWall), median(row.oneCpu));
+    if (!row.editorWall.empty())
+        std::printf("; editor %.3f s, one-preset editor %.3f s", median(row.editorRunWall), median(row.editorOneWall));
+    std::printf("\n");
+    const ConsoleProfile &profile = freshProfile(spread);
     const int before = profile.files();
-    const ChildRun traced = profile.run(importBatch(bank), "done:root-import-pack", true);
+    readWhole(bank);
+    const ChildRun traced = profile.run(importBatch(bank), "done:root-import-pack", spread, true);
     printStages(traced, profile.files() - before);
     std::printf("  load after: %s\n", loadAverage().c_str());
     std::fflush(stdout);
@@ -699,7 +798,7 @@ const DebianBank kDebianBanks[] = {
 };
 const char kBankFolder[] = "/usr/share/sounds/sf2";
 
-void importBank(benchmark::State &state, const QString &bank, const char *package)
+void importBank(benchmark::State &state, const QString &bank, const char *package, Spread spread)
 {
     for (auto _ : state) {
         if (!QFileInfo(bank).isFile()) {
@@ -707,33 +806,190 @@ void importBank(benchmark::State &state, const QString &bank, const char *packag
             state.SkipWithError((std::string("not installed (Debian package ") + package + ")").c_str());
             continue;
         }
-        printRow(state, bank, package, editorProgram(), "import");
+        printRow(state, bank, package, editorProgram(), spread);
     }
 }
 
-// The one-preset bank of the tests' bank writer: the import's fixed cost.
+// What every run of each program costs: its whole run on the one-preset
+// bank, beside the program's bare start (a batch of `help exit` and `exit`).
 void FixedCost(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString bank = dir.filePath(QStringLiteral("OnePreset.sf2"));
-    ImportersTest::writeBytes(bank.toStdString(), ImportersTest::Bank::simple().bytes());
-    for (auto _ : state)
-        printRow(state, bank, "the tests' bank writer", editorProgram(), "fixed cost");
+    const std::string editor = editorProgram();
+    for (auto _ : state) {
+        std::vector<double> bareWall, oneWall, oneCpu, editorWall, editorCpu;
+        for (int round = 0; round < 5; ++round) {
+            const ConsoleProfile &profile = freshProfile(Spread::OneCore);
+            const ChildRun bare = profile.run(kBare, kBareResult, Spread::OneCore);
+            const ChildRun one = importOnce(onePresetBank(), Spread::OneCore);
+            if (bare.ok && one.ok) {
+                bareWall.push_back(bare.wall());
+                oneWall.push_back(one.wall());
+                oneCpu.push_back(one.cpu);
+            }
+            if (!editor.empty()) {
+                const EditorRun e = editorOnce(editor, onePresetBank(), Spread::OneCore);
+                if (e.run.ok) {
+                    editorWall.push_back(e.run.wall());
+                    editorCpu.push_back(e.run.cpu);
+                }
+            }
+        }
+        std::printf("FixedCost (the one-preset bank of the tests' bank writer; one core; median of five; load %s):\n"
+                    "  import %.3f s (cpu %.3f s), bare start %.3f s; editor %.3f s (cpu %.3f s)\n",
+                    loadAverage().c_str(), median(oneWall), median(oneCpu), median(bareWall), median(editorWall),
+                    median(editorCpu));
+        state.counters["import_s"] = median(oneWall);
+        state.counters["editor_s"] = median(editorWall);
+        std::fflush(stdout);
+    }
 }
 
-// Every Debian bank, installed or not, and the other banks installed
-// beside them (links left out: they name one of these).
+// A bank of many small samples, each played by one one-key zone: presets of
+// 100 zones (keys 20 to 119) over 0.1 s sine tones at 44.1 kHz, `zones` in
+// all, the zones sharing 125 samples or each playing its own (each tone of
+// another pitch).
+ImportersTest::Bank manyZones(int zones, bool distinct)
+{
+    constexpr int kZonesPerPreset = 100;
+    constexpr std::uint32_t kFrames = 4410;
+    const int samples = distinct ? zones : 125;
+    ImportersTest::Bank bank;
+    bank.name = "Many Zones";
+    bank.frames.assign(std::size_t(samples) * kFrames, 0);
+    for (int s = 0; s < samples; ++s) {
+        // A tone of its own for each sample: no two hold the same bytes.
+        const double hertz = 100.0 + 0.25 * double(s);
+        for (std::uint32_t i = 0; i < kFrames; ++i)
+            bank.frames[std::size_t(s) * kFrames + i] =
+                std::int16_t(std::lround(8000.0 * std::sin(2.0 * M_PI * hertz * double(i) / 44100.0)));
+        ImportersTest::Sample sample;
+        sample.name = "Tone " + std::to_string(s);
+        sample.start = std::uint32_t(s) * kFrames;
+        sample.end = sample.start + kFrames;
+        sample.loopStart = sample.start + 100;
+        sample.loopEnd = sample.end - 100;
+        sample.pitch = std::uint8_t(45 + s % 48);
+        bank.samples.push_back(sample);
+    }
+    for (int p = 0; p * kZonesPerPreset < zones; ++p) {
+        ImportersTest::Instrument instrument{"Zones " + std::to_string(p), {}};
+        for (int z = 0; z < kZonesPerPreset; ++z) {
+            const int key = 20 + z;
+            const int sample = (p * kZonesPerPreset + z) % samples;
+            instrument.zones.push_back(
+                ImportersTest::Zone{{ImportersTest::range(43, key, key), {53, std::uint16_t(sample)}}});
+        }
+        bank.instruments.push_back(instrument);
+        bank.presets.push_back({"Zones " + std::to_string(p), std::uint16_t(p), 0,
+                                {ImportersTest::Zone{{{41, std::uint16_t(p)}}}}});
+    }
+    return bank;
+}
+
+// The many-zones banks, written once into a folder of their own.
+QString manyZonesBank(int zones, bool distinct)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ManyZones_%1_%2.sf2")
+                                          .arg(zones)
+                                          .arg(distinct ? QStringLiteral("distinct") : QStringLiteral("shared")));
+    if (!QFileInfo::exists(path))
+        manyZones(zones, distinct).write(path.toStdString());
+    return path;
+}
+
+// Half a second of a 16-bit mono 44.1 kHz WAV file.
+QByteArray toneWav()
+{
+    const auto le = [](QByteArray &out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((value >> (8 * i)) & 0xFF);
+    };
+    constexpr std::uint32_t kFrames = 22050;
+    QByteArray out("RIFF");
+    le(out, 36 + 2 * kFrames, 4);
+    out += "WAVEfmt ";
+    le(out, 16, 4);
+    le(out, 1, 2);
+    le(out, 1, 2);
+    le(out, 44100, 4);
+    le(out, 2 * 44100, 4);
+    le(out, 2, 2);
+    le(out, 16, 2);
+    out += "data";
+    le(out, 2 * kFrames, 4);
+    for (std::uint32_t i = 0; i < kFrames; ++i)
+        le(out, std::uint16_t(std::lround(8000.0 * std::sin(2.0 * M_PI * 440.0 * double(i) / 44100.0))), 2);
+    return out;
+}
+
+// TimGM6mb as an item into a pack that holds a WAV, a voice and a kit,
+// beside the same into an empty pack, on one core: each run is the batch
+// `pack-open P`, `pack-import-item BANK`, `exit` on a fresh profile whose
+// pack was made untimed, less the same profile's `pack-open P`, `exit`.
+void ItemImport(benchmark::State &state)
+{
+    const QString bank = QDir(QLatin1String(kBankFolder)).filePath(QStringLiteral("TimGM6mb.sf2"));
+    for (auto _ : state) {
+        if (!QFileInfo(bank).isFile()) {
+            state.SkipWithError("TimGM6mb.sf2 is not installed (Debian package timgm6mb-soundfont)");
+            continue;
+        }
+        static QTemporaryDir waveDir;
+        const QString wave = waveDir.filePath(QStringLiteral("Tone.wav"));
+        if (!QFileInfo::exists(wave)) {
+            QFile file(wave);
+            file.open(QIODevice::WriteOnly);
+            file.write(toneWav());
+        }
+        const std::string load = loadAverage();
+        std::vector<double> figures[2], cpu[2];
+        for (int round = 0; round < 5; ++round) {
+            for (int full = 0; full < 2; ++full) {
+                const int which = round % 2 == 0 ? full : 1 - full;
+                const ConsoleProfile &profile = freshProfile(Spread::OneCore);
+                QByteArray make = "root-new-pack P\n";
+                if (which == 1)
+                    make += "pack-open P\npack-import-item " + wave.toUtf8() +
+                            "\npack-create-voice V\npack-create-drum K\n";
+                profile.run(make + "exit\n", nullptr, Spread::OneCore);
+                const ChildRun bare = profile.run("pack-open P\nexit\n", "done:pack-open", Spread::OneCore);
+                readWhole(bank);
+                const ChildRun import = profile.run("pack-open P\npack-import-item " + bank.toUtf8() + "\nexit\n",
+                                                    "done:pack-import-item", Spread::OneCore);
+                if (!bare.ok || !import.ok) {
+                    state.SkipWithError("the item import failed");
+                    return;
+                }
+                figures[which].push_back(import.wall() - bare.wall());
+                cpu[which].push_back(import.cpu - bare.cpu);
+            }
+        }
+        const double empty = median(figures[0]), full = median(figures[1]);
+        std::printf("ItemImport (TimGM6mb.sf2 into a pack, one core, median of five, load %s):\n"
+                    "  into an empty pack %.3f s (cpu %.3f s); into a pack holding a WAV, a voice and a kit %.3f s "
+                    "(cpu %.3f s): %.2f of the empty pack's\n",
+                    load.c_str(), empty, median(cpu[0]), full, median(cpu[1]), full / empty);
+        state.counters["empty_s"] = empty;
+        state.counters["full_s"] = full;
+        state.counters["ratio"] = full / empty;
+        std::fflush(stdout);
+    }
+}
+
+// Each bank on one core and on all: every Debian bank, installed or not,
+// the other banks installed beside them (links left out: they name one of
+// these), and the many-zones banks.
 void registerBanks()
 {
+    std::vector<std::pair<std::string, std::function<void(benchmark::State &, Spread)>>> rows;
     std::vector<QString> known;
     for (const DebianBank &bank : kDebianBanks) {
         const QString path = QDir(QLatin1String(kBankFolder)).filePath(QLatin1String(bank.file));
         known.push_back(path);
-        benchmark::RegisterBenchmark((std::string("Bank/") + bank.file).c_str(),
-                                     [path, bank](benchmark::State &state) { importBank(state, path, bank.package); })
-            ->Iterations(1)
-            ->UseRealTime()
-            ->Unit(benchmark::kSecond);
+        rows.emplace_back(std::string("Bank/") + bank.file, [path, bank](benchmark::State &state, Spread spread) {
+            importBank(state, path, bank.package, spread);
+        });
     }
     const QFileInfoList others = QDir(QLatin1String(kBankFolder))
                                      .entryInfoList({QStringLiteral("*.sf2")}, QDir::Files | QDir::NoSymLinks,
@@ -742,14 +998,41 @@ void registerBanks()
         const QString path = other.absoluteFilePath();
         if (std::find(known.begin(), known.end(), path) != known.end())
             continue;
-        benchmark::RegisterBenchmark(("Bank/" + other.fileName().toStdString()).c_str(),
-                                     [path](benchmark::State &state) { importBank(state, path, "installed"); })
-            ->Iterations(1)
-            ->UseRealTime()
-            ->Unit(benchmark::kSecond);
+        rows.emplace_back("Bank/" + other.fileName().toStdString(),
+                          [path](benchmark::State &state, Spread spread) { importBank(state, path, "installed", spread); });
     }
+    for (const int zones : {2000, 8000})
+        for (const bool distinct : {false, true}) {
+            const std::string name = "ManyZones/" + std::to_string(zones) + (distinct ? "/distinct" : "/shared");
+            rows.emplace_back(name, [zones, distinct](benchmark::State &state, Spread spread) {
+                const QString bank = manyZonesBank(zones, distinct);
+                for (auto _ : state)
+                    printRow(state, bank, "written by this benchmark", editorProgram(), spread);
+            });
+        }
+    for (const auto &[name, body] : rows)
+        for (const Spread spread : {Spread::OneCore, Spread::AllCores})
+            benchmark::RegisterBenchmark((name + (spread == Spread::OneCore ? "/one-core" : "/all-cores")).c_str(),
+                                         [body = body, spread](benchmark::State &state) { body(state, spread); })
+                ->Iterations(1)
+                ->UseRealTime()
+                ->Unit(benchmark::kSecond);
 }
 BENCHMARK(FixedCost)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(ItemImport)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The processor's widest vector instructions, as this process sees them.
+const char *vectorWidth()
+{
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f"))
+        return "512 bits (AVX-512)";
+    if (__builtin_cpu_supports("avx2"))
+        return "256 bits (AVX2)";
+    if (__builtin_cpu_supports("sse2"))
+        return "128 bits (SSE2)";
+    return "none known";
+}
 
 } // namespace
 
@@ -770,6 +1053,8 @@ int main(int argc, char **argv)
     WaveTools::installWaveCodec();
     Application::VsfFacade::startUp();
     registerBanks();
+    std::printf("Vector width: %s; %d cores for the all-core rows; the other writer's case: bench_ImportBesideWriterBench\n",
+                vectorWidth(), cores().count);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     written().clear();
