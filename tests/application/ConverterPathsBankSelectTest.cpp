@@ -174,11 +174,11 @@ TEST_F(ConverterPathsBankSelect, ProgramMovesGoToTheConverterAsAMappingFile)
     EXPECT_EQ(bytes(key), "MThd-style");
 }
 
-// The moves go to the converter only for the kinds whose files it rewrites
-// (songs, styles, multi pads); the files of the others (waves, audio, text,
-// kinds it does not know) it would leave as they are, and no run is made
-// for them.
-TEST_F(ConverterPathsBankSelect, ProgramMovesSkipTheKindsTheConverterLeavesAsTheyAre)
+// A pack's LSB and an import's program moves go to the converter only for
+// the kinds whose files it rewrites (songs, styles, multi pads); the files of
+// the others (waves, audio, text, kinds it does not know) it would leave as
+// they are, and no run is made for them.
+TEST_F(ConverterPathsBankSelect, TheRewritesSkipTheKindsTheConverterLeavesAsTheyAre)
 {
     FakeConverter converter("echo result=0");
     const UVxConverter::MsbPcnPairVec moves{{{63, 3}, {63, 0}}};
@@ -194,6 +194,8 @@ TEST_F(ConverterPathsBankSelect, ProgramMovesSkipTheKindsTheConverterLeavesAsThe
         const int before = converter.runs().size();
         EXPECT_TRUE(Pack::Bank::Detail::editContentPc(*blob(key), tagOf(key), 5, moves));
         EXPECT_EQ(converter.runs().size() - before, c.run ? 1 : 0);
+        EXPECT_TRUE(Pack::Bank::editLsb(*blob(key), 5));
+        EXPECT_EQ(converter.runs().size() - before, c.run ? 2 : 0);
         EXPECT_EQ(UVxConverter::rewritesNumbersIn(QString::fromLatin1(c.type)), c.run);
         EXPECT_EQ(bytes(key), "bytes");
     }

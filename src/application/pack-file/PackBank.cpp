@@ -69,14 +69,16 @@ bool editVoiceLsb(Database::IBlob &item, const Database::Tag &, std::uint8_t lsb
 
 bool editContentLsb(Database::IBlob &item, const Database::Tag &tag, std::uint8_t lsb)
 {
-    return UVxConverter::changeBankSelectLSB(pathOf(item), typeOf(tag), lsb);
+    const QString type = typeOf(tag);
+    return !UVxConverter::rewritesNumbersIn(type) || UVxConverter::changeBankSelectLSB(pathOf(item), type, lsb);
 }
 
 bool editContentPc(Database::IBlob &item, const Database::Tag &tag, std::uint8_t lsb,
                    const UVxConverter::MsbPcnPairVec &moves)
 {
     // A kind whose files hold no program change (waves, audio, text) is left
-    // as the converter would leave it, without a run for each item.
+    // as the converter would leave it, without a run for each item; so is it
+    // for a bank select above.
     const QString type = typeOf(tag);
     if (moves.empty() || !UVxConverter::rewritesNumbersIn(type))
         return true;
