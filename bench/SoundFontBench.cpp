@@ -51,6 +51,7 @@
 #include "application/pack-file/PackFile.h"
 #include "application/root/DataModelRoot.h"
 #include "application/voice/VoiceKeywords.h"
+#include "application/WavTestCodec.h"
 #include "application/waves/WavesDataSource.h"
 #include "database/DataSource.h"
 #include "common/FsyncCounter.h"
@@ -592,21 +593,19 @@ void printStages(const ChildRun &run, int files)
     std::printf(" exit %.3f s (cpu %.3f s)\n", run.ended - wall, run.cpu - cpu);
 }
 
-// What every run wrote stays until the benchmark ends. On a file system
+// What every run of a row wrote stays until the row ends: on a file system
 // without a journal, ext4 keeps an inode freed in the last minute (five more
 // while its table's block is unwritten) from new files, and a create looks
-// past every such inode: a run made within a minute of thousands of files
-// removed pays for that walk (several times its own creates, on either
-// side), which no user importing a bank meets. Removing a row's files before
-// the next row was not enough: the next row came within that minute. So
-// nothing is removed while anything is measured; the whole benchmark holds
-// about twice what the banks' runs store (some gigabytes for every bank).
+// past every such inode, so a run made within a minute of thousands of files
+// removed pays for that walk, which no user importing a bank meets. The
+// files go at the end of each row (the next row's first runs pay for the
+// walk, on both sides alike): held to the benchmark's end, MuseScore's rows
+// alone (some 3 GB a run) filled the disk.
 struct Written {
     std::vector<std::unique_ptr<ConsoleProfile>> profiles;
     std::vector<std::unique_ptr<QTemporaryDir>> outputs;
 
-    // Removed at the end of the benchmark's run, then the disk let finish
-    // with them.
+    // Removed at the end of a row, then the disk let finish with them.
     void clear()
     {
         const bool wrote = !profiles.empty() || !outputs.empty();
@@ -738,6 +737,7 @@ void printRow(benchmark::State &state, const QString &bank, const char *package,
     if (row.failed) {
         std::printf("  import: %s\n", row.result.c_str());
         state.SkipWithError(("the import failed: " + row.result).c_str());
+        written().clear();
         return;
     }
     const double wall = median(row.wall), cpu = median(row.cpu);
@@ -772,6 +772,7 @@ void printRow(benchmark::State &state, const QString &bank, const char *package,
     printStages(traced, profile.files() - before);
     std::printf("  load after: %s\n", loadAverage().c_str());
     std::fflush(stdout);
+    written().clear();
 }
 
 std::string editorProgram()
@@ -841,6 +842,7 @@ void FixedCost(benchmark::State &state)
         state.counters["import_s"] = median(oneWall);
         state.counters["editor_s"] = median(editorWall);
         std::fflush(stdout);
+        written().clear();
     }
 }
 
@@ -898,31 +900,6 @@ QString manyZonesBank(int zones, bool distinct)
     return path;
 }
 
-// Half a second of a 16-bit mono 44.1 kHz WAV file.
-QByteArray toneWav()
-{
-    const auto le = [](QByteArray &out, std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out += char((value >> (8 * i)) & 0xFF);
-    };
-    constexpr std::uint32_t kFrames = 22050;
-    QByteArray out("RIFF");
-    le(out, 36 + 2 * kFrames, 4);
-    out += "WAVEfmt ";
-    le(out, 16, 4);
-    le(out, 1, 2);
-    le(out, 1, 2);
-    le(out, 44100, 4);
-    le(out, 2 * 44100, 4);
-    le(out, 2, 2);
-    le(out, 16, 2);
-    out += "data";
-    le(out, 2 * kFrames, 4);
-    for (std::uint32_t i = 0; i < kFrames; ++i)
-        le(out, std::uint16_t(std::lround(8000.0 * std::sin(2.0 * M_PI * 440.0 * double(i) / 44100.0))), 2);
-    return out;
-}
-
 // TimGM6mb as an item into a pack that holds a WAV, a voice and a kit,
 // beside the same into an empty pack, on one core: each run is the batch
 // `pack-open P`, `pack-import-item BANK`, `exit` on a fresh profile whose
@@ -940,7 +917,8 @@ void ItemImport(benchmark::State &state)
         if (!QFileInfo::exists(wave)) {
             QFile file(wave);
             file.open(QIODevice::WriteOnly);
-            file.write(toneWav());
+            const std::string bytes = ApplicationTest::makeWav(1, 44100, 16, 22050);
+            file.write(bytes.data(), qint64(bytes.size()));
         }
         const std::string load = loadAverage();
         std::vector<double> figures[2], cpu[2];
@@ -959,6 +937,7 @@ void ItemImport(benchmark::State &state)
                                                     "done:pack-import-item", Spread::OneCore);
                 if (!bare.ok || !import.ok) {
                     state.SkipWithError("the item import failed");
+                    written().clear();
                     return;
                 }
                 figures[which].push_back(import.wall() - bare.wall());
@@ -974,6 +953,7 @@ void ItemImport(benchmark::State &state)
         state.counters["full_s"] = full;
         state.counters["ratio"] = full / empty;
         std::fflush(stdout);
+        written().clear();
     }
 }
 
