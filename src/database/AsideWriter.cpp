@@ -371,14 +371,43 @@ template <typename Call> int uninterrupted(Call call)
     return result;
 }
 
+// What a sync asks between its steps: true to give the rest up.
+using GiveUp = std::function<bool()>;
+
+// A file this large is sent to the disk a piece at a time when the sync may
+// be given up, so that a stop waits for one piece, not for the whole file.
+constexpr off_t kSyncPiece = 8 << 20;
+
+// Writes the file's data out piece by piece, asking `giveUp` between the
+// pieces; false when it gave up. The final sync then finds little left to
+// write. A system that cannot write a range out leaves it all to that sync.
+bool writeOutInPieces(int fd, const GiveUp &giveUp)
+{
+    struct stat facts {};
+    if (!giveUp || ::fstat(fd, &facts) != 0 || facts.st_size <= kSyncPiece)
+        return true;
+    const unsigned flags = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    for (off_t at = 0; at < facts.st_size; at += kSyncPiece) {
+        if (giveUp())
+            return false;
+        if (uninterrupted([fd, at, flags] { return ::sync_file_range(fd, at, kSyncPiece, flags); }) != 0)
+            return true;
+    }
+    return true;
+}
+
 // Syncs one file's data (or one folder's names); false, noted, when the
-// system refused.
-bool syncOne(const std::string &path, bool folder)
+// system refused, and false, not noted, when `giveUp` answered true first.
+bool syncOne(const std::string &path, bool folder, const GiveUp &giveUp = nullptr)
 {
     const int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
     if (fd < 0) {
         WriteFailure::note(errno);
         ASIDE_LOG(critical)("could not open %s to sync it: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (!folder && !writeOutInPieces(fd, giveUp)) {
+        ::close(fd);
         return false;
     }
     const int result = uninterrupted([fd, folder] { return folder ? ::fsync(fd) : ::fdatasync(fd); });
@@ -405,39 +434,50 @@ constexpr std::size_t kSyncsAtOnce = 16;
 
 // Syncs every file of `files` (their data), up to kSyncsAtOnce at once;
 // false when any sync failed, each failure noted and logged for its file
-// as a sync one after another notes it.
-bool syncFiles(const std::vector<const std::string *> &files)
+// as a sync one after another notes it (on at most `mostThreads` threads,
+// this one among them). `stop` (asked on this thread alone,
+// between its files and pieces; the other threads see its answer) gives
+// the files not yet begun up: false then too.
+bool syncFiles(const std::vector<const std::string *> &files, const std::function<bool()> &stop,
+               std::size_t mostThreads)
 {
-    const std::size_t threads = std::min(kSyncsAtOnce, files.size());
+    std::atomic<bool> givenUp{false};
+    const GiveUp here = [&] {
+        if (!givenUp.load() && stop && stop())
+            givenUp = true;
+        return givenUp.load();
+    };
+    const GiveUp beside = [&] { return givenUp.load(); };
+    const std::size_t threads = std::min(mostThreads, files.size());
     if (threads <= 1) {
         bool synced = true;
         for (const std::string *file : files)
-            synced = syncOne(*file, false) && synced;
-        return synced;
+            synced = !here() && syncOne(*file, false, stop ? here : nullptr) && synced;
+        return synced && !givenUp.load();
     }
     std::atomic<std::size_t> next{0};
     std::atomic<bool> synced{true};
     // What the syncs note is the operation's that asked for them.
     WriteFailure::Watch *const watch = WriteFailure::current();
-    const auto work = [&] {
+    const auto work = [&](const GiveUp &giveUp) {
         const WriteFailure::Working working(watch);
-        for (std::size_t at; (at = next.fetch_add(1)) < files.size();)
-            if (!syncOne(*files[at], false))
+        for (std::size_t at; !giveUp() && (at = next.fetch_add(1)) < files.size();)
+            if (!syncOne(*files[at], false, stop ? giveUp : nullptr))
                 synced = false;
     };
     std::vector<std::thread> pool;
     pool.reserve(threads - 1);
     try {
         for (std::size_t i = 1; i < threads; ++i)
-            pool.emplace_back(work);
+            pool.emplace_back(work, beside);
     } catch (...) {
         // No more threads to be had: the threads there are (this one at
         // least) take every file.
     }
-    work();
+    work(here);
     for (std::thread &thread : pool)
         thread.join();
-    return synced.load();
+    return synced.load() && !givenUp.load();
 }
 
 } // namespace
@@ -446,7 +486,8 @@ namespace {
 void batchSynced();
 } // namespace
 
-bool syncBatch(const std::string &folder, const std::unordered_set<std::string> &files)
+bool syncBatch(const std::string &folder, const std::unordered_set<std::string> &files,
+               const std::function<bool()> &stop, bool callingThreadOnly)
 {
     ++g_batchSyncs;
     batchSynced();
@@ -462,9 +503,12 @@ bool syncBatch(const std::string &folder, const std::unordered_set<std::string> 
         if (slash != std::string::npos && slash > 0 && file.compare(0, slash, folder) != 0)
             folders.insert(file.substr(0, slash));
     }
-    bool synced = syncFiles(each);
-    for (const std::string &each : folders)
+    bool synced = syncFiles(each, stop, callingThreadOnly ? 1 : kSyncsAtOnce);
+    for (const std::string &each : folders) {
+        if (stop && stop())
+            return false;
         synced = syncOne(each, true) && synced;
+    }
     return synced;
 }
 

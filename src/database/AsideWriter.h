@@ -91,8 +91,13 @@ bool sameContent(const std::string &a, const std::string &b);
 
 // Makes a batch's files durable (their data) and then the folders that
 // hold their names, `folder` among them; nothing else of the file system is
-// synced. False when any sync failed.
-bool syncBatch(const std::string &folder, const std::unordered_set<std::string> &files);
+// synced. False when any sync failed. `stop`, when given, is asked on the
+// calling thread between files (and between the pieces of a large one, which
+// is then made durable piece by piece): answering true gives the rest up,
+// and this answers false with nothing noted (the caller undoes the batch).
+// With `callingThreadOnly` no thread is started for it.
+bool syncBatch(const std::string &folder, const std::unordered_set<std::string> &files,
+               const std::function<bool()> &stop = nullptr, bool callingThreadOnly = false);
 
 // Lets go of every written file still waiting for its write-out beside the
 // work, and waits for one under way to end: a file removed since it was

@@ -23,6 +23,7 @@
 
 #include "foundation/store/Interfaces.h"
 
+#include <functional>
 #include <memory>
 
 namespace Database {
@@ -62,6 +63,21 @@ public:
     // outermost (false when its commit failed, and then it was undone);
     // without, undoes the whole batch once the outermost ends.
     virtual bool endCommitBatch(bool keep) = 0;
+    // As endCommitBatch(true), except that `stop` is asked (on the calling
+    // thread) while the batch's files are made durable and last just before
+    // the write that makes them part of the pack: when it answers true the
+    // batch is undone as a failed write undoes it, and this answers false.
+    // With `callingThreadOnly` the files are made durable on the calling
+    // thread alone.
+    virtual bool endCommitBatchUnless(const std::function<bool()> &stop, bool callingThreadOnly)
+    {
+        (void)callingThreadOnly;
+        if (stop && stop()) {
+            endCommitBatch(false);
+            return false;
+        }
+        return endCommitBatch(true);
+    }
 };
 
 // A commit batch on a pack for the life of the object; one never committed is
@@ -79,15 +95,19 @@ public:
     CommitBatch(const CommitBatch &) = delete;
     CommitBatch &operator=(const CommitBatch &) = delete;
 
-    // True when the pack now holds everything the batch wrote.
-    bool commit()
+    // True when the pack now holds everything the batch wrote. While
+    // `stop` is given, a stop asked before the write that makes the batch
+    // part of the pack undoes it instead (a cancel honoured until then);
+    // `callingThreadOnly` starts no thread for it.
+    bool commit(const std::function<bool()> &stop = nullptr, bool callingThreadOnly = false)
     {
         if (!target_)
-            return !done_;
+            return !done_ && !(stop && stop());
         ICommitBatchable *target = target_;
         target_ = nullptr;
         done_ = true;
-        return target->endCommitBatch(true);
+        return stop || callingThreadOnly ? target->endCommitBatchUnless(stop, callingThreadOnly)
+                                         : target->endCommitBatch(true);
     }
     // Undoes the batch; nothing once it was committed.
     void abort()

@@ -19,6 +19,7 @@
 #include "RestorePoint.h"
 #include "foundation/store/Interfaces.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -104,7 +105,9 @@ public:
     // A commit batch (see CommitBatch): begun and ended in pairs; the
     // outermost end commits or undoes it.
     void beginStaging();
-    bool endStaging(bool keep);
+    // `stop`, when given, is asked while the outermost batch is made
+    // durable: answering true undoes it (see ICommitBatchable).
+    bool endStaging(bool keep, const std::function<bool()> &stop = nullptr, bool callingThreadOnly = false);
     bool isStaging() const { return static_cast<bool>(staging_); }
     // Puts a complete temporary file under a content file's name. In a commit
     // batch a new name (or one the batch made) is taken without a sync;
@@ -145,7 +148,7 @@ private:
         std::unordered_set<std::string> placed;
         std::vector<std::string> obsolete;
     };
-    bool commitStaged(Staging &staging);
+    bool commitStaged(Staging &staging, const std::function<bool()> &stop, bool callingThreadOnly);
     void undoStaged(Staging &staging);
     void dropUnlisted();
 
@@ -246,6 +249,7 @@ public:
     // the pack's unfinished mark away.
     void beginCommitBatch() override { proxy_.beginStaging(); }
     bool endCommitBatch(bool keep) override;
+    bool endCommitBatchUnless(const std::function<bool()> &stop, bool callingThreadOnly) override;
 
     LocalProxy<StorageT> &proxy() const { return proxy_; }
 
@@ -257,6 +261,8 @@ public:
     bool namedByContent(const Tag &tag) const override;
 
 private:
+    bool endBatch(bool keep, const std::function<bool()> &stop, bool callingThreadOnly);
+
     mutable LocalProxy<StorageT> proxy_;
     KeyType key_;
 };

@@ -94,10 +94,10 @@ void LocalProxy<StorageT>::beginStaging()
 }
 
 template <typename StorageT>
-bool LocalProxy<StorageT>::endStaging(bool keep)
+bool LocalProxy<StorageT>::endStaging(bool keep, const std::function<bool()> &stop, bool callingThreadOnly)
 {
     if (!staging_)
-        return keep && index_ && !index_->failed();
+        return keep && index_ && !index_->failed() && !(stop && stop());
     if (!keep)
         staging_->undo = true;
     if (--staging_->depth > 0)
@@ -107,16 +107,22 @@ bool LocalProxy<StorageT>::endStaging(bool keep)
         undoStaged(*staging);
         return false;
     }
-    return commitStaged(*staging);
+    return commitStaged(*staging, stop, callingThreadOnly);
 }
 
 template <typename StorageT>
-bool LocalProxy<StorageT>::commitStaged(Staging &staging)
+bool LocalProxy<StorageT>::commitStaged(Staging &staging, const std::function<bool()> &stop,
+                                        bool callingThreadOnly)
 {
     using FileSystem = typename StorageT::FileSystem;
     // Every new file on disk before the index names it; then the index in
-    // one write, which syncs the folder again for its own name.
-    if (!staging.placed.empty() && !Detail::syncBatch(folder_, staging.placed)) {
+    // one write, which syncs the folder again for its own name. A stop
+    // asked until that write undoes the batch, as a failed sync does.
+    if (!staging.placed.empty() && !Detail::syncBatch(folder_, staging.placed, stop, callingThreadOnly)) {
+        undoStaged(staging);
+        return false;
+    }
+    if (stop && stop()) {
         undoStaged(staging);
         return false;
     }
@@ -654,8 +660,20 @@ LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
 template <typename StorageT>
 bool LocalPack<StorageT>::endCommitBatch(bool keep)
 {
+    return endBatch(keep, nullptr, false);
+}
+
+template <typename StorageT>
+bool LocalPack<StorageT>::endCommitBatchUnless(const std::function<bool()> &stop, bool callingThreadOnly)
+{
+    return endBatch(true, stop, callingThreadOnly);
+}
+
+template <typename StorageT>
+bool LocalPack<StorageT>::endBatch(bool keep, const std::function<bool()> &stop, bool callingThreadOnly)
+{
     using FileSystem = typename StorageT::FileSystem;
-    const bool kept = proxy_.endStaging(keep);
+    const bool kept = proxy_.endStaging(keep, stop, callingThreadOnly);
     // An undone batch's files are gone; the write-out lets go of them, so
     // that they free their room at once (on a full disk the undo's own
     // writes need it).

@@ -20,6 +20,10 @@
 #include <QtDebug>
 
 #include <cerrno>
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace Application {
 namespace UVxConverter {
@@ -36,6 +40,27 @@ constexpr int kImportOk = 0;
 constexpr int kImportNoUserWave = 5;
 constexpr int kImportMissingDataFile = 6;
 constexpr int kImportError = 10;
+
+// The converter ends with the program that started it, however that ends
+// (a kill included): the kernel kills it when the thread that started it is
+// gone, so that no converter writes on in a temporary folder that the next
+// start takes for a leftover. One whose starter went before the tie was made
+// ends at once.
+class TiedProcess : public QProcess {
+public:
+    TiedProcess() : m_starter(::getpid()) {}
+
+protected:
+    void setupChildProcess() override
+    {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != m_starter)
+            ::_exit(127);
+    }
+
+private:
+    const pid_t m_starter;
+};
 
 // The word with which the program's marker of the preset voices is called.
 const char *const kModelWord = "Corvik5";
@@ -218,7 +243,7 @@ int callVorcast(const QStringList &arguments, const IProgressSender *progress)
     if (progress && progress->isCancel())
         return kNotRun;
 
-    QProcess process;
+    TiedProcess process;
     QEventLoop loop;
     QTimer deadline;
     QTimer killer;

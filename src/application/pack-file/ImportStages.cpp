@@ -1,6 +1,7 @@
 #include "ImportStages.h"
 
 #include "database/AsideWriter.h"
+#include "foundation/core/Progress.h"
 
 #include <QtGlobal>
 
@@ -18,12 +19,29 @@ long long microseconds(clockid_t clock)
     return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
+void markStageAt(const char *name, long long wall, const QString &detail = QString())
+{
+    qInfo("import stage %s: wall %lld us, cpu %lld us%s%s", name, wall, microseconds(CLOCK_PROCESS_CPUTIME_ID),
+          detail.isEmpty() ? "" : ", ", qUtf8Printable(detail));
+}
+
 } // namespace
 
 void markStage(const char *name, const QString &detail)
 {
-    qInfo("import stage %s: wall %lld us, cpu %lld us%s%s", name, microseconds(CLOCK_MONOTONIC),
-          microseconds(CLOCK_PROCESS_CPUTIME_ID), detail.isEmpty() ? "" : ", ", qUtf8Printable(detail));
+    markStageAt(name, microseconds(CLOCK_MONOTONIC), detail);
+}
+
+bool LastLook::operator()() const
+{
+    m_at = microseconds(CLOCK_MONOTONIC);
+    return m_progress.isCancel();
+}
+
+void LastLook::mark() const
+{
+    if (m_at != 0)
+        markStageAt("last look", m_at);
 }
 
 void markStoring()

@@ -8,6 +8,9 @@
 #include <QString>
 
 namespace Application {
+
+class IProgressSender;
+
 namespace PackFile {
 
 void markStage(const char *name, const QString &detail = QString());
@@ -15,6 +18,21 @@ void markStage(const char *name, const QString &detail = QString());
 // commit batches synced, the write-outs and flushes beside the work, the
 // voices that went on from heads written early.
 void markStoring();
+
+// What an import's commit asks whether to stop (Database::CommitBatch::
+// commit): the progress's cancel, the time of each look kept. mark() logs
+// the last look as the stage "last look", the moment from which a cancel no
+// longer stops the import (a later look of the same import may follow).
+class LastLook {
+public:
+    explicit LastLook(const IProgressSender &progress) : m_progress(progress) {}
+    bool operator()() const;
+    void mark() const;
+
+private:
+    const IProgressSender &m_progress;
+    mutable long long m_at = 0;
+};
 
 } // namespace PackFile
 } // namespace Application

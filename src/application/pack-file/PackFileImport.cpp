@@ -2585,12 +2585,16 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
             return failure(1, "");
         }
         const ReleasedBeside released(in, m_threads == Threads::CallingOnly);
-        if (!batch.commit()) {
+        // A cancel is honoured until the index that makes the items part
+        // of the pack is written: while the batch is made durable too.
+        const LastLook look(progress);
+        if (!batch.commit([&look] { return look(); }, m_threads == Threads::CallingOnly)) {
             dropAll();
             m_counts = Counts();
             failedWrite(watch);
             return failure(1, "the import could not be committed");
         }
+        look.mark();
         m_pack = pack;
         m_errors = importer->errors();
         m_reasons = importer->reasons();
@@ -2652,12 +2656,14 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
             return failure(1, "");
         }
         const ReleasedBeside released(in, m_threads == Threads::CallingOnly);
-        if (!batch.commit()) {
+        const LastLook look(progress);
+        if (!batch.commit([&look] { return look(); }, m_threads == Threads::CallingOnly)) {
             dropAll();
             m_counts = Counts();
             failedWrite(watch);
             return failure(1, "the import could not be committed");
         }
+        look.mark();
     } catch (...) {
         dropAll();
         throw;

@@ -33,12 +33,47 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <streambuf>
 
 namespace Application {
 
 namespace {
 
 using ContentNamer = Namer::Uniq<Instrument::ModelSpec::ContentFileName>;
+
+// Passes the bytes written into it on to `target` until the progress asks
+// the operation to stop: from then on it takes none, and the stream that
+// writes into it fails. The cancel is looked at with every block written,
+// so a copy of any size stops within one.
+class StopsAtCancel : public std::streambuf {
+public:
+    StopsAtCancel(std::streambuf &target, const IProgressSender &progress) : m_target(target), m_progress(progress) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        return stopped() ? traits_type::eof() : m_target.sputc(traits_type::to_char_type(c));
+    }
+    std::streamsize xsputn(const char *data, std::streamsize count) override
+    {
+        return stopped() ? 0 : m_target.sputn(data, count);
+    }
+    int sync() override { return m_target.pubsync(); }
+
+private:
+    bool stopped()
+    {
+        if (!m_stopped && m_progress.isCancel())
+            m_stopped = true;
+        return m_stopped;
+    }
+
+    std::streambuf &m_target;
+    const IProgressSender &m_progress;
+    bool m_stopped = false;
+};
 
 std::string toLocal8Bit(const QString &text)
 {
@@ -552,15 +587,28 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
         }
     }
 
-    const Database::Manipulator::WriterFunction write = [&content](std::ostream &out) -> std::ostream & {
-        return content(out);
+    // The copy stops at a cancel, and the item joins the pack in a commit
+    // batch, which a cancel asked until the pack's index names the item
+    // undoes as a failed write does.
+    const Database::Manipulator::WriterFunction write = [&content, &progress](std::ostream &out) -> std::ostream & {
+        StopsAtCancel stopping(*out.rdbuf(), progress);
+        std::ostream through(&stopping);
+        content(through);
+        if (!through.flush())
+            out.setstate(std::ios::badbit);
+        return out;
     };
-    if (!Database::Manipulator::import(*m_source, write, tag, pack)) {
+    Database::CommitBatch batch(m_source->query(pack));
+    const PackFile::LastLook look(progress);
+    if (!Database::Manipulator::import(*m_source, write, tag, pack) || !batch.commit([&look] { return look(); })) {
         // The item never reached the store: the pack stays as it stood.
+        batch.abort();
+        m_source->discard(pack);
         m_source->withdraw(pack);
         fail();
         return *this;
     }
+    look.mark();
     m_source->commit();
     if (warnings && tag.title != ownTitle)
         *warnings << renamedInPack({{fromLocal8Bit(ownTitle), fromLocal8Bit(tag.title),

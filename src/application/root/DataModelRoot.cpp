@@ -493,6 +493,15 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     importer.errors(messages);
     for (const QString &message : messages)
         PackFile::Importer::toLog(message);
+    // The bank is the write that lists the new pack: a cancel asked until
+    // then takes the pack back whole, as a failed write does.
+    if (pack && written) {
+        const PackFile::LastLook look(progress);
+        if (look())
+            written = false;
+        else
+            look.mark();
+    }
     if (pack && written) {
         m_bankMap.setLsb(pack->key(), lsb);
         // A pack without its bank is listed nowhere.
