@@ -213,6 +213,8 @@ const Dispatcher &Dispatcher::operator()(const char *line) const
     const bool outerChanged = m_output.takeChange(&outer);
     const std::uint64_t before = m_finals;
     const Commands::Argument argument{&parser, &m_facade, &m_output};
+    // From here a Ctrl-C cancels this command (the outermost line's).
+    const CommandUnderWay underWay;
     try {
         invoker->handler(*this, argument);
         std::string change;
@@ -263,11 +265,18 @@ const Dispatcher &Dispatcher::operator()(const char *line) const
         m_output.setChange(outer);
     // SIGTERM or SIGHUP cancelled the command, which has said so: the
     // program ends here.
-    if (const int signal = Interruption::endingSignal()) {
-        setStatus(128 + signal);
-        stop();
-    }
+    endIfSignalled();
     return *this;
+}
+
+bool Dispatcher::endIfSignalled() const
+{
+    const int signal = Interruption::endingSignal();
+    if (signal == 0)
+        return false;
+    setStatus(128 + signal);
+    stop();
+    return true;
 }
 
 const Dispatcher &Dispatcher::operator()(const std::string &line) const
@@ -289,10 +298,17 @@ const Dispatcher &Dispatcher::operator()(std::istream &input) const
     return *this;
 }
 
-void Dispatcher::run(std::istream &input, std::vector<std::uint64_t> *failedLines) const
+bool Dispatcher::run(std::istream &input, std::vector<std::uint64_t> *failedLines) const
 {
     std::string line;
-    for (std::uint64_t number = 1; std::getline(input, line); ++number) {
+    for (std::uint64_t number = 1;; ++number) {
+        // SIGTERM or SIGHUP between two lines: the next one never starts;
+        // nor does it when the lines are a command's own (the batch
+        // command's file) and Ctrl-C cancelled that command.
+        if (endIfSignalled() || Interruption::commandCancelled())
+            return true;
+        if (!std::getline(input, line))
+            break;
         if (line.empty())
             continue;
         const std::uint64_t before = m_failures;
@@ -302,6 +318,7 @@ void Dispatcher::run(std::istream &input, std::vector<std::uint64_t> *failedLine
         if (m_stopped)
             break;
     }
+    return false;
 }
 
 const Dispatcher &Dispatcher::operator()(std::istream &input, const std::string &path) const
@@ -310,7 +327,7 @@ const Dispatcher &Dispatcher::operator()(std::istream &input, const std::string 
     return *this;
 }
 
-void Dispatcher::runFile(std::istream &input, const std::string &path, std::vector<std::uint64_t> *failedLines) const
+bool Dispatcher::runFile(std::istream &input, const std::string &path, std::vector<std::uint64_t> *failedLines) const
 {
     // A batch file already running (the same file on the stack of running
     // files) is refused: a file that names itself, or files that name each
@@ -336,7 +353,7 @@ void Dispatcher::runFile(std::istream &input, const std::string &path, std::vect
         std::vector<std::string> &running;
         ~Leave() { running.pop_back(); }
     } leave{m_running};
-    run(input, failedLines);
+    return run(input, failedLines);
 }
 
 const Dispatcher &Dispatcher::batch(const Parser &parser) const
@@ -345,6 +362,9 @@ const Dispatcher &Dispatcher::batch(const Parser &parser) const
     for (unsigned long i = 0; i < parser.argc(); ++i) {
         if (m_stopped)
             break;
+        // A signal before the files' end: the batch does not run whole.
+        if (endIfSignalled() || Interruption::commandCancelled())
+            throw Commands::Failure("cancelled");
         const char *path = parser.argv(i);
         // Only a regular file ends: a device such as /dev/zero or a pipe
         // would give one endless line.
@@ -359,11 +379,16 @@ const Dispatcher &Dispatcher::batch(const Parser &parser) const
             continue;
         }
         std::vector<std::uint64_t> failedLines;
+        bool cancelled = false;
         try {
-            runFile(file, path, &failedLines);
+            cancelled = runFile(file, path, &failedLines);
         } catch (const Commands::Failure &e) {
             refused += (refused.empty() ? "" : "; ") + std::string(e.what());
         }
+        // A signal stopped the lines before their end: the batch did not
+        // run whole.
+        if (cancelled)
+            throw Commands::Failure("cancelled");
         if (!failedLines.empty())
             refused += (refused.empty() ? "" : "; ") + std::string(path) + ": " + failedLinesText(failedLines);
     }

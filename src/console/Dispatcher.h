@@ -79,14 +79,19 @@ public:
     bool isStopped() const { return m_stopped; }
     void setStatus(int status) const { m_status = status; }
     void stop() const { m_stopped = true; }
+    // When SIGTERM or SIGHUP came (console/Interruption.h): stops the
+    // dispatcher with status 128 + the signal and answers true. Asked after
+    // every line and before the next one is read.
+    bool endIfSignalled() const;
 
     static constexpr std::size_t kMaxBatchDepth = 32;
 
 private:
     // The stream's lines as operator()(std::istream&); the numbers (from 1)
     // of those that failed are added to `failedLines` when it is not null.
-    void run(std::istream &input, std::vector<std::uint64_t> *failedLines) const;
-    void runFile(std::istream &input, const std::string &path, std::vector<std::uint64_t> *failedLines) const;
+    // True when a signal stopped them before their end.
+    bool run(std::istream &input, std::vector<std::uint64_t> *failedLines) const;
+    bool runFile(std::istream &input, const std::string &path, std::vector<std::uint64_t> *failedLines) const;
 
     std::string m_name;
     Application::Facade &m_facade;

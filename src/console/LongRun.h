@@ -1,9 +1,9 @@
 #pragma once
 // A long command (an import or an export) as the console runs it: its
-// progress messages go to standard error at most once a second, and Ctrl-C
-// asks it to stop through the command's own progress, which the command
-// looks at as it goes. While a LongRun lives, SIGINT only raises a flag; the
-// program's own handling comes back when it ends. The prompt loop may also
+// progress messages go to standard error at most once a second, and Ctrl-C,
+// SIGTERM or SIGHUP (console/Interruption.h) asks it to stop through the
+// command's own progress, which the command looks at as it goes, up to the
+// write that makes its work part of the library. The prompt loop may also
 // have the end of its input cancel a running command.
 
 #include "application/command/ICommandFacade.h"

@@ -1,6 +1,7 @@
 #include "Interactive.h"
 
 #include "console/Dispatcher.h"
+#include "console/Interruption.h"
 #include "console/LongRun.h"
 
 #include <QCoreApplication>
@@ -8,8 +9,10 @@
 #include <QSocketNotifier>
 #include <QString>
 
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <istream>
 #include <ostream>
 
@@ -73,12 +76,18 @@ void awaitStandardInput()
     if (::poll(&watched, 1, 0) == 1)
         return;
     // Readable, at its end or broken: each ends the wait, and the reading
-    // that follows tells which.
+    // that follows tells which. A signal ends it too (one since the prompt
+    // was shown, see exec): the loop then sees what came.
     QEventLoop loop;
     QSocketNotifier readable(STDIN_FILENO, QSocketNotifier::Read);
     QSocketNotifier broken(STDIN_FILENO, QSocketNotifier::Exception);
     QObject::connect(&readable, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
     QObject::connect(&broken, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    std::unique_ptr<QSocketNotifier> signalled;
+    if (CLI::Signals::wakeDescriptor() >= 0) {
+        signalled = std::make_unique<QSocketNotifier>(CLI::Signals::wakeDescriptor(), QSocketNotifier::Read);
+        QObject::connect(signalled.get(), &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    }
     loop.exec();
 }
 
@@ -88,14 +97,28 @@ int exec(std::istream &in, std::ostream &out, const CLI::Dispatcher &dispatcher,
     const CLI::InputEndCancels cancels(std::move(inputEnded));
     std::string line;
     for (;;) {
+        // What came while the last command ran was its own: the prompt
+        // counts from here.
+        CLI::Signals::clearWake();
+        const std::uint64_t interrupts = CLI::Signals::interrupts();
         if (!prompt(out))
             break;
         if (awaitInput) {
             out.flush();
             awaitInput();
         }
+        // SIGTERM or SIGHUP at the prompt ends the program; Ctrl-C gives a
+        // fresh prompt on a line of its own.
+        if (dispatcher.endIfSignalled())
+            break;
+        if (CLI::Signals::interrupts() != interrupts) {
+            out << std::endl;
+            continue;
+        }
         if (!std::getline(in, line))
             break;
+        // The line is a command under way from its echo on.
+        const CLI::CommandUnderWay underWay;
         out << line << std::endl;
         dispatcher(line);
         if (dispatcher.isStopped())

@@ -3,6 +3,7 @@
 #include "foundation/core/Leftovers.h"
 #include "foundation/core/LogElapsed.h"
 #include "foundation/core/SingleExistence.h"
+#include "console/Interruption.h"
 #include "console/Parser.h"
 #include "Arguments.h"
 #include "Option.h"
@@ -56,6 +57,10 @@ public:
 
 int runModes(int argc, char **argv, const Process &process)
 {
+    // The console holds its signals from the first moment: a SIGTERM during
+    // the start-up's sweep ends the run as one during a command does.
+    if (Spec::Option::isCui(CLI::Parser::toStringList(argc, argv)))
+        CLI::Signals::hold();
     const QString started = QDateTime::currentDateTime().toString(Qt::ISODate);
     arc_LogElapsed elapsed(arc_LogElapsed::format("execution_time", started),
                                  ArcDetail::CheckPoint{"main.cpp", 245, ""});
@@ -92,7 +97,12 @@ int runModes(int argc, char **argv, const Process &process)
 int run(int argc, char **argv, const Process &process)
 {
     try {
-        return runModes(argc, argv, process);
+        const int status = runModes(argc, argv, process);
+        // A SIGTERM or SIGHUP the console's handlers held while the run
+        // ended (after "exit", say) still tells the caller the signal.
+        if (CLI::Signals::isHeld() && CLI::Signals::ending() != 0)
+            return 128 + CLI::Signals::ending();
+        return status;
     } catch (const std::exception &e) {
         QMessageLogger("main.cpp", 259, "int main(int, char **)").critical("%s", e.what());
     } catch (...) {

@@ -14,6 +14,8 @@ namespace Main {
 
 int main_cui(int &argc, char **argv)
 {
+    // The console's signal handlers hold from here to the process's end.
+    CLI::Signals::hold();
     QCoreApplication application(argc, argv);
     const Arguments arguments(application);
     arguments.apply(application);
@@ -35,8 +37,9 @@ int main_cui(int &argc, char **argv)
                                               : Interactive::exec(std::cin, std::cout, dispatcher,
                                                                   &Interactive::standardInputEnded,
                                                                   &Interactive::awaitStandardInput);
-    // SIGTERM or SIGHUP ended the program as a cancel ends a command.
-    if (const int signal = CLI::Interruption::endingSignal())
+    // SIGTERM or SIGHUP ended the program as a cancel ends a command (the
+    // process entry tells one that comes later still, see Main::run).
+    if (const int signal = CLI::Signals::ending())
         return 128 + signal;
     return batchFailed ? 1 : status;
 }
