@@ -45,8 +45,10 @@ bool BlockLocation::keyPressEvent(QObject* watched, QKeyEvent* event)
 
     if (!isArrow(key)) {
         if (m_singleSelection) return false;
+        // The grid takes its keys where it has the keyboard focus, or
+        // under the pointer.
         if (key == Qt::Key_Escape) {
-            if (isGridAreaFromGlobal(cursorPosition)) {
+            if (hasFocus() || isGridAreaFromGlobal(cursorPosition)) {
                 clearSelectedBlock();
                 resetDragState();
                 setHoverBlock(nullptr);
@@ -57,7 +59,7 @@ bool BlockLocation::keyPressEvent(QObject* watched, QKeyEvent* event)
             return true;
         }
         if (key == Qt::Key_A && modifiers == Qt::ControlModifier) {
-            if (isGridAreaConsideringMarginFromGlobal(cursorPosition)) setSelecedAllBlock();
+            if (hasFocus() || isGridAreaConsideringMarginFromGlobal(cursorPosition)) setSelecedAllBlock();
             return true;
         }
         return false;

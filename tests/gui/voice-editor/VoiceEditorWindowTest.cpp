@@ -762,7 +762,9 @@ OnDisk onDisk(const QString &path)
 }
 
 // What sox says of the file: its sample count per channel (`sox --i -s`),
-// the samples it read and their largest magnitude (`sox f -n stat`).
+// the samples it read and their largest magnitude (`sox f -n stat`: the
+// larger of its maximum and minimum amplitudes taken whatever their sign,
+// as the file's peak is taken, so that a peak of either sign reads alike).
 struct SoxSays {
     qint64 frames = -1;
     qint64 samplesRead = -1;
@@ -784,10 +786,12 @@ SoxSays soxOn(const QString &path)
     const QRegularExpressionMatch read = QRegularExpression(QStringLiteral("Samples read:\\s+(\\d+)")).match(text);
     if (read.hasMatch())
         says.samplesRead = read.captured(1).toLongLong();
-    const QRegularExpressionMatch peak =
-        QRegularExpression(QStringLiteral("Maximum amplitude:\\s+([-0-9.e]+)")).match(text);
-    if (peak.hasMatch())
-        says.maximum = peak.captured(1).toDouble();
+    for (const char *which : {"Maximum", "Minimum"}) {
+        const QRegularExpressionMatch amplitude =
+            QRegularExpression(QStringLiteral("%1 amplitude:\\s+([-+0-9.e]+)").arg(QLatin1String(which))).match(text);
+        if (amplitude.hasMatch())
+            says.maximum = std::max(says.maximum, std::fabs(amplitude.captured(1).toDouble()));
+    }
     return says;
 }
 

@@ -437,12 +437,6 @@ void WaveSelection::on_editButton_pressed()
     }
 }
 
-bool WaveSelection::isMouseOverList() const
-{
-    const QWidget *list = m_ui.wavesList;
-    return list->isVisible() && list->rect().contains(list->mapFromGlobal(QCursor::pos()));
-}
-
 void WaveSelection::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() != Qt::Key_Delete) {
@@ -451,9 +445,9 @@ void WaveSelection::keyPressEvent(QKeyEvent *e)
         return;
     }
     qDebug() << "keyPressEvent: Qt::Key_Delete";
-    // The list takes the key when the mouse is over it, or when it has the
-    // keyboard focus.
-    if (e->modifiers() == Qt::NoModifier && (isMouseOverList() || m_ui.wavesList->hasFocus())) {
+    // The list takes the key when it has the keyboard focus, or when the
+    // pointer is over it and nothing else has the keyboard.
+    if (e->modifiers() == Qt::NoModifier && ScreenParts::keyTarget(keyLists()) != nullptr) {
         onDeleteUserWaveTriggered();
         e->accept();
         return;

@@ -74,6 +74,9 @@ public:
     void setPushButtonStyle(QDialogButtonBox &box);
     void setPushButtonSize(const QFontMetrics &metrics, QPushButton &button);
     void deleteWaveOnWavesList(QKeyEvent *e);
+    // The list the dialog's keys act on, with the menu whose keys it takes.
+    QList<QWidget *> keyLists() const { return {m_ui.wavesList}; }
+    QList<MenuButton *> keyMenus() const { return {m_ui.editButton}; }
 
 public slots:
     void accept() override;
@@ -106,7 +109,6 @@ private:
     void runCommand(Application::ICommandFacadeBase &command, const QString &label, int delay,
                     const std::function<void()> &run);
     void setSelectionModeOfAction();
-    bool isMouseOverList() const;
 
     QString m_targetID;
     ActionType m_actionType;

@@ -1,6 +1,8 @@
 #include "MenuSetter.h"
 
 #include <QAction>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QVariant>
 #include <QLoggingCategory>
 
@@ -33,9 +35,32 @@ MenuButton::MenuButton(QWidget *parent) : QPushButton(parent), m_menu(this)
 
 void MenuButton::addMenuActions(QList<QAction *> &actions) { m_menu.addActions(actions); }
 
+void MenuButton::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedByMouse = true;
+    QPushButton::mousePressEvent(event);
+}
+
+void MenuButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A press released off the button opens nothing: the next opening
+    // may come from a key.
+    QPushButton::mouseReleaseEvent(event);
+    m_pressedByMouse = false;
+}
+
 void MenuButton::openMenu()
 {
     emit menuOpened();
+    if (!m_pressedByMouse)
+        QTimer::singleShot(0, &m_menu, [this] {
+            for (QAction *action : m_menu.actions())
+                if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
+                    m_menu.setActiveAction(action);
+                    return;
+                }
+        });
+    m_pressedByMouse = false;
     m_menu.exec(mapToGlobal(QPoint(0, height())));
 }
 
@@ -67,6 +92,12 @@ void showKeys(MenuButton &button, int index, const QKeySequence &keys)
     if (index < 0 || index >= actions.size())
         return;
     actions[index]->setProperty(kShownKeys, QVariant::fromValue(keys));
+}
+
+QKeySequence shownKeys(const QAction &action)
+{
+    const QVariant keys = action.property(kShownKeys);
+    return keys.isValid() ? keys.value<QKeySequence>() : QKeySequence();
 }
 
 bool checkCount(const QList<MenuAction> &actions, int count, const char *enumerationName)

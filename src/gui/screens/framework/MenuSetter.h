@@ -25,11 +25,18 @@ signals:
     void menuOpened();
 
 public slots:
-    // Announces the opening, then runs the menu under the button.
+    // Announces the opening, then runs the menu under the button; opened
+    // by a key (not by the mouse), its first entry that can be chosen is
+    // highlighted, so that Return chooses it and the arrows move on from it.
     void openMenu();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QMenu m_menu;
+    bool m_pressedByMouse = false;
 };
 
 class AccordionMenuButton : public QPushButton {
@@ -61,5 +68,7 @@ bool checkCount(const QList<MenuAction> &actions, int count, const char *enumera
 // do the same on the screen. The screen's own key handling runs them there;
 // the entry answers them only while its menu is open.
 void showKeys(MenuButton &button, int index, const QKeySequence &keys);
+// The keys shown beside an entry; empty when it shows none.
+QKeySequence shownKeys(const QAction &action);
 
 } // namespace MenuSetter

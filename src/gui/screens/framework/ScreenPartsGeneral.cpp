@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -210,6 +212,31 @@ bool isChildInPlace(const QPoint &point, const QWidget &widget, const QWidget &c
     const QPoint global = widget.mapToGlobal(point);
     const QRect area(child.mapToGlobal(QPoint(0, 0)), child.size());
     return area.contains(global);
+}
+
+QWidget *holdingFocus(const QList<QWidget *> &widgets)
+{
+    if (QWidget *focus = QApplication::focusWidget())
+        for (QWidget *widget : widgets)
+            if (widget && (widget == focus || widget->isAncestorOf(focus)))
+                return widget;
+    return nullptr;
+}
+
+QWidget *underPointer(const QList<QWidget *> &widgets)
+{
+    const QPoint pointer = QCursor::pos();
+    for (QWidget *widget : widgets)
+        if (widget && (widget->underMouse() ||
+                       (widget->isVisible() && QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()).contains(pointer))))
+            return widget;
+    return nullptr;
+}
+
+QWidget *keyTarget(const QList<QWidget *> &lists)
+{
+    QWidget *focused = holdingFocus(lists);
+    return focused ? focused : underPointer(lists);
 }
 
 } // namespace ScreenParts

@@ -71,5 +71,15 @@ void setWindowFlags(QWidget *widget, Qt::WindowFlags flags);
 bool isObjectButtonOfMouse(const QMouseEvent &event);
 // Whether `point` of `widget` lies in `child`'s rectangle (edges included).
 bool isChildInPlace(const QPoint &point, const QWidget &widget, const QWidget &child);
+// The one of `widgets` the keyboard focus is in (itself or a child), or none.
+QWidget *holdingFocus(const QList<QWidget *> &widgets);
+// The one of `widgets` the pointer is over (the toolkit's under-mouse state,
+// or the pointer's place inside its rectangle), or none.
+QWidget *underPointer(const QList<QWidget *> &widgets);
+// The one of `lists` (those that take a key) the key pressed now acts on:
+// the one the keyboard focus is in, wherever the pointer is; when none has
+// it, the one the pointer is over; else none. Every screen asks it before a
+// key acts on a list.
+QWidget *keyTarget(const QList<QWidget *> &lists);
 
 } // namespace ScreenParts

@@ -128,6 +128,12 @@ public:
     ~PackManager() override;
 
     Ui::PackManager &form() { return ui; }
+    // The lists the screen's keys act on (the install targets with their
+    // tool bar, the packs, the contents), each with the menu whose keys it
+    // takes: the key goes to the one with the keyboard focus, else to the
+    // one under the pointer.
+    QList<QWidget *> keyLists() const { return {ui.installTargetMenu, ui.packList, ui.contentsList}; }
+    QList<MenuButton *> keyMenus() const { return {ui.installTargetEditButton, ui.packEditButton, ui.contentsEditButton}; }
     InstallTargetListSelector &installTargetListSelector() { return m_installTargetSelector; }
     PackListSelector &packListSelector() { return m_packSelector; }
     ContentsListSelector &contentsListSelector() { return m_contentsSelector; }

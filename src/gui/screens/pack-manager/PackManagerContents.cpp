@@ -244,11 +244,11 @@ void PackManager::keyPressEvent(QKeyEvent *e)
         return;
     const int key = e->key();
     const Qt::KeyboardModifiers modifiers = e->modifiers();
-    const QPoint point = mapFromGlobal(QCursor::pos());
-    // A list acts on the keys when the mouse is over it, or when it has the
-    // keyboard focus.
-    const bool overContents =
-        ScreenParts::isChildInPlace(point, *this, *ui.contentsList) || ui.contentsList->hasFocus();
+    // The list a key acts on: the one with the keyboard focus, wherever the
+    // pointer is; else the one under the pointer. Only the contents take
+    // Ctrl+A, C, X, V and Escape; every list takes Delete.
+    QWidget *const target = ScreenParts::keyTarget(keyLists());
+    const bool overContents = target == ui.contentsList;
     const bool ctrl = modifiers == Qt::ControlModifier;
     auto accept = [e] { e->accept(); };
     auto pass = [this, e] { QWidget::keyPressEvent(e); };
@@ -316,32 +316,21 @@ void PackManager::keyPressEvent(QKeyEvent *e)
             clearSelectKeyOnContentsList(e);
         pass();
         return;
-    case Qt::Key_Delete:
+    case Qt::Key_Delete: {
         qDebug().noquote() << QStringLiteral("keyPressEvent: Qt::Key_Delete");
-        if (modifiers != Qt::NoModifier) {
+        if (modifiers != Qt::NoModifier || !target) {
             pass();
             return;
         }
-        // The list under the mouse takes the key; else the one with the
-        // keyboard focus.
-        if (ScreenParts::isChildInPlace(point, *this, *ui.globalNavigation)) {
+        if (target == ui.installTargetMenu)
             deleteKeyOnInstallTargetList(e);
-        } else if (ScreenParts::isChildInPlace(point, *this, *ui.packList)) {
+        else if (target == ui.packList)
             deleteKeyOnPackList(e);
-        } else if (ScreenParts::isChildInPlace(point, *this, *ui.contentsList)) {
+        else
             deleteKeyOnContentsList(e);
-        } else if (QWidget *focus = QApplication::focusWidget(); focus && ui.globalNavigation->isAncestorOf(focus)) {
-            deleteKeyOnInstallTargetList(e);
-        } else if (ui.packList->hasFocus()) {
-            deleteKeyOnPackList(e);
-        } else if (ui.contentsList->hasFocus()) {
-            deleteKeyOnContentsList(e);
-        } else {
-            pass();
-            return;
-        }
         accept();
         return;
+    }
     default:
         qDebug().noquote() << QStringLiteral("keyPressEvent: other key.");
         pass();

@@ -175,26 +175,27 @@ void PackManager::onDeleteInstrumentInfoTriggered()
 
 void PackManager::deleteKeyOnInstallTargetList(QKeyEvent *)
 {
-    if (InstallTargetNavigationItem *current = m_installTargetSelector.getCurrentInstallTargetNavigationItem()) {
+    // The row with the keyboard focus, else the open one, else the row
+    // under the pointer.
+    QList<QWidget *> rows;
+    for (int i = 0; i < m_installTargetSelector.count(); ++i)
+        rows << m_installTargetSelector.getInstallTargetNavigationItem(i);
+    InstallTargetNavigationItem *current = m_installTargetSelector.getCurrentInstallTargetNavigationItem();
+    auto *named = static_cast<InstallTargetNavigationItem *>(ScreenParts::holdingFocus(rows));
+    if (!named && current) {
         setTheOption(false);
         deleteInstallTarget(current);
         return;
     }
-    // Else the row under the pointer, else the row with the keyboard focus.
-    QWidget *focus = QApplication::focusWidget();
-    InstallTargetNavigationItem *named = nullptr;
-    for (int i = 0; i < m_installTargetSelector.count() && !named; ++i) {
-        InstallTargetNavigationItem *row = m_installTargetSelector.getInstallTargetNavigationItem(i);
-        if (row && row->rect().contains(row->mapFromGlobal(QCursor::pos())))
-            named = row;
-    }
-    for (int i = 0; i < m_installTargetSelector.count() && !named; ++i) {
-        InstallTargetNavigationItem *row = m_installTargetSelector.getInstallTargetNavigationItem(i);
-        if (row && focus && row->isAncestorOf(focus))
-            named = row;
-    }
+    if (!named)
+        named = static_cast<InstallTargetNavigationItem *>(ScreenParts::underPointer(rows));
     if (!named)
         return;
+    if (named == current) {
+        setTheOption(false);
+        deleteInstallTarget(current);
+        return;
+    }
     InstallTargetNavigationItem copy;
     copy.info.assign(named->info);
     copy.sourceRow = named;

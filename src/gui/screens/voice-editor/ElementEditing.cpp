@@ -444,15 +444,21 @@ bool VoiceEditor::processUserElementResult(const bool &ok) { return processPrese
 
 // ---- Keys -----------------------------------------------------------------
 
+QList<MenuButton *> VoiceEditor::keyMenus() const
+{
+    // The wave map has no menu of its own: Del alone acts on its grid.
+    return {isDrumVoice() ? ui.drumKeyEditButton : ui.elementEditButton, nullptr};
+}
+
 void VoiceEditor::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     const bool ctrl = event->modifiers() == Qt::ControlModifier;
-    // The element tabs or the drum keys take the keys when the mouse is
-    // over them, or when the keyboard focus is among them.
-    QWidget *focus = QApplication::focusWidget();
-    const bool overNavigation =
-        ui.globalNavigation->underMouse() || (focus && ui.globalNavigation->isAncestorOf(focus));
+    // The list a key acts on: the one with the keyboard focus, wherever the
+    // pointer is; else the one under the pointer. The element tabs (or the
+    // drum keys) take Ctrl+C, X, V and Del, the wave map's grid Del.
+    QWidget *const target = ScreenParts::keyTarget(keyLists());
+    const bool overNavigation = target == ui.globalNavigation;
     auto viaMenu = [this](ElementEditMenu elementEntry, DrumKeyEditMenu drumEntry) {
         QAction *action = isDrumVoice() ? actionMenu(drumEntry) : actionMenu(elementEntry);
         if (action && action->isEnabled())
@@ -489,9 +495,7 @@ void VoiceEditor::keyPressEvent(QKeyEvent *event)
                 event->accept();
                 return;
             }
-            QWidget *grid = waveMapGrid();
-            if (grid && (ScreenParts::isChildInPlace(mapFromGlobal(QCursor::pos()), *this, *grid) ||
-                         (focus && (focus == grid || grid->isAncestorOf(focus))))) {
+            if (target && target == waveMapGrid()) {
                 waveMapDeleteWave(event);
                 event->accept();
                 return;

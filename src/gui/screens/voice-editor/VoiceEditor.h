@@ -70,6 +70,12 @@ public:
     ~VoiceEditor() override;
 
     const Ui_VoiceEditor &form() const { return ui; }
+    // The lists the editor's keys act on (the element tabs or drum keys,
+    // and the wave map's grid), each with the menu whose keys it takes: the
+    // key goes to the one with the keyboard focus, else to the one under
+    // the pointer.
+    QList<QWidget *> keyLists() const { return {ui.globalNavigation, waveMapGrid()}; }
+    QList<MenuButton *> keyMenus() const;
 
     // Leaving: false when the user cancels; a failed save also keeps the
     // editor (and the window) open.
