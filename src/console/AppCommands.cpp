@@ -26,6 +26,7 @@ void help(const Dispatcher &, const Argument &argument)
     const char *asked = argument.parser->argv(0);
     if (asked == nullptr) {
         Bridge::help(*argument.out, Bridge::begin(), Bridge::end());
+        Formatter{*argument.out}("help <command> tells how a command is used and what it does.");
         return;
     }
     const Bridge::Invoker *invoker = Bridge::find(asked);
@@ -45,9 +46,18 @@ void version(const Dispatcher &dispatcher, const Argument &argument)
     Formatter{*argument.out}(dispatcher.name());
 }
 
+// A batch whose every line succeeded ends with its own line, after theirs;
+// one that failed ends with the lines that failed (Dispatcher::batch), and
+// one a quit stopped ends with nothing more.
 void batch(const Dispatcher &dispatcher, const Argument &argument)
 {
     dispatcher.batch(*argument.parser);
+    if (dispatcher.isStopped())
+        return;
+    std::string files;
+    for (unsigned long i = 0; i < argument.parser->argc(); ++i)
+        files += (i > 0 ? " " : "") + std::string(argument.parser->argv(i));
+    Bridge::changed(*argument.out, files);
 }
 
 template <>

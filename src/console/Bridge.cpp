@@ -124,7 +124,7 @@ const Invoker kInvokers[] = {
     {"app-clipboard", OMBREL_NO_OPTIONS, &appClipboard, "[<#index|key>]", 0, 1, Answer::View},
     {"app-environment", OMBREL_OPTIONS(kEnvironment), &appEnvironment, "[-v <level>]", 0, 0, Answer::View},
     {"app-version", OMBREL_NO_OPTIONS, &appVersion, "", 0, 0, Answer::View},
-    {"batch", OMBREL_NO_OPTIONS, &batch, "<file>...", 1, kAnyCount, Answer::Change},
+    {"batch", OMBREL_NO_OPTIONS, &batch, "<file>...", 1, kAnyCount, Answer::Change, nullptr, File::Read},
     {"device", OMBREL_NO_OPTIONS, &device, "", 0, 0, Answer::View},
     {"device-close", OMBREL_NO_OPTIONS, &deviceClose, "", 0, 0, Answer::Change},
     {"device-delete-target", OMBREL_NO_OPTIONS, &deviceDeleteTarget, "<#index|id|name>", 1, 1, Answer::Change},
@@ -147,8 +147,10 @@ const Invoker kInvokers[] = {
     {"pack-cut", OMBREL_NO_OPTIONS, &packCut, "<item>...", 1, kAnyCount, Answer::Change},
     {"pack-delete-item", OMBREL_NO_OPTIONS, &packDeleteItem, "<item>...", 1, kAnyCount, Answer::Change},
     {"pack-edit-item-name", OMBREL_NO_OPTIONS, &packEditItemName, "<item> <name>", 2, 2, Answer::Change},
-    {"pack-export-pack", OMBREL_OPTIONS(kOutputFile), &packExportPack, "[-o <file>] [<item>...]", 0, kAnyCount, Answer::Change},
-    {"pack-import-item", OMBREL_NO_OPTIONS, &packImportItem, "<file> [<position>]", 1, 2, Answer::Change, &positionCheck},
+    {"pack-export-pack", OMBREL_OPTIONS(kOutputFile), &packExportPack, "[-o <file>] [<item>...]", 0, kAnyCount, Answer::Change,
+     nullptr, File::Write},
+    {"pack-import-item", OMBREL_NO_OPTIONS, &packImportItem, "<file> [<position>]", 1, 2, Answer::Change, &positionCheck,
+     File::Read},
     {"pack-move-item", OMBREL_NO_OPTIONS, &packMoveItem, "<item>... [<destination item>]", 1, kAnyCount, Answer::Change},
     {"pack-open", OMBREL_NO_OPTIONS, &packOpen, "<#index|@lsb|key|name>", 1, 1, Answer::Change},
     {"pack-paste", OMBREL_NO_OPTIONS, &packPaste, "", 0, 0, Answer::Change},
@@ -161,10 +163,11 @@ const Invoker kInvokers[] = {
     {"quit", OMBREL_NO_OPTIONS, &quit, "", 0, 0, Answer::Quiet},
     {"root", OMBREL_NO_OPTIONS, &root, "", 0, 0, Answer::View},
     {"root-delete-pack", OMBREL_NO_OPTIONS, &rootDeletePack, "<pack>", 1, 1, Answer::Change},
-    {"root-edit-pack-icon", OMBREL_NO_OPTIONS, &rootEditPackIcon, "<pack> <image file>", 2, 2, Answer::Change},
+    {"root-edit-pack-icon", OMBREL_NO_OPTIONS, &rootEditPackIcon, "<pack> <image file>", 2, 2, Answer::Change, nullptr,
+     File::Read},
     {"root-edit-pack-name", OMBREL_NO_OPTIONS, &rootEditPackName, "<pack> <name>", 2, 2, Answer::Change},
-    {"root-export-pack", OMBREL_NO_OPTIONS, &rootExportPack, "<pack> <file>", 2, 2, Answer::Change},
-    {"root-import-pack", OMBREL_NO_OPTIONS, &rootImportPack, "<file>", 1, 1, Answer::Change},
+    {"root-export-pack", OMBREL_NO_OPTIONS, &rootExportPack, "<pack> <file>", 2, 2, Answer::Change, nullptr, File::Write},
+    {"root-import-pack", OMBREL_NO_OPTIONS, &rootImportPack, "<file>", 1, 1, Answer::Change, nullptr, File::Read},
     {"root-move-item", OMBREL_NO_OPTIONS, &rootMoveItem, "<item>... [<pack>]", 0, kAnyCount, Answer::Change},
     {"root-new-pack", OMBREL_NO_OPTIONS, &rootNewPack, "[<name>]", 0, 1, Answer::Change},
     {"root-query", OMBREL_NO_OPTIONS, &rootQuery, "<pack>", 1, 1, Answer::View},
@@ -174,7 +177,7 @@ const Invoker kInvokers[] = {
     {"root-view", OMBREL_NO_OPTIONS, &rootView, "", 0, 0, Answer::View},
     {"target", OMBREL_NO_OPTIONS, &target, "", 0, 0, Answer::View},
     {"target-close", OMBREL_NO_OPTIONS, &targetClose, "", 0, 0, Answer::Change},
-    {"target-export-pack", OMBREL_NO_OPTIONS, &targetExportPack, "<file>", 1, 1, Answer::Change},
+    {"target-export-pack", OMBREL_NO_OPTIONS, &targetExportPack, "<file>", 1, 1, Answer::Change, nullptr, File::Write},
     {"target-open", OMBREL_NO_OPTIONS, &targetOpen, "<#index|id|name>", 1, 1, Answer::Change},
     {"target-query", OMBREL_NO_OPTIONS, &targetQuery, "<content key>", 1, 1, Answer::View},
     {"target-save", OMBREL_NO_OPTIONS, &targetSave, "", 0, 0, Answer::Change},
@@ -183,8 +186,9 @@ const Invoker kInvokers[] = {
     {"version", OMBREL_NO_OPTIONS, &version, "", 0, 0, Answer::View},
     {"voice", OMBREL_OPTIONS(kVoiceView), &voice, "", 0, 0, Answer::View},
     {"voice-add-bank", OMBREL_OPTIONS(kBasicVoice), &voiceAddBank, "-e <element> [<wave file>]", 0, 1, Answer::Change,
-     &addBankCheck},
-    {"voice-assign-wave", OMBREL_OPTIONS(kBasicVoice), &voiceAssignWave, "-e <element> -b <bank> <wave file>", 1, 1, Answer::Change},
+     &addBankCheck, File::Read},
+    {"voice-assign-wave", OMBREL_OPTIONS(kBasicVoice), &voiceAssignWave, "-e <element> -b <bank> <wave file>", 1, 1,
+     Answer::Change, nullptr, File::Read},
     {"voice-close", OMBREL_NO_OPTIONS, &voiceClose, "", 0, 0, Answer::Change},
     {"voice-copy-element", OMBREL_NO_OPTIONS, &voiceCopyElement, "<element>...", 1, kAnyCount, Answer::Change},
     {"voice-cut-element", OMBREL_NO_OPTIONS, &voiceCutElement, "<element>...", 1, kAnyCount, Answer::Change},
@@ -201,7 +205,7 @@ const Invoker kInvokers[] = {
     {"voice-view", OMBREL_OPTIONS(kVoiceView), &voiceView, "[-a] [-s] [-p] [-e <element> [-b <bank>]]", 0, 0, Answer::View},
     {"wave", OMBREL_OPTIONS(kVoiceView), &wave, "", 0, 0, Answer::View},
     {"wave-close", OMBREL_NO_OPTIONS, &waveClose, "", 0, 0, Answer::Change},
-    {"wave-import-wave", OMBREL_NO_OPTIONS, &waveImportWave, "<wave file>", 1, 1, Answer::Change},
+    {"wave-import-wave", OMBREL_NO_OPTIONS, &waveImportWave, "<wave file>", 1, 1, Answer::Change, nullptr, File::Read},
     {"wave-open", OMBREL_NO_OPTIONS, &waveOpen, "<#index|id|name>", 1, 1, Answer::Change},
     {"wave-re-open", OMBREL_NO_OPTIONS, &waveReOpen, "", 0, 0, Answer::Change},
     {"wave-rename-wave", OMBREL_NO_OPTIONS, &waveRenameWave, "<#index|id|name> <name>", 2, 2, Answer::Change},
@@ -214,6 +218,9 @@ const Invoker kInvokers[] = {
 struct Purpose {
     const char *name;
     const char *text;
+    // Why the command never runs in this build, for its "unavailable:"
+    // line; null for one that runs.
+    const char *unavailable = nullptr;
 };
 
 // What each command does, in the table's order.
@@ -225,11 +232,15 @@ const Purpose kPurposes[] = {
     {"batch", "Runs each file's lines as commands, in order; a file must be UTF-8 text."},
     {"device", "Lists the known instruments (as device-view)."},
     {"device-close", "Empties the list of known instruments."},
-    {"device-delete-target", "Removes an instrument from the list of known instruments."},
-    {"device-import-target", "Adds the instruments an instrument file describes to the known ones."},
+    {"device-delete-target", "Removes an instrument from the list of known instruments.",
+     "this build takes no instrument off the list (device-close empties it)"},
+    {"device-import-target", "Adds the instruments an instrument file describes to the known ones.",
+     "this build reads no instrument files"},
     {"device-open", "Reads the list of known instruments from the profile's instrument store."},
     {"device-query", "Shows the key, name and id of one known instrument."},
-    {"device-search-target", "Searches the network for instruments."},
+    {"device-search-target", "Searches the network for instruments.",
+     "the instruments are searched for once, at start-up (device-open lists what was found); this build starts "
+     "no search on demand"},
     {"device-size", "Shows how many instruments are known."},
     {"device-view", "Lists the known instruments: row, name, id and key."},
     {"exit", "Ends the console with status 0."},
@@ -262,7 +273,8 @@ const Purpose kPurposes[] = {
     {"root-edit-pack-name", "Renames a pack of the library."},
     {"root-export-pack", "Writes a pack of the library to a pack file."},
     {"root-import-pack", "Imports a pack file or a SoundFont 2 bank into the library as a new pack."},
-    {"root-move-item", "Moves the named items of the open pack into another pack."},
+    {"root-move-item", "Moves the named items of the open pack into another pack.",
+     "items move to another pack by pack-cut and pack-paste"},
     {"root-new-pack", "Makes a new, empty pack in the library (\"My Pack\" unless named)."},
     {"root-query", "Shows the key, name, icon, LSB and counts of one pack."},
     {"root-re-open", "Reads the list of packs again from the library."},
@@ -274,7 +286,8 @@ const Purpose kPurposes[] = {
     {"target-export-pack", "Writes the installation file of the chosen items for the open target."},
     {"target-open", "Opens a known instrument as the install target."},
     {"target-query", "Tells whether the item of a content key is chosen for the open target."},
-    {"target-save", "Saves the install target (this build offers no such save)."},
+    {"target-save", "Saves the install target (this build offers no such save).",
+     "the open target stores its choices as they are made: there is nothing to save"},
     {"target-send-pack", "Sends the chosen items to the open target's instrument over the network."},
     {"target-view", "Shows the open install target: its instrument, name and wave memory."},
     {"version", "Shows the program's name, version and build time."},
@@ -364,14 +377,30 @@ const Invoker *find(const char *name)
     return found != end() && std::strcmp(found->name, name) == 0 ? found : nullptr;
 }
 
-const char *purpose(const char *name)
+namespace {
+
+const Purpose *purposeOf(const char *name)
 {
     if (name == nullptr)
         return nullptr;
     for (const Purpose &entry : kPurposes)
         if (std::strcmp(entry.name, name) == 0)
-            return entry.text;
+            return &entry;
     return nullptr;
+}
+
+} // namespace
+
+const char *purpose(const char *name)
+{
+    const Purpose *entry = purposeOf(name);
+    return entry != nullptr ? entry->text : nullptr;
+}
+
+const char *unavailability(const char *name)
+{
+    const Purpose *entry = purposeOf(name);
+    return entry != nullptr ? entry->unavailable : nullptr;
 }
 
 void help(std::ostream &out, const Invoker *first, const Invoker *last)

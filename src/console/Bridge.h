@@ -28,6 +28,11 @@ enum class Answer { Change, View, Quiet };
 // Any number of positional arguments.
 constexpr unsigned char kAnyCount = 255;
 
+// What a command does with the file its usage names: reads it (every such
+// command first says why a path is no file it can read: Report::notAFile),
+// writes it, or nothing (a command that names no file, or never runs).
+enum class File { None, Read, Write };
+
 struct Invoker {
     const char *name;
     const Parser::Descriptor *first; // null when the command has no options
@@ -42,6 +47,7 @@ struct Invoker {
     // What is malformed in the arguments the counts let through (a key that
     // is no number), empty when nothing is; null checks nothing more.
     std::string (*check)(const Parser &parser) = nullptr;
+    File file = File::None;
 
     // Byte order of the names; a name precedes every longer name it begins.
     bool operator<(const Invoker &other) const;
@@ -62,6 +68,9 @@ void help(std::ostream &out, const Invoker *first, const Invoker *last);
 // One line saying what the command of that name does, or null for a name
 // that is no command.
 const char *purpose(const char *name);
+// Why the command of that name never runs in this build (its model offers
+// no such command), for its "unavailable:" line; null for one that runs.
+const char *unavailability(const char *name);
 Parser makeParser(const Invoker &invoker, const QStringList &words);
 
 // Runs an available command with its argument; a refused one is not run and

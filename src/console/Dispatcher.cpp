@@ -5,6 +5,7 @@
 #include "console/Formatter.h"
 #include "console/Interruption.h"
 #include "console/Parser.h"
+#include "console/Report.h"
 #include "console/Translator.h"
 
 #include <QDebug>
@@ -244,10 +245,14 @@ const Dispatcher &Dispatcher::operator()(const char *line) const
         m_output.takeChange(nullptr);
         ++m_failures;
         ++m_finals;
+        // Every refusal names why: what is missing, or what this build
+        // offers in the command's place.
+        const char *why = Bridge::unavailability(command.c_str());
         if (*e.what() != '\0')
             m_output << "unavailable: " << oneLine(e.what()) << std::endl;
         else
-            m_output << "unavailable:" << command << std::endl;
+            m_output << "unavailable:" << command << ' '
+                     << (why != nullptr ? why : "this build cannot run the command") << std::endl;
     } catch (const Commands::Failure &e) {
         // Said on the line; the command logged what it needed to.
         m_output.takeChange(nullptr);
@@ -367,15 +372,17 @@ const Dispatcher &Dispatcher::batch(const Parser &parser) const
             throw Commands::Failure("cancelled");
         const char *path = parser.argv(i);
         // Only a regular file ends: a device such as /dev/zero or a pipe
-        // would give one endless line.
-        const QFileInfo info(QString::fromLocal8Bit(path));
+        // would give one endless line. Every reader gives the same reason.
+        std::string why = Report::notAFile(path);
         std::ifstream file;
-        if (info.isFile())
+        if (why.empty()) {
             file.open(path);
-        if (!info.isFile() || !file) {
+            if (!file)
+                why = "cannot be read";
+        }
+        if (!why.empty()) {
             DISPATCHER_LOG() << "unavailable:" << path;
-            const char *why = !info.exists() ? ": no such file" : !info.isFile() ? ": not a file" : ": cannot be read";
-            refused += (refused.empty() ? "" : "; ") + std::string(path) + why;
+            refused += (refused.empty() ? "" : "; ") + std::string(path) + ": " + why;
             continue;
         }
         std::vector<std::uint64_t> failedLines;

@@ -511,7 +511,11 @@ void packExportPack(const Dispatcher &, const Argument &argument)
     if (!model.isOpen())
         Report::fail("no pack is open");
     Report::refuseInsideLibrary(argument.facade->storeFolders(), value.path);
+    // No items named: the whole pack, as its purpose says.
     value.selection = selection(model, parser);
+    if (parser.argc() == 0)
+        for (std::size_t row = 0; row < model.size(); ++row)
+            value.selection.rows.push_back(row);
     auto &command = model.command(PackCommand::ExportPack());
     bool cancelled = false;
     if (!runLong(command, value, kName, out, &cancelled))

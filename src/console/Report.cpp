@@ -3,6 +3,7 @@
 #include "console/Commands.h"
 #include "console/Formatter.h"
 
+#include "application/namer/Namer.h"
 #include "application/pack-file/ImportCheck.h"
 #include "application/pack-file/PackFile.h"
 #include "application/waves/DataModelWave.h"
@@ -179,6 +180,12 @@ std::string unwritable(const QString &path, const QString &reason, const std::st
     else if (!file.exists() && !creationRefusal(path).empty())
         why = creationRefusal(path);
     return Formatter::printable(path) + ": " + why;
+}
+
+std::string numbered(const std::string &from, const std::string &to, const std::string &taken)
+{
+    const std::string why = Application::Namer::isReservedForm(from) ? Application::Namer::reservedWhy() : taken;
+    return "\"" + from + "\" is stored as \"" + to + "\"" + (why.empty() ? std::string() : ": " + why);
 }
 
 std::string waveRefusal(const std::string &path)

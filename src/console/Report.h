@@ -83,6 +83,12 @@ std::string insideLibrary(const QStringList &libraryFolders, const QString &path
 // The same, failing the command with that reason.
 void refuseInsideLibrary(const QStringList &libraryFolders, const QString &path);
 
+// The warning for a name the program stored under a numbered one:
+// "\"#0\" is stored as \"#0 001\": <why>", the why being that the name
+// would read as a row, an LSB or a key when it does, else `taken` (where
+// given: "the pack holding one of that name").
+std::string numbered(const std::string &from, const std::string &to, const std::string &taken = std::string());
+
 // Why an audio file is no wave the instruments can play ("not sampled at
 // 44100 Hz", "truncated WAV file"), empty when it may be one: what a user
 // wave import or a voice's bank refuses it for.

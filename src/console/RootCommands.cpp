@@ -11,6 +11,7 @@
 #include "console/ModelRows.h"
 #include "console/Models.h"
 #include "console/Views.h"
+#include "console/VoiceModel.h"
 #include "database/KeyRules.h"
 
 #include <QFileInfo>
@@ -171,6 +172,9 @@ void rootImportPack(const Dispatcher &, const Argument &argument)
     auto &command = model.command<RootCommand::ImportPack>();
     const std::string file = argument.parser->argv(0);
     const QString path = utf8(file.c_str());
+    const std::string notAFile = Report::notAFile(file);
+    if (!notAFile.empty())
+        Report::fail(file + ": " + notAFile);
     // The bytes pick the reader: a bank or a pack file, whatever the name.
     const std::string wrong = Report::wrongContent(file, {"ppf", "sf2"}, "a pack file or a SoundFont 2 bank", false);
     if (!wrong.empty())
@@ -200,6 +204,8 @@ void rootImportPack(const Dispatcher &, const Argument &argument)
         figures = " voices=" + std::to_string(result.voices) + " skipped=" + std::to_string(result.skipped) +
                   " zones=" + std::to_string(result.zones) + "/" + std::to_string(result.totalZones);
     }
+    for (const QString &warning : result.warnings)
+        Report::warning(out, kName, Formatter::printable(warning));
     Report::importWarnings(out, kName, result.messages, result.kept);
     Bridge::changed(out, pack + figures);
 }
@@ -300,8 +306,32 @@ void rootEditPackIcon(const Dispatcher &, const Argument &argument)
 
 namespace {
 
+// How the row whose name the typed words give is reached: its row, its key
+// and, for a name with blanks, the same name without them, which the
+// matching takes (where no row before it takes that text).
+template <typename Model>
+std::string reachOf(const Model &model, std::uint64_t row, const QString &name, const QString &typed)
+{
+    const std::string text =
+        "; \"" + Formatter::printable(typed) + "\" is reached by its row #" + std::to_string(row);
+    QString bare = name;
+    bare.remove(QLatin1Char(' '));
+    const std::string form = Formatter::printable(bare);
+    if (bare != name && !bare.isEmpty() &&
+        Translator::Detail::toIndex(model, form.c_str(), Translator::Naming::Whole) == row)
+        return text + ", its key or " + form;
+    return text + " or its key";
+}
+
 std::string reachHintIn(const Parser &parser, Application::Facade &facade)
 {
+    // A command that makes a name takes it as one word: words after a name
+    // it makes first are no name it could reach.
+    static const char kOneWord[] = "; a name typed here holds no blank (the line is split at blanks)";
+    const Bridge::Invoker *invoker = Bridge::find(parser.subject());
+    const std::string arguments = invoker != nullptr && invoker->arguments != nullptr ? invoker->arguments : "";
+    if (arguments.rfind("<name>", 0) == 0 || arguments.rfind("[<name>", 0) == 0)
+        return kOneWord;
     const Argument argument{&parser, &facade, nullptr};
     const Application::DataModelRoot &root = Models::root(argument);
     const PackModel &pack = Models::pack(argument);
@@ -309,18 +339,34 @@ std::string reachHintIn(const Parser &parser, Application::Facade &facade)
         QString joined;
         for (unsigned long i = 0; i < n; ++i)
             joined += (i > 0 ? QStringLiteral(" ") : QString()) + utf8(parser.argv(i));
-        const auto hint = [&joined](std::uint64_t row) {
-            return "; \"" + Formatter::printable(joined) + "\" is reached by its row #" + std::to_string(row) +
-                   " or its key";
-        };
-        for (unsigned long row = 0; row < root.size(); ++row)
-            if (Translator::Detail::nameMatch()(root.query(row).name, joined, true))
-                return hint(row);
-        for (std::size_t row = 0; pack.isOpen() && row < pack.size(); ++row)
-            if (Translator::Detail::nameMatch()(pack.query(row).name, joined, true))
-                return hint(row);
+        // The row of exactly that name, else the first the matching takes.
+        for (const bool exact : {true, false}) {
+            const auto names = [&joined, exact](const QString &name) {
+                return exact ? name == joined : Translator::Detail::nameMatch()(name, joined, true);
+            };
+            for (unsigned long row = 0; row < root.size(); ++row)
+                if (names(root.query(row).name))
+                    return reachOf(root, row, root.query(row).name, joined);
+            for (std::size_t row = 0; pack.isOpen() && row < pack.size(); ++row)
+                if (names(pack.query(row).name))
+                    return reachOf(pack, row, pack.query(row).name, joined);
+        }
     }
-    return std::string();
+    // An element named with blanks ("Element 1"), given after -e: its row
+    // reaches it (element names are matched whole, as they stand).
+    if (parser.isExist("element")) {
+        const VoiceModel &voice = Models::voice(argument);
+        for (unsigned long n = parser.argc(); n >= 1; --n) {
+            QString joined = utf8(parser.value("element"));
+            for (unsigned long i = 0; i < n; ++i)
+                joined += QStringLiteral(" ") + utf8(parser.argv(i));
+            for (std::uint64_t element = 0; element < voice.elementNum(); ++element)
+                if (voice.name(element).text() == joined)
+                    return "; \"" + Formatter::printable(joined) + "\" is reached by its row (-e #" +
+                           std::to_string(element) + ")";
+        }
+    }
+    return arguments.find("<name>") != std::string::npos ? kOneWord : std::string();
 }
 
 } // namespace

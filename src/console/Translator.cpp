@@ -82,8 +82,8 @@ std::uint64_t formNumber(const char *text)
 
 void refuseFormName(const char *name)
 {
-    if (isRowForm(name) || isLsbForm(name))
-        throw Commands::Failure("a name of the form #N or @N would be read as a row or an LSB; give another name");
+    if (name != nullptr && Application::Namer::isReservedForm(name))
+        throw Commands::Failure(std::string(Application::Namer::reservedWhy()) + "; give another name");
 }
 
 void refuseUnnameable(const char *name, const char *what)

@@ -9,6 +9,7 @@
 // failure (see ModelRows.h for the application's models).
 
 #include "application/command/CommandFacade.h"
+#include "application/namer/Namer.h"
 #include "console/Parser.h"
 
 #include <QString>
@@ -162,23 +163,25 @@ bool toWholeNumber(const char *text, long long &value);
 
 // The strict forms: "#" and ASCII digits only is a row, "@" and ASCII digits
 // only an LSB; any other text ("#x", "@", "@0.5", "@1x", "@Work") is a name
-// or a key.
+// or a key. The name makers know the same forms (Application::Namer).
 inline bool isRowForm(const char *text)
 {
-    return text != nullptr && *text == '#' && isDecimal(text + 1);
+    return text != nullptr && Application::Namer::isRowForm(text);
 }
 inline bool isLsbForm(const char *text)
 {
-    return text != nullptr && *text == '@' && isDecimal(text + 1);
+    return text != nullptr && Application::Namer::isLsbForm(text);
 }
 
 // The number of a strict form after its first character; a number too large
 // for the reading gives the largest, which names nothing.
 std::uint64_t formNumber(const char *text);
 
-// A name the console makes (a pack, an item, a kit, a user wave) may not be
-// of a strict form, which would read as a row or an LSB: such a name is
-// refused with the reason that says so (Commands::Failure).
+// A name typed for the console to make (a pack, an item, a kit, a user
+// wave) may not be of a strict form or a key's shape, which would read as a
+// row, an LSB or another row's key: such a name is refused with the reason
+// that says so (Commands::Failure). (A name an import takes from its file is
+// numbered instead, by the name makers.)
 void refuseFormName(const char *name);
 
 // A name the console gives a pack or a user wave must be one a file of the

@@ -83,20 +83,28 @@ void waveImportWave(const Dispatcher &, const Argument &argument)
     const std::string wrong = Report::wrongContent(path, {"wav", "aif"}, "a WAV file");
     if (!wrong.empty())
         throw Failure(path + ": " + wrong);
-    Report::loopWarning(*argument.out, "wave-import-wave", path);
+    static const char *const kName = "wave-import-wave";
+    Report::loopWarning(*argument.out, kName, path);
     Application::DataModelWave &model = Models::wave(argument);
-    const std::uint64_t before = model.size();
     auto &command = model.command<WaveCommand::ImportWave>();
     // The import runs here: a write the disk refused is this watch's.
     const Application::IO::WriteFailure::Watch watch;
     Bridge::run(command, QString::fromUtf8(path.c_str()), *argument.out);
-    if (!command || model.size() <= before) {
-        const std::string refusal = Report::waveRefusal(path);
-        if (!refusal.empty())
-            throw Failure(path + ": " + refusal);
-        throw Failure(Bridge::withReason(path + ": the wave could not be imported", watch));
+    // The store's answer tells, never the length of the list.
+    const WaveCommand::ImportWave::ResultType &result = command.result();
+    if (!result.stored) {
+        // A write the disk refused is the reason for what it stopped.
+        if (result.reason.isEmpty() || watch.failed())
+            throw Failure(Bridge::withReason(path + ": the wave could not be imported", watch));
+        throw Failure(path + ": " + Formatter::printable(result.reason));
     }
-    Bridge::changed(*argument.out, Formatter::printable(model.query(model.size() - 1).name));
+    const std::string name = Formatter::printable(result.name);
+    if (result.same)
+        Report::warning(*argument.out, kName,
+                        path + ": the same wave is already stored as \"" + name + "\"; it is listed under that name");
+    else if (!result.renamed.isEmpty())
+        Report::warning(*argument.out, kName, Report::numbered(Formatter::printable(result.renamed), name));
+    Bridge::changed(*argument.out, name);
 }
 
 void waveOpen(const Dispatcher &, const Argument &argument)

@@ -189,3 +189,36 @@ TEST(Namer, TakingANameIsAskingThenAddingIt)
             EXPECT_EQ(taking(probe), asking(probe)) << request << " then " << probe;
     }
 }
+
+// A name that reads, where commands name rows, as a row, an LSB or a key is
+// never made as it stands: the name makers count it as taken, so it gets
+// the serial a taken name gets, in an empty catalogue too; a name that only
+// resembles one is free.
+TEST(Namer, ANameThatReadsAsARowAnLsbOrAKeyIsTaken)
+{
+    const std::string guid = "{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}";
+    const std::string digest = "439cd8fcc2750e2de29ed5e06dfd98639654f26d";
+    for (const std::string &reserved :
+         {std::string("#0"), std::string("#12"), std::string("@1"), std::string("@007"), guid,
+          std::string("0a1b2c3d4e5f60718293a4b5c6d7e8f9"), std::string("{0A1B2C3D_4E5F6071 8293A4B5C6D7E8F9}"), digest,
+          guid + "/" + digest}) {
+        SCOPED_TRACE(reserved);
+        EXPECT_TRUE(Application::Namer::isReservedForm(reserved));
+        const Application::Namer::Uniq<void> packs;
+        EXPECT_TRUE(packs.isExist(reserved));
+        EXPECT_EQ(packs(reserved), reserved + " 001");
+        EXPECT_EQ(packs(reserved + " 000"), reserved + " 001");
+        // A serial asked for is free.
+        EXPECT_EQ(packs(reserved + " 004"), reserved + " 004");
+        ContentNamer content;
+        content.push_back(reserved + " 001.S001.vce");
+        EXPECT_EQ(content(reserved + ".S001.vce"), reserved + " 002.S001.vce");
+    }
+    for (const std::string &free :
+         {std::string("#"), std::string("#x"), std::string("@"), std::string("@1x"), std::string("#0 001"),
+          std::string("@Work"), std::string("#-1"), guid.substr(1, 30), digest + "0", guid + " 001", std::string("#0/1")}) {
+        SCOPED_TRACE(free);
+        EXPECT_FALSE(Application::Namer::isReservedForm(free));
+        EXPECT_EQ(Application::Namer::Uniq<void>()(free), free);
+    }
+}

@@ -83,10 +83,11 @@ TEST_F(BatchText, BytesThatAreNotTextAreRefusedWholeAndTheOuterBatchGoesOn)
     // Text in UTF-8, however far from ASCII, runs.
     const std::string text = file("utf8.txt", "root-new-pack Caf\xc3\xa9 \xf0\x9f\x8e\xb9\n").toStdString();
     EXPECT_EQ(run(("batch " + text).c_str()),
-              "failed:root-new-pack unexpected argument \"\xf0\x9f\x8e\xb9\"; usage: root-new-pack [<name>]\n"
+              "failed:root-new-pack unexpected argument \"\xf0\x9f\x8e\xb9\"; a name typed here holds no blank (the "
+              "line is split at blanks); usage: root-new-pack [<name>]\n"
               "failed:batch " + text + ": line 1 failed\n");
     const std::string one = file("one.txt", "root-new-pack Caf\xc3\xa9\n").toStdString();
-    EXPECT_EQ(run(("batch " + one).c_str()), "done:root-new-pack Caf\xc3\xa9\n");
+    EXPECT_EQ(run(("batch " + one).c_str()), "done:root-new-pack Caf\xc3\xa9\ndone:batch " + one + "\n");
 }
 
 TEST_F(BatchText, ABatchEndsNamingTheLinesThatFailed)

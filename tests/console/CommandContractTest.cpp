@@ -26,7 +26,7 @@ enum class Ends {
     Result,       // its view or query: lines, none of them a final form
     List,         // a list view: its rows, or nothing when it is empty
     Done,         // "done:<command>"
-    Unavailable,  // a command this program never runs: "unavailable:<command>"
+    Unavailable,  // a command this program never runs: "unavailable:<command> <why>"
     NoSound,      // "done:<command>", or "unavailable: audio output" without a sound card
     Quiet,        // the quit commands print nothing
 };
@@ -288,7 +288,11 @@ void CommandContract::checkGoodLines(const ContractRow *first, const ContractRow
             EXPECT_TRUE(last.toStdString() == done || last.toStdString().rfind(done + " ", 0) == 0) << all;
             break;
         case Ends::Unavailable:
-            EXPECT_EQ(last.toStdString(), "unavailable:" + std::string(row.command)) << all;
+            // It names why this build never runs it.
+            ASSERT_NE(CLI::Bridge::unavailability(row.command), nullptr) << row.command;
+            EXPECT_EQ(last.toStdString(),
+                      "unavailable:" + std::string(row.command) + " " + CLI::Bridge::unavailability(row.command))
+                << all;
             break;
         case Ends::NoSound:
             EXPECT_TRUE(last.toStdString().rfind(done, 0) == 0 || last == QLatin1String("unavailable: audio output"))

@@ -38,8 +38,9 @@ TEST_F(Console, HelpListsTheCommandsAndTellsAUsageLineAndUnknownWordsFail)
     const std::string names = list.str();
     EXPECT_EQ(names.substr(0, 2), "?\n");
     EXPECT_EQ(names.substr(names.size() - 10), "wave-view\n");
+    // After the names, one line says how to learn what one does.
     for (const char *line : {"help", "?", " help ", "help\r"})
-        EXPECT_EQ(run(line), names) << line;
+        EXPECT_EQ(run(line), names + "help <command> tells how a command is used and what it does.\n") << line;
 
     struct Case {
         const char *line;
@@ -151,14 +152,19 @@ TEST_F(Console, BatchFilesThatCannotRunFailByName)
     const QString missing = dir.filePath(QStringLiteral("missing.txt"));
     const QString self = file("self", "version\nbatch " + dir.filePath(QStringLiteral("self")).toUtf8() + "\n");
     const QString empty = file("empty", "");
+    const QString good = file("good", "version\nroot-size\n");
     struct Case {
         std::string line;
         std::string last;
     } cases[] = {
         {"batch " + missing.toStdString(), "failed:batch " + missing.toStdString() + ": no such file"},
-        {"batch " + dir.path().toStdString(), "failed:batch " + dir.path().toStdString() + ": not a file"},
+        {"batch " + dir.path().toStdString(), "failed:batch " + dir.path().toStdString() + ": a folder, not a file"},
         {"batch " + self.toStdString(), "failed:batch " + self.toStdString() + ": line 2 failed"},
         {"batch " + empty.toStdString(), "done:batch " + empty.toStdString()},
+        // Every line of it succeeded: the batch ends with its own line.
+        {"batch " + good.toStdString(), "done:batch " + good.toStdString()},
+        {"batch " + good.toStdString() + " " + empty.toStdString(),
+         "done:batch " + good.toStdString() + " " + empty.toStdString()},
         {"batch", "failed:batch missing argument; usage: batch <file>..."},
     };
     for (const Case &c : cases) {

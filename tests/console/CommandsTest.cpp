@@ -2,6 +2,9 @@
 // voice model: input errors with their guides, the voice views and
 // commands, the library, instruments, targets and user waves, and what
 // commands of subsystems still to come answer.
+#include "application/support/ConverterScripts.h"
+#include "application/support/ProgramWiring.h"
+#include "console/Bridge.h"
 #include "console/Models.h"
 #include "console/VoiceModel.h"
 #include "wave-tools/WaveCodec.h"
@@ -13,6 +16,8 @@
 #include "TestVoice.h"
 
 #include <QRegularExpression>
+
+#include <cstring>
 
 using ConsoleTest::Console;
 
@@ -95,8 +100,10 @@ TEST_F(Console, LinesThatDoNotFitTheUsageFailBeforeAnythingRuns)
         {"voice-open", "failed:voice-open missing argument; usage: voice-open <#index|key|name>\n"},
         {"voice-paste-element", "failed:voice-paste-element missing argument; usage: voice-paste-element <element>\n"},
         // Extra words are refused, never dropped.
-        {"root-new-pack Library 01", "failed:root-new-pack unexpected argument \"01\"; usage: root-new-pack [<name>]\n"},
-        {"root-new-pack \"Library 02\"", "failed:root-new-pack unexpected argument \"02\"\"; usage: root-new-pack "
+        {"root-new-pack Library 01", "failed:root-new-pack unexpected argument \"01\"; a name typed here holds no blank "
+                                     "(the line is split at blanks); usage: root-new-pack [<name>]\n"},
+        {"root-new-pack \"Library 02\"", "failed:root-new-pack unexpected argument \"02\"\"; a name typed here holds no "
+                                         "blank (the line is split at blanks); usage: root-new-pack "
                                          "[<name>]\n"},
         {"pack-open Demo 01", "failed:pack-open unexpected argument \"01\"; usage: pack-open <#index|@lsb|key|name>\n"},
         {"root-size NoSuchPack", "failed:root-size unexpected argument \"NoSuchPack\"; usage: root-size\n"},
@@ -380,12 +387,15 @@ TEST_F(Console, LaterSubsystemsAnswerUnavailableNeverSuccess)
 {
     instruments({{"ARV-1", "Arvena"}});
     run("device-open");
-    const QRegularExpression unavailable(QStringLiteral("^unavailable:\\S+\n$"));
+    // Each names why it never runs here.
+    const QRegularExpression unavailable(QStringLiteral("^unavailable:\\S+ \\S.*\n$"));
     for (const char *line :
          {"device-delete-target #0", "device-import-target some.n27", "device-search-target", "target-save"}) {
         const std::string printed = run(line);
+        const std::string command = std::string(line).substr(0, std::string(line).find(' '));
         EXPECT_TRUE(unavailable.match(QString::fromStdString(printed)).hasMatch()) << line << ": " << printed;
-        EXPECT_EQ(printed, "unavailable:" + std::string(line).substr(0, std::string(line).find(' ')) + "\n");
+        ASSERT_NE(CLI::Bridge::unavailability(command.c_str()), nullptr) << command;
+        EXPECT_EQ(printed, "unavailable:" + command + " " + CLI::Bridge::unavailability(command.c_str()) + "\n");
     }
     // With no voice open the voice commands that change it say so.
     // Neither do those that read its parameters or play it: with no voice
@@ -516,7 +526,8 @@ TEST_F(Console, UserWavesAreImportedListedAndRenamedForATarget)
 
     // A name is one word: a second one is refused, never dropped.
     EXPECT_EQ(run("wave-rename-wave kick Soft Pad"),
-              "failed:wave-rename-wave unexpected argument \"Pad\"; usage: wave-rename-wave <#index|id|name> <name>\n");
+              "failed:wave-rename-wave unexpected argument \"Pad\"; a name typed here holds no blank (the line is split "
+              "at blanks); usage: wave-rename-wave <#index|id|name> <name>\n");
     EXPECT_EQ(run("wave-rename-wave kick Soft"), "done:wave-rename-wave Soft\n");
     EXPECT_TRUE(QString::fromStdString(lines("wave-view")[0]).startsWith(QStringLiteral("#0\tSoft\t")));
     EXPECT_EQ(run("wave-rename-wave #1 Pad"), run("wave-view") + "failed:wave-rename-wave no wave \"#1\"\n");
@@ -762,4 +773,45 @@ TEST_F(Console, ABatchLineHoldingANulByteIsRefusedWhole)
                                 size + "failed:root-size the line holds a NUL byte; nothing of it was run\n");
     EXPECT_EQ(run("root-view"), before) << "no pack was made";
     EXPECT_EQ(dispatcher.failures(), 3u);
+}
+
+// An export that names no items writes the whole open pack, as the line
+// that says what it does reads; one that names some writes those.
+namespace {
+
+// Pack files are read through the converter program, as the program's.
+class ExportConsole : public Console {
+protected:
+    ApplicationTest::ProgramWiring wiring;
+    ApplicationTest::ConverterInUse converter{QStringLiteral(VORCAST_EXECUTABLE)};
+};
+
+} // namespace
+
+TEST_F(ExportConsole, AnExportNamingNoItemsWritesTheWholePack)
+{
+    ASSERT_EQ(run("root-new-pack Demo"), "done:root-new-pack Demo\n");
+    ASSERT_EQ(run("pack-open Demo"), "done:pack-open Demo\n");
+    EXPECT_EQ(run("pack-export-pack -o empty.ppf"), "failed:pack-export-pack empty.ppf: nothing to export\n");
+    for (const char *name : {"Kick", "Snare", "Hat"}) {
+        const std::string wav = file((std::string(name) + ".wav").c_str(),
+                                     ConsoleTest::makeWav(400 + 100 * std::uint32_t(std::strlen(name))))
+                                    .toStdString();
+        ASSERT_EQ(run(("pack-import-item " + wav).c_str()), "done:pack-import-item " + wav + "\n");
+    }
+    const std::string whole = dir.filePath(QStringLiteral("whole.ppf")).toStdString();
+    const std::string some = dir.filePath(QStringLiteral("some.ppf")).toStdString();
+    EXPECT_EQ(run(("pack-export-pack -o " + whole).c_str()), "done:pack-export-pack " + whole + "\n");
+    EXPECT_EQ(run(("pack-export-pack -o " + some + " Snare").c_str()), "done:pack-export-pack " + some + "\n");
+    ASSERT_EQ(run("pack-close"), "done:pack-close\n");
+    for (const auto &exported : {std::make_pair(whole, "3\n"), std::make_pair(some, "1\n")}) {
+        const std::vector<std::string> printed = lines(("root-import-pack " + exported.first).c_str());
+        ASSERT_FALSE(printed.empty());
+        ASSERT_EQ(printed.back(), "done:root-import-pack Demo 001") << exported.first;
+        ASSERT_EQ(run("pack-open Demo 001").rfind("failed:", 0), 0u) << "a name of two words is no name";
+        ASSERT_EQ(run("pack-open Demo001"), "done:pack-open Demo 001\n");
+        EXPECT_EQ(run("pack-size"), exported.second) << exported.first;
+        ASSERT_EQ(run("pack-close"), "done:pack-close\n");
+        ASSERT_EQ(run("root-delete-pack Demo001"), "done:root-delete-pack Demo 001\n");
+    }
 }

@@ -148,7 +148,7 @@ TEST_F(ConsoleRoads, RefusedImportsSayWhyAndChangeNothing)
         {"root-import-pack " + renamed,
          "failed:root-import-pack " + renamed + ": a WAV file, not a pack file or a SoundFont 2 bank"},
         {"root-import-pack " + missing, "failed:root-import-pack " + missing + ": no such file"},
-        {"root-import-pack " + pipe, "failed:root-import-pack " + pipe + ": not a regular file"},
+        {"root-import-pack " + pipe, "failed:root-import-pack " + pipe + ": a pipe, not a file"},
         {"root-import-pack " + notes, "failed:root-import-pack " + notes + ": neither a pack file nor a SoundFont bank"},
         {"root-import-pack " + style,
          "failed:root-import-pack " + style + ": a standard MIDI file, not a pack file or a SoundFont 2 bank"},

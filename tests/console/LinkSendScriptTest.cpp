@@ -4,6 +4,7 @@
 // data as the pack manager does and says how it ended, and the commands the
 // instrument list never offers say so under their own names.
 #include "Wav.h"
+#include "console/Bridge.h"
 #include "support/ProgramScript.h"
 #include "support/ScriptedArvena.h"
 #include "network/LinkSettings.h"
@@ -335,9 +336,10 @@ TEST_F(LinkSendScript, CommandsTheInstrumentListNeverOffersSaySoUnderTheirNames)
     // one the search found on 127.0.0.1.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^done:device-open [12] instruments?$")).match(printed[0]).hasMatch())
         << printed[0].toStdString();
-    EXPECT_EQ(printed.mid(1), QStringList({QStringLiteral("unavailable:device-import-target"),
-                                           QStringLiteral("unavailable:device-search-target"),
-                                           QStringLiteral("unavailable:device-delete-target")}))
+    QStringList unavailable;
+    for (const char *command : {"device-import-target", "device-search-target", "device-delete-target"})
+        unavailable << QStringLiteral("unavailable:%1 %2").arg(command, CLI::Bridge::unavailability(command));
+    EXPECT_EQ(printed.mid(1), unavailable)
         << run.out.toStdString();
     EXPECT_EQ(run.status, 1) << "a batch whose commands are unavailable failed";
 }

@@ -10,11 +10,13 @@
 #include "wave-tools/WaveCodec.h"
 
 #include "ConsoleFixture.h"
+#include "support/Records.h"
 #include "Wav.h"
 
 #include <QImage>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <set>
@@ -79,33 +81,8 @@ std::string replaced(std::string text, const std::string &what, const std::strin
     return text;
 }
 
-std::vector<std::string> linesOf(const std::string &text)
-{
-    std::vector<std::string> all;
-    std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-        all.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return all;
-}
-
-std::string column(const std::string &row, int n)
-{
-    std::size_t start = 0;
-    for (int i = 0; i < n && start != std::string::npos; ++i) {
-        start = row.find('\t', start);
-        if (start != std::string::npos)
-            ++start;
-    }
-    if (start == std::string::npos)
-        return std::string();
-    const std::size_t end = row.find('\t', start);
-    std::string field = row.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
-        field = field.substr(1, field.size() - 2);
-    return field;
-}
+using ConsoleTest::column;
+using ConsoleTest::linesOf;
 
 class NameForms : public Console {
 public:
@@ -363,7 +340,8 @@ protected:
 
 TEST_F(StrictNames, NamesOfTheStrictFormsAreNeverMade)
 {
-    const std::string refusal = " a name of the form #N or @N would be read as a row or an LSB; give another name\n";
+    const std::string refusal =
+        " a name of the form #N, @N or a key's would be read as a row, an LSB or a key; give another name\n";
     ASSERT_EQ(run("root-new-pack Demo"), "done:root-new-pack Demo\n");
     ASSERT_EQ(run("pack-open Demo"), "done:pack-open Demo\n");
     ASSERT_EQ(run("pack-create-voice Lead"), "done:pack-create-voice Lead\n");
@@ -377,6 +355,26 @@ TEST_F(StrictNames, NamesOfTheStrictFormsAreNeverMade)
     }
     EXPECT_EQ(run("root-view"), library);
     EXPECT_EQ(run("pack-view"), items);
+    // Nor of a key's shape: another pack's key, with or without its braces
+    // and dashes, or a digest's forty digits, would name that row.
+    const std::string key = lines("root-query Demo").at(0);
+    std::string bare;
+    for (const char c : key)
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            bare += c;
+    ASSERT_EQ(bare.size(), 32u) << key;
+    for (const std::string &form : {key, bare, bare + "01234567", "{" + bare.substr(0, 8) + "_" + bare.substr(8) + "}"})
+        for (const std::string &line :
+             {"root-new-pack " + form, "root-edit-pack-name Demo " + form, "pack-create-voice " + form,
+              "pack-create-drum " + form, "pack-edit-item-name Lead " + form}) {
+            const std::string command = line.substr(0, line.find(' '));
+            EXPECT_EQ(run(line.c_str()), "failed:" + command + refusal) << line;
+        }
+    EXPECT_EQ(run("root-view"), library);
+    EXPECT_EQ(run("pack-view"), items);
+    // A text that only resembles one is a name.
+    EXPECT_EQ(run(("root-new-pack " + bare.substr(1)).c_str()), "done:root-new-pack " + bare.substr(1) + "\n");
+    EXPECT_EQ(run(("root-delete-pack " + bare.substr(1)).c_str()), "done:root-delete-pack " + bare.substr(1) + "\n");
 
     // "@Work" is a name: made, reached and deleted by it, Demo kept whole.
     EXPECT_EQ(run("root-new-pack @Work"), "done:root-new-pack @Work\n");

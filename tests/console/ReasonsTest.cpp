@@ -4,6 +4,8 @@
 // will not take says so; words where one name goes tell how to reach the
 // pack they name; and "help <command>" tells how a command is used and
 // what it does.
+#include "application/pack/DataModelPack.h"
+#include "application/root/DataModelRoot.h"
 #include "application/support/ProgramWiring.h"
 #include "console/Bridge.h"
 #include "console/Models.h"
@@ -134,10 +136,10 @@ TEST_F(Reasons, WordsWhereOneNameGoesTellHowToReachThePack)
     ASSERT_EQ(run("pack-edit-item-name Grand Piano2"), "done:pack-edit-item-name Piano2\n");
     const std::string key = lines("root-query #0").at(0);
     EXPECT_EQ(run("pack-open My Pack"), "failed:pack-open unexpected argument \"Pack\"; \"My Pack\" is reached by its "
-                                        "row #0 or its key; usage: pack-open <#index|@lsb|key|name>\n");
+                                        "row #0, its key or MyPack; usage: pack-open <#index|@lsb|key|name>\n");
     EXPECT_EQ(run("root-edit-pack-name My Pack Other"),
-              "failed:root-edit-pack-name unexpected argument \"Other\"; \"My Pack\" is reached by its row #0 or its "
-              "key; usage: root-edit-pack-name <pack> <name>\n");
+              "failed:root-edit-pack-name unexpected argument \"Other\"; \"My Pack\" is reached by its row #0, its key "
+              "or MyPack; usage: root-edit-pack-name <pack> <name>\n");
     EXPECT_EQ(run("root-delete-pack no such pack"),
               "failed:root-delete-pack unexpected argument \"such\"; usage: root-delete-pack <pack>\n");
     EXPECT_EQ(run("root-size"), "1\n");
@@ -156,4 +158,52 @@ TEST_F(Reasons, HelpTellsHowEachCommandIsUsedAndWhatItDoes)
     EXPECT_EQ(lines("help pack-touch-item").at(1),
               "Chooses the named items for installation on the open target, or unchooses them.");
     EXPECT_EQ(run("help nosuch"), "failed:help no command \"nosuch\"; \"help\" lists them\n");
+}
+
+// A name with blanks, which the window makes and a file's name gives, is
+// reached on the console by its row, its key and the name without its
+// blanks, as the reason for the words it was split into says.
+TEST_F(Reasons, ANameWithBlanksIsReachedAsTheReasonSays)
+{
+    Application::DataModelRoot::Command::NewPack::ArgumentType strings;
+    strings.name = QStringLiteral("My Strings");
+    facade.data.model.root->command<Application::DataModelRoot::Command::NewPack>()(strings);
+    ASSERT_EQ(run("root-new-pack Brass"), "done:root-new-pack Brass\n");
+    ASSERT_EQ(lines("root-query #1").at(1), "name=My Strings");
+    const std::string key = lines("root-query #1").at(0);
+    EXPECT_EQ(run("pack-open My Strings"),
+              "failed:pack-open unexpected argument \"Strings\"; \"My Strings\" is reached by its row #1, its key or "
+              "MyStrings; usage: pack-open <#index|@lsb|key|name>\n");
+    for (const std::string &form : {std::string("#1"), key, std::string("MyStrings")})
+        EXPECT_EQ(run(("pack-open " + form).c_str()), "done:pack-open My Strings\n") << form;
+
+    // An item of the open pack likewise.
+    facade.data.model.pack->command<Application::DataModelPack::Command::CreateVoice>()(QStringLiteral("Grand Piano"));
+    ASSERT_EQ(lines("pack-view").size(), 1u);
+    EXPECT_EQ(run("voice-open Grand Piano"),
+              "failed:voice-open unexpected argument \"Piano\"; \"Grand Piano\" is reached by its row #0, its key or "
+              "GrandPiano; usage: voice-open <#index|key|name>\n");
+    EXPECT_EQ(lines("pack-query GrandPiano").at(1), "name=Grand Piano");
+
+    // The name without its blanks is offered only where no earlier row's
+    // name takes it ("STRINGSHALL" does, case and blanks aside).
+    ASSERT_EQ(run("pack-create-voice STRINGSHALL"), "done:pack-create-voice STRINGSHALL\n");
+    facade.data.model.pack->command<Application::DataModelPack::Command::CreateVoice>()(QStringLiteral("Strings Hall"));
+    const std::vector<std::string> items = lines("pack-view");
+    ASSERT_EQ(items.size(), 3u);
+    std::size_t spaced = items.size(), bare = items.size();
+    for (std::size_t row = 0; row < items.size(); ++row) {
+        if (items[row].find("\t\"Strings Hall\"\t") != std::string::npos)
+            spaced = row;
+        if (items[row].find("\tSTRINGSHALL\t") != std::string::npos)
+            bare = row;
+    }
+    ASSERT_LT(spaced, items.size());
+    ASSERT_LT(bare, items.size());
+    const std::string reached = "\"Strings Hall\" is reached by its row #" + std::to_string(spaced) +
+                                (bare < spaced ? " or its key" : ", its key or StringsHall");
+    EXPECT_EQ(run("voice-open Strings Hall"),
+              "failed:voice-open unexpected argument \"Hall\"; " + reached + "; usage: voice-open <#index|key|name>\n");
+    EXPECT_EQ(lines("pack-query StringsHall").at(1), bare < spaced ? "name=STRINGSHALL" : "name=Strings Hall");
+    EXPECT_EQ(run("root-size"), "2\n");
 }

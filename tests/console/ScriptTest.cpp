@@ -3,8 +3,9 @@
 // target, a pack is made, a wave imported into it and selected, and the
 // installation file is written with its wave and voice sections; a voice is
 // opened, edited, saved and reopened; the commands whose subsystems are still
-// to come answer "unavailable:" and report no success.
+// to come answer "unavailable:" with why, and report no success.
 #include "Wav.h"
+#include "console/Bridge.h"
 #include "support/ProgramScript.h"
 
 #include <QDir>
@@ -191,9 +192,9 @@ TEST_F(ConsoleScript, FaultsAndLaterSubsystemsAnswerWithoutSuccess)
         QStringLiteral("unavailable: audio output"),
         QStringLiteral("failed:pack-export-pack no pack is open"),
         QStringLiteral("failed:pack-delete-item no pack is open"),
-        QStringLiteral("unavailable:device-search-target"),
-        QStringLiteral("unavailable:device-import-target"),
-        QStringLiteral("unavailable:device-delete-target"),
+        QStringLiteral("unavailable:device-search-target ") + CLI::Bridge::unavailability("device-search-target"),
+        QStringLiteral("unavailable:device-import-target ") + CLI::Bridge::unavailability("device-import-target"),
+        QStringLiteral("unavailable:device-delete-target ") + CLI::Bridge::unavailability("device-delete-target"),
         QStringLiteral("failed:pack-create-voice no pack is open"),
         QStringLiteral("failed:pack-create-drum no pack is open"),
         QStringLiteral("failed:voice-view invalid element#"),

@@ -117,4 +117,16 @@ TEST_F(VoiceNameForms, ARowAndANumberNameTheirRow)
     EXPECT_EQ(run("voice-copy-element 7 #3"), "done:voice-copy-element #7 #3\n");
 }
 
+// An element's name holds a blank ("Element 1"), which ends a word: the
+// reason for the words it was split into says the row that reaches it.
+TEST_F(VoiceNameForms, AnElementNamedWithABlankIsReachedByItsRow)
+{
+    ASSERT_EQ(lines("voice-view -s").at(0), "#0\t\"Element 1\"");
+    const std::vector<std::string> view = lines("voice-view -e Element 1");
+    ASSERT_FALSE(view.empty());
+    EXPECT_EQ(view.back(), "failed:voice-view unexpected argument \"1\"; \"Element 1\" is reached by its row (-e #0); "
+                           "usage: voice-view [-a] [-s] [-p] [-e <element> [-b <bank>]]");
+    EXPECT_EQ(lines("voice-view -e #0 -s"), lines("voice-view -e 0 -s"));
+}
+
 } // namespace

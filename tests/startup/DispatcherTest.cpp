@@ -80,7 +80,7 @@ TEST_F(ConsoleDispatcher, HelpListsTheCommandsAndUnknownWordsFail)
     EXPECT_EQ(list.str().substr(0, 2), "?\n");
     for (const char *line : {"help", "?"}) {
         dispatcher(line);
-        EXPECT_EQ(take(), list.str()) << line;
+        EXPECT_EQ(take(), list.str() + "help <command> tells how a command is used and what it does.\n") << line;
     }
     for (const char *word : {"pack-ls", "HELP"}) {
         dispatcher(word);
@@ -176,7 +176,8 @@ TEST_F(ConsoleDispatcher, OnlyRegularFilesRunAsBatchFiles)
     const QString good = file("good.txt", "version\n");
     TestSupport::MessageCapture capture;
     dispatcher(("batch /dev/zero " + dir.path().toLocal8Bit() + " " + good.toLocal8Bit()).constData());
-    EXPECT_EQ(take(), "Ombrel 1.0\nfailed:batch /dev/zero: not a file; " + dir.path().toStdString() + ": not a file\n");
+    EXPECT_EQ(take(), "Ombrel 1.0\nfailed:batch /dev/zero: a device, not a file; " + dir.path().toStdString() +
+                          ": a folder, not a file\n");
     const auto messages = capture.messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, QStringLiteral("unavailable: /dev/zero"));

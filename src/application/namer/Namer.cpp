@@ -5,12 +5,12 @@
 
 #include <QMessageLogger>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
 namespace Application {
 namespace Namer {
-namespace Detail {
 
 namespace {
 
@@ -18,6 +18,72 @@ bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+bool isHexDigit(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A first character and ASCII digits after it, one at least.
+bool isMarkedNumber(const std::string &text, char mark)
+{
+    return text.size() >= 2 && text[0] == mark &&
+           std::all_of(text.begin() + 1, text.end(), [](char c) { return isDigit(c); });
+}
+
+// One part of a key: 32 or 40 hexadecimal digits among the characters the
+// key matcher skips.
+bool isKeyPart(const std::string &part)
+{
+    std::size_t digits = 0;
+    for (const char c : part) {
+        if (isHexDigit(c))
+            ++digits;
+        else if (c != ' ' && c != '{' && c != '}' && c != '-' && c != '_')
+            return false;
+    }
+    return digits == 32 || digits == 40;
+}
+
+} // namespace
+
+bool isRowForm(const std::string &text)
+{
+    return isMarkedNumber(text, '#');
+}
+
+bool isLsbForm(const std::string &text)
+{
+    return isMarkedNumber(text, '@');
+}
+
+bool isKeyForm(const std::string &text)
+{
+    if (text.empty())
+        return false;
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = text.find('/', start);
+        if (!isKeyPart(text.substr(start, slash == std::string::npos ? std::string::npos : slash - start)))
+            return false;
+        if (slash == std::string::npos)
+            return true;
+        start = slash + 1;
+    }
+}
+
+bool isReservedForm(const std::string &text)
+{
+    return isRowForm(text) || isLsbForm(text) || isKeyForm(text);
+}
+
+const char *reservedWhy()
+{
+    return "a name of the form #N, @N or a key's would be read as a row, an LSB or a key";
+}
+
+namespace Detail {
+
+namespace {
 
 unsigned char upper(char c)
 {
@@ -89,7 +155,7 @@ Catalog &Catalog::insert(const Token &token)
 bool Catalog::isExist(const Token &token) const
 {
     const auto group = m_groups.find(token.extension);
-    return group != m_groups.end() && group->second.count(token.base) > 0;
+    return isReservedForm(token.base) || (group != m_groups.end() && group->second.count(token.base) > 0);
 }
 
 int Catalog::toSerial(const std::string &serial)
@@ -110,13 +176,17 @@ int Catalog::toSerial(const std::string &serial)
 
 std::string Catalog::toUnique(const Token &token) const
 {
+    Serials taken;
     const auto group = m_groups.find(token.extension);
-    if (group == m_groups.end())
-        return token.toString();
-    const auto same = group->second.find(token.base);
-    if (same == group->second.end())
-        return token.toString();
-    const Serials &taken = same->second;
+    if (group != m_groups.end()) {
+        const auto same = group->second.find(token.base);
+        if (same != group->second.end())
+            taken = same->second;
+    }
+    // A name that would be read as a row, an LSB or a key is taken as it
+    // stands: it gets a serial.
+    if (isReservedForm(token.base))
+        taken.set(0);
     if (!taken[static_cast<std::size_t>(toSerial(token.serial))])
         return token.toString();
     for (int number = 1; number <= 999; ++number) {

@@ -15,6 +15,24 @@
 
 namespace Application {
 namespace Namer {
+
+// The texts by which a command names a row rather than a name, which no name
+// the program makes or takes may be: "#" and ASCII digits only (a row), "@"
+// and ASCII digits only (a pack's bank-select LSB), and a key of the
+// library's shape (read as the key matcher reads it, braces, blanks, "-" and
+// "_" skipped: 32 hexadecimal digits, as a pack's or an item's own, or 40,
+// a content digest, each part of a "<pack>/<item>" key so).
+bool isRowForm(const std::string &text);
+bool isLsbForm(const std::string &text);
+bool isKeyForm(const std::string &text);
+// Any of the three. The name makers count such a name as taken, so that it
+// is stored under the numbered name a taken name gets ("#0 001").
+bool isReservedForm(const std::string &text);
+// Why such a name is not taken as it stands, as a reason or a warning says
+// it: "a name of the form #N, @N or a key's would be read as a row, an LSB
+// or a key".
+const char *reservedWhy();
+
 namespace Detail {
 
 struct Token {
@@ -32,10 +50,12 @@ struct Token {
 class Catalog {
 public:
     Catalog &insert(const Token &token);
-    // A token of the same base (serial aside) is in the token's group.
+    // A token of the same base (serial aside) is in the token's group, or
+    // the base is a reserved form (taken without a serial everywhere).
     bool isExist(const Token &token) const;
     // The token's text when free, else the same base with the lowest free
-    // serial; empty when serials 1 to 999 are all taken.
+    // serial; empty when serials 1 to 999 are all taken. A reserved form
+    // without a serial is never free.
     std::string toUnique(const Token &token) const;
 
 private:

@@ -30,7 +30,7 @@ std::string notAFile(const std::string &localPath)
         return "a device, not a file";
     if (!S_ISREG(status.st_mode))
         return "not a regular file";
-    return std::string();
+    return IO::StreamFactory::openRefusal(localPath);
 }
 
 std::string wrongContent(const QString &path, std::initializer_list<const char *> takes, const std::string &wanted,

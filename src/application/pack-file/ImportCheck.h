@@ -17,7 +17,8 @@ namespace ImportCheck {
 // Why the path (in the file system's own encoding) is no file an import can
 // read, empty when it is one: "no such file", "a folder, not a file", "a
 // pipe, not a file", "a device, not a file" (a device such as /dev/zero never
-// ends), "not a regular file".
+// ends), "not a regular file", and for a file that does not open "cannot be
+// read (<the system's reason>)".
 std::string notAFile(const std::string &localPath);
 
 // Why the bytes at the path are not for a reader of `wanted` ("a WAV

@@ -94,6 +94,12 @@ void DataModelPack::cacheOpenPack(IProgressSender &progress) const
         m_source->cache(key, progress);
 }
 
+void DataModelPack::cacheOpenPack() const
+{
+    if (isOpen() && !m_source->isCached(packKey()))
+        m_source->cache(packKey());
+}
+
 namespace {
 
 // The rows of the last build, looked up by key: in the order they had, then

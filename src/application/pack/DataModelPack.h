@@ -350,6 +350,9 @@ private:
     Database::Tag refreshRow(IndexType row, IProgressSender &progress);
     // Caches the open pack's item list when it is not cached.
     void cacheOpenPack(IProgressSender &progress) const;
+    // The same without naming the pack's items on a progress: an import's
+    // progress names what it brings in, never what the pack held.
+    void cacheOpenPack() const;
     Database::KeyType packKey() const;
 
     CommandFacade<Command::Open>::Body bodyOf(Command::Open) const;
@@ -389,5 +392,11 @@ private:
     std::unique_ptr<PackIndex> m_index;
     CommandSlots m_commands;
 };
+
+// The lines that tell what an import stored under numbered names: one for
+// the items whose own name is of a form that reads as a row, an LSB or a
+// key, one for those whose name the pack held already; the first three of
+// each named ("voices" when all are voices). None when nothing was renamed.
+QStringList renamedLines(const std::vector<PackFile::RenamedItem> &renamed);
 
 } // namespace Application

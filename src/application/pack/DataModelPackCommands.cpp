@@ -186,7 +186,7 @@ CommandFacade<DataModelPack::Command::ImportItem>::Body DataModelPack::bodyOf(Co
     using Result = Command::ImportItem::ResultType;
     return makeBody<Command::ImportItem>([this](CommandContext<Command::ImportItem> &context) -> Result {
         DataModelPack &model = self();
-        model.cacheOpenPack(context.progress());
+        model.cacheOpenPack();
         Result result;
         result.result = PackImportResult_OK;
         const auto &argument = context.argument;

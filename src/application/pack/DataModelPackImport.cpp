@@ -95,28 +95,6 @@ void logKey(QtMsgType type, const char *word, const std::string &key)
         logger.critical("%s", text.constData());
 }
 
-// The items an import numbered, the pack holding their titles: one line,
-// the first three named; "voices" when all are voices.
-QString renamedInPack(const std::vector<PackFile::RenamedItem> &renamed)
-{
-    constexpr std::size_t kNamed = 3;
-    QStringList named;
-    for (std::size_t i = 0; i < renamed.size() && i < kNamed; ++i)
-        named << QStringLiteral("\"%1\" as \"%2\"").arg(renamed[i].from, renamed[i].to);
-    const bool voices =
-        std::all_of(renamed.begin(), renamed.end(), [](const PackFile::RenamedItem &item) { return item.voice; });
-    const QString noun = voices ? QStringLiteral("voice") : QStringLiteral("item");
-    QString text = renamed.size() == 1
-                       ? QStringLiteral("1 %1 is stored under a numbered name, the pack holding its own: %2")
-                             .arg(noun, named.first())
-                       : QStringLiteral("%1 %2s are stored under numbered names, the pack holding their own: %3")
-                             .arg(renamed.size())
-                             .arg(noun, named.join(QStringLiteral(", ")));
-    if (renamed.size() > kNamed)
-        text += QStringLiteral(", and %1 more").arg(renamed.size() - kNamed);
-    return text;
-}
-
 // The text after the last "/", or the whole path.
 QString fileNameOf(const QString &path)
 {
@@ -500,6 +478,39 @@ DataModelPack &DataModelPack::moveItem(const SelectionType &selection, IndexType
     return *this;
 }
 
+QStringList renamedLines(const std::vector<PackFile::RenamedItem> &renamed)
+{
+    constexpr std::size_t kNamed = 3;
+    const auto line = [](const std::vector<const PackFile::RenamedItem *> &items, const QString &why) {
+        QStringList named;
+        for (std::size_t i = 0; i < items.size() && i < kNamed; ++i)
+            named << QStringLiteral("\"%1\" as \"%2\"").arg(items[i]->from, items[i]->to);
+        const bool voices = std::all_of(items.begin(), items.end(),
+                                        [](const PackFile::RenamedItem *item) { return item->voice; });
+        const QString noun = voices ? QStringLiteral("voice") : QStringLiteral("item");
+        QString text = items.size() == 1
+                           ? QStringLiteral("1 %1 is stored under a numbered name, %2: %3")
+                                 .arg(noun, QString(why).replace(QStringLiteral("%own"), QStringLiteral("its own")),
+                                      named.first())
+                           : QStringLiteral("%1 %2s are stored under numbered names, %3: %4")
+                                 .arg(items.size())
+                                 .arg(noun, QString(why).replace(QStringLiteral("%own"), QStringLiteral("their own")),
+                                      named.join(QStringLiteral(", ")));
+        if (items.size() > kNamed)
+            text += QStringLiteral(", and %1 more").arg(items.size() - kNamed);
+        return text;
+    };
+    std::vector<const PackFile::RenamedItem *> reserved, taken;
+    for (const PackFile::RenamedItem &item : renamed)
+        (Namer::isReservedForm(toLocal8Bit(item.from)) ? reserved : taken).push_back(&item);
+    QStringList lines;
+    if (!reserved.empty())
+        lines << line(reserved, QStringLiteral("as ") + QString::fromLatin1(Namer::reservedWhy()));
+    if (!taken.empty())
+        lines << line(taken, QStringLiteral("the pack holding %own"));
+    return lines;
+}
+
 DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, QStringList *errors,
                                          std::int32_t *result, IProgressSender &progress, QStringList *warnings)
 {
@@ -611,8 +622,8 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
     look.mark();
     m_source->commit();
     if (warnings && tag.title != ownTitle)
-        *warnings << renamedInPack({{fromLocal8Bit(ownTitle), fromLocal8Bit(tag.title),
-                                     isVoiceKind(ContentTraits::lookup(tag))}});
+        *warnings << renamedLines({{fromLocal8Bit(ownTitle), fromLocal8Bit(tag.title),
+                                    isVoiceKind(ContentTraits::lookup(tag))}});
     return *this;
 }
 
@@ -651,7 +662,7 @@ DataModelPack &DataModelPack::importPack(const QString &path, QStringList *error
     // The slots the pack's voices take, from the index rather than from
     // every voice file again.
     if (!m_source->isCached(packKey()))
-        m_source->cache(packKey(), progress);
+        m_source->cache(packKey());
     m_index->sync(*m_source, packKey());
     const PackFile::Importer::PresentBank present = m_index->importerBank(*m_source, packLsb);
     PackFile::Importer importer(*m_source, m_waves);
@@ -666,7 +677,7 @@ DataModelPack &DataModelPack::importPack(const QString &path, QStringList *error
             if (renamed.voice || summary.source.isEmpty())
                 told.push_back(renamed);
         if (warnings && !told.empty())
-            *warnings << renamedInPack(told);
+            *warnings << renamedLines(told);
         if (errors) {
             importer.errors(*errors);
             for (const QString &text : *errors)

@@ -11,6 +11,7 @@
 #include "foundation/io/PackEntry.h"
 #include "application/namer/Namer.h"
 #include "application/pack-file/ImportStages.h"
+#include "application/pack/DataModelPack.h"
 #include "application/target/InstallTarget.h"
 #include "database/Manipulator.h"
 #include "foundation/io/PackParser.h"
@@ -410,7 +411,10 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     if (!m_dataSource)
         return result;
     PackFile::markStage("start");
-    cacheIfNeeded(progress);
+    // The library is read without naming its packs: the import's progress
+    // tells the pack it makes.
+    if (!m_dataSource->isCached())
+        m_dataSource->cache();
     const int lsb = m_bankMap.searchLsb();
     if (!Pack::BankMap::isValidLsb(lsb)) {
         result.code = PackImportResult_PackLimit;
@@ -476,6 +480,13 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
                 pack.reset();
                 kept = 4;
             } else {
+                // A name the library holds shows in the pack's numbered
+                // name; one that would read as a row, an LSB or a key is
+                // told why.
+                if (Namer::isReservedForm(tag.title))
+                    result.warnings << QStringLiteral("the pack \"%1\" is stored as \"%2\": %3")
+                                           .arg(toQString(tag.title), toQString(unique),
+                                                QString::fromLatin1(Namer::reservedWhy()));
                 tag.title = unique;
                 pack->setTag(tag);
                 // A name the store could not write is read back from the
@@ -523,7 +534,9 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
         m_dataSource->cache(pack->key(), progress);
     }
     m_dataSource->commit();
-    build(progress);
+    // The rows follow the new pack alone, the others read without their
+    // names on the progress.
+    follow(pack ? pack->key() : std::string(), std::string(), progress);
     PackFile::markStoring();
 
     if (kept == 4)
@@ -547,6 +560,14 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
         result.totalZones = summary.totalZones;
         result.losses = summary.losses;
         result.kept = importer.kept();
+        // Items the file names alike are numbered in the new pack as it
+        // holds them; one whose name would read as a row, an LSB or a key
+        // is told.
+        std::vector<PackFile::RenamedItem> told;
+        for (const PackFile::RenamedItem &renamed : importer.renamed())
+            if (Namer::isReservedForm(renamed.from.toLocal8Bit().toStdString()))
+                told.push_back(renamed);
+        result.warnings << renamedLines(told);
     } else if (importer.writeError() != 0) {
         result.reason = QString::fromStdString(IO::WriteFailure::reason(importer.writeError()));
     } else if (!written && storeWatch.failed()) {

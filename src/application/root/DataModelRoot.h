@@ -126,6 +126,10 @@ public:
                 std::uint64_t zones = 0;
                 std::uint64_t totalZones = 0;
                 QStringList losses;
+                // What the import stored under another name than the file
+                // gave: the pack, whose name the library held or which
+                // would read as a row, an LSB or a key, and its items.
+                QStringList warnings;
                 // Why a failed import failed when the system said so (a
                 // write the disk refused: "no space left on the device").
                 QString reason;

@@ -1,6 +1,7 @@
 #include "DataModelWave.h"
 
 #include "foundation/io/StreamFactory.h"
+#include "application/namer/Namer.h"
 #include "application/target/InstalledWaves.h"
 #include "database/KeyRules.h"
 #include "database/LocalConfig.h"
@@ -156,25 +157,51 @@ std::shared_ptr<std::istream> openPlayable(const IO::FileSystem::Path &path, std
     return in;
 }
 
-// Stores the audio file as a user wave: its key, or empty (the reason
-// logged) when it is no wave the instruments can play.
-std::string import(Database::IStorage &waves, const IO::FileSystem::Path &path)
+// The wave already stored with the stream's bytes, by the name the store
+// gives content (its digest); null when the store holds none. The stream
+// is left at its start.
+std::shared_ptr<Database::IBlob> storedWithBytes(Database::IStorage &waves, std::istream &in)
 {
-    std::string why;
-    const std::shared_ptr<std::istream> in = openPlayable(path, why);
+    const std::string name = Config::LocalStorage::Waves::fileName(Database::Tag(), std::string(), in);
+    in.clear();
+    in.seekg(0);
+    return name.empty() ? nullptr : waves.query(name);
+}
+
+ImportedWave import(Database::IStorage &waves, const IO::FileSystem::Path &path)
+{
+    ImportedWave imported;
+    const std::shared_ptr<std::istream> in = openPlayable(path, imported.reason);
     if (!in) {
-        refuse(path, why.c_str());
-        return std::string();
+        refuse(path, imported.reason.c_str());
+        return imported;
     }
-    const Database::Tag tag(path.title(), "s", std::string(), std::string());
+    // Bytes the store holds already would be the same wave under the new
+    // title: the wave that holds them keeps its name, and nothing changes.
+    if (const std::shared_ptr<Database::IBlob> stored = storedWithBytes(waves, *in)) {
+        Database::Tag tag;
+        stored->tag(&tag);
+        imported.key = stored->key();
+        imported.title = tag.title;
+        imported.same = true;
+        return imported;
+    }
+    // A title that would read as a row, an LSB or a key is numbered.
+    const Database::Tag tag(Namer::Uniq<void>()(path.title()), "s", std::string(), std::string());
     if (!Database::KeyRules::isNameable(tag.title)) {
-        refuse(path, "its title can name no file");
-        return std::string();
+        imported.reason = "its title can name no file";
+        refuse(path, imported.reason.c_str());
+        return imported;
     }
     const std::shared_ptr<Database::IBlob> blob = Database::Manipulator::import(waves, *in, tag, std::string());
-    if (!blob)
-        refuse(path, "cannot be stored");
-    return blob ? blob->key() : std::string();
+    if (!blob) {
+        imported.reason = "cannot be stored";
+        refuse(path, imported.reason.c_str());
+        return imported;
+    }
+    imported.key = blob->key();
+    imported.title = tag.title;
+    return imported;
 }
 
 std::string DataModelWave::refusal(const QString &path)
@@ -239,30 +266,51 @@ void DataModelWave::close()
     emit reset(*this);
 }
 
-bool DataModelWave::importWave(const QString &path, IProgressSender &progress)
+DataModelWave::Command::ImportWave::ResultType DataModelWave::importWave(const QString &path,
+                                                                         IProgressSender &progress)
 {
-    if (!m_target)
-        return false;
-    const std::shared_ptr<Database::PropertyTreeList> list = m_target->selectedWaves();
-    if (!list)
-        return false;
-    const std::string key = import(m_waves, IO::FileSystem::toPath(path));
-    if (key.empty())
-        return false;
-    m_waves.commit();
-    list->assign(key);
-    list->commit();
-    if (list->failed() || !list->query(key)) {
-        // A wave on no list is no user wave: the store goes back as it was.
-        m_waves.erase(key);
-        m_waves.commit();
-        return false;
+    Command::ImportWave::ResultType result;
+    const std::shared_ptr<Database::PropertyTreeList> list = m_target ? m_target->selectedWaves() : nullptr;
+    if (!list) {
+        result.reason = m_target ? QStringLiteral("the instrument keeps no user waves")
+                                 : QStringLiteral("no instrument's waves are open");
+        return result;
     }
-    m_installTarget.select(key);
+    const IO::FileSystem::Path file = IO::FileSystem::toPath(path);
+    const ImportedWave imported = import(m_waves, file);
+    if (imported.key.empty()) {
+        result.reason = toQString(imported.reason);
+        return result;
+    }
+    result.name = toQString(imported.title);
+    if (imported.title != file.title())
+        result.renamed = toQString(file.title());
+    result.same = imported.same;
+    // A wave the target lists already stays as it is: the import changes
+    // nothing and says which it is.
+    if (imported.same && list->query(imported.key)) {
+        result.reason = QStringLiteral("the same wave is already stored as \"%1\"").arg(result.name);
+        return result;
+    }
+    if (!imported.same)
+        m_waves.commit();
+    list->assign(imported.key);
+    list->commit();
+    if (list->failed() || !list->query(imported.key)) {
+        // A wave on no list is no user wave: the store goes back as it was.
+        if (!imported.same) {
+            m_waves.erase(imported.key);
+            m_waves.commit();
+        }
+        result.reason = QStringLiteral("the instrument's list of user waves could not be written");
+        return result;
+    }
+    m_installTarget.select(imported.key);
     m_items.clear();
     build(m_waves, *m_target, m_items, progress);
     emit reset(*this);
-    return true;
+    result.stored = true;
+    return result;
 }
 
 void DataModelWave::removeWave(const Selection<DataModelWave> &selection, IProgressSender &progress)
@@ -303,7 +351,9 @@ bool DataModelWave::renameWave(std::uint64_t row, const QString &name)
         QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).critical("no name: %s", qUtf8Printable(name));
         return false;
     }
-    tag.title = name.toUtf8().toStdString();
+    // A name that would read as a row, an LSB or a key is numbered, as an
+    // import numbers it.
+    tag.title = Namer::Uniq<void>()(name.toUtf8().toStdString());
     blob->setTag(tag);
     m_waves.commit();
     // The row shows what the store holds: the old name when it could not

@@ -62,7 +62,22 @@ public:
         struct ImportWave {
             using ArgumentType = QString;
             using ProgressType = Progress::Type::Standard;
-            static bool succeeded(bool result) { return result; }
+            struct ResultType {
+                // The wave was stored and put on the target's list.
+                bool stored = false;
+                // The name it is listed under, and the file's own when the
+                // wave is listed under another: a numbered one for a name
+                // of the form #N, @N or a key's, the stored wave's for bytes
+                // the store already held (`same`).
+                QString name;
+                QString renamed;
+                bool same = false;
+                // Why nothing was stored ("the same wave is already stored
+                // as "HiHat"", "sampled at 48000 Hz: ...").
+                QString reason;
+                operator bool() const { return stored; }
+            };
+            static bool succeeded(const ResultType &result) { return result.stored; }
         };
         struct RemoveWave {
             using ArgumentType = Selection<DataModelWave>;
@@ -114,7 +129,7 @@ private:
     void open(const QString &key, IProgressSender &progress);
     void reopen(IProgressSender &progress);
     void close();
-    bool importWave(const QString &path, IProgressSender &progress);
+    Command::ImportWave::ResultType importWave(const QString &path, IProgressSender &progress);
     void removeWave(const Selection<DataModelWave> &selection, IProgressSender &progress);
     bool renameWave(std::uint64_t row, const QString &name);
 
@@ -129,7 +144,16 @@ private:
 // Appends the rows of the target's user-wave list.
 void build(Database::IStorage &waves, const Target::Proxy &target, std::vector<DataModelWave::Item> &rows,
            IProgressSender &progress);
-// Stores an audio file as a user wave; its wave key, or empty.
-std::string import(Database::IStorage &waves, const IO::FileSystem::Path &path);
+// An audio file stored as a user wave: its wave key, the title it is stored
+// under (the file's, numbered when it would read as a row, an LSB or a key),
+// and why nothing was stored. Bytes the store holds already are not stored
+// again: `same` answers the wave that holds them, whose name stays.
+struct ImportedWave {
+    std::string key;
+    std::string title;
+    std::string reason;
+    bool same = false;
+};
+ImportedWave import(Database::IStorage &waves, const IO::FileSystem::Path &path);
 
 } // namespace Application

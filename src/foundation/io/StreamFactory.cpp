@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -288,6 +291,9 @@ std::string StreamFactory::contentRefusal(const Path &path)
         return "no such file";
     if (!S_ISREG(status.st_mode))
         return "not a regular file";
+    const std::string unopened = openRefusal(path);
+    if (!unopened.empty())
+        return unopened;
     const auto size = std::uint64_t(status.st_size);
     if (size > kMaxContentBytes)
         return "larger than 2 GiB";
@@ -305,6 +311,16 @@ std::string StreamFactory::contentRefusal(const Path &path)
     file.clear();
     const std::string audio = audioTruncation(*file.rdbuf(), size);
     return audio.empty() ? packTruncation(*file.rdbuf(), size) : audio;
+}
+
+std::string StreamFactory::openRefusal(const Path &path)
+{
+    // Opened without waiting: a named pipe with no writer would block.
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0)
+        return std::string("cannot be read (") + std::strerror(errno) + ")";
+    ::close(file);
+    return std::string();
 }
 
 std::string StreamFactory::signatureKind(const Path &path)
@@ -352,9 +368,12 @@ std::string StreamFactory::contentDescription(const Path &path)
     struct stat status {};
     if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::string();
+    std::ifstream file(path, std::ios_base::in | std::ios_base::binary);
+    // Bytes that cannot be read are not told as any kind.
+    if (!file.is_open())
+        return std::string();
     if (status.st_size == 0)
         return "an empty file";
-    std::ifstream file(path, std::ios_base::in | std::ios_base::binary);
     char piece[4096];
     file.read(piece, sizeof piece);
     const auto got = std::size_t(file.gcount());

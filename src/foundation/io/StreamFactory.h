@@ -40,6 +40,10 @@ public:
     // whose chunks claim more than the file, or than the item holding them,
     // holds ("truncated pack file").
     static std::string contentRefusal(const Path &path);
+    // Why a file cannot be opened for reading, in the system's words:
+    // "cannot be read (Permission denied)"; empty when it opens. Every
+    // reader asks this before it looks at the bytes (contentRefusal does).
+    static std::string openRefusal(const Path &path);
     // The kind a file's first bytes show, whatever its name: "wav", "aif",
     // "sf2" (a SoundFont bank), "mid", "ppf" (a pack file); empty when they
     // show none of them.
@@ -54,7 +58,7 @@ public:
     // What a file's bytes are, for a reason that names them: "a WAV file",
     // "an AIFF file", "a SoundFont 2 bank", "a SoundFont 3 bank", "a
     // standard MIDI file", "a pack file", "an empty file", "a text file";
-    // empty when the bytes are none of these.
+    // empty when the bytes are none of these, or cannot be read.
     static std::string contentDescription(const Path &path);
     // The same test of the bytes from a seekable stream's position to its
     // end (the position is kept): for content read from another file.

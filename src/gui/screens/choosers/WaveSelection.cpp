@@ -289,8 +289,7 @@ void WaveSelection::importWaveData()
             }
             command(path);
             if (!command.result()) {
-                const QString why =
-                    RefusedWrite::sentence(QString::fromStdString(Application::DataModelWave::refusal(path)));
+                const QString why = RefusedWrite::sentence(command.result().reason);
                 report << file.fileName() + QStringLiteral("\n : ") + (why.isEmpty() ? QStringLiteral("error.") : why) +
                               QStringLiteral("\n---");
             }

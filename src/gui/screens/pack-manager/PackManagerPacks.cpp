@@ -312,7 +312,7 @@ QStringList PackManager::importReport(const Application::DataModelRoot::Command:
     const QString kept = keptReport(result.kept);
     if (!kept.isEmpty())
         sections << kept;
-    const QString changed = changedReport(result.converted ? result.losses : QStringList());
+    const QString changed = changedReport((result.converted ? result.losses : QStringList()) + result.warnings);
     if (!changed.isEmpty())
         sections << changed;
     return sections;
