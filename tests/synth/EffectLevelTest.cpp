@@ -113,15 +113,15 @@ constexpr double kInsideFullScaleDb = 6.0;
 // The level band of a row at a -6 dBFS input. A drive, amp or wah: -12 to
 // +3 dB; a stand-in one as a send (all wet at the stand-in output level 63)
 // at least -24 dB. A flat equaliser: 0 dB. The dynamics: -20 dB up to where
-// a -6 dBFS sine stays inside full scale (+6 dB); the rest -12 to +9 dB in
-// insertion, -30 to +9 dB as a send (wet only).
+// a -6 dBFS sine stays inside full scale (+6 dB); the rest -12 dB in
+// insertion, -30 dB as a send (wet only), up to the same top.
 Band bandOf(const RowClass& c, short connection, bool given)
 {
     switch (c.family) {
     case Family::Drive: return {!given && connection == kSend ? -24.0 : -12.0, 3.0};
     case Family::FlatEq: return {-0.5, 0.5};
     case Family::Dynamics: return {-20.0, kInsideFullScaleDb};
-    default: return {connection == kInsertion ? -12.0 : -30.0, 9.0};
+    default: return {connection == kInsertion ? -12.0 : -30.0, kInsideFullScaleDb};
     }
 }
 
@@ -155,6 +155,16 @@ constexpr short kAnyConnection = -1;
 // names hold one of `inputs`), and why, with the test that hears the
 // cause. An entry sets no limit of its own: the row's figures are printed,
 // the check left out.
+// What one judgement is about.
+struct Subject {
+    uint32_t block;
+    uint32_t key;
+    short connection;
+    std::string input;                          // "sine", "noise", "tone 110 Hz" or a note's name
+    const std::vector<float>* samples = nullptr; // a note's samples
+    double hz = 0.0;                            // a steady tone's frequency
+};
+
 struct Deviation {
     std::vector<uint32_t> blocks;
     std::vector<uint32_t> keys;
@@ -162,7 +172,28 @@ struct Deviation {
     short connection;
     std::vector<std::string> inputs; // empty: any input
     const char* reason;
+    // Where set, the entry holds only where its cause does (heard on the
+    // subject itself), whatever the input's name.
+    bool (*cause)(const Subject&) = nullptr;
 };
+
+// A cause: the input holds its level, a steady tone, or a note whose last
+// half second is within 20 dB of its first (it sustains; a struck string
+// falls about 26 dB in that time).
+bool steadyOrSustained(const Subject& s)
+{
+    if (s.hz > 0.0)
+        return true;
+    if (!s.samples || s.samples->size() < static_cast<size_t>(kRate))
+        return false;
+    double first = 0.0, last = 0.0;
+    const size_t half = kRate / 2, n = s.samples->size();
+    for (size_t i = 0; i < half; ++i) {
+        first += double((*s.samples)[i]) * (*s.samples)[i];
+        last += double((*s.samples)[n - half + i]) * (*s.samples)[n - half + i];
+    }
+    return last >= first * std::pow(10.0, -20.0 / 10.0);
+}
 
 const std::vector<Deviation>& deviations()
 {
@@ -173,6 +204,11 @@ const std::vector<Deviation>& deviations()
         {{4}, {0x5200, 0x5208, 0x5212, 0x5213}, Check::BandTop, kAnyConnection, {"noise"},
          "the clean touch wahs: -6 dBFS noise sweeps their band-pass to the top of its range, where it passes noise "
          "above unity (EffectLevelHeld.CleanTouchWahsFollowTheirInputsEnvelope)"},
+        {{4}, {0x5200, 0x5208, 0x5212, 0x5213}, Check::Guard, kInsertion, {"noise"},
+         "STAND-IN left outside full scale: the clean touch wahs in insertion, where -6 dBFS noise sweeps their "
+         "band-pass to the top of its range, above unity there, and the dry half adds to it; no neutral value of "
+         "their parameters' own scales brings them inside and keeps them touch wahs "
+         "(EffectLevelHeld.CleanTouchWahsFollowTheirInputsEnvelope)"},
         {{4}, {0x5208, 0x5212, 0x5213}, Check::Compress, kAnyConnection, {"noise"},
          "the clean touch wahs have no clipper: a quieter input sweeps their band lower and darker "
          "(EffectLevelHeld.CleanTouchWahsFollowTheirInputsEnvelope)"},
@@ -200,22 +236,26 @@ const std::vector<Deviation>& deviations()
         {{4}, {0x5E00}, Check::Extremes, kAnyConnection, {"at max"},
          "\"Lo-Fi\" at its tops: its output gain table runs about 36 dB over its unity (entry 6) and its emphasis "
          "lifts the highs (EffectLevelHeld.ExtremesPastTheBoostAreAskedByTheirOwnTables)"},
-        {{2, 4}, {0x0300, 0x0301, 0x0310, 0x0311}, Check::Guard, kSend, {"piano C4 (OPL-3 FM)"},
-         "the Stage reverbs build a sustained note up in their tail past full scale, where the block's output guard "
-         "takes it (EffectLevelHeld.StageReverbsBuildASustainedNoteUp)"},
+        {{2, 4}, {0x0300, 0x0301, 0x0310, 0x0311, 0x0400, 0x0407, 0x0410}, Check::Guard, kSend, {},
+         "the Stage and Plate reverbs hold each comb lane's mean power (its input gain compensates its loop), but a "
+         "steady or sustained partial on one of their resonances adds up in phase: the response ripples by more "
+         "than 10 dB within a few hertz while noise comes out 4 to 8 dB under its input "
+         "(EffectLevelHeld.ReverbsLiftASteadyToneOnACombResonance, EffectLevelHeld.StageReverbsBuildASustainedNoteUp)",
+         steadyOrSustained},
+        {{4}, {0x6300}, Check::Guard, kAnyConnection, {"tone 30 Hz", "tone 55 Hz"},
+         "\"Dual Rot Sp1\" (99/0): its own low EQ at +8 dB (72, below 100 Hz) lifts a -6 dBFS bass tone past full "
+         "scale (EffectLevelHeld.GivenEqualisersLiftTheirBand)"},
+        {{4}, {0x4105}, Check::Guard, kInsertion, {"tone 10 kHz"},
+         "\"GM Chorus3\" (65/5): its own high EQ at +2 dB (66) lifts the 10 kHz peaks where its modulated wet meets "
+         "the dry in phase (EffectLevelHeld.GivenEqualisersLiftTheirBand)"},
     };
     return list;
 }
 
-// What one judgement is about.
-struct Subject {
-    uint32_t block;
-    uint32_t key;
-    short connection;
-    std::string input; // "sine", "noise", or a note's name
-};
-
-const Deviation* deviationFor(const Subject& s, Check check)
+// The entry of the list that names a subject's miss of a check; with
+// `causes` false an entry is taken without hearing its cause (whether it
+// meets the subject at all).
+const Deviation* deviationFor(const Subject& s, Check check, bool causes = true)
 {
     for (const Deviation& d : deviations()) {
         if (std::find(d.blocks.begin(), d.blocks.end(), s.block) == d.blocks.end() || d.check != check ||
@@ -226,6 +266,8 @@ const Deviation* deviationFor(const Subject& s, Check check)
         if (!d.inputs.empty() && std::none_of(d.inputs.begin(), d.inputs.end(), [&](const std::string& i) {
                 return s.input.find(i) != std::string::npos;
             }))
+            continue;
+        if (causes && d.cause && !d.cause(s))
             continue;
         return &d;
     }
@@ -255,8 +297,10 @@ public:
     }
     void check(const Subject& s, Check check, bool held, const std::string& what)
     {
-        const Deviation* d = deviationFor(s, check);
-        if (d)
+        // An entry bound to a cause is heard only on a miss, and its own
+        // test holds that it stands.
+        const Deviation* d = deviationFor(s, check, !held);
+        if (d && (!held || !d->cause))
             judgedBy_.insert(d);
         if (held)
             return;
@@ -386,13 +430,71 @@ void judge(const Case& c, Verdicts& verdicts)
             }
             continue;
         }
-        // What reaches the guard is what a user hears cut.
-        if (c.given)
-            verdicts.check(subject, Check::Guard, t.saturatedShare() <= 0.001,
-                           what + ": " + std::to_string(100.0 * t.saturatedShare()) + " % past full scale");
+        // What reaches the guard is what a user hears cut, whatever the
+        // row's origin.
+        verdicts.check(subject, Check::Guard, t.saturatedShare() <= 0.001,
+                       what + ": " + std::to_string(100.0 * t.saturatedShare()) + " % past full scale");
         const Band b = bandOf(k, c.connection, c.given);
         verdicts.check(subject, Check::BandBottom, gain[0] >= b.lo, what + ": " + std::to_string(gain[0]) + " dB");
         verdicts.check(subject, Check::BandTop, gain[0] <= b.hi, what + ": " + std::to_string(gain[0]) + " dB");
+    }
+    std::printf("figures: %s\n", figures.c_str());
+}
+
+// The steady tones every row is heard on at -6 dBFS, beside the 1 kHz sine
+// and the noise: from the lowest note a bass plays to the top of a cymbal.
+constexpr double kTonesHz[] = {30.0, 55.0, 110.0, 220.0, 2000.0, 10000.0};
+
+// How long a steady tone is held: two seconds, so that a reverb's or a
+// delay's build-up and a slow rotor's turn are heard whole.
+constexpr int kToneSamples = 2 * kRate;
+
+std::string toneName(double hz)
+{
+    char s[32];
+    std::snprintf(s, sizeof s, hz < 1000.0 ? "tone %.0f Hz" : "tone %.0f kHz", hz < 1000.0 ? hz : hz / 1000.0);
+    return s;
+}
+
+// A row in a connection on a steady tone of `hz` at -6 dBFS for the time a
+// tone is held, user parameters set first, before the guard.
+Take toneTake(uint32_t block, uint32_t key, short connection, double hz,
+              const std::vector<std::pair<int, int>>& users = {}, bool keepLeft = false)
+{
+    effectlevels::CorePtr core = coreFor(block, key, connection);
+    for (const auto& u : users)
+        core->SetDmiParameter(3, static_cast<short>(u.first), static_cast<short>(u.second));
+    Plan plan;
+    plan.inputSamples = kToneSamples;
+    plan.silenceSamples = 0;
+    plan.leftOnly = core->block()->pending().baseTypeId == 158;
+    plan.hz = hz;
+    plan.keepLeft = keepLeft;
+    return render(*core, Signal::Tone, plan);
+}
+
+// A row on each steady tone at -6 dBFS, read before the guard: at most
+// 0.1 % of its samples past full scale. Prints the level and the share of
+// each tone.
+void judgeTones(const Case& c, Verdicts& verdicts)
+{
+    const RowClass k = classify(c.key, c.base);
+    if (k.family == Family::Silent)
+        return;
+    std::string figures = describe(c);
+    figures = figures.substr(0, figures.find(", ")) + ", tones at -6 dBFS";
+    for (double hz : kTonesHz) {
+        const Take t = toneTake(c.blockType, c.key, c.connection, hz);
+        const std::string tone = toneName(hz);
+        const std::string what = describe(c).substr(0, describe(c).find(", ")) + " on a " + tone;
+        ASSERT_TRUE(t.finite) << what;
+        ASSERT_EQ(t.readAt, ReadAt::BeforeGuard);
+        char f[96];
+        std::snprintf(f, sizeof f, " | %s: %+.1f dB, %.3f %% past full scale", tone.c_str() + 5, t.levelDb(),
+                      100.0 * t.saturatedShare());
+        figures += f;
+        verdicts.check({c.blockType, c.key, c.connection, tone, nullptr, hz}, Check::Guard,
+                       t.saturatedShare() <= 0.001, what + ":" + f);
     }
     std::printf("figures: %s\n", figures.c_str());
 }
@@ -625,14 +727,13 @@ TEST(EffectLevelLofi, QuietInputKeepsTheLoudInputsGain)
 }
 
 // Real notes, two seconds each at peak 1: an acoustic grand piano's C4, a
-// steel guitar's E3, a drawbar organ's C3 and a drum loop (kick, snare and
-// hi-hat at 120 beats a minute) from Debian's FluidR3_GM bank, cut once by
-// scripts/cut-note-fixtures.py (tests/data/notes/README.md).
-enum class NoteKind { Piano, Guitar, Organ, Drums };
+// steel guitar's E3 and a drawbar organ's C3 from Debian's FluidR3_GM bank,
+// cut once by scripts/cut-note-fixtures.py (tests/data/notes/README.md).
+enum class NoteKind { Piano, Guitar, Organ };
 
 std::vector<float> noteOf(NoteKind kind)
 {
-    const char* names[] = {"piano-c4.wav", "guitar-e3.wav", "organ-c3.wav", "drums-loop.wav"};
+    const char* names[] = {"piano-c4.wav", "guitar-e3.wav", "organ-c3.wav"};
     const std::string path = std::string(OMBREL_TEST_DATA_DIR) + "/notes/" + names[static_cast<int>(kind)];
     std::ifstream in(path, std::ios::binary);
     WaveTools::AudioFile file;
@@ -747,7 +848,7 @@ void judgeNotes(const std::vector<Note>& notes, Verdicts& verdicts)
                     std::string what = describe(c);
                     what = what.substr(0, what.find(", ")) + " on " + note.name;
                     ASSERT_TRUE(t.finite) << what;
-                    const Subject s{block, row->key, connection, note.name};
+                    const Subject s{block, row->key, connection, note.name, &note.samples};
                     char f[160];
                     std::snprintf(f, sizeof f, "%+.1f dB, %.3f %% past full scale", t.levelDb(), 100.0 * t.saturatedShare());
                     std::string figures = f;
@@ -928,10 +1029,14 @@ struct ParameterRule {
     bool level;       // a gain or level (the drive family's are its own)
 };
 const ParameterRule kParameterRules[] = {
-    // The echo's tap level, the pitch changes' voice levels: the square-law
-    // volume table (i / 127)^2 under a unit tap or voice path, unity at 127
-    // (a centred voice keeps the pan's -3 dB a side).
-    {0x1E, Rule::Value, 127, nullptr, true},
+    // The echo's tap level: the level of each side's second tap, which at
+    // the stand-in's middle delay times reads the point its first (unit)
+    // tap reads; the side's taps at that point pass a small signal at
+    // unity with it at none, as n taps reading one line are heard at 1 / n.
+    {0x1E, Rule::Value, 0, nullptr, true},
+    // The pitch changes' voice levels: the square-law volume table
+    // (i / 127)^2 under a unit voice path, unity at 127 (a centred voice
+    // keeps the pan's -3 dB a side).
     {0x2C, Rule::Value, 127, nullptr, true},
     {0x2D, Rule::Value, 127, nullptr, true},
     // The compressor's and the noise gate's output level: the volume table
@@ -1182,6 +1287,13 @@ TEST(EffectLevelHeld, CleanTouchWahsFollowTheirInputsEnvelope)
             for (int level = 0; level < 3; ++level)
                 still[level] = heldTake(key, connection, Signal::Noise, kLevelsDbfs[level], {{sens, 0}}).levelDb();
             EXPECT_LE(still[0], 3.0) << describe(c) << " at sensitivity 0";
+            // In insertion the swept band and the dry half pass full scale
+            // (their guard entry); with the band at its cutoff they do not.
+            if (connection == kInsertion) {
+                EXPECT_GT(loud.saturatedShare(), 0.001) << describe(c);
+                EXPECT_LE(heldTake(key, connection, Signal::Noise, -6.0, {{sens, 0}}).saturatedShare(), 0.001)
+                    << describe(c) << " at sensitivity 0";
+            }
             EXPECT_NEAR(still[1], still[0], 0.5) << describe(c, -20.0) << " at sensitivity 0";
             EXPECT_NEAR(still[2], still[0], 0.5) << describe(c, -34.0) << " at sensitivity 0";
         }
@@ -1389,6 +1501,88 @@ TEST(EffectLevelHeld, ExtremesPastTheBoostAreAskedByTheirOwnTables)
     }
 }
 
+// The Stage and Plate reverbs past full scale on a steady tone (their guard
+// entry), as a send: each such tone lies on a resonance of the comb lanes,
+// the response within 10 % of it spanning more than 10 dB, while noise comes
+// out under its input. Held from both sides: the tone passes full scale,
+// and its level stays under the most the row's own impulse response can
+// give any steady tone (the sum of its magnitudes).
+TEST(EffectLevelHeld, ReverbsLiftASteadyToneOnACombResonance)
+{
+    const struct {
+        uint32_t key;
+        double hz;
+    } tones[] = {{0x0300, 110}, {0x0300, 220}, {0x0310, 110}, {0x0311, 110}, {0x0311, 220},
+                 {0x0400, 110}, {0x0407, 110}, {0x0407, 2000}, {0x0410, 2000}};
+    for (const auto& tone : tones) {
+        const std::string what = "row " + std::to_string(tone.key >> 8) + "/" + std::to_string(tone.key & 0xFF) +
+                                 " on a " + toneName(tone.hz);
+        const Take t = toneTake(2, tone.key, kSend, tone.hz);
+        EXPECT_GT(t.saturatedShare(), 0.001) << what;
+        double lo = 1e9, hi = -1e9;
+        for (int j = -10; j <= 10; ++j) {
+            const double level = toneTake(2, tone.key, kSend, tone.hz * (1.0 + j / 100.0)).levelDb();
+            lo = std::min(lo, level);
+            hi = std::max(hi, level);
+        }
+        EXPECT_GT(hi - lo, 10.0) << what << ": no resonance within 10 %";
+        effectlevels::CorePtr core = coreFor(2, tone.key, kSend);
+        Plan noise;
+        noise.silenceSamples = 0;
+        EXPECT_LT(render(*core, Signal::Noise, noise).levelDb(), 0.0) << what << ": noise";
+        // The impulse response, well past the block's fade-in, over the
+        // reverb's whole tail.
+        effectlevels::CorePtr impulseCore = coreFor(2, tone.key, kSend);
+        const int at = kRate / 5;
+        std::vector<float> impulse(static_cast<size_t>(at + 1), 0.0f);
+        impulse.back() = 1.0f;
+        Plan plan;
+        plan.inputSamples = static_cast<int>(impulse.size());
+        plan.silenceSamples = 8 * kRate;
+        plan.keepLeft = true;
+        plan.recording = &impulse;
+        const Take h = render(*impulseCore, Signal::Sine1k, plan);
+        double l1 = 0.0;
+        for (size_t i = static_cast<size_t>(at); i < h.left.size(); ++i)
+            l1 += std::fabs(h.left[i]);
+        EXPECT_LE(t.levelDb(), 20.0 * std::log10(l1)) << what << ": over what its impulse response allows";
+    }
+}
+
+// The given rows whose own equaliser lifts a steady tone past full scale
+// (their guard entries): "Dual Rot Sp1" (99/0) with its low EQ at +8 dB
+// (72) on 30 and 55 Hz in both connections, "GM Chorus3" (65/5) with its
+// high EQ at +2 dB (66) on 10 kHz in insertion. Held from both sides: past
+// full scale at the row's gain, inside it with that gain flat (64), the
+// lift no more than the gain asks (a shelf lifts its band by its gain at
+// most) and at least a quarter of it.
+TEST(EffectLevelHeld, GivenEqualisersLiftTheirBand)
+{
+    const struct {
+        uint32_t key;
+        short connection;
+        double hz;
+        uint16_t gainId;
+    } tones[] = {{0x6300, kInsertion, 30, 0x16}, {0x6300, kInsertion, 55, 0x16}, {0x6300, kSend, 30, 0x16},
+                 {0x6300, kSend, 55, 0x16},      {0x4105, kInsertion, 10000, 0x1D}};
+    for (const auto& tone : tones) {
+        const int gain = heldUserIndexOf(tone.key, tone.gainId);
+        ASSERT_GE(gain, 0) << std::hex << tone.key;
+        short own = 0;
+        coreFor(4, tone.key, tone.connection)->GetDmiParameter(3, gain, &own);
+        const double asks = own - 64.0; // dB, by the level convention
+        ASSERT_GT(asks, 0.0) << std::hex << tone.key;
+        const std::string what = "row " + std::to_string(tone.key >> 8) + "/" + std::to_string(tone.key & 0xFF) +
+                                 " connection " + std::to_string(tone.connection) + " on a " + toneName(tone.hz);
+        const Take atRow = toneTake(4, tone.key, tone.connection, tone.hz);
+        const Take flat = toneTake(4, tone.key, tone.connection, tone.hz, {{gain, 64}});
+        EXPECT_GT(atRow.saturatedShare(), 0.001) << what;
+        EXPECT_LE(flat.saturatedShare(), 0.001) << what << " with the EQ flat";
+        EXPECT_LE(atRow.levelDb() - flat.levelDb(), asks + 0.5) << what;
+        EXPECT_GE(atRow.levelDb() - flat.levelDb(), asks / 4.0) << what;
+    }
+}
+
 // The mean power of a take's output over its measuring window (dBFS).
 double outputDb(const Take& t) { return 10.0 * std::log10(t.outEnergy / (double(t.samples) / 2.0)); }
 
@@ -1456,6 +1650,31 @@ TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
         EXPECT_LE(noteTake(2, key, kSend, struck).saturatedShare(), 0.001) << std::hex << key << " struck";
     }
 }
+
+// Every row of a block in one connection on the steady tones.
+struct BlockConnection {
+    uint32_t blockType;
+    short connection;
+};
+class EffectLevelTones : public ::testing::TestWithParam<BlockConnection> {};
+
+TEST_P(EffectLevelTones, EveryRowStaysInsideFullScaleOnSteadyTonesFrom30HzTo10kHz)
+{
+    Verdicts verdicts;
+    int rows = 0;
+    for (const Case& c : casesOf(GetParam().blockType)) {
+        if (c.connection != GetParam().connection || c.signal != Signal::Sine1k)
+            continue;
+        ++rows;
+        judgeTones(c, verdicts);
+    }
+    ASSERT_GT(rows, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReverbSend, EffectLevelTones, ::testing::Values(BlockConnection{2, kSend}));
+INSTANTIATE_TEST_SUITE_P(ChorusSend, EffectLevelTones, ::testing::Values(BlockConnection{3, kSend}));
+INSTANTIATE_TEST_SUITE_P(VariationInsertion, EffectLevelTones, ::testing::Values(BlockConnection{4, kInsertion}));
+INSTANTIATE_TEST_SUITE_P(VariationSend, EffectLevelTones, ::testing::Values(BlockConnection{4, kSend}));
 
 INSTANTIATE_TEST_SUITE_P(Blocks, EffectLevel, ::testing::Values(2u, 3u, 4u),
                          [](const ::testing::TestParamInfo<uint32_t>& i) {

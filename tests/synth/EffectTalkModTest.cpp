@@ -168,7 +168,7 @@ TEST(TkmModule, GlideRateFollowsTheRateIndex)
 }
 
 // "Talking Mod" on every vowel, in insertion, before the block's guard: -6
-// dBFS noise comes out inside the band of its family (-12 to +9 dB) with no
+// dBFS noise comes out inside the band of its family (-12 to +6 dB) with no
 // sample at the guard, and a 1 kHz sine, which falls between the formants
 // of most vowels, reaches the guard nowhere either. Each vowel's four
 // sections lift a broad sound 9 to 14 dB, and the tap hears them at a
@@ -188,7 +188,7 @@ TEST(TkmCore, EveryVowelStaysInsideFullScale)
             EXPECT_EQ(t.saturated, 0) << "vowel " << vowel << " " << what << ", peak " << t.peak;
             if (s == Signal::Noise) {
                 EXPECT_GE(t.levelDb(), -12.0) << "vowel " << vowel;
-                EXPECT_LE(t.levelDb(), 9.0) << "vowel " << vowel;
+                EXPECT_LE(t.levelDb(), 6.0) << "vowel " << vowel;
             }
         }
     }

@@ -98,11 +98,24 @@ struct Built : UP_RevTables_s {
         // as the 3/2 power of the tap number, 5 ms + 85 ms x (k / 17)^1.5
         // (gaps from 1.2 ms to 7.4 ms, no two alike, so no spacing repeats
         // and the taps comb no pitch into the sound), with gain codes
-        // falling linearly from 120 to 52.
+        // falling by one a tap. The 18 taps read one line and both sides'
+        // reflections reach each output, so, as n taps reading one line
+        // are heard at 1/n, their gains (halved as the builder stores
+        // them, at the middle liveness) sum to at most unity: the first
+        // code is the largest for which they do (37: gains from -20 dB
+        // falling to -34 dB).
+        int first = 255;
+        for (; first > 18; --first) {
+            double sum = 0.0;
+            for (int k = 0; k < 18; ++k)
+                sum += (gain[first - k].loop / 2) / 32768.0;
+            if (sum <= 1.0)
+                break;
+        }
         for (auto& pattern : er)
             for (int k = 0; k < 18; ++k)
                 pattern[k] = UP_ErTap_s{static_cast<uint16_t>(std::lround(500.0 + 8500.0 * std::pow(k / 17.0, 1.5))),
-                                        static_cast<int16_t>(120 - 4 * k)};
+                                        static_cast<int16_t>(first - k)};
         // STAND-IN: comb lengths rising geometrically from 1.45 ms (code 0)
         // to 290.69 ms (code 199); every loop-gain offset 64.
         for (int i = 0; i < 200; ++i) {
