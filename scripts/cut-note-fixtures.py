@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Cuts the effect level test's real notes from Debian's FluidR3_GM bank.
+"""Cuts the effect level test's real notes and drum loop from Debian's FluidR3_GM bank.
 
 Run once; the WAV files it writes are committed under tests/data/notes/
 (see the README there for the bank's licence). Each note is two seconds of
@@ -8,7 +8,10 @@ preset that answers the key at velocity 100, played at the key's pitch
 (linear interpolation, the zone's loop when it has one), under its volume
 envelope (delay, attack, hold, decay to sustain) and its initial
 attenuation, the zones summed. Filters, modulators and LFOs are left out:
-the notes are a test's input, not a synthesiser's output.
+the notes are a test's input, not a synthesiser's output. The drum loop is
+two seconds of the standard kit (bank 128, preset 0) at 120 beats a minute,
+each hit cut as a note is and laid at its eighth: a kick on beats one and
+three, a snare on two and four, a closed hi-hat on every eighth.
 
     scripts/cut-note-fixtures.py [/usr/share/sounds/sf2/FluidR3_GM.sf2]
 """
@@ -30,6 +33,14 @@ NOTES = [
     ("guitar-e3.wav", 25, 52),
     ("organ-c3.wav", 16, 48),
 ]
+
+# (file, bank, preset, [(key, eighths from the start)]): a rock beat at 120
+# beats a minute, an eighth every 0.25 s.
+LOOPS = [
+    ("drums-loop.wav", 128, 0,
+     [(36, 0), (36, 4), (38, 2), (38, 6)] + [(42, e) for e in range(8)]),
+]
+EIGHTH = 0.25
 
 # Generator numbers.
 START, END, LOOP_START, LOOP_END, START_COARSE = 0, 1, 2, 3, 4
@@ -133,17 +144,20 @@ def timecents(tc):
     return 2.0 ** (tc / 1200.0)
 
 
-def render(bank, program, key):
+def render(bank, program, key, bank_number=0, out=None, offset=0):
+    """Plays `key` of the preset into `out` (two seconds when not given) from
+    sample `offset` on; answers the preset's name, the zones played and out."""
     phdr = bank.records["phdr"]
     found = None
     for i in range(len(phdr) - 1):
         name, preset, bnk, bag = struct.unpack("<20sHHH", phdr[i][:26])
-        if preset == program and bnk == 0:
+        if preset == program and bnk == bank_number:
             found = (bag, struct.unpack("<H", phdr[i + 1][24:26])[0], name.split(b"\0")[0].decode("latin-1"))
     if not found:
-        fail("no preset %d in bank 0" % program)
+        fail("no preset %d in bank %d" % (program, bank_number))
     pglob, pzones = bank.zones("pbag", "pgen", found[0], found[1], INSTRUMENT)
-    out = [0.0] * int(RATE * SECONDS)
+    if out is None:
+        out = [0.0] * int(RATE * SECONDS)
     played = 0
     for pz in pzones:
         if not (in_range(pglob + pz, KEY_RANGE, key) and in_range(pglob + pz, VEL_RANGE, VELOCITY)):
@@ -164,14 +178,14 @@ def render(bank, program, key):
             g = merged(iglob, iz)
             for oper, amount in padd.items():
                 g[oper] = g.get(oper, 0) + amount
-            play_zone(bank, g, key, out)
+            play_zone(bank, g, key, out, offset)
             played += 1
     if not played:
         fail("preset %d has no zone for key %d" % (program, key))
     return found[2], played, out
 
 
-def play_zone(bank, g, key, out):
+def play_zone(bank, g, key, out, offset=0):
     shdr = bank.records["shdr"][g[SAMPLE_ID]]
     start, end, ls, le, rate, root, corr = struct.unpack("<IIIIIBb", shdr[20:42])
     start += g.get(START, 0) + 32768 * g.get(START_COARSE, 0)
@@ -190,7 +204,7 @@ def play_zone(bank, g, key, out):
     decay = timecents(g[DECAY] + g.get(KEY_TO_DECAY, 0) * (60 - key))
     sustain_db = min(max(g[SUSTAIN], 0), 1440) / 10.0
     pos = 0.0
-    for n in range(len(out)):
+    for n in range(len(out) - offset):
         t = n / RATE
         if t < delay:
             continue
@@ -209,7 +223,7 @@ def play_zone(bank, g, key, out):
         if start + i + 1 >= end:
             break
         f = pos - i
-        out[n] += gain * env * (data[i] + (data[i + 1] - data[i]) * f)
+        out[offset + n] += gain * env * (data[i] + (data[i + 1] - data[i]) * f)
         pos += step
 
 
@@ -220,18 +234,29 @@ def main():
     os.makedirs(folder, exist_ok=True)
     for name, program, key in NOTES:
         preset, zones, out = render(bank, program, key)
-        peak = max(abs(v) for v in out)
-        if peak <= 0.0:
-            fail("%s came out silent" % name)
-        pcm = struct.pack("<%dh" % len(out), *(int(round(32767.0 * v / peak)) for v in out))
-        target = os.path.join(folder, name)
-        with wave.open(target + ".part", "wb") as w:
-            w.setnchannels(1)
-            w.setsampwidth(2)
-            w.setframerate(RATE)
-            w.writeframes(pcm)
-        os.replace(target + ".part", target)
+        write(folder, name, out)
         print("%s: preset %d \"%s\" key %d, %d zones" % (name, program, preset, key, zones))
+    for name, bank_number, program, hits in LOOPS:
+        out = [0.0] * int(RATE * SECONDS)
+        for key, eighth in hits:
+            preset, zones, out = render(bank, program, key, bank_number, out, int(round(eighth * EIGHTH * RATE)))
+        write(folder, name, out)
+        print("%s: bank %d preset %d \"%s\", %d hits" % (name, bank_number, program, preset, len(hits)))
+
+
+def write(folder, name, out):
+    """Writes `out` as 16-bit mono at RATE with its peak at full scale."""
+    peak = max(abs(v) for v in out)
+    if peak <= 0.0:
+        fail("%s came out silent" % name)
+    pcm = struct.pack("<%dh" % len(out), *(int(round(32767.0 * v / peak)) for v in out))
+    target = os.path.join(folder, name)
+    with wave.open(target + ".part", "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(pcm)
+    os.replace(target + ".part", target)
 
 
 if __name__ == "__main__":

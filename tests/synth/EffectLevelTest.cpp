@@ -167,7 +167,7 @@ struct Subject {
 
 struct Deviation {
     std::vector<uint32_t> blocks;
-    std::vector<uint32_t> keys;
+    std::vector<uint32_t> keys; // empty: any row of the blocks
     Check check;
     short connection;
     std::vector<std::string> inputs; // empty: any input
@@ -195,6 +195,12 @@ bool steadyOrSustained(const Subject& s)
     return last >= first * std::pow(10.0, -20.0 / 10.0);
 }
 
+// Causes heard on the note itself, each a property of the note and the row
+// (defined with the notes' takes below).
+bool saturatesOnTheNote(const Subject& s);
+bool heardAsItsStrongestPartials(const Subject& s);
+bool woofersBalanceHoldsTheNote(const Subject& s);
+
 const std::vector<Deviation>& deviations()
 {
     static const std::vector<Deviation> list = {
@@ -215,20 +221,30 @@ const std::vector<Deviation>& deviations()
         {{4}, {0x6301}, Check::BandBottom, kInsertion, {"sine"},
          "\"Dual Rot Sp2\" (99/1) has no dry path and puts a 1 kHz sine between its woofer and its horn, whose "
          "phases nearly oppose there (EffectLevelHeld.DualRotorCrossoverTakesA1kHzSineDown)"},
-        {{4}, {0x5600}, Check::NoteBottom, kInsertion, {"organ C3"},
-         "\"2way Rot Sp\" (86/0): its rotor balance at the middle gives woofer and horn each -3 dB, and the organ's "
-         "16- and 32-foot partials lie under its woofer section "
-         "(EffectLevelHeld.TwoWayRotaryBalanceHoldsTheOrganUnder)"},
+        {{4}, {0x5600}, Check::NoteBottom, kInsertion, {},
+         "\"2way Rot Sp\" (86/0): its rotor balance at the middle gives woofer and horn each -3 dB, and a note whose "
+         "partials lie under its woofer section (an organ's 16- and 32-foot ranks) keeps its level with the balance "
+         "at the woofer (EffectLevelHeld.TwoWayRotaryBalanceHoldsTheOrganUnder)",
+         woofersBalanceHoldsTheNote},
         {{4}, {0x6200, 0x6201, 0x6202, 0x6203, 0x6700, 0x6701}, Check::NoteMean, kInsertion, {},
          "the V distortions keep their own speaker high-pass after the waveshaper in place of the second-order "
          "20 Hz section, and what it leaves below 5 Hz sets their 200 ms mean "
          "(EffectLevelHeld.VDistortionsOffsetIsWhatItsSpeakerHighPassLeaves)"},
-        {{4}, {0x4502, 0x4503, 0x4900, 0x5601, 0x5602, 0x5603}, Check::NoteTop, kInsertion, {"piano", "guitar", "bass"},
-         "a saturating drive puts out a near-constant level, so its gain over a note follows the note's crest "
-         "factor (EffectLevelHeld.SaturatedDrivesPutOutTheirSineLevelOnANote)"},
-        {{4}, {0x4501, 0x4502, 0x4503, 0x5603, 0x6300, 0x6301}, Check::NoteBottom, kInsertion, {"organ C4 (OPL-3 FM)"},
-         "the FM organ is nearly two pure partials (C4, C5), which these rotaries take down as they take a steady "
-         "sine there (EffectLevelHeld.RotariesHearTheFmOrganAsTheirSines)"},
+        {{4}, {}, Check::NoteTop, kInsertion, {},
+         "a drive saturating on the note puts out no more than on a -6 dBFS sine (1 kHz or the note's strongest "
+         "partials), so its gain over a note follows the note's crest factor "
+         "(EffectLevelHeld.SaturatedDrivesPutOutNoMoreThanTheirSineLevelOnANote)",
+         saturatesOnTheNote},
+        {{4}, {0x4501, 0x4502, 0x4503, 0x5603, 0x6300, 0x6301, 0x5200, 0x5208, 0x5212, 0x5213}, Check::NoteBottom,
+         kAnyConnection, {},
+         "the note comes out as the row takes its strongest partials as steady sines (the FM organ's C4 and C5 "
+         "under six rotaries, a bass's low partials under a clean touch wah's swept band as a send) "
+         "(EffectLevelHeld.RowsHearANoteAsItsStrongestPartials)",
+         heardAsItsStrongestPartials},
+        {{4}, {0x1100}, Check::Guard, kSend, {"organ C4 (OPL-3 FM)"},
+         "STAND-IN left outside full scale: the room simulator 17/0 at the middle of every range (its comb lengths "
+         "and loop gains filled) lifts the FM organ's two pure partials on a comb resonance as the given reverbs "
+         "lift a steady tone (EffectLevelHeld.StageReverbsBuildASustainedNoteUp)"},
         {{4}, {0x4908, 0x4A08, 0x4B08, 0x4B12, 0x4B13, 0x4B14, 0x4B15}, Check::Extremes, kAnyConnection, {"at max"},
          "the stereo distortions' first cabinet section has no x[-2] term, so the second-order low-pass sent to it "
          "keeps its poles and loses one of its two zeros: at its top frequency (20 kHz) the poles sit by the top of "
@@ -259,7 +275,7 @@ const Deviation* deviationFor(const Subject& s, Check check, bool causes = true)
 {
     for (const Deviation& d : deviations()) {
         if (std::find(d.blocks.begin(), d.blocks.end(), s.block) == d.blocks.end() || d.check != check ||
-            std::find(d.keys.begin(), d.keys.end(), s.key) == d.keys.end())
+            (!d.keys.empty() && std::find(d.keys.begin(), d.keys.end(), s.key) == d.keys.end()))
             continue;
         if (d.connection != kAnyConnection && d.connection != s.connection)
             continue;
@@ -727,13 +743,14 @@ TEST(EffectLevelLofi, QuietInputKeepsTheLoudInputsGain)
 }
 
 // Real notes, two seconds each at peak 1: an acoustic grand piano's C4, a
-// steel guitar's E3 and a drawbar organ's C3 from Debian's FluidR3_GM bank,
-// cut once by scripts/cut-note-fixtures.py (tests/data/notes/README.md).
-enum class NoteKind { Piano, Guitar, Organ };
+// steel guitar's E3, a drawbar organ's C3 and a drum loop (kick, snare and
+// hi-hat at 120 beats a minute) from Debian's FluidR3_GM bank, cut once by
+// scripts/cut-note-fixtures.py (tests/data/notes/README.md).
+enum class NoteKind { Piano, Guitar, Organ, Drums };
 
 std::vector<float> noteOf(NoteKind kind)
 {
-    const char* names[] = {"piano-c4.wav", "guitar-e3.wav", "organ-c3.wav"};
+    const char* names[] = {"piano-c4.wav", "guitar-e3.wav", "organ-c3.wav", "drums-loop.wav"};
     const std::string path = std::string(OMBREL_TEST_DATA_DIR) + "/notes/" + names[static_cast<int>(kind)];
     std::ifstream in(path, std::ios::binary);
     WaveTools::AudioFile file;
@@ -841,7 +858,7 @@ void judgeNotes(const std::vector<Note>& notes, Verdicts& verdicts)
                 // on the organs.
                 const bool inInsertion = level || rotary || (drive && !note.organ);
                 for (short connection : {kInsertion, kSend}) {
-                    if ((connection == kInsertion && !inInsertion) || (connection == kSend && !given))
+                    if (connection == kInsertion && !inInsertion)
                         continue;
                     const Take t = noteTake(block, row->key, connection, note.samples);
                     const Case c{block, row->key, row->baseTypeId, connection, Signal::Sine1k, given};
@@ -852,8 +869,10 @@ void judgeNotes(const std::vector<Note>& notes, Verdicts& verdicts)
                     char f[160];
                     std::snprintf(f, sizeof f, "%+.1f dB, %.3f %% past full scale", t.levelDb(), 100.0 * t.saturatedShare());
                     std::string figures = f;
-                    if (given)
-                        verdicts.check(s, Check::Guard, t.saturatedShare() <= 0.001, what + ": " + f);
+                    verdicts.check(s, Check::Guard, t.saturatedShare() <= 0.001, what + ": " + f);
+                    // As a send a drive keeps a note at least at its floor.
+                    if (connection == kSend && drive && !note.organ)
+                        verdicts.check(s, Check::NoteBottom, t.levelDb() >= bandOf(k, kSend, given).lo, what + ": " + f);
                     if (connection == kInsertion && level) {
                         verdicts.check(s, Check::NoteTop, t.levelDb() <= 6.0, what + ": " + f);
                         verdicts.check(s, Check::NoteBottom, t.levelDb() >= -6.0, what + ": " + f);
@@ -878,7 +897,8 @@ std::vector<Note> committedNotes()
 {
     return {{"piano C4 (FluidR3_GM)", noteOf(NoteKind::Piano), false},
             {"guitar E3 (FluidR3_GM)", noteOf(NoteKind::Guitar), false},
-            {"organ C3 (FluidR3_GM)", noteOf(NoteKind::Organ), true}};
+            {"organ C3 (FluidR3_GM)", noteOf(NoteKind::Organ), true},
+            {"drum loop (FluidR3_GM)", noteOf(NoteKind::Drums), false}};
 }
 
 TEST(EffectLevelNotes, DrivesWahsAndRotariesKeepANotesLevelAndLeaveNoOffset)
@@ -916,6 +936,8 @@ const std::vector<Bank>& banks()
          {{"piano C4", 0, 60, false}, {"guitar E3", 25, 52, false}, {"bass E1", 33, 28, false}, {"organ C3", 16, 48, true}}},
         {"opl3-soundfont", "/usr/share/sounds/sf2/OPL-3_FM_128M.sf2", "OPL-3 FM",
          {{"piano C4", 0, 60, false}, {"organ C4", 16, 60, true}}},
+        {"csound-soundfont", "/usr/share/sounds/sf2/sf_GMbank.sf2", "sf_GMbank",
+         {{"piano C4", 0, 60, false}, {"guitar E3", 25, 52, false}, {"bass E1", 33, 28, false}, {"organ C3", 16, 48, true}}},
     };
     return list;
 }
@@ -1586,68 +1608,172 @@ TEST(EffectLevelHeld, GivenEqualisersLiftTheirBand)
 // The mean power of a take's output over its measuring window (dBFS).
 double outputDb(const Take& t) { return 10.0 * std::log10(t.outEnergy / (double(t.samples) / 2.0)); }
 
+// A note's strongest partials (at most eight, local peaks of its spectrum
+// past its first 0.1 s at least 20 Hz apart, each within 30 dB of the
+// strongest): their frequencies and powers.
+std::vector<std::pair<double, double>> strongestPartials(const std::vector<float>& note)
+{
+    const size_t n = 32768;
+    const std::vector<float> w(note.begin() + kRate / 10,
+                               note.begin() + static_cast<long>(std::min(note.size(), size_t(kRate / 10) + n)));
+    const std::vector<std::complex<double>> x = spectrumOf(w, n, true);
+    const double binHz = double(kRate) / double(n);
+    std::vector<std::pair<double, size_t>> peaks;
+    for (size_t b = 2; b + 1 < n / 2; ++b)
+        if (std::norm(x[b]) > std::norm(x[b - 1]) && std::norm(x[b]) >= std::norm(x[b + 1]))
+            peaks.push_back({std::norm(x[b]), b});
+    std::sort(peaks.rbegin(), peaks.rend());
+    std::vector<std::pair<double, double>> out;
+    for (const auto& p : peaks) {
+        if (out.size() == 8 || p.first < peaks.front().first * 1e-3)
+            break;
+        const double hz = double(p.second) * binHz;
+        if (std::none_of(out.begin(), out.end(),
+                         [&](const std::pair<double, double>& o) { return std::fabs(o.first - hz) < 20.0; }))
+            out.push_back({hz, p.first});
+    }
+    return out;
+}
+
+// What a row puts out on a note heard as its strongest partials, each a
+// steady -6 dBFS sine weighted by its power (dB against the input).
+double levelOnThePartialsDb(uint32_t block, uint32_t key, short connection, const std::vector<float>& note)
+{
+    double sum = 0.0, weight = 0.0;
+    for (const auto& p : strongestPartials(note)) {
+        sum += p.second * std::pow(10.0, noteTake(block, key, connection, sineOf(p.first)).levelDb() / 10.0);
+        weight += p.second;
+    }
+    return 10.0 * std::log10(sum / weight);
+}
+
+// The most a row puts out on a -6 dBFS sine at 1 kHz or at one of a note's
+// strongest partials (dBFS).
+double mostOnItsSinesDb(uint32_t block, uint32_t key, short connection, const std::vector<float>& note)
+{
+    double most = outputDb(noteTake(block, key, connection, sineOf(1000.0)));
+    for (const auto& p : strongestPartials(note))
+        most = std::max(most, outputDb(noteTake(block, key, connection, sineOf(p.first))));
+    return most;
+}
+
+bool saturatesOnTheNote(const Subject& s)
+{
+    return s.samples && outputDb(noteTake(s.block, s.key, s.connection, *s.samples)) <=
+                            mostOnItsSinesDb(s.block, s.key, s.connection, *s.samples) + 1.0;
+}
+
+bool heardAsItsStrongestPartials(const Subject& s)
+{
+    return s.samples && std::fabs(noteTake(s.block, s.key, s.connection, *s.samples).levelDb() -
+                                  levelOnThePartialsDb(s.block, s.key, s.connection, *s.samples)) <= 3.0;
+}
+
+bool woofersBalanceHoldsTheNote(const Subject& s)
+{
+    const int balance = heldUserIndexOf(s.key, 0x36);
+    return s.samples && balance >= 0 &&
+           noteTake(s.block, s.key, s.connection, *s.samples, {{balance, 1}}).levelDb() >= -6.0;
+}
+
 // The drives that come out more than 6 dB over a note (their note-top
-// entry) saturate: their output on the note is within 6 dB of their output
-// on a -6 dBFS 1 kHz sine, so their gain over the note is the note's crest
-// factor against the sine's. The piano, guitar and bass notes of the
-// committed notes and of every installed bank.
-TEST(EffectLevelHeld, SaturatedDrivesPutOutTheirSineLevelOnANote)
+// entry) saturate: their output on the note is no more than 1 dB over
+// their output on a -6 dBFS sine (at 1 kHz or at one of the note's
+// strongest partials), so their gain over the note is at most the note's
+// crest factor over the sine's. Every drive on every note but the organs,
+// of the committed notes and of every installed bank; one at least is over.
+TEST(EffectLevelHeld, SaturatedDrivesPutOutNoMoreThanTheirSineLevelOnANote)
 {
     const std::vector<Note> notes = everyNote();
-    for (uint32_t key : {0x4502u, 0x4503u, 0x4900u, 0x5601u, 0x5602u, 0x5603u}) {
-        const double sine = outputDb(noteTake(4, key, kInsertion, sineOf(1000.0)));
+    int over = 0;
+    for (const auto* row : rowsOf(4)) {
+        if (classify(row->key, row->baseTypeId).family != Family::Drive)
+            continue;
         for (const Note& n : notes) {
             ASSERT_FALSE(n.samples.empty()) << n.name;
             if (n.organ)
                 continue;
-            EXPECT_NEAR(outputDb(noteTake(4, key, kInsertion, n.samples)), sine, 6.0)
-                << std::hex << key << std::dec << " on " << n.name;
+            const Take t = noteTake(4, row->key, kInsertion, n.samples);
+            if (t.levelDb() <= 6.0)
+                continue;
+            ++over;
+            EXPECT_LE(outputDb(t), mostOnItsSinesDb(4, row->key, kInsertion, n.samples) + 1.0)
+                << std::hex << row->key << std::dec << " on " << n.name;
         }
     }
+    EXPECT_GT(over, 0);
 }
 
-// The FM organ C4 is nearly two pure partials, C4 and C5 (with C6 and G5
-// 5 to 6 dB under them). The rotaries under it (their note-bottom entry)
-// take it down as they take a steady -6 dBFS sine at one of the two: the
-// lesser of their levels on the two sines is under -6 dB, and the organ's
-// level is within 3 dB of the nearer.
-TEST(EffectLevelHeld, RotariesHearTheFmOrganAsTheirSines)
+// The rows a note comes out under (their note-bottom entry) as they take
+// its strongest partials as steady sines: the FM organ C4 is nearly two
+// pure partials, C4 and C5, under six rotaries in insertion; a finger
+// bass's E1 partials lie under the clean touch wahs' swept band as sends.
+// For each, the note comes out under its bound, within 3 dB of the row's
+// levels on the note's strongest partials as -6 dBFS sines, weighted by
+// their power.
+TEST(EffectLevelHeld, RowsHearANoteAsItsStrongestPartials)
 {
-    const Bank& fm = bankNamed("OPL-3 FM");
-    SKIP_UNLESS_INSTALLED(fm);
-    const banknotes::Cut organ = banknotes::cutNote(fm.path, 16, 60);
-    ASSERT_FALSE(organ.samples.empty()) << organ.why;
-    for (uint32_t key : {0x4501u, 0x4502u, 0x4503u, 0x5603u, 0x6300u, 0x6301u}) {
-        const double c4 = noteTake(4, key, kInsertion, sineOf(261.63)).levelDb();
-        const double c5 = noteTake(4, key, kInsertion, sineOf(523.25)).levelDb();
-        const double note = noteTake(4, key, kInsertion, organ.samples).levelDb();
-        EXPECT_LT(std::min(c4, c5), -6.0) << std::hex << key;
-        EXPECT_LE(std::min(std::fabs(note - c4), std::fabs(note - c5)), 3.0) << std::hex << key;
+    struct Heard {
+        const char* bank;
+        int program, key;
+        short connection;
+        std::vector<uint32_t> rows;
+        double bound;
+    };
+    const Heard heard[] = {
+        {"OPL-3 FM", 16, 60, kInsertion, {0x4501, 0x4502, 0x4503, 0x5603, 0x6300, 0x6301}, -6.0},
+        {"TimGM6mb", 33, 28, kSend, {0x5200, 0x5208, 0x5212, 0x5213}, -24.0},
+    };
+    int heardAny = 0;
+    for (const Heard& h : heard) {
+        const Bank& bank = bankNamed(h.bank);
+        if (!installed(bank))
+            continue;
+        const banknotes::Cut note = banknotes::cutNote(bank.path, h.program, h.key);
+        ASSERT_FALSE(note.samples.empty()) << note.why;
+        for (uint32_t key : h.rows) {
+            const double level = noteTake(4, key, h.connection, note.samples).levelDb();
+            EXPECT_LT(level, h.bound) << std::hex << key << std::dec << " on " << h.bank;
+            EXPECT_NEAR(level, levelOnThePartialsDb(4, key, h.connection, note.samples), 3.0)
+                << std::hex << key << std::dec << " on " << h.bank;
+            ++heardAny;
+        }
     }
+    if (!heardAny)
+        GTEST_SKIP() << "neither package opl3-soundfont nor timgm6mb-soundfont is installed";
 }
 
 // The Stage reverbs (3/0, 3/1, 3/16, 3/17) as sends on the FM bank's piano,
-// which sustains (its last half second 12 dB under its first): their tail
-// builds the held note up past full scale (their guard entry). The same
-// note made to decay as a struck string does (e^(-t / 0.5 s)) stays under
-// the guard.
+// which sustains, and the stand-in room simulator 17/0 on its organ, two
+// pure partials: their tail builds the held note up past full scale (their
+// guard entries). The same note made to decay as a struck string does
+// (e^(-t / 0.5 s)) stays inside.
 TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
 {
     const Bank& fm = bankNamed("OPL-3 FM");
     SKIP_UNLESS_INSTALLED(fm);
-    const banknotes::Cut piano = banknotes::cutNote(fm.path, 0, 60);
-    ASSERT_FALSE(piano.samples.empty()) << piano.why;
-    std::vector<float> struck(piano.samples);
-    float peak = 0.0f;
-    for (size_t n = 0; n < struck.size(); ++n) {
-        struck[n] *= static_cast<float>(std::exp(-double(n) / kRate / 0.5));
-        peak = std::max(peak, std::fabs(struck[n]));
-    }
-    for (float& v : struck)
-        v /= peak;
-    for (uint32_t key : {0x0300u, 0x0301u, 0x0310u, 0x0311u}) {
-        EXPECT_GT(noteTake(2, key, kSend, piano.samples).saturatedShare(), 0.001) << std::hex << key;
-        EXPECT_LE(noteTake(2, key, kSend, struck).saturatedShare(), 0.001) << std::hex << key << " struck";
+    const struct {
+        uint32_t block, key;
+        int program;
+    } rows[] = {{2, 0x0300, 0}, {2, 0x0301, 0}, {2, 0x0310, 0}, {2, 0x0311, 0}, {4, 0x1100, 16}};
+    for (const auto& row : rows) {
+        const banknotes::Cut note = banknotes::cutNote(fm.path, row.program, 60);
+        ASSERT_FALSE(note.samples.empty()) << note.why;
+        std::vector<float> struck(note.samples);
+        float peak = 0.0f;
+        for (size_t n = 0; n < struck.size(); ++n) {
+            struck[n] *= static_cast<float>(std::exp(-double(n) / kRate / 0.5));
+            peak = std::max(peak, std::fabs(struck[n]));
+        }
+        for (float& v : struck)
+            v /= peak;
+        if (row.program == 0) {
+            EXPECT_TRUE(steadyOrSustained({row.block, row.key, kSend, "", &note.samples}));
+            EXPECT_FALSE(steadyOrSustained({row.block, row.key, kSend, "", &struck}));
+        }
+        EXPECT_GT(noteTake(row.block, row.key, kSend, note.samples).saturatedShare(), 0.001) << std::hex << row.key;
+        EXPECT_LE(noteTake(row.block, row.key, kSend, struck).saturatedShare(), 0.001)
+            << std::hex << row.key << " struck";
     }
 }
 
