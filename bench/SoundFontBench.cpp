@@ -510,6 +510,8 @@ void syncBelow(const QString &folder)
 struct EditorRun {
     ChildRun run;
     double durable = 0;
+    // Its processor time with that of the syncs (spent in this process).
+    double durableCpu = 0;
 };
 EditorRun editorOnce(const std::string &editor, const QString &bank, const QTemporaryDir &out, Spread spread)
 {
@@ -518,8 +520,10 @@ EditorRun editorOnce(const std::string &editor, const QString &bank, const QTemp
     // platform.
     e.run = runChild({editor, "-3", "-i", bank.toStdString(), "-d", out.path().toStdString()},
                      {"QT_QPA_PLATFORM=offscreen"}, nullptr, false, spread);
+    const double cpu = cpuSeconds(RUSAGE_THREAD);
     syncBelow(out.path());
     e.durable = monotonicSeconds() - e.run.started;
+    e.durableCpu = e.run.cpu + cpuSeconds(RUSAGE_THREAD) - cpu;
     return e;
 }
 
@@ -664,7 +668,7 @@ void readWhole(const QString &bank)
 // The figures of one bank: per round, each side's run on the bank less its
 // run on the one-preset bank.
 struct Row {
-    std::vector<double> wall, cpu, editorWall, editorCpu, editorDurable;
+    std::vector<double> wall, cpu, editorWall, editorCpu, editorDurable, editorDurableCpu;
     std::vector<double> runWall, runCpu, oneWall, oneCpu, editorRunWall, editorOneWall;
     std::string result;
     bool failed = false;
@@ -700,6 +704,7 @@ Row measure(const QString &bank, const std::string &editor, Spread spread)
                 row.editorWall.push_back(e.run.wall() - one.run.wall());
                 row.editorCpu.push_back(e.run.cpu - one.run.cpu);
                 row.editorDurable.push_back(e.durable - one.durable);
+                row.editorDurableCpu.push_back(e.durableCpu - one.durableCpu);
                 row.editorRunWall.push_back(e.run.wall());
                 row.editorOneWall.push_back(one.run.wall());
             }
@@ -747,9 +752,10 @@ void printRow(benchmark::State &state, const QString &bank, const char *package,
     if (!row.editorWall.empty()) {
         const double editorWall = median(row.editorWall), editorCpu = median(row.editorCpu),
                      durable = median(row.editorDurable);
-        std::printf(", editor %.3f s (cpu %.3f s), its files synced %.3f s: cpu ratio %.2f, wall ratio %.2f of the "
-                    "synced editor (%.2f of the bare editor)\n",
-                    editorWall, editorCpu, durable, cpu / editorCpu, wall / durable, wall / editorWall);
+        std::printf(", editor %.3f s (cpu %.3f s), its files synced %.3f s (cpu %.3f s): cpu ratio %.2f, wall ratio "
+                    "%.2f of the synced editor (%.2f of the bare editor)\n",
+                    editorWall, editorCpu, durable, median(row.editorDurableCpu), cpu / editorCpu, wall / durable,
+                    wall / editorWall);
         state.counters["editor_s"] = editorWall;
         state.counters["editor_cpu_s"] = editorCpu;
         state.counters["editor_synced_s"] = durable;
