@@ -6,6 +6,7 @@
 
 #include "application/pack/VoiceTypeCommon.h"
 #include "application/pack/VoiceTypes.h"
+#include "application/voice/VsfCompatibility.h"
 #include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
@@ -198,7 +199,8 @@ TEST_F(PackVoiceCreation, ANewVoiceHasEightElementsAndANewKitOneElementPerKey)
     open(pack);
     VoiceTest::QtMessages messages;
     ASSERT_TRUE(createVoice());
-    for (int count : {79, 128})
+    const int counts[] = {0, 1, 79, 80, 128};
+    for (int count : counts)
         ASSERT_TRUE(createDrum(count, QString::fromLatin1("Kit %1").arg(count)));
     EXPECT_FALSE(messages.has(QtWarningMsg, "Unknown Block")) << "every record has its bare values";
 
@@ -212,19 +214,37 @@ TEST_F(PackVoiceCreation, ANewVoiceHasEightElementsAndANewKitOneElementPerKey)
     EXPECT_EQ(normal.VoiceSet().partOctaveRight, 0);
     EXPECT_EQ(model->query(0).tag.icon, "T010");
 
-    for (int count : {79, 128}) {
+    // A kit of up to 79 elements lies on the instruments' drum keys, C#-1
+    // to G5, waveform n on key n + 13, and counts as a 79-key kit; a larger
+    // one on every key, waveform n on key n. The bare kit completes a
+    // smaller one to its keys; only the factory's elements play waves.
+    for (int count : counts) {
         SCOPED_TRACE(count);
         const auto read = stored(keyOfTitle(pack, "Kit " + std::to_string(count)));
         ASSERT_TRUE(read);
         const VSF::VOICEDATA &kit = *read;
-        ASSERT_EQ(elementCount(kit), 128) << "the bare kit completes a smaller one";
-        EXPECT_EQ(static_cast<int>(kit.Waveforms().size()), count) << "only the factory's elements play waves";
-        for (std::int32_t key = 0; key < 128; ++key) {
-            const VSF::UVF_VOICE_ELEMENT &element = kit.GetpVcCmn()->GetpVcElm(key)->GetData();
-            EXPECT_EQ(element.noteLimitLo, key);
-            EXPECT_EQ(element.noteLimitHi, key);
+        const bool drumKeys = count <= 79;
+        const std::int32_t first = drumKeys ? 13 : 0;
+        const std::int32_t keys = drumKeys ? 79 : 128;
+        ASSERT_EQ(elementCount(kit), keys);
+        EXPECT_EQ(static_cast<int>(kit.Waveforms().size()), count);
+        EXPECT_EQ(Application::VsfFacade::getDrumKitElementCount(kit), keys);
+        for (std::int32_t e = 0; e < keys; ++e) {
+            const VSF::UVF_VOICE_ELEMENT &element = kit.GetpVcCmn()->GetpVcElm(e)->GetData();
+            EXPECT_EQ(element.noteLimitLo, first + e);
+            EXPECT_EQ(element.noteLimitHi, first + e);
             EXPECT_EQ(element.velocityLimitLo, 1);
             EXPECT_EQ(element.velocityLimitHi, 127);
+            EXPECT_EQ(kit.GetWaveformNumElementOscBlock(e), e < count ? e : -1) << "element " << e;
+        }
+        // The key the editor opens a kit on, G5, has a waveform of its own
+        // in the kits of the console's and the window's sizes.
+        Position positions[128];
+        ASSERT_TRUE(Application::VoiceTraits::Type<ContentId::DRUM>::bridgeElements(
+            dynamic_cast<const VSF::VOICEDATA_DRUM_KIT *>(&kit), positions));
+        if (count == 79 || count == 128) {
+            ASSERT_TRUE(positions[91].first);
+            EXPECT_GE(kit.GetWaveformNumElementOscBlock(std::int32_t(positions[91].second)), 0);
         }
         EXPECT_EQ(kit.Information().icon, "T009");
         EXPECT_EQ(kit.Information().voicePrefixID, 1);

@@ -432,7 +432,7 @@ TEST_F(WiredLibrary, NewKitsStoreTheDataCurveInTheirVelocityFilterTables)
             EXPECT_TRUE(*table == curve) << "element " << e;
         }
     }
-    EXPECT_EQ(elements, 128);
+    EXPECT_EQ(elements, 79) << "a new kit of 79 elements has the 79 drum keys";
 }
 
 TEST_F(WiredLibrary, TitlesAPackFileCouldNotCarryBackAreRefusedOnImportAndTheRestComesBack)

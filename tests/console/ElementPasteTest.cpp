@@ -120,28 +120,30 @@ TEST_F(ElementPaste, AKitTakesPastesUpToItsLastKey)
     expectFinal({"voice-paste-element #126"}, "done:voice-paste-element #126 #127");
 }
 
-// A kit's keys without an element are empty slots: copying, cutting or
-// deleting one, alone or beside an element, fails and leaves the kit and
-// the clipboard as they were (a delete would make a bare element there).
+// A kit's keys without an element of their own are empty slots: copying,
+// cutting or deleting one, alone or beside an element, fails and leaves the
+// kit and the clipboard as they were (a delete would make a bare element
+// there). The kit of three lies on C#-1 to D#-1 (#13 to #15), the first of
+// its 79 drum keys; its other keys to G5 (#91) hold no wave.
 TEST_F(ElementPaste, CopyCutAndDeleteTakeElementsNotEmptySlots)
 {
     ASSERT_EQ(run("voice-close"), "done:voice-close\n");
     ASSERT_EQ(run("voice-open Kit"), "done:voice-open Kit\n");
-    expectFinal({"voice-copy-element #0 #2"}, "done:voice-copy-element #0 #2");
+    expectFinal({"voice-copy-element #13 #15"}, "done:voice-copy-element #13 #15");
     const std::string clipboard = run("app-clipboard");
     ASSERT_NE(clipboard, "");
     struct Case {
         const char *line;
         const char *final;
     } cases[] = {
-        {"voice-copy-element #5", "failed:voice-copy-element element #5 is an empty slot: there is nothing to copy"},
-        {"voice-copy-element #0 #5", "failed:voice-copy-element element #5 is an empty slot: there is nothing to copy"},
-        {"voice-cut-element #127", "failed:voice-cut-element element #127 is an empty slot: there is nothing to cut"},
-        {"voice-cut-element #1 #3", "failed:voice-cut-element element #3 is an empty slot: there is nothing to cut"},
-        {"voice-delete-element #5",
-         "failed:voice-delete-element element #5 is an empty slot: there is nothing to delete"},
-        {"voice-delete-element #0 #5",
-         "failed:voice-delete-element element #5 is an empty slot: there is nothing to delete"},
+        {"voice-copy-element #18", "failed:voice-copy-element element #18 is an empty slot: there is nothing to copy"},
+        {"voice-copy-element #13 #18", "failed:voice-copy-element element #18 is an empty slot: there is nothing to copy"},
+        {"voice-cut-element #91", "failed:voice-cut-element element #91 is an empty slot: there is nothing to cut"},
+        {"voice-cut-element #14 #16", "failed:voice-cut-element element #16 is an empty slot: there is nothing to cut"},
+        {"voice-delete-element #18",
+         "failed:voice-delete-element element #18 is an empty slot: there is nothing to delete"},
+        {"voice-delete-element #13 #18",
+         "failed:voice-delete-element element #18 is an empty slot: there is nothing to delete"},
     };
     for (const Case &c : cases) {
         const std::string before = run("voice-view -a");
@@ -150,10 +152,10 @@ TEST_F(ElementPaste, CopyCutAndDeleteTakeElementsNotEmptySlots)
         EXPECT_TRUE(run("voice-view -a") == before) << c.line << " changed the kit";
     }
     // What was copied before still pastes.
-    expectFinal({"voice-paste-element #10"}, "done:voice-paste-element #10 #11");
+    expectFinal({"voice-paste-element #23"}, "done:voice-paste-element #23 #24");
     // A deleted element is a bare one: its values go, its key stays.
-    expectFinal({"voice-parameter -e #1 Volume 9", "voice-delete-element #1"}, "done:voice-delete-element #1");
-    EXPECT_NE(volume(1), "Volume=9\n");
+    expectFinal({"voice-parameter -e #14 Volume 9", "voice-delete-element #14"}, "done:voice-delete-element #14");
+    EXPECT_NE(volume(14), "Volume=9\n");
 }
 
 } // namespace

@@ -36,7 +36,7 @@ struct KindOf<ContentId::VOICE> {
     static constexpr VSF::UVF_VOICE_TYPE voiceType = VSF::VOICE_TYPE_UNIVERSAL;
     using Class = VSF::VOICEDATA_UNIVERSAL;
     using Common = VoiceTraits::Type<ContentId::VOICE>;
-    static bool bare(Class *voice) { return Common::bare(voice) != nullptr; }
+    static bool bare(Class *voice, int) { return Common::bare(voice) != nullptr; }
 };
 
 template <>
@@ -45,7 +45,8 @@ struct KindOf<ContentId::DRUM> {
     static constexpr VSF::UVF_VOICE_TYPE voiceType = VSF::VOICE_TYPE_DRUM_KIT;
     using Class = VSF::VOICEDATA_DRUM_KIT;
     using Common = VoiceTraits::Type<ContentId::DRUM>;
-    static bool bare(Class *voice) { return Common::bare(voice) != nullptr; }
+    // A kit of at most 79 elements on the drum keys, a larger one on all 128.
+    static bool bare(Class *voice, int elementCount) { return Common::bare(voice, elementCount) != nullptr; }
 };
 
 template <>
@@ -54,7 +55,7 @@ struct KindOf<ContentId::PRESETVOICE> {
     static constexpr VSF::UVF_VOICE_TYPE voiceType = VSF::VOICE_TYPE_EKB_LEGACY;
     using Class = VSF::VOICEDATA_EKB_LEGACY_EDITABLE;
     using Common = VoiceTraits::NVoiceTypeCommon<ContentId::PRESETVOICE, Class>;
-    static bool bare(Class *) { return true; }
+    static bool bare(Class *, int) { return true; }
 };
 
 template <>
@@ -63,7 +64,7 @@ struct KindOf<ContentId::PRESETDRUM> {
     static constexpr VSF::UVF_VOICE_TYPE voiceType = VSF::VOICE_TYPE_DRUM_KIT;
     using Class = VSF::VOICEDATA_DRUM_KIT_EDITABLE;
     using Common = VoiceTraits::DrumTypeCommon<ContentId::PRESETDRUM, Class>;
-    static bool bare(Class *) { return true; }
+    static bool bare(Class *, int) { return true; }
 };
 
 void warn(const QByteArray &text)
@@ -145,7 +146,7 @@ bool createVoice(DataSource &source, const Database::KeyType &packKey, const std
             warn("vsf.prepare " + number(typeNumber));
             return false;
         }
-    } else if (!Kind::bare(native)) {
+    } else if (!Kind::bare(native, elementCount)) {
         warn("vsf.create " + number(typeNumber));
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "application/parameters/VoiceTraitsDrum.h"
 #include "application/parameters/VoiceTraitsNormal.h"
+#include "application/voice/VsfCompatibility.h"
 #include "application/voice/VsfFacade.h"
 
 #include <string>
@@ -75,16 +76,20 @@ VSF::VOICEDATA_UNIVERSAL *Type<ContentId::VOICE>::bare(VSF::VOICEDATA_UNIVERSAL 
     return voice;
 }
 
-VSF::VOICEDATA_DRUM_KIT *Type<ContentId::DRUM>::bare(VSF::VOICEDATA_DRUM_KIT *voice)
+VSF::VOICEDATA_DRUM_KIT *Type<ContentId::DRUM>::bare(VSF::VOICEDATA_DRUM_KIT *voice, int elementCount)
 {
     if (voice == nullptr)
         return nullptr;
     bareSections(*voice);
-    for (std::int32_t key = 0; key < static_cast<std::int32_t>(PositionCount); ++key) {
-        bareElement(*voice, key);
-        VSF::UVF_VOICE_ELEMENT &record = voice->GetpVcCmn()->GetpVcElm(key)->GetData();
-        record.noteLimitLo = key;
-        record.noteLimitHi = key;
+    const bool drumKeys = elementCount <= VsfFacade::kLastDrumKey79 - VsfFacade::kFirstDrumKey79 + 1;
+    const std::int32_t first = drumKeys ? VsfFacade::kFirstDrumKey79 : 0;
+    const std::int32_t keys = drumKeys ? VsfFacade::kLastDrumKey79 - VsfFacade::kFirstDrumKey79 + 1
+                                       : static_cast<std::int32_t>(PositionCount);
+    for (std::int32_t element = 0; element < keys; ++element) {
+        bareElement(*voice, element);
+        VSF::UVF_VOICE_ELEMENT &record = voice->GetpVcCmn()->GetpVcElm(element)->GetData();
+        record.noteLimitLo = first + element;
+        record.noteLimitHi = first + element;
         record.velocityLimitHi = 127;
         record.velocityLimitLo = 1;
     }

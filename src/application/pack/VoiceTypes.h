@@ -62,12 +62,15 @@ struct Type<ContentId::PRESETDRUM> : DrumTypeCommon<ContentId::PRESETDRUM, VSF::
 
 template <>
 struct Type<ContentId::DRUM> : DrumTypeCommon<ContentId::DRUM, VSF::VOICEDATA_DRUM_KIT> {
-    // Resets a new drum kit: its sections and 128 elements with every block
-    // take their bare values, element i covering key i alone with the
-    // velocities 1..127; prefix 1, icon "T009", part octaves 0 (left) and -1
-    // (right). Elements a smaller kit lacks are made here. The voice; null
-    // for a null voice.
-    static VSF::VOICEDATA_DRUM_KIT *bare(VSF::VOICEDATA_DRUM_KIT *voice);
+    // Resets a new drum kit of `elementCount` elements: its sections and its
+    // elements with every block take their bare values, each element
+    // covering one key alone with the velocities 1..127; prefix 1, icon
+    // "T009", part octaves 0 (left) and -1 (right). A kit of at most 79
+    // elements lies on the instruments' drum keys, element i on key 13 + i
+    // (C#-1 to G5, the 79 keys a 79-key kit has); a larger one on all 128,
+    // element i on key i. Elements a smaller kit lacks are made here. The
+    // voice; null for a null voice.
+    static VSF::VOICEDATA_DRUM_KIT *bare(VSF::VOICEDATA_DRUM_KIT *voice, int elementCount = 128);
 
     // Its own oscillator plays a waveform of the voice that has a key bank.
     static bool isElementActive(const VSF::VOICEDATA_DRUM_KIT *voice, unsigned int element, const std::string &product);

@@ -12,8 +12,8 @@ namespace VsfFacade {
 
 namespace {
 
-constexpr int loest79 = 13;
-constexpr int hiest79 = 91;
+constexpr int loest79 = kFirstDrumKey79;
+constexpr int hiest79 = kLastDrumKey79;
 constexpr std::int32_t kLastElement = 0xFFFE;
 constexpr unsigned kBankSlots = 255;
 

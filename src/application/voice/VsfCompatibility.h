@@ -39,6 +39,10 @@ bool compatibleToModel(VSF::VOICEDATA &voice, const std::string &model);
 void careAboutPresetWaveform(VSF::VOICEDATA &voice, const std::string &model);
 std::set<std::string> getWaveformProducts(VSF::VOICEDATA &voice);
 
+// The drum keys of a kit of 79 elements: MIDI notes 13 (C#-1) to 91 (G5).
+constexpr int kFirstDrumKey79 = 13;
+constexpr int kLastDrumKey79 = 91;
+
 int getDrumKitElementCount(const VSF::VOICEDATA &voice);
 bool is128DrumElement(int note);
 VSF::VOICEDATA &filterDrumElementIfNeeded(VSF::VOICEDATA &voice, Instrument::ModelSpec::DrumKitElementCount count);
