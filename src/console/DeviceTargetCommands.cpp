@@ -137,6 +137,19 @@ QString overCapacity(const QStringList &findings)
     return reason;
 }
 
+// What a written installation file left out or changed, each on a warning
+// line before the command's final line: the items not installed, and the
+// 128-key drum kits shrunk to a 79-key model's keys (the window's sentence,
+// with the kit's name).
+void reportExport(std::ostream &out, const char *command, const TargetCommand::ExportPack::ResultType &result)
+{
+    for (const QString &left : result.leftOut)
+        Report::warning(out, command, "not installed: " + Formatter::printable(left));
+    for (const QString &kit : result.shrunkKits)
+        Report::warning(out, command,
+                        Formatter::printable(kit) + ": " + TargetCommand::ExportPack::shrinkNotice().toStdString());
+}
+
 std::string compileFailure(const Application::InstallTarget &target, const TargetCommand::ExportPack::ResultType &result)
 {
     using Cause = TargetCommand::ExportPack::ResultType::Cause;
@@ -331,8 +344,7 @@ void targetExportPack(const Dispatcher &, const Argument &argument)
         throw Failure(Report::unwritable(value.path, result.reason, exportFailure(TargetCommand::ExportPack::NO_FILE)));
     if (!TargetCommand::ExportPack::succeeded(result))
         throw Failure(compileFailure(target, result));
-    for (const QString &left : result.leftOut)
-        Report::warning(*argument.out, "target-export-pack", "not installed: " + Formatter::printable(left));
+    reportExport(*argument.out, "target-export-pack", result);
     Bridge::changed(*argument.out, argument.parser->argv(0));
 }
 
@@ -395,8 +407,10 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
             exportCommand(value);
         }
         const TargetCommand::ExportPack::ResultType &result = exportCommand.result();
-        if (TargetCommand::ExportPack::succeeded(result))
+        if (TargetCommand::ExportPack::succeeded(result)) {
+            reportExport(*argument.out, name, result);
             return true;
+        }
         exportFailed = compileFailure(target, result);
         return false;
     };

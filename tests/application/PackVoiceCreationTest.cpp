@@ -4,6 +4,7 @@
 
 #include "application/support/PackTestSupport.h"
 
+#include "application/compiler/Compiler.h"
 #include "application/pack/VoiceTypeCommon.h"
 #include "application/pack/VoiceTypes.h"
 #include "application/voice/VsfCompatibility.h"
@@ -250,6 +251,51 @@ TEST_F(PackVoiceCreation, ANewVoiceHasEightElementsAndANewKitOneElementPerKey)
         EXPECT_EQ(kit.Information().voicePrefixID, 1);
         EXPECT_EQ(kit.VoiceSet().partOctaveLeft, 0);
         EXPECT_EQ(kit.VoiceSet().partOctaveRight, -1);
+    }
+}
+
+// Compiled for a 79-key model, a new kit of 79 elements keeps every
+// waveform and is not shrunk; a 128-key kit is shrunk to the model's keys,
+// and the compile says so. A kit stored before new kits lay on the drum keys
+// (the factory's 79 waveforms completed to 128 keys, waveform n on key n)
+// compiles as it did: shrunk, its waveforms below C#-1 gone. A 128-key
+// model shrinks none.
+TEST_F(PackVoiceCreation, AModelOf79KeysShrinksOnlyTheKitsBeyondThem)
+{
+    const std::string pack = newPack("Mine", 2);
+    open(pack);
+    ASSERT_TRUE(createDrum(79, QStringLiteral("New")));
+    ASSERT_TRUE(createDrum(128, QStringLiteral("Full")));
+    {
+        auto kit = VSF::FACTORY::CreateDrumKitVoiceData(79, noWaves(), "");
+        ASSERT_TRUE(Application::VoiceTraits::Type<ContentId::DRUM>::bare(
+            dynamic_cast<VSF::VOICEDATA_DRUM_KIT *>(kit.get())));
+        kit->Information().createdOnKt = 1;
+        std::ostringstream out;
+        kit->Output(out);
+        putAs(pack, "Old", out.str(), ContentId::DRUM);
+    }
+    struct Case {
+        const char *title;
+        const char *model;
+        bool shrunk;
+        std::size_t waveforms;
+    };
+    const Case cases[] = {
+        {"New", "Arvena", false, 79},    {"Full", "Arvena", true, 79},     {"Old", "Arvena", true, 66},
+        {"New", "ZELTA-W50", false, 79}, {"Full", "ZELTA-W50", false, 128}, {"Old", "ZELTA-W50", false, 79},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " for " + c.model);
+        const std::string key = keyOfTitle(pack, c.title);
+        const auto item = source->query(key);
+        ASSERT_TRUE(item);
+        Application::Voice::Compiler compiler(dir.path().toStdString(), *store, waves,
+                                              Application::Voice::CompileTarget::of(c.model), false);
+        const auto voice = compiler.voice(*item, false);
+        ASSERT_TRUE(voice);
+        EXPECT_EQ(compiler.shrunk(key), c.shrunk);
+        EXPECT_EQ(voice->Waveforms().size(), c.waveforms);
     }
 }
 

@@ -118,6 +118,33 @@ TEST_F(LinkSendScript, ASendingReachesThePeerWithProgressAndEndsDone)
     EXPECT_TRUE(received == file) << "the peer's bytes are the export's";
 }
 
+// A send compiles as an export does, and says what an export says: a kit of
+// 128 keys sent to the 79 drum keys of an Arvena is named on a warning line
+// with the window's sentence, before the send's own line.
+TEST_F(LinkSendScript, ASentKitBeyondTheModelsDrumKeysIsSaidToBeShrunk)
+{
+    const ProgramRun run = runProgram("target-open ARV-PEER\n"
+                                      "root-new-pack Demo\n"
+                                      "pack-open demo\n"
+                                      "pack-create-drum Full 128\n"
+                                      "pack-touch-item Full\n"
+                                      "target-send-pack\n"
+                                      "exit\n",
+                                      kGuardMs);
+    ASSERT_TRUE(run.finished);
+    const QStringList printed = afterVersionLine(run.out);
+    int done = -1;
+    for (int i = 0; i < printed.size() && done < 0; ++i)
+        if (printed[i].startsWith(QStringLiteral("done:target-send-pack ")))
+            done = i;
+    ASSERT_GT(done, 0) << run.out.toStdString() << run.log.toStdString();
+    EXPECT_EQ(printed[done - 1], QStringLiteral("warning:target-send-pack Full: The selected keyboard does not support "
+                                                "128-note Drum Kits. All unsupported Drum Keys were deleted."))
+        << run.out.toStdString();
+    EXPECT_EQ(printed.filter(QStringLiteral("warning:")).size(), 1) << run.out.toStdString();
+    EXPECT_EQ(run.status, 0);
+}
+
 // An instrument whose format progress holds at 50 %: the send fails once
 // the progress has stood still for the limit (shortened here to two
 // seconds by the profile's setting), and leaves no file.

@@ -62,6 +62,16 @@ void dropKeysWithoutWaveform(VSF::VOICEDATA &voice)
         voice.DeleteVoiceElement(e);
 }
 
+// The voice's elements.
+std::size_t elementCount(const VSF::VOICEDATA &voice)
+{
+    std::size_t count = 0;
+    if (voice.HasVoiceCommon())
+        for (std::int32_t e = voice.BeginVoiceElementNumber(); e >= 0; e = voice.NextVoiceElementNumber(e))
+            ++count;
+    return count;
+}
+
 }  // namespace
 
 CompileTarget CompileTarget::of(const std::string &model)
@@ -176,7 +186,9 @@ std::shared_ptr<VSF::VOICEDATA> Compiler::voice(const Database::IBlob &blob, boo
     }
 
     const std::string &model = target_.model;
+    const std::size_t elements = elementCount(*voice);
     VsfFacade::filterDrumElementIfNeeded(*voice, Instrument::ModelSpec::getSupportedDrumKitElementCount(model));
+    const bool shrunk = elementCount(*voice) < elements;
     dropKeysWithoutWaveform(*voice);
     if (!VsfFacade::compatibleToModel(*voice, model))
         return nullptr;
@@ -200,8 +212,14 @@ std::shared_ptr<VSF::VOICEDATA> Compiler::voice(const Database::IBlob &blob, boo
             return nullptr;
         }
     }
-    compiled_[key] = Cache{voice, waves};
+    compiled_[key] = Cache{voice, waves, shrunk};
     return voice;
+}
+
+bool Compiler::shrunk(const std::string &key) const
+{
+    const auto cached = compiled_.find(key);
+    return cached != compiled_.end() && cached->second.shrunk;
 }
 
 const Compiler &Compiler::log(const char *text) const

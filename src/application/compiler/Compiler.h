@@ -55,6 +55,8 @@ public:
     struct Cache {
         std::shared_ptr<VSF::VOICEDATA> voice;
         std::shared_ptr<VSF::IOSTREAM_FACTORY> waves;
+        // A drum kit whose keys beyond the model's were deleted.
+        bool shrunk = false;
     };
 
     // `waves` is the user waves' data source, shared by every pack.
@@ -74,6 +76,9 @@ public:
     // Writes the temporary store's figures to the debug log (nothing before
     // the store exists).
     const Compiler &log(const char *text) const;
+    // Whether the voice cached for the key is a drum kit its compile
+    // shrank to the model's keys (false for none cached).
+    bool shrunk(const std::string &key) const;
     // The blob key under which that very voice object is cached; empty else.
     std::string lookup(const VSF::VOICEDATA *voice) const;
     // Drops the voice cached for the key: the next call reads the blob again.

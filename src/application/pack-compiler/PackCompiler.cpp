@@ -393,6 +393,10 @@ bool PackCompiler::queueContent(const std::shared_ptr<Database::IBlob> &item, Q 
                 m_contentBytes += counted.userArea;
                 m_counted[key] = counted;
                 m_refused.erase(key);
+                if (voices->shrunk(key))
+                    m_shrunk[key] = tag.title;
+                else
+                    m_shrunk.erase(key);
                 m_marks[key] = mark;
                 m_caches.emplace(key, std::move(cache));
             });
@@ -793,6 +797,7 @@ void PackCompiler::clear()
     m_caches.clear();
     m_counted.clear();
     m_refused.clear();
+    m_shrunk.clear();
     m_marks.clear();
     // The next back end starts without installed waves unless handed in again.
     m_pendingInstalled.reset();
@@ -834,6 +839,16 @@ std::map<std::string, std::string> PackCompiler::refused() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_refused;
+}
+
+std::map<std::string, std::string> PackCompiler::shrunk() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::map<std::string, std::string> kits;
+    for (const auto &kit : m_shrunk)
+        if (m_caches.count(kit.first) != 0)
+            kits.insert(kit);
+    return kits;
 }
 
 std::vector<std::string> PackCompiler::changedSinceCompiled() const

@@ -205,6 +205,9 @@ public:
     QStringList findings() const;
     // Items refused at queueing or left uncompiled by their job: key -> why.
     std::map<std::string, std::string> refused() const;
+    // Compiled drum kits whose keys beyond the model's the compile deleted:
+    // key -> title.
+    std::map<std::string, std::string> shrunk() const;
     // The keys of compiled items whose content the store changed since they
     // were compiled, read after a wait.
     std::vector<std::string> changedSinceCompiled() const;
@@ -261,6 +264,7 @@ private:
     Caches m_caches;
     std::map<std::string, Counted> m_counted;
     std::map<std::string, std::string> m_refused;
+    std::map<std::string, std::string> m_shrunk;
     // The store's content mark of each compiled item when it was compiled.
     std::map<std::string, std::uint64_t> m_marks;
     std::atomic<std::uint64_t> m_audioStyleBytes{0};

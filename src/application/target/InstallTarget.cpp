@@ -14,6 +14,7 @@
 #include "database/Manipulator.h"
 #include "model-specs/ModelSpec.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMessageLogger>
 
@@ -562,6 +563,12 @@ InstallTarget::Command::InspectSelection::ResultType InstallTarget::inspect() co
     return result;
 }
 
+QString InstallTarget::Command::ExportPack::shrinkNotice()
+{
+    return QCoreApplication::translate(
+        "QObject", "The selected keyboard does not support 128-note Drum Kits. All unsupported Drum Keys were deleted.");
+}
+
 QStringList InstallTarget::Command::ExportPack::overCapacity(const QStringList &findings)
 {
     // The compiler's capacity findings name the size and the capacity
@@ -623,6 +630,7 @@ InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IPr
     addCapacityFindings(result.findings);
     for (const QString &line : result.leftOut + result.findings)
         logger(Q_FUNC_INFO).critical("%s", qUtf8Printable(line));
+    result.shrunkKits = shrunkKits();
 
     if (!PPI::isValidOnChunkSize(chunks)) {
         result.code = Export::TOO_LARGE;
@@ -651,6 +659,21 @@ InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IPr
     keepInstalledWaves(argument.keep, headers.XPID);
     result.code = argument.quick && !quick ? Export::SUCCESS_AS_FULL_WAVE_INSTALLATION : Export::SUCCESS;
     return result;
+}
+
+QStringList InstallTarget::shrunkKits() const
+{
+    QStringList titles;
+    const std::map<std::string, std::string> shrunk = m_current->compiler->shrunk();
+    for (const std::string &key : m_selection) {
+        const auto kit = shrunk.find(key);
+        if (kit == shrunk.end())
+            continue;
+        titles << QString::fromStdString(kit->second);
+        logger(Q_FUNC_INFO).warning("%s: %s", kit->second.c_str(),
+                                    qUtf8Printable(Command::ExportPack::shrinkNotice()));
+    }
+    return titles;
 }
 
 void InstallTarget::recompileChanged(IProgressSender &progress)

@@ -113,7 +113,13 @@ public:
                 // Why the file could not be written when the system said so
                 // ("no space left on the device").
                 QString reason;
+                // The titles of the 128-key drum kits the file holds shrunk
+                // to the model's 79 keys, in selection order (see
+                // shrinkNotice()).
+                QStringList shrunkKits;
             };
+            // What the user is told of a shrunk kit, the window's sentence.
+            static QString shrinkNotice();
             // The findings that say the data do not fit the instrument
             // ("WAVE over 394080/0", "VPRM over 11/5", "AUDIO STYLE WAVE over
             // 2097152/1048576"); empty when they fit.
@@ -240,6 +246,9 @@ private:
     // The findings of waves beyond the instrument's memory as its figures
     // reckon them.
     void addCapacityFindings(QStringList &findings) const;
+    // The titles of the selected kits whose compile shrank them to the
+    // model's keys, in selection order, each logged.
+    QStringList shrunkKits() const;
     // Keeps, when asked, the record of the waves the written file installs
     // for the target's next update.
     void keepInstalledWaves(bool keep, std::uint32_t xpid);

@@ -1,5 +1,7 @@
 #include "ScreenPartsGeneral.h"
 
+#include "application/target/InstallTarget.h"
+
 #include <algorithm>
 
 #include <QAbstractButton>
@@ -73,7 +75,7 @@ QString nameOfContentTooLong_ShortenIt(bool plural)
 }
 QString drum128WillBeShrinkTo79()
 {
-    return tr("The selected keyboard does not support 128-note Drum Kits. All unsupported Drum Keys were deleted.");
+    return Application::InstallTarget::Command::ExportPack::shrinkNotice();
 }
 QString someInstrumentsAreNotComaptibleWithExtendedDrumElements()
 {
