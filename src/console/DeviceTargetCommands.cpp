@@ -387,6 +387,10 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
                      });
     QObject::connect(&network, &Application::INetworkFacade::emitInstallProgress, &sending,
                      [&progress](qint64 done, qint64 total) { progress.percent(done, total); });
+    // The instrument's formatting before the data go out may take minutes:
+    // its progress is told as the instrument reports it.
+    QObject::connect(&network, &Application::INetworkFacade::emitResponseGetFormatProgress, &sending,
+                     [&progress](Network::KTCPStatus, quint32, quint32 ratio) { progress.formatting(ratio); });
 
     std::string exportFailed;
     Application::PackSending::Steps steps;

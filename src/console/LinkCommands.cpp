@@ -1,7 +1,6 @@
 #include "console/LinkCommands.h"
 
-#include <QDateTime>
-
+#include <algorithm>
 #include <ostream>
 
 namespace CLI {
@@ -11,14 +10,27 @@ void ProgressLines::stage(const QString &text)
     m_err << "progress:" << m_command << ' ' << oneLine(text).toLocal8Bit().constData() << std::endl;
 }
 
+bool ProgressLines::due(QElapsedTimer &shown)
+{
+    if (shown.isValid() && shown.elapsed() < 1000)
+        return false;
+    shown.start();
+    return true;
+}
+
 void ProgressLines::percent(qint64 done, qint64 total)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (m_last >= 0 && now - m_last < 1000)
+    if (!due(m_sent))
         return;
-    m_last = now;
     const qint64 percent = total > 0 ? done * 100 / total : 0;
     m_err << "progress:" << m_command << ' ' << percent << "% (" << done << "/" << total << " bytes)" << std::endl;
+}
+
+void ProgressLines::formatting(quint32 ratio)
+{
+    if (!due(m_formatted))
+        return;
+    m_err << "progress:" << m_command << " formatting: " << std::min<quint32>(ratio, 100) << '%' << std::endl;
 }
 
 QString oneLine(const QString &text)

@@ -6,6 +6,7 @@
 
 #include "console/Interruption.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <iosfwd>
@@ -20,11 +21,19 @@ public:
 
     void stage(const QString &text);
     void percent(qint64 done, qint64 total);
+    // The instrument's own progress while it formats its memory (a wait
+    // that may last minutes), as it reports it.
+    void formatting(quint32 ratio);
 
 private:
+    // Whether a line of one kind may be printed now: its first, and then
+    // one a second at most; `shown` counts from the kind's last line.
+    static bool due(QElapsedTimer &shown);
+
     std::ostream &m_err;
     const char *m_command;
-    qint64 m_last = -1; // ms since the epoch of the last percentage line
+    QElapsedTimer m_sent;      // since the last line of the data sent
+    QElapsedTimer m_formatted; // since the last line of the formatting
 };
 
 // The text on one line: line breaks and runs of blanks become one blank.
