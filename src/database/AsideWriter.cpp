@@ -378,13 +378,17 @@ using GiveUp = std::function<bool()>;
 // be given up, so that a stop waits for one piece, not for the whole file.
 constexpr off_t kSyncPiece = 8 << 20;
 
-// Writes the file's data out piece by piece, asking `giveUp` between the
-// pieces; false when it gave up. The final sync then finds little left to
-// write. A system that cannot write a range out leaves it all to that sync.
+// Writes the file's data out, waiting for it piece by piece and asking
+// `giveUp` between the pieces; false when it gave up. The whole file is
+// sent toward the disk first, so the disk's queue stays full while the
+// pieces are waited for; the final sync then finds little left to write. A
+// system that cannot write a range out leaves it all to that sync.
 bool writeOutInPieces(int fd, const GiveUp &giveUp)
 {
     struct stat facts {};
     if (!giveUp || ::fstat(fd, &facts) != 0 || facts.st_size <= kSyncPiece)
+        return true;
+    if (::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) != 0)
         return true;
     const unsigned flags = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
     for (off_t at = 0; at < facts.st_size; at += kSyncPiece) {
