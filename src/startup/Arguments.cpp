@@ -2,6 +2,7 @@
 
 #include "foundation/io/FileSystem.h"
 #include "console/Dispatcher.h"
+#include "console/Report.h"
 #include "Option.h"
 #include "application/voice/VsfLogger.h"
 
@@ -198,8 +199,8 @@ const CLI::Dispatcher &Arguments::batch(const CLI::Dispatcher &dispatcher) const
         return dispatcher;
     const FileSystem::Path file = FileSystem::toPath(path);
     if (!FileSystem::isFile(file)) {
-        dispatcher.fail("batch", path.toLocal8Bit().toStdString() +
-                                     (QFileInfo::exists(path) ? ": not a file" : ": no such file"));
+        // The words every reader gives: a folder, a pipe, a device, none.
+        dispatcher.fail("batch", path.toLocal8Bit().toStdString() + ": " + CLI::Report::notAFile(file));
         QMessageLogger("main.cpp", 228, "const CLI::Dispatcher &Main::Arguments::batch(const CLI::Dispatcher &) const")
                 .critical()
             << "no file:" << path;
@@ -209,7 +210,8 @@ const CLI::Dispatcher &Arguments::batch(const CLI::Dispatcher &dispatcher) const
     }
     std::ifstream in(file.c_str());
     if (!in) {
-        dispatcher.fail("batch", path.toLocal8Bit().toStdString() + ": cannot be read");
+        const std::string why = CLI::Report::notAFile(file);
+        dispatcher.fail("batch", path.toLocal8Bit().toStdString() + ": " + (why.empty() ? "cannot be read" : why));
         QMessageLogger("main.cpp", 233, "const CLI::Dispatcher &Main::Arguments::batch(const CLI::Dispatcher &) const")
                 .critical()
             << "unavailable:" << path;

@@ -91,7 +91,8 @@ TEST_F(StartUpBatch, MissingFileOrFolderStopsWithStatusOne)
         EXPECT_EQ(messages[0].line, 228);
         // The batch's own final line names the file and why it did not run.
         const bool folder = path == dir.path();
-        EXPECT_EQ(output.str(), "failed:batch " + path.toStdString() + (folder ? ": not a file\n" : ": no such file\n"));
+        EXPECT_EQ(output.str(),
+                  "failed:batch " + path.toStdString() + (folder ? ": a folder, not a file\n" : ": no such file\n"));
         EXPECT_EQ(fresh.failures(), 1u);
     }
 }
