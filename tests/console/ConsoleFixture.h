@@ -76,6 +76,16 @@ protected:
         facade.instruments.open(QDir(profile()).filePath(QStringLiteral("Instruments.ini")));
     }
 
+    // One known instrument of the model, its record stored as the search
+    // stores it, and its user waves open.
+    void openWaves(const std::string &id, const std::string &model)
+    {
+        instruments({{id.c_str(), model.c_str()}});
+        run("device-open");
+        facade.data.source.target->insert("", Database::Tag(id, "", "", ""));
+        EXPECT_EQ(run(("wave-open " + id).c_str()), "done:wave-open " + model + " " + id + "\n");
+    }
+
     QString profile() const { return dir.filePath(QStringLiteral("profile")); }
 
     // A file of these bytes in the test's folder, by its path.

@@ -119,10 +119,7 @@ std::string lineFor(const CLI::Bridge::Invoker &entry, const std::string &path)
 
 TEST_F(ReaderGate, EveryReaderSaysWhyAPathIsNoFileItCanRead)
 {
-    instruments({{"ARV-0001", "Arvena"}});
-    run("device-open");
-    facade.data.source.target->insert("", Database::Tag("ARV-0001", "", "", ""));
-    ASSERT_EQ(run("wave-open ARV-0001"), "done:wave-open Arvena ARV-0001\n");
+    openWaves("ARV-0001", "Arvena");
     ASSERT_EQ(run("root-new-pack Demo"), "done:root-new-pack Demo\n");
     ASSERT_EQ(run("pack-open Demo"), "done:pack-open Demo\n");
     voice.element("Piano", 2);

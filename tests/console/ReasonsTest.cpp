@@ -45,10 +45,7 @@ protected:
 
 TEST_F(VoiceReasons, AFolderAPipeOrADeviceGivenAsAFileSaysWhatItIs)
 {
-    instruments({{"ARV-0001", "Arvena"}});
-    run("device-open");
-    facade.data.source.target->insert("", Database::Tag("ARV-0001", "", "", ""));
-    ASSERT_EQ(run("wave-open ARV-0001"), "done:wave-open Arvena ARV-0001\n");
+    openWaves("ARV-0001", "Arvena");
     ASSERT_EQ(run("root-new-pack Demo"), "done:root-new-pack Demo\n");
     voice.element("Piano", 2);
     const std::string folder = dir.filePath(QStringLiteral("folder.wav")).toStdString();
