@@ -165,11 +165,76 @@ bool FlowList::event(QEvent *e)
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return QListWidget::event(e);
+        // A key that moves the current row stops here too, whether it
+        // moved it or the row was at the list's end: passed on, the scroll
+        // area round the list would scroll its view a step or a page more,
+        // away from the row the key went to.
+        if (movesCurrentRow(*key)) {
+            QListWidget::event(e);
+            e->accept();
+            return true;
+        }
     }
     // Whatever the list does with it, the event also goes on to the parent
     // widgets: the screen's key handling sees keys pressed in a list.
     QListWidget::event(e);
     return false;
+}
+
+bool FlowList::movesCurrentRow(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QScrollArea *FlowList::holdingArea() const
+{
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        return nullptr; // the list scrolls its own view
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            return area->widget() && area->widget()->isAncestorOf(this) ? area : nullptr;
+    return nullptr;
+}
+
+QModelIndex FlowList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // A list that holds every row at its height shows a page of them in
+    // the scroll area round it: Page Up and Page Down go a page of that
+    // view along the current row's column, not the list's whole height.
+    QScrollArea *area = holdingArea();
+    const QModelIndex current = currentIndex();
+    if ((action != MovePageUp && action != MovePageDown) || !area || !current.isValid() || isWrapping() == false ||
+        flow() != QListView::TopToBottom)
+        return QListWidget::moveCursor(action, modifiers);
+    const QRect from = visualRect(current);
+    const int page = std::max(area->viewport()->height() - from.height(), from.height());
+    const int goal = from.center().y() + (action == MovePageDown ? page : -page);
+    QModelIndex best = current;
+    for (int row = 0; row < count(); ++row) {
+        const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+        const QRect place = visualRect(index);
+        if (place.left() != from.left() || !(index.flags() & Qt::ItemIsEnabled))
+            continue;
+        const int y = place.center().y();
+        const QRect chosen = visualRect(best);
+        // Down: the lowest row of the column no further than a page; up:
+        // the highest no further up than a page.
+        if (action == MovePageDown ? (y <= goal && y > chosen.center().y()) : (y >= goal && y < chosen.center().y()))
+            best = index;
+    }
+    return best;
 }
 
 void FlowList::mousePressEvent(QMouseEvent *e)
@@ -192,19 +257,38 @@ void FlowList::resizeEvent(QResizeEvent *e)
     QListWidget::resizeEvent(e);
 }
 
+namespace {
+
+// The least move of a view's start that shows [from, to] whole; a span
+// larger than the view shows its start.
+int leastMove(int start, int view, int from, int to)
+{
+    if (to - from + 1 > view || from < start)
+        return from;
+    if (to >= start + view)
+        return to - view + 1;
+    return start;
+}
+
+} // namespace
+
 void FlowList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QListWidget::currentChanged(current, previous);
     if (!current.isValid() || !hasFocus())
         return;
-    QScrollArea *area = nullptr;
-    for (QWidget *up = parentWidget(); up && !area; up = up->parentWidget())
-        area = qobject_cast<QScrollArea *>(up);
-    if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
-        return;
+    QScrollArea *area = holdingArea();
     const QRect row = visualRect(current);
-    if (row.isEmpty())
+    if (!area || row.isEmpty())
         return;
-    const QPoint centre = viewport()->mapTo(area->widget(), row.center());
-    area->ensureVisible(centre.x(), centre.y(), row.width() / 2 + 1, row.height() / 2 + 1);
+    // The view moves only to bring the current row whole into view, by
+    // the least that shows it; a row of the first line brings the list's
+    // top edge with it (its frame and the spacing above the row).
+    QRect place(viewport()->mapTo(area->widget(), row.topLeft()), row.size());
+    if (row.top() <= spacing())
+        place.setTop(mapTo(area->widget(), QPoint(0, 0)).y());
+    QScrollBar *down = area->verticalScrollBar();
+    QScrollBar *across = area->horizontalScrollBar();
+    down->setValue(leastMove(down->value(), area->viewport()->height(), place.top(), place.bottom()));
+    across->setValue(leastMove(across->value(), area->viewport()->width(), place.left(), place.right()));
 }

@@ -7,7 +7,9 @@
 #include <QListWidget>
 
 class QEvent;
+class QKeyEvent;
 class QMouseEvent;
+class QScrollArea;
 class QResizeEvent;
 
 class FlowList : public QListWidget {
@@ -71,10 +73,19 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     // The current row moved by the keyboard is brought into view: the list
-    // holds every row at its height, so the scroll area round it scrolls.
+    // holds every row at its height, so the scroll area round it scrolls,
+    // by the least that shows the row whole.
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    // The keys that move the current row: the arrows, Page Up and Down,
+    // Home and End.
+    static bool movesCurrentRow(const QKeyEvent &key);
+    // The scroll area whose view shows this list, or none (the list scrolls
+    // its own view).
+    QScrollArea *holdingArea() const;
+
     int m_minimumRow = 0;
     int m_minimumCol = 0;
     int m_gridWidth = 0;
