@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace listViewByKeys {
 
 // What shows a list's rows: the list's own view where it scrolls, else the
 // scroll area whose view holds the list.
@@ -119,7 +119,6 @@ protected:
     }
 };
 
-} // namespace
 
 TEST_F(ListViewByKeys, TheContentsListMovesItsViewOnlyToShowTheCurrentRowWhole)
 {
@@ -166,3 +165,5 @@ TEST_F(ListViewByKeys, ThePackListMovesItsViewOnlyToShowTheCurrentPackWhole)
     ASSERT_NO_FATAL_FAILURE(walk(packs, {0, 3, 9, 10, 14, 19}, pressed));
     EXPECT_EQ(pressed, 6 * 8);
 }
+
+} // namespace listViewByKeys

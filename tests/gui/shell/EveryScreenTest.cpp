@@ -494,7 +494,14 @@ TEST_F(EveryScreen, TheVoiceEditorIsWholeAndReachedByTabForBothKindsOfVoice)
         ASSERT_TRUE(editVoice(name));
         const Ui_VoiceEditor &ui = editor.form();
         const bool normal = name == "Lead";
-        EXPECT_EQ(QApplication::focusWidget(), normal ? ui.element1Button->button() : ui.drumVoice_Common->button());
+        QWidget *const start = normal ? ui.element1Button->button() : ui.drumVoice_Common->button();
+        EXPECT_EQ(QApplication::focusWidget(), start);
+        // From there the first Tab goes to the header, where the Tab order
+        // begins; the round below walks it from there.
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), ui.soundOffButton) << "the first Tab goes to the header";
+        if (normal)
+            start->setFocus(Qt::TabFocusReason);
         // The tabs of the navigation are one stop, the arrows move among
         // them: Up from Element 1 to Common, Down to each element after.
         QList<QWidget *> byArrows;

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace keysWhereTheFocusIs {
 
 std::string nameOf(const QWidget *widget)
 {
@@ -132,7 +132,6 @@ protected:
     }
 };
 
-} // namespace
 
 // The pack manager's lists: the install targets (a row with the keyboard),
 // the packs and the contents. Del opens each one's own delete box; on the
@@ -365,3 +364,5 @@ TEST_F(KeysWhereTheFocusIs, AMenuOpenedBySpaceHighlightsItsFirstEntryAndKeepsIts
     }
     EXPECT_EQ(menusSeen, 3);
 }
+
+} // namespace keysWhereTheFocusIs

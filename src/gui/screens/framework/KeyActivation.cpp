@@ -1,6 +1,5 @@
 #include "KeyActivation.h"
 
-#include "ReadingOrder.h"
 #include "Screen.h"
 
 #include <QAbstractButton>
@@ -85,7 +84,7 @@ public:
             for (QWidget *up = lost->parentWidget(); up; up = up->parentWidget())
                 if (auto *screen = qobject_cast<Screen *>(up)) {
                     if (screen->isVisible() && screen->isEnabled()) {
-                        const QList<QWidget *> stops = ReadingOrder::stops(*screen, {});
+                        const QList<QWidget *> stops = screen->readingStops();
                         if (!stops.isEmpty())
                             stops.front()->setFocus(Qt::OtherFocusReason);
                     }

@@ -1,7 +1,11 @@
 #include "MenuSetter.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVariant>
 #include <QLoggingCategory>
@@ -71,6 +75,38 @@ void AccordionMenuButton::setContents(QWidget &contents)
     setChecked(true);
     contents.show();
     connect(this, &QPushButton::toggled, &contents, &QWidget::setVisible);
+    // Opened by the user (Space, a click), the section comes into view once
+    // its contents are laid out.
+    QPointer<QWidget> shown(&contents);
+    connect(this, &QPushButton::clicked, this, [this, shown](bool checked) {
+        if (checked && shown)
+            QTimer::singleShot(0, this, [this, shown] {
+                if (shown)
+                    bringIntoView(*shown);
+            });
+    });
+}
+
+void AccordionMenuButton::bringIntoView(QWidget &contents)
+{
+    QScrollArea *area = nullptr;
+    for (QWidget *up = parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea *>(up);
+    if (!area || !area->widget() || !area->widget()->isAncestorOf(this) || !contents.isVisible())
+        return;
+    if (QLayout *layout = area->widget()->layout())
+        layout->activate();
+    // The section from its title to its contents' end, by the least move
+    // that shows it whole; one taller than the view shows from its title.
+    QWidget &column = *area->widget();
+    const int top = mapTo(&column, QPoint(0, 0)).y();
+    const int bottom = contents.mapTo(&column, QPoint(0, contents.height() - 1)).y();
+    QScrollBar *bar = area->verticalScrollBar();
+    const int view = area->viewport()->height();
+    if (bottom - top + 1 > view || top < bar->value())
+        bar->setValue(top);
+    else if (bottom >= bar->value() + view)
+        bar->setValue(bottom - view + 1);
 }
 
 namespace MenuSetter {

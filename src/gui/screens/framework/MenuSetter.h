@@ -44,8 +44,13 @@ class AccordionMenuButton : public QPushButton {
 public:
     explicit AccordionMenuButton(QWidget *parent = nullptr);
 
-    // Shows `contents` now; unchecking the button hides them again.
+    // Shows `contents` now; unchecking the button hides them again, and
+    // the user's checking it shows them and scrolls the view round the
+    // section to show it whole (from its title, where it is taller).
     void setContents(QWidget &contents);
+
+private:
+    void bringIntoView(QWidget &contents);
 };
 
 namespace MenuSetter {

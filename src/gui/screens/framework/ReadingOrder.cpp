@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QRect>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <algorithm>
@@ -106,19 +107,30 @@ QList<QWidget *> stops(QWidget &root, const QList<QWidget *> &regions)
     return order;
 }
 
-bool moveFocus(QWidget &root, const QList<QWidget *> &regions, bool next)
+void focusStop(QWidget &stop, Qt::FocusReason reason)
 {
-    const QList<QWidget *> order = stops(root, regions);
+    stop.setFocus(reason);
+    for (QWidget *up = stop.parentWidget(); up; up = up->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(up); area && area->widget() && area->widget()->isAncestorOf(&stop))
+            area->ensureWidgetVisible(&stop, 0, 0);
+}
+
+bool moveFocus(const QList<QWidget *> &order, bool next)
+{
     if (order.isEmpty())
         return false;
-    QWidget *focus = QApplication::focusWidget();
     int at = -1;
-    for (QWidget *w = focus; w && at < 0 && w != &root; w = w->parentWidget())
+    for (QWidget *w = QApplication::focusWidget(); w && at < 0; w = w->parentWidget())
         at = order.indexOf(w);
     const int count = order.size();
     const int to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    order[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    focusStop(*order[to], next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+}
+
+bool moveFocus(QWidget &root, const QList<QWidget *> &regions, bool next)
+{
+    return moveFocus(stops(root, regions), next);
 }
 
 } // namespace ReadingOrder

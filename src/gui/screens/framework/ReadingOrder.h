@@ -5,6 +5,7 @@
 // A stop is a widget the Tab key may focus that shows and is enabled.
 
 #include <QList>
+#include <Qt>
 
 class QWidget;
 
@@ -14,8 +15,14 @@ namespace ReadingOrder {
 // the stops in none of them come last.
 QList<QWidget *> stops(QWidget &root, const QList<QWidget *> &regions);
 
-// Moves the keyboard focus to the stop after (`next`) or before the focus
-// widget, round the ends; false when root has no stop.
+// Moves the keyboard focus to the stop of `order` after (`next`) or before
+// the focus widget, round the ends, and scrolls each scroll area round the
+// stop to show it; false when there is no stop.
+bool moveFocus(const QList<QWidget *> &order, bool next);
+// The same over the stops of `root` in reading order.
 bool moveFocus(QWidget &root, const QList<QWidget *> &regions, bool next);
+// Gives `stop` the keyboard focus for `reason` and scrolls each scroll area
+// round it to show it.
+void focusStop(QWidget &stop, Qt::FocusReason reason);
 
 } // namespace ReadingOrder

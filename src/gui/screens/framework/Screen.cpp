@@ -428,7 +428,9 @@ QObject *StackedScreen::searchWidget(const QString &name)
     return nullptr;
 }
 
+QList<QWidget *> Screen::readingStops() { return ReadingOrder::stops(*this, readingRegions()); }
+
 bool Screen::focusNextPrevChild(bool next)
 {
-    return ReadingOrder::moveFocus(*this, readingRegions(), next) || QWidget::focusNextPrevChild(next);
+    return ReadingOrder::moveFocus(readingStops(), next) || QWidget::focusNextPrevChild(next);
 }

@@ -186,6 +186,11 @@ protected:
     // The panes read one after the other; none reads the screen as one.
     virtual QList<QWidget *> readingRegions() const { return {}; }
 
+public:
+    // The screen's stops in the order Tab walks them: the reading order of
+    // its regions, unless a screen puts some stops elsewhere.
+    virtual QList<QWidget *> readingStops();
+
 private:
     void setUpAnimations();
 

@@ -15,6 +15,7 @@ void GraphBehavior::connectParameter(int slot, Application::IParameterFacade &fa
     auto found = m_parameters.find(slot);
     if (found == m_parameters.end()) {
         auto *parameter = new Parameter(this);
+        parameter->watchModified(m_watch);
         connect(parameter, &Parameter::valueChangedByApplication, this, &GraphBehavior::onParameterChanged);
         found = m_parameters.emplace(slot, parameter).first;
     }
@@ -61,6 +62,13 @@ void GraphBehavior::resetModified()
 {
     for (const auto &entry : m_parameters)
         entry.second->resetModified();
+}
+
+void GraphBehavior::watchModified(std::function<void()> changed)
+{
+    m_watch = std::move(changed);
+    for (const auto &entry : m_parameters)
+        entry.second->watchModified(m_watch);
 }
 
 void GraphBehavior::setMaskModified(bool mask)

@@ -53,6 +53,7 @@ public:
     bool isModified() const override;
     void resetModified() override;
     void setMaskModified(bool mask) override;
+    void watchModified(std::function<void()> changed) override;
 
     bool visibleGraph() const { return m_visibleGraph; }
     void setVisibleGraph(bool shown);
@@ -119,6 +120,8 @@ private:
 
     LineGraph &m_graph;
     std::map<int, Parameter *> m_parameters;
+    // Told when a parameter of the graph becomes modified.
+    std::function<void()> m_watch;
     QString m_dialogTitle;
     bool m_visibleGraph = false;
 };

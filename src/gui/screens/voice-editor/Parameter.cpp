@@ -148,8 +148,11 @@ void Parameter::onValueChanged(int value)
         emit valueChangedByApplication(value);
     if (m_rateDivision == 1 || (m_rateDivision == 0 && !m_ownWrite))
         adjustRate();
-    if (!m_mask && !m_modified)
+    if (!m_mask && !m_modified) {
         m_modified = (value != m_baseline);
+        if (m_modified && m_watch)
+            m_watch();
+    }
 }
 
 void Parameter::setValue(int value)

@@ -80,6 +80,7 @@ public:
     bool isModified() const override { return m_modified; }
     void resetModified() override;
     void setMaskModified(bool mask) override { m_mask = mask; }
+    void watchModified(std::function<void()> changed) override { m_watch = std::move(changed); }
 
 signals:
     void valueChangedByApplication(int value);
@@ -115,4 +116,5 @@ private:
     bool m_mask = false;
     bool m_modified = false;
     qint32 m_baseline = 0;
+    std::function<void()> m_watch;
 };

@@ -326,6 +326,11 @@ void GraphPanel::resetModified()
     behaviour().resetModified();
 }
 
+void GraphPanel::watchModified(std::function<void()> changed)
+{
+    behaviour().watchModified(std::move(changed));
+}
+
 void GraphPanel::setMaskModified(bool mask)
 {
     behaviour().setMaskModified(mask);

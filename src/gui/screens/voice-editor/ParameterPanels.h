@@ -42,6 +42,7 @@ public:
     bool isModified() const override { return m_parameter.isModified(); }
     void resetModified() override { m_parameter.resetModified(); }
     void setMaskModified(bool mask) override { m_parameter.setMaskModified(mask); }
+    void watchModified(std::function<void()> changed) override { m_parameter.watchModified(std::move(changed)); }
 
     void connectParameter(Application::IParameterFacade &facade);
     void setParameterName(const QString &name);
@@ -71,6 +72,7 @@ public:
     bool isModified() const override { return m_parameter.isModified(); }
     void resetModified() override { m_parameter.resetModified(); }
     void setMaskModified(bool mask) override { m_parameter.setMaskModified(mask); }
+    void watchModified(std::function<void()> changed) override { m_parameter.watchModified(std::move(changed)); }
 
     void connectParameter(Application::IParameterFacade &facade);
     int toValue(bool checked) const { return checked ? m_onValue : m_offValue; }
@@ -106,6 +108,7 @@ public:
     bool isModified() const override { return m_parameter.isModified(); }
     void resetModified() override { m_parameter.resetModified(); }
     void setMaskModified(bool mask) override { m_parameter.setMaskModified(mask); }
+    void watchModified(std::function<void()> changed) override { m_parameter.watchModified(std::move(changed)); }
 
     void connectParameter(Application::IParameterFacade &facade);
     void setParameterName(const QString &name);
@@ -130,6 +133,7 @@ public:
     bool isModified() const override { return m_parameter.isModified(); }
     void resetModified() override { m_parameter.resetModified(); }
     void setMaskModified(bool mask) override { m_parameter.setMaskModified(mask); }
+    void watchModified(std::function<void()> changed) override { m_parameter.watchModified(std::move(changed)); }
 
     void connectParameter(Application::IParameterFacade &facade);
     void setParameterName(const QString &name);
@@ -183,6 +187,7 @@ public:
     bool isModified() const override;
     void resetModified() override;
     void setMaskModified(bool mask) override;
+    void watchModified(std::function<void()> changed) override;
 
     void setBehavior(GraphBehavior *behaviour) { m_behaviour = behaviour; }
     GraphBehavior *graphBehavior() const { return m_behaviour; }

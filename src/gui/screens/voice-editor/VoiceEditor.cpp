@@ -6,6 +6,7 @@
 #include "gui/screens/framework/Agent.h"
 #include "gui/screens/framework/CommandLauncher.h"
 #include "gui/screens/framework/PackHost.h"
+#include "gui/screens/framework/ReadingOrder.h"
 #include "gui/screens/framework/Page.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/framework/StyleSheetFileLoader.h"
@@ -16,6 +17,7 @@
 
 #include "application/facade/Facade.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <QPixmap>
 #include <QScrollArea>
@@ -95,18 +97,24 @@ VoiceEditor::VoiceEditor(QWidget *parent) : Screen(parent)
 
     setUpNavigation();
     setUpDrumKeyboard();
-    // The scrolled pages and the drum keys show the keyboard focus with the
-    // blue frame the lists have.
-    for (QAbstractScrollArea *area : {static_cast<QAbstractScrollArea *>(ui.scrollArea),
-                                      static_cast<QAbstractScrollArea *>(ui.elementPage_ScrollArea),
-                                      static_cast<QAbstractScrollArea *>(ui.voiceCommonPage_ScrollArea)})
-        area->setStyleSheet(area->styleSheet() + QStringLiteral("\nQScrollArea:focus { border: 1px solid rgb(48, 112, 200); }"));
+    // The drum keys show the keyboard focus with the blue frame the lists
+    // have. The pages' scroll frames are no stop: the keyboard goes to
+    // what they hold, and they scroll to show it.
+    ui.scrollArea->setStyleSheet(ui.scrollArea->styleSheet() +
+                                 QStringLiteral("\nQScrollArea:focus { border: 1px solid rgb(48, 112, 200); }"));
+    for (QScrollArea *page : {ui.elementPage_ScrollArea, ui.voiceCommonPage_ScrollArea})
+        page->setFocusPolicy(Qt::NoFocus);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now != m_startStop && isAncestorOf(now))
+            m_startStop.clear();
+    });
     m_elementColumn = new ColumnHeight(*ui.elementPage_ScrollAreaLayout, ui.elementPage_ScrollAreaLayout->minimumHeight());
     m_commonColumn = new ColumnHeight(*ui.voiceCommonPage_ScrollAreaLayout,
                                       ui.voiceCommonPage_ScrollAreaLayout->minimumHeight());
     waveMapSetUp();
     setUpSections();
     setUpPanels();
+    watchChanges();
     setUpMenus();
     // The element column, like the common one, is at least 750 wide and
     // takes what width the window leaves it; both are their form's height,
@@ -308,6 +316,40 @@ void VoiceEditor::transitCloseToOpen()
     // (whose element tabs are hidden).
     GlobalNavigationItem *first = ui.element1Button->isVisibleTo(this) ? ui.element1Button : ui.drumVoice_Common;
     first->button()->setFocus(Qt::TabFocusReason);
+    m_startStop = first->button();
+}
+
+QList<QWidget *> VoiceEditor::readingStops()
+{
+    QList<QWidget *> order = Screen::readingStops();
+    // The mute buttons read after the element tabs, not between them, so
+    // that Shift+Tab from a tab goes to the element menu.
+    QList<QWidget *> mutes;
+    for (QWidget *mute : {ui.element1RightButton, ui.element2RightButton, ui.element3RightButton,
+                          ui.element4RightButton, ui.element5RightButton, ui.element6RightButton,
+                          ui.element7RightButton, ui.element8RightButton})
+        if (order.removeOne(mute))
+            mutes << mute;
+    int last = -1;
+    for (int i = 0; i < order.size(); ++i)
+        if (ui.elementArea->isAncestorOf(order[i]))
+            last = i;
+    for (int i = 0; i < mutes.size(); ++i)
+        order.insert(last + 1 + i, mutes[i]);
+    return order;
+}
+
+bool VoiceEditor::focusNextPrevChild(bool next)
+{
+    if (next && m_startStop && QApplication::focusWidget() == m_startStop) {
+        const QList<QWidget *> order = readingStops();
+        if (!order.isEmpty() && order.front() != m_startStop) {
+            m_startStop.clear();
+            ReadingOrder::focusStop(*order.front(), Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return Screen::focusNextPrevChild(next);
 }
 
 void VoiceEditor::alertOnEnteringVoiceEdit()
@@ -378,6 +420,9 @@ void VoiceEditor::changeCurrentBlock() { connectWaveAssignParameters(); }
 
 void VoiceEditor::onResetElement()
 {
+    // The model replaced an element (a paste, a delete, a wave given or
+    // taken): the voice is no longer as saved.
+    voiceChanged();
     connectElementParameters();
     connectWaveAssignParameters();
     waveMapConnect(elementIndex());
@@ -607,6 +652,8 @@ void VoiceEditor::resetModified()
     resetModifiedParameters();
     resetModifiedElementParameters();
     resetModifiedWaveAssignParameters();
+    m_changedSinceBaseline = false;
+    showSavedState();
 }
 
 void VoiceEditor::setMaskModified(bool mask)
@@ -614,4 +661,39 @@ void VoiceEditor::setMaskModified(bool mask)
     setMaskModifiedParameters(mask);
     setMaskModifiedElementParameters(mask);
     setMaskModifiedWaveAssignParameters(mask);
+    m_changesMasked = mask;
+}
+
+void VoiceEditor::watchChanges()
+{
+    for (const QList<IModifiable *> *set :
+         {&m_commonParameterObjects, &m_elementParameterObjects, &m_waveAssignParameterObjects})
+        for (IModifiable *object : *set)
+            if (object)
+                object->watchModified([this] { voiceChanged(); });
+}
+
+void VoiceEditor::voiceChanged()
+{
+    // Remembered apart from the panels' modified state, which leaving asks
+    // about: a panel bound to another element (or the wave map drawing
+    // another one) starts a baseline of its own, and the element commands
+    // change no panel.
+    if (m_changesMasked)
+        return;
+    m_changedSinceBaseline = true;
+    showSavedState();
+}
+
+void VoiceEditor::showSavedState()
+{
+    // Save stays disabled while the voice is as saved (or as opened). The
+    // keyboard on Save when it greys stays in the header, on its first
+    // button, which only silences the preview: a second Space leaves
+    // nothing.
+    const bool modified = m_changedSinceBaseline || isModified();
+    const bool keyboardOnSave = ui.saveButton->hasFocus();
+    ui.saveButton->setEnabled(modified);
+    if (keyboardOnSave && !modified)
+        ui.soundOffButton->setFocus(Qt::OtherFocusReason);
 }

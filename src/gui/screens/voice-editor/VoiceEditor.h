@@ -20,6 +20,7 @@
 #include <ui_VoiceEditor.h>
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -206,9 +207,17 @@ public slots:
     void onHoveringChanged(Keyboard::NoteName note);
     void transitCloseToOpen();
 
+    // The header, the element tabs (one stop, the current tab's; the arrows
+    // move among them) with their menu before them and the mute buttons
+    // after them, then the page.
+    QList<QWidget *> readingStops() override;
+
 protected:
     // The header, the element navigation, then the element's page.
     QList<QWidget *> readingRegions() const override { return {ui.upperPane, ui.leftPane}; }
+    // From where the editor starts (the keyboard on the first tab, as the
+    // opening put it), Tab goes to the header's first stop.
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void doOpenPreprocess() override;
@@ -237,6 +246,11 @@ private:
     static void resetModifiedSet(const QList<IModifiable *> &set);
     static void setMaskModifiedSet(const QList<IModifiable *> &set, bool mask);
 
+    // The changes the panels and the model report, remembered until the
+    // next baseline, and Save enabled exactly while there are some.
+    void watchChanges();
+    void voiceChanged();
+    void showSavedState();
     void setUpNavigation();
     void setUpDrumKeyboard();
     // The drum keys by the keyboard: Up and Down choose the next key up or
@@ -290,6 +304,13 @@ private:
     PasteCase::PasteStatus m_pasteStatus = PasteCase::Nothing;
     // The voice's item went while the editor slid in: it leaves once in.
     bool m_itemGoneWhileOpening = false;
+    // The stop the opening gave the keyboard, while the keyboard stays
+    // there; none once it moved within the editor.
+    QPointer<QWidget> m_startStop;
+    // A change was made since the last baseline (opening or saving), and
+    // changes do not count while masked.
+    bool m_changedSinceBaseline = false;
+    bool m_changesMasked = false;
     // Whether each once-per-run note was shown.
     static bool s_soundSourceNoteDone;
     static bool s_pitchUpNoteDone;

@@ -424,8 +424,11 @@ void WaveLocationPanel::resetModified()
 
 void WaveLocationPanel::setModified(bool modified)
 {
-    if (!m_maskModified)
+    if (!m_maskModified) {
         m_modified = modified;
+        if (modified && m_watch)
+            m_watch();
+    }
 }
 
 // ---- Tool tips ----

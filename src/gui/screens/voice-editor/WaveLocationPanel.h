@@ -97,6 +97,7 @@ public:
     void resetModified() override;
     void setModified(bool modified);
     void setMaskModified(bool mask) override { m_maskModified = mask; }
+    void watchModified(std::function<void()> changed) override { m_watch = std::move(changed); }
 
 signals:
     void changeBankNum();
@@ -151,6 +152,7 @@ private:
     WaveLocationHost *m_host = nullptr;
     bool m_modified = false;
     bool m_maskModified = false;
+    std::function<void()> m_watch;
     PreferencesRegistry::KeyboardScalingType m_scale = PreferencesRegistry::Small;
     bool m_skipView = false;
 };
