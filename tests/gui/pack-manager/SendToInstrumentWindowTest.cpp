@@ -17,7 +17,9 @@
 #include "gui/support/AsMain.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"
+#include "gui/support/GrabMeasures.h"
 #include "gui/support/KeyedBoxes.h"
+#include "gui/support/Screenshot.h"
 #include "gui/support/WindowClicks.h"
 
 #include "common/LocalLink.h"
@@ -35,7 +37,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTextEdit>
+#include <QThread>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -44,6 +50,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -410,6 +417,86 @@ TEST_F(SendToInstrumentWindow, ARefusedSendingForgetsTheAddressDisablesSendAndHi
     GuiTest::spin(0);
     EXPECT_FALSE(row->rightIcon()->isVisible());
     EXPECT_FALSE(form().sendInstallDataButton->isEnabled());
+}
+
+// The instrument has every byte and has yet to give its verdict: the box
+// shows no full bar and no time left of 00:00:00 but a bar that moves (the
+// end is not known) and the elapsed time, running on; the verdict then
+// closes it as usual.
+TEST_F(SendToInstrumentWindow, WhileTheInstrumentHoldsItsVerdictTheBarMovesAndTheElapsedTimeRuns)
+{
+    // The instrument answers the installation only once the test lets it;
+    // it lets it however the test ends.
+    std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
+    struct Release {
+        std::atomic<bool> &flag;
+        ~Release() { flag = true; }
+    } releaseAtTheEnd{release};
+    peer.setTcpScript([&holding, &release](const Request &request, int) {
+        const quint32 command = request.header.getCommand();
+        if (command == 5) {
+            Network::InstrumentInformationBuffer record;
+            record.setModelName(QByteArray("Arvena"));
+            record.setIdentification(instrumentId.toLatin1());
+            record.setVoiceWaveRomSize(2048);
+            return Answer{TestPeer::reply(5, TestPeer::informationBody(record.toBytes()))};
+        }
+        if (command == 3)
+            return Answer{TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(0) + TestPeer::be32(100))};
+        if (command == 4) {
+            holding = true;
+            while (!release.load())
+                QThread::msleep(5);
+        }
+        return Answer{TestPeer::reply(command, TestPeer::be32(0u))};
+    });
+    openWindowOnAFilledProfile(3000);
+    tickThePackForTheInstrument();
+    MessageAnswers answers({QMessageBox::Ok});
+    QSignalSpy progress(&network(), &Application::INetworkFacade::emitInstallProgress);
+    QSignalSpy finished(&network(), &Application::INetworkFacade::emitFinishedInstallViaWirelessLAN);
+    const QString path = startSending();
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return holding.load(); }, NetworkTest::kGuardMs)) << "all the data went";
+    ASSERT_TRUE(GuiTest::spinUntil(
+        [&] { return !progress.isEmpty() && progress.last()[0].toLongLong() == progress.last()[1].toLongLong(); },
+        NetworkTest::kGuardMs))
+        << "the link reported every byte sent";
+
+    ProgressDialog *dialog = Screen::progressDisplay().getProgressDialog();
+    ASSERT_TRUE(dialog && dialog->isVisible()) << "the box stays up for the verdict";
+    auto *bar = dialog->findChild<QProgressBar *>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 0) << "no known end: a busy bar, not a full one";
+    const QImage before = GuiTest::grabOf(*bar);
+    EXPECT_TRUE(GuiTest::spinUntil([&] { return GuiTest::differingPixels(before, GuiTest::grabOf(*bar)) > 0; },
+                                   NetworkTest::kGuardMs))
+        << "the bar moves";
+    const auto label = [&] {
+        const QList<QTextEdit *> texts = dialog->findChildren<QTextEdit *>();
+        return texts.isEmpty() ? QString() : texts.first()->toPlainText();
+    };
+    const QRegularExpression elapsed(QStringLiteral("Elapsed time=(\\d\\d):(\\d\\d):(\\d\\d)"));
+    const auto seconds = [&] {
+        const QRegularExpressionMatch m = elapsed.match(label());
+        return m.hasMatch() ? m.captured(1).toInt() * 3600 + m.captured(2).toInt() * 60 + m.captured(3).toInt() : -1;
+    };
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return seconds() >= 0; }, NetworkTest::kGuardMs)) << label().toStdString();
+    EXPECT_TRUE(label().startsWith(QStringLiteral("Installing."))) << label().toStdString();
+    EXPECT_FALSE(label().contains(QStringLiteral("Estimated time left"))) << label().toStdString();
+    const int first = seconds();
+    EXPECT_TRUE(GuiTest::spinUntil([&] { return seconds() > first; }, NetworkTest::kGuardMs))
+        << "the elapsed time runs on: " << label().toStdString();
+    GuiTest::saveScreenshot(*dialog, "send-awaiting-verdict");
+
+    release = true;
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(NetworkTest::kGuardMs));
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return int(packManager().getProcessType()) == 53; }, NetworkTest::kGuardMs));
+    ASSERT_FALSE(answers.texts.empty());
+    EXPECT_TRUE(answers.texts.back().startsWith(QStringLiteral("Installation was completed successfully.")))
+        << answers.texts.back().toStdString();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 } // namespace

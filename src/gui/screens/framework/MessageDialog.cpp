@@ -4,12 +4,20 @@
 #include "UserAnswers.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
 
 MessageDialog::MessageDialog(QWidget *parent) : QMessageBox(parent) { setFontStyle(); }
 
@@ -85,7 +93,45 @@ int MessageDialog::openDialog(const QString &title, const QString &text, const Q
 {
     setDetailedText(detailedText);
     setInformativeText(informativeText);
+    watchDetails();
     return openDialog(title, text);
+}
+
+void MessageDialog::watchDetails()
+{
+    if (auto *details = findChild<QTextEdit *>())
+        details->installEventFilter(this);
+}
+
+bool MessageDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && qobject_cast<QTextEdit *>(watched))
+        QTimer::singleShot(0, this, [this] { fitDetails(); });
+    return QMessageBox::eventFilter(watched, event);
+}
+
+void MessageDialog::fitDetails()
+{
+    auto *details = findChild<QTextEdit *>();
+    if (!details || !details->isVisible())
+        return;
+    QTextDocument &document = *details->document();
+    document.setTextWidth(details->viewport()->width());
+    const int chrome = details->height() - details->viewport()->height();
+    const int text = int(std::ceil(document.size().height())) + chrome;
+    // What the screen leaves: its height less the rest of the box and the
+    // window's own frame.
+    const QScreen *screen = windowHandle() && windowHandle()->screen() ? windowHandle()->screen()
+                                                                       : QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->availableGeometry().height() : text;
+    const int rest = height() - details->height() + (frameGeometry().height() - height());
+    const int line = details->fontMetrics().lineSpacing() + chrome;
+    const int fitted = std::max(line, std::min(text, screenHeight - rest));
+    if (fitted == details->height())
+        return;
+    details->setFixedHeight(fitted);
+    // The box sizes itself again when its texts are set.
+    setInformativeText(informativeText());
 }
 
 void MessageDialog::setPushButtonSize(const QFontMetrics &metrics, QPushButton &button)

@@ -24,6 +24,14 @@ public:
 
     static void setPushButtonSize(const QFontMetrics &metrics, QPushButton &button);
 
+protected:
+    // The details, once shown, are as high as their text, up to what the
+    // screen leaves of its height beside the rest of the box; a longer text
+    // scrolls.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void setFontStyle();
+    void watchDetails();
+    void fitDetails();
 };

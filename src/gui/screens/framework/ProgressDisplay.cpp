@@ -238,19 +238,30 @@ QString ProgressDisplay::installText(qint64 elapsedSeconds, qint64 remainingSeco
         const int inDay = static_cast<int>(((seconds % 86400) + 86400) % 86400);
         return tr("%1").arg(QTime(0, 0).addSecs(inDay).toString(QStringLiteral("hh:mm:ss")));
     };
+    if (remainingSeconds < 0) {
+        // " / Elapsed time=" without its separator: nothing stands before it.
+        const QString elapsed = tr(" / Elapsed time=");
+        return tr("Installing.\n") + elapsed.mid(elapsed.indexOf(QLatin1Char('/')) + 1).trimmed() +
+               clock(elapsedSeconds);
+    }
     return tr("Installing.\n") + tr("Estimated time left=") + clock(remainingSeconds) + tr(" / Elapsed time=") +
            clock(elapsedSeconds);
 }
 
 void ProgressDisplay::updateInstallText()
 {
-    setLabelTextProgressDialog(installText(m_elapsedSeconds, m_remainingSeconds));
+    // With a known end the text shows the times reported; without one no
+    // report comes, and the elapsed time runs on from the last.
+    if (m_endKnown) {
+        setLabelTextProgressDialog(installText(m_elapsedSeconds, m_remainingSeconds));
+        return;
+    }
+    const qint64 since = m_sinceReport.isValid() ? m_sinceReport.elapsed() / 1000 : 0;
+    setLabelTextProgressDialog(installText(m_elapsedSeconds + since, -1));
 }
 
-void ProgressDisplay::processingInstallProgress(qint64 elapsedSeconds, qint64 remainingSeconds)
+void ProgressDisplay::startInstallTimer()
 {
-    m_elapsedSeconds = elapsedSeconds;
-    m_remainingSeconds = remainingSeconds;
     if (m_installTimerId != m_noTimerId)
         return;
     m_installTimerId = startTimer(1000, Qt::CoarseTimer);
@@ -260,8 +271,30 @@ void ProgressDisplay::processingInstallProgress(qint64 elapsedSeconds, qint64 re
     }
 }
 
+void ProgressDisplay::processingInstallProgress(qint64 elapsedSeconds, qint64 remainingSeconds)
+{
+    m_elapsedSeconds = elapsedSeconds;
+    m_remainingSeconds = remainingSeconds;
+    m_sinceReport.start();
+    startInstallTimer();
+}
+
+void ProgressDisplay::processingInstallWithoutEnd()
+{
+    if (!m_endKnown)
+        return;
+    m_endKnown = false;
+    if (!m_sinceReport.isValid())
+        m_sinceReport.start();
+    setMarqueeStyleProgressDialog();
+    updateInstallText();
+    startInstallTimer();
+}
+
 void ProgressDisplay::postProcessingInstallProgress()
 {
+    m_endKnown = true;
+    m_sinceReport.invalidate();
     if (m_installTimerId == m_noTimerId)
         return;
     killTimer(m_installTimerId);

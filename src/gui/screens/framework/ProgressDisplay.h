@@ -5,6 +5,7 @@
 #include "ProcessType.h"
 
 #include <QMessageBox>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -68,13 +69,18 @@ public:
     // Remembers the install's times and keeps the label's running text
     // ("Installing." with time left and elapsed) fresh once a second.
     void processingInstallProgress(qint64 elapsedSeconds, qint64 remainingSeconds);
+    // From now on the install has no known end (all its data is sent and
+    // the instrument has yet to answer): the dialog shows a moving bar and
+    // the elapsed time alone, still running, until the install ends.
+    void processingInstallWithoutEnd();
     void postProcessingInstallProgress();
 
     // The time a shown dialog stays up at least (2000 ms unless changed).
     void setMinimumDisplayTime(qint64 ms) { m_minimumDisplayTime = ms; }
     qint64 minimumDisplayTime() const { return m_minimumDisplayTime; }
 
-    // The running install text for these times.
+    // The running install text for these times; a negative time left is no
+    // known end, and only the elapsed time shows.
     static QString installText(qint64 elapsedSeconds, qint64 remainingSeconds);
 
     // The tick handler; the screens hand their timer events here too.
@@ -84,6 +90,7 @@ private:
     int openWithAddedButton(QWidget &parent, const QString &title, const QString &text,
                             const QString &informativeText, const QString &buttonText);
     void updateInstallText();
+    void startInstallTimer();
 
     QPointer<QWidget> m_parent;
     QPointer<QWidget> m_focusBefore;
@@ -96,4 +103,7 @@ private:
     int m_installTimerId = 0;
     qint64 m_elapsedSeconds = 0;
     qint64 m_remainingSeconds = 0;
+    // Since the last report of the times.
+    QElapsedTimer m_sinceReport;
+    bool m_endKnown = true;
 };

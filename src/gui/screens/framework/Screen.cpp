@@ -371,6 +371,7 @@ void Screen::processingInstallProgress(qint64 elapsedSeconds, qint64 remainingSe
 {
     progressDisplay().processingInstallProgress(elapsedSeconds, remainingSeconds);
 }
+void Screen::processingInstallWithoutEnd() { progressDisplay().processingInstallWithoutEnd(); }
 void Screen::postProcessingInstallProgress() { progressDisplay().postProcessingInstallProgress(); }
 
 StackedScreen::StackedScreen(QWidget *parent) : QStackedWidget(parent)

@@ -155,6 +155,7 @@ public:
     virtual bool isEnabledCancelButtonProgressDialog() const;
     virtual void setEnabledCancelButtonProgressDialog(bool enabled);
     virtual void processingInstallProgress(qint64 elapsedSeconds, qint64 remainingSeconds);
+    virtual void processingInstallWithoutEnd();
     virtual void postProcessingInstallProgress();
     virtual bool getInitialized() const { return m_initialized; }
     virtual void setInitizlized(bool initialized) { m_initialized = initialized; }

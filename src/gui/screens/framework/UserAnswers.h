@@ -20,8 +20,14 @@ struct FileQuestion {
     bool save = false;
     bool multiple = false;
     QString caption;
+    // The folder the dialog opens on: the nearest one of it and its parents
+    // that exists (else the home folder), so that the dialog never takes a
+    // folder that is gone for a name.
     QString folder;
     QString filter;
+    // A name the save dialog proposes in its name field; none leaves the
+    // field empty.
+    QString name;
 };
 using FileAnswer = std::function<QStringList(const FileQuestion &question)>;
 
@@ -32,5 +38,7 @@ void setFileAnswer(FileAnswer answer);
 int exec(QMessageBox &box);
 // The paths chosen in a file dialog, or asked of the answerer.
 QStringList askFiles(QWidget *parent, const FileQuestion &question);
+// The folder a file dialog opens on for `folder` (see FileQuestion).
+QString existingFolder(const QString &folder);
 
 } // namespace UserAnswers

@@ -264,8 +264,7 @@ void PackManager::saveInstallData()
     const std::string model = Agent::currentInstallTargetName();
     const bool optimum = Instrument::ModelSpec::available(model, static_cast<Instrument::ModelSpec::Function>(4));
     const bool quickPossible = optimum && Agent::isOptimumInstallationEnabled(optimum);
-    const QString proposed = PreferencesRegistry::getSavePackInstallationPath() + tr("/") + current->info.modelName +
-                             tr("_") + Agent::packInstallDataName() +
+    const QString proposed = current->info.modelName + tr("_") + Agent::packInstallDataName() +
                              (quickPossible ? QStringLiteral(".pqi") : QStringLiteral(".ppi"));
     QStringList filters;
     if (quickPossible)
@@ -281,7 +280,8 @@ void PackManager::saveInstallData()
     UserAnswers::FileQuestion question;
     question.save = true;
     question.caption = title;
-    question.folder = proposed;
+    question.folder = PreferencesRegistry::getSavePackInstallationPath();
+    question.name = proposed;
     question.filter = filters.join(QStringLiteral(";;"));
     const QStringList chosen = UserAnswers::askFiles(this, question);
     const QString name = chosen.isEmpty() ? QString() : chosen.first();
@@ -600,6 +600,12 @@ void PackManager::slotResponseGetFormatProgress(quint32, quint32, quint32) {}
 
 void PackManager::slotInstallProgress(qint64 done, qint64 total)
 {
+    // All the data is sent: what is left (the instrument's answer) has no
+    // known end.
+    if (total > 0 && done >= total) {
+        processingInstallWithoutEnd();
+        return;
+    }
     if (getValueProgressDialog() == -1) {
         setMinimumProgressDialog(0);
         setMaximumProgressDialog(100);
