@@ -236,45 +236,127 @@ protected:
     // time.
     void everyStage(const QByteArray &command, const QByteArray &line);
 
+    struct Import {
+        QByteArray command;
+        QByteArray line;
+        QByteArray script; // the line, then a line that prints, then the end
+        QStringList before; // the library before
+        QStringList whole;  // what the whole import stores
+        QByteArray progress() const { return "progress:" + command + " "; }
+        QByteArray done() const { return "done:" + command; }
+    };
+    // The whole import, timed: the points where the signals come.
+    std::vector<Point> measure(const Import &import, QStringList *whole);
+    // A run with the signal at the point: when it was sent, -1 when the
+    // run ended first.
+    qint64 signalAt(QProcess &program, const Import &import, const Point &point, int signal);
+    // What the run left against the rule; true when it was cancelled.
+    bool judge(const QProcess &program, const Import &import, int signal, qint64 sent, const std::string &at);
+
     std::vector<Line> m_lines;
     QByteArray m_pending[2];
 };
 
+std::vector<ImportStageSignals::Point> ImportStageSignals::measure(const Import &import, QStringList *whole)
+{
+    std::vector<Point> points;
+    restoreProfile();
+    QProcess program;
+    start(program, import.script);
+    while (take(program, 50)) {
+    }
+    EXPECT_EQ(program.exitCode(), 0);
+    const Line *begun = first(import.progress());
+    const Line *ended = first(import.done());
+    if (begun == nullptr || ended == nullptr) {
+        ADD_FAILURE() << import.line.toStdString() << ": the whole import printed no progress or did not end done";
+        return points;
+    }
+    // Each stage the log marks as it ends is the next one's cue.
+    for (const Line &each : m_lines)
+        if (each.at < ended->at && each.text.contains("import stage ") && !each.text.contains("last look") &&
+            !each.text.contains("import stage start"))
+            points.push_back({each.text.mid(each.text.indexOf("import stage "), 40).split(':').front(), 0});
+    const qint64 span = ended->at - begun->at;
+    for (int k = 0; points.size() < 10; ++k)
+        points.push_back({QByteArray(), span * (2 * k + 1) / 20});
+    *whole = contents();
+    return points;
+}
+
+qint64 ImportStageSignals::signalAt(QProcess &program, const Import &import, const Point &point, int signal)
+{
+    restoreProfile();
+    start(program, import.script);
+    qint64 sent = -1;
+    for (;;) {
+        const Line *begun = first(import.progress());
+        const bool due = point.cue.isEmpty() ? begun && monotonicMicros() >= begun->at + point.afterMicros
+                                             : std::any_of(m_lines.begin(), m_lines.end(),
+                                                           [&](const Line &l) { return l.text.contains(point.cue); });
+        if (due) {
+            sent = monotonicMicros();
+            ::kill(pid_t(program.processId()), signal);
+            break;
+        }
+        if (!take(program, 1))
+            break;
+    }
+    while (take(program, 50)) {
+    }
+    return sent;
+}
+
+bool ImportStageSignals::judge(const QProcess &program, const Import &import, int signal, qint64 sent,
+                               const std::string &at)
+{
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << at;
+    const Line *final = nullptr;
+    const Line *look = nullptr;
+    for (const Line &each : m_lines) {
+        if (each.out && (each.text.startsWith(import.done()) || each.text.startsWith("failed:" + import.command)))
+            final = &each;
+        if (each.text.contains("import stage last look"))
+            look = &each;
+    }
+    // After Ctrl-C the batch goes on (its "root-size" prints); SIGTERM and
+    // SIGHUP end it.
+    const bool sized = std::any_of(m_lines.begin(), m_lines.end(), [](const Line &l) {
+        return l.out && !l.text.isEmpty() && std::all_of(l.text.begin(), l.text.end(), ::isdigit);
+    });
+    EXPECT_EQ(sized, signal == SIGINT) << at;
+    const QStringList left = QDir(temporary()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << at << ": " << left.join(' ').toStdString();
+    if (final == nullptr) {
+        ADD_FAILURE() << at << ": no final line";
+        return false;
+    }
+    if (final->text == "failed:" + import.command + " cancelled") {
+        EXPECT_EQ(library().join('\n').toStdString(), import.before.join('\n').toStdString()) << at;
+        EXPECT_EQ(program.exitCode(), signal == SIGINT ? 1 : 128 + signal) << at;
+        return true;
+    }
+    EXPECT_TRUE(final->text.startsWith(import.done())) << at << ": " << final->text.toStdString();
+    if (look == nullptr) {
+        ADD_FAILURE() << at << ": done, and no last look logged";
+        return false;
+    }
+    // Kept: the signal came after the last look.
+    EXPECT_GE(sent, wallOf(*look) - kDeliveryMicros)
+        << at << ": the signal came " << (wallOf(*look) - sent) / 1000 << " ms before the last look";
+    EXPECT_EQ(contents().join('\n').toStdString(), import.whole.join('\n').toStdString()) << at;
+    EXPECT_EQ(program.exitCode(), signal == SIGINT ? 0 : 128 + signal) << at;
+    return false;
+}
+
 void ImportStageSignals::everyStage(const QByteArray &command, const QByteArray &line)
 {
-    const QByteArray script = line + "\nroot-size\nexit\n";
-    const QByteArray progress = "progress:" + command + " ";
-    const QByteArray done = "done:" + command;
-    const QByteArray cancelled = "failed:" + command + " cancelled";
     // The program's log tells its stages (information lines).
     extraEnvironment.insert(QStringLiteral("WOQ_LOG"), QStringLiteral("0"));
-
-    // The whole import.
+    Import import{command, line, line + "\nroot-size\nexit\n", QStringList(), QStringList()};
     restoreProfile();
-    const QStringList before = library();
-    std::vector<Point> points;
-    QStringList whole;
-    {
-        QProcess program;
-        start(program, script);
-        while (take(program, 50)) {
-        }
-        ASSERT_EQ(program.exitCode(), 0);
-        const Line *begun = first(progress);
-        const Line *ended = first(done);
-        ASSERT_NE(begun, nullptr) << "no progress line";
-        ASSERT_NE(ended, nullptr) << "the whole import did not end in done:";
-        // Each stage the log marks as it ends is the next one's cue.
-        for (const Line &each : m_lines)
-            if (each.at < ended->at && each.text.contains("import stage ") && !each.text.contains("last look") &&
-                !each.text.contains("import stage start"))
-                points.push_back({each.text.mid(each.text.indexOf("import stage "), 40).split(':').front(), 0});
-        const qint64 span = ended->at - begun->at;
-        for (int k = 0; points.size() < 10; ++k)
-            points.push_back({QByteArray(), span * (2 * k + 1) / 20});
-        whole = contents();
-    }
-
+    import.before = library();
+    const std::vector<Point> points = measure(import, &import.whole);
     const int signals_[] = {SIGTERM, SIGINT, SIGHUP};
     int cancels = 0;
     for (std::size_t n = 0; n < points.size(); ++n) {
@@ -283,65 +365,17 @@ void ImportStageSignals::everyStage(const QByteArray &command, const QByteArray 
         const std::string at = line.toStdString() + ", signal " + std::to_string(signal) +
                                (point.cue.isEmpty() ? " " + std::to_string(point.afterMicros / 1000) + " ms in"
                                                     : " as " + point.cue.toStdString() + " ends");
-        restoreProfile();
         QProcess program;
-        start(program, script);
-        qint64 sent = -1;
-        while (sent < 0) {
-            const Line *begun = first(progress);
-            const bool due = point.cue.isEmpty()
-                                 ? begun && monotonicMicros() >= begun->at + point.afterMicros
-                                 : std::any_of(m_lines.begin(), m_lines.end(),
-                                               [&](const Line &l) { return l.text.contains(point.cue); });
-            if (due) {
-                sent = monotonicMicros();
-                ::kill(pid_t(program.processId()), signal);
-                break;
-            }
-            if (!take(program, 1))
-                break;
-        }
-        while (take(program, 50)) {
-        }
+        const qint64 sent = signalAt(program, import, point, signal);
         // A run quicker than the measured one may end before a late point.
         if (sent < 0) {
-            EXPECT_NE(first(done), nullptr) << at << ": the program ended before the point, not done";
+            EXPECT_NE(first(import.done()), nullptr) << at << ": the program ended before the point, not done";
             continue;
         }
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << at;
-        const Line *final = nullptr;
-        for (const Line &each : m_lines)
-            if (each.out && (each.text.startsWith(done) || each.text.startsWith("failed:" + command)))
-                final = &each;
-        ASSERT_NE(final, nullptr) << at << ": no final line";
-        const Line *look = nullptr;
-        for (const Line &each : m_lines)
-            if (each.text.contains("import stage last look"))
-                look = &each;
-        if (final->text == cancelled) {
-            ++cancels;
-            EXPECT_EQ(library().join('\n').toStdString(), before.join('\n').toStdString()) << at;
-            EXPECT_EQ(program.exitCode(), signal == SIGINT ? 1 : 128 + signal) << at;
-        } else {
-            ASSERT_TRUE(final->text.startsWith(done)) << at << ": " << final->text.toStdString();
-            ASSERT_NE(look, nullptr) << at << ": no last look logged";
-            // Kept: the signal came after the last look.
-            EXPECT_GE(sent, wallOf(*look) - kDeliveryMicros)
-                << at << ": the signal came " << (wallOf(*look) - sent) / 1000 << " ms before the last look";
-            EXPECT_EQ(contents().join('\n').toStdString(), whole.join('\n').toStdString()) << at;
-            EXPECT_EQ(program.exitCode(), signal == SIGINT ? 0 : 128 + signal) << at;
-        }
-        // After Ctrl-C the batch goes on; SIGTERM and SIGHUP end it.
-        const bool sized = std::any_of(m_lines.begin(), m_lines.end(), [](const Line &l) {
-            return l.out && !l.text.isEmpty() && std::all_of(l.text.begin(), l.text.end(), ::isdigit);
-        });
-        EXPECT_EQ(sized, signal == SIGINT) << at;
-        EXPECT_TRUE(QDir(temporary()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
-            << at << ": " << QDir(temporary()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
-                                 .join(' ')
-                                 .toStdString();
+        cancels += judge(program, import, signal, sent, at) ? 1 : 0;
     }
-    // Most points lie before the import's last look.
+    // Some point came before the import's last look: the rule was put to
+    // the test.
     EXPECT_GT(cancels, 0) << "no signal came before the commit";
 }
 
