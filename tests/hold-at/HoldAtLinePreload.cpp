@@ -108,6 +108,17 @@ void took(FILE *stream, const char *data, std::size_t size)
     all.take(data, size);
 }
 
+// What a call that wrote one character answered: the character when it
+// was written, which is then taken.
+int tookChar(int result, FILE *stream)
+{
+    if (result != EOF) {
+        const char byte = static_cast<char>(result);
+        took(stream, &byte, 1);
+    }
+    return result;
+}
+
 } // namespace
 
 extern "C" {
@@ -132,23 +143,13 @@ int fputs(const char *text, FILE *stream)
 int fputc(int c, FILE *stream)
 {
     static const auto next = real<int (*)(int, FILE *)>("fputc");
-    const int result = next(c, stream);
-    if (result != EOF) {
-        const char byte = static_cast<char>(c);
-        took(stream, &byte, 1);
-    }
-    return result;
+    return tookChar(next(c, stream), stream);
 }
 
 int putc(int c, FILE *stream)
 {
     static const auto next = real<int (*)(int, FILE *)>("putc");
-    const int result = next(c, stream);
-    if (result != EOF) {
-        const char byte = static_cast<char>(c);
-        took(stream, &byte, 1);
-    }
-    return result;
+    return tookChar(next(c, stream), stream);
 }
 
 int fflush(FILE *stream)
