@@ -306,16 +306,14 @@ const Dispatcher &Dispatcher::operator()(std::istream &input) const
 bool Dispatcher::run(std::istream &input, std::vector<std::uint64_t> *failedLines) const
 {
     std::string line;
-    for (std::uint64_t number = 1;; ++number) {
+    for (std::uint64_t number = 1; std::getline(input, line); ++number) {
+        if (line.empty())
+            continue;
         // SIGTERM or SIGHUP between two lines: the next one never starts;
         // nor does it when the lines are a command's own (the batch
         // command's file) and Ctrl-C cancelled that command.
         if (endIfSignalled() || Interruption::commandCancelled())
             return true;
-        if (!std::getline(input, line))
-            break;
-        if (line.empty())
-            continue;
         const std::uint64_t before = m_failures;
         (*this)(line);
         if (failedLines != nullptr && m_failures > before)
