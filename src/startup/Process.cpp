@@ -57,10 +57,6 @@ public:
 
 int runModes(int argc, char **argv, const Process &process)
 {
-    // The console holds its signals from the first moment: a SIGTERM during
-    // the start-up's sweep ends the run as one during a command does.
-    if (Spec::Option::isCui(CLI::Parser::toStringList(argc, argv)))
-        CLI::Signals::hold();
     const QString started = QDateTime::currentDateTime().toString(Qt::ISODate);
     arc_LogElapsed elapsed(arc_LogElapsed::format("execution_time", started),
                                  ArcDetail::CheckPoint{"main.cpp", 245, ""});
