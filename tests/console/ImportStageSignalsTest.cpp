@@ -178,13 +178,20 @@ protected:
         }
     }
 
-    // Starts the script; the lines of both channels are timed as they come.
-    void start(QProcess &program, const QByteArray &script)
+    // Starts the script as the start-up's batch; the lines of both
+    // channels are timed as they come. With `held`, the program's input
+    // stays open: after the batch it waits at the prompt until closeInput(),
+    // so that a signal never comes after the program ended.
+    void start(QProcess &program, const QByteArray &script, bool held = false)
     {
         m_lines.clear();
         m_pending[0].clear();
         m_pending[1].clear();
-        startProgram(program, script, temporary());
+        write(dir.filePath(QStringLiteral("script.txt")), script);
+        launch(program, {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))},
+               temporary());
+        if (!held)
+            program.closeWriteChannel();
         program.setReadChannel(QProcess::StandardError);
         EXPECT_TRUE(program.waitForStarted(30000));
     }
@@ -287,7 +294,7 @@ std::vector<ImportStageSignals::Point> ImportStageSignals::measure(const Import 
 qint64 ImportStageSignals::signalAt(QProcess &program, const Import &import, const Point &point, int signal)
 {
     restoreProfile();
-    start(program, import.script);
+    start(program, import.script, true);
     qint64 sent = -1;
     for (;;) {
         const Line *begun = first(import.progress());
@@ -302,6 +309,8 @@ qint64 ImportStageSignals::signalAt(QProcess &program, const Import &import, con
         if (!take(program, 1))
             break;
     }
+    // The end of the input ends a run the signal let go on.
+    program.closeWriteChannel();
     while (take(program, 50)) {
     }
     return sent;
@@ -320,11 +329,13 @@ bool ImportStageSignals::judge(const QProcess &program, const Import &import, in
             look = &each;
     }
     // After Ctrl-C the batch goes on (its "root-size" prints); SIGTERM and
-    // SIGHUP end it.
+    // SIGHUP end it, unless they came after it.
     const bool sized = std::any_of(m_lines.begin(), m_lines.end(), [](const Line &l) {
         return l.out && !l.text.isEmpty() && std::all_of(l.text.begin(), l.text.end(), ::isdigit);
     });
-    EXPECT_EQ(sized, signal == SIGINT) << at;
+    if (signal == SIGINT) {
+        EXPECT_TRUE(sized) << at << ": the batch did not go on";
+    }
     const QStringList left = QDir(temporary()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     EXPECT_TRUE(left.isEmpty()) << at << ": " << left.join(' ').toStdString();
     if (final == nullptr) {
@@ -332,6 +343,7 @@ bool ImportStageSignals::judge(const QProcess &program, const Import &import, in
         return false;
     }
     if (final->text == "failed:" + import.command + " cancelled") {
+        EXPECT_FALSE(signal != SIGINT && sized) << at << ": the batch went on after SIGTERM or SIGHUP";
         EXPECT_EQ(library().join('\n').toStdString(), import.before.join('\n').toStdString()) << at;
         EXPECT_EQ(program.exitCode(), signal == SIGINT ? 1 : 128 + signal) << at;
         return true;
@@ -353,7 +365,7 @@ void ImportStageSignals::everyStage(const QByteArray &command, const QByteArray 
 {
     // The program's log tells its stages (information lines).
     extraEnvironment.insert(QStringLiteral("WOQ_LOG"), QStringLiteral("0"));
-    Import import{command, line, line + "\nroot-size\nexit\n", QStringList(), QStringList()};
+    Import import{command, line, line + "\nroot-size\n", QStringList(), QStringList()};
     restoreProfile();
     import.before = library();
     const std::vector<Point> points = measure(import, &import.whole);
