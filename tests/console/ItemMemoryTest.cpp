@@ -146,15 +146,14 @@ protected:
         return peak;
     }
 
-    // The same run with the item and without, each from the library kept
-    // (keepProfile): the peak with it stays within the allowance (and
-    // `extraMB`) of the peak without.
+    // The same run with the item and without (the commands before it change
+    // nothing the run with it reads): the peak with it stays within the
+    // allowance (and `extraMB`) of the peak without.
     void expectBounded(const QByteArray &before, const QByteArray &withItem, const QByteArray &lastLine,
                        long extraMB)
     {
         const Peak idle = peakOf(before + "exit\n");
         ASSERT_GT(idle.megabytes, 0);
-        restoreProfile();
         const Peak item = peakOf(before + withItem + "exit\n");
         ASSERT_FALSE(item.printed.isEmpty());
         EXPECT_TRUE(item.printed.last().startsWith(QString::fromUtf8(lastLine))) << item.printed.join('\n').toStdString();
@@ -173,15 +172,6 @@ protected:
         TestSupport::keepLinkLocal(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")));
         write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")),
               "[ARV-0001]\nModelName=Arvena\nID=ARV-0001\n");
-    }
-
-    void keepProfile() { copyTree(profile(), dir.filePath(QStringLiteral("kept"))); }
-    void restoreProfile() { copyTree(dir.filePath(QStringLiteral("kept")), profile()); }
-    static void copyTree(const QString &from, const QString &to)
-    {
-        const std::string command =
-            "rm -rf '" + to.toStdString() + "' && cp -a '" + from.toStdString() + "' '" + to.toStdString() + "'";
-        ASSERT_EQ(0, std::system(command.c_str()));
     }
 
     // Every file of the profile's folder `folder`, the store's own files
@@ -240,7 +230,9 @@ protected:
 };
 
 // A road that brings the WAV in: what makes the library it starts from (not
-// measured), the commands before it and the commands of the road, the line
+// measured), the commands before it (which change nothing the road reads,
+// so that the run without the road is the same run) and the commands of the
+// road, the line
 // that ends it, whether the voice editor's preview takes the wave (its one
 // copy is allowed), and what the library holds after it.
 struct Road {
@@ -255,7 +247,7 @@ struct Road {
 
 // "$WAV" stands for the WAV's path.
 const Road kRoads[] = {
-    {"pack-import-item", "", "root-new-pack A\npack-open A\n", "pack-import-item $WAV\n", "done:pack-import-item",
+    {"pack-import-item", "root-new-pack A\n", "pack-open A\n", "pack-import-item $WAV\n", "done:pack-import-item",
      false, Road::Item},
     {"wave-import-wave", "", "target-open ARV-0001\nwave-open ARV-0001\n", "wave-import-wave $WAV\n",
      "done:wave-import-wave", false, Road::UserWave},
@@ -322,7 +314,6 @@ TEST_F(ItemMemory, EveryRoadThatBringsInAWaveOrAnItemIsBounded)
             ASSERT_FALSE(prepared.isEmpty());
             ASSERT_TRUE(prepared.last().startsWith(QStringLiteral("done:"))) << prepared.join('\n').toStdString();
         }
-        keepProfile();
         expectBounded(withWav(road.before), withWav(road.road), road.lastLine, road.previewed ? previewMB : 0);
         switch (road.stored) {
         case Road::Item:
@@ -336,6 +327,8 @@ TEST_F(ItemMemory, EveryRoadThatBringsInAWaveOrAnItemIsBounded)
             break;
         }
     }
+    for (const char *made : {"item.ppf", "voice.ppf"})
+        QFile::remove(dir.filePath(QString::fromLatin1(made)));
 }
 
 // The compile of a 256-voice General MIDI bank's pack (sf_GMbank.sf2 of the
