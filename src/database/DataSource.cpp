@@ -139,6 +139,29 @@ DataSource::KeyList keptOf(const DataSource::KeyList &order, const std::unordere
     return kept;
 }
 
+// The order a reading gives the visible items `visible`: the stored order
+// less the items gone, then the visible items it does not list, in the
+// store's order, each once.
+DataSource::KeyList linedUp(const DataSource::KeyList &order, const DataSource::KeyList &visible)
+{
+    std::unordered_set<std::string_view> taken;
+    DataSource::KeyList kept = keptOf(order, viewsOf(visible), visible.size(), &taken);
+    for (const KeyType &item : visible)
+        if (taken.count(item) == 0)
+            kept.push_back(item);
+    return kept;
+}
+
+// Whether a pack's refresh flag is set in the store (read, nothing
+// written).
+bool flagIsSet(const IStorage &store, const KeyType &key)
+{
+    const auto table = store.table(key, kRefresh);
+    const std::shared_ptr<std::istream> in = table ? table->reader() : nullptr;
+    char first = 0;
+    return in && in->get(first);
+}
+
 // Whether a stored order lists exactly the pack's visible items; only the
 // items it leaves out have their tags read.
 bool agreesWithItems(const IStorage &store, const KeyType &key, const DataSource::KeyList &list)
@@ -434,13 +457,7 @@ void DataSource::doCache(const KeyType &key, IProgressSender *progress)
     // the stored order repeats is kept once. Looked up by hashed views of
     // the keys `visible` and `*list` hold: a pack of many items is cached
     // again after every item added to it.
-    std::unordered_set<std::string_view> taken;
-    KeyList kept = keptOf(*list, viewsOf(visible), visible.size(), &taken);
-    for (const KeyType &item : visible)
-        if (taken.count(item) == 0)
-            kept.push_back(item);
-    taken.clear();
-    *list = std::move(kept);
+    *list = linedUp(*list, visible);
     Pack &pack = *packs_.at(key);
     pack.known = false;
     pack.kept.clear();
@@ -623,6 +640,20 @@ DataSource::KeyList DataSource::itemsOf(const KeyType &key) const
         const Database::PropertyTreeList stored(table);
         stored.childs(&list);
     }
+    // The pack's flag says its stored order may leave out an item the pack
+    // shows (a change the order has not taken yet, or a process ended
+    // between the two): the order a reading gives is answered instead,
+    // without caching the pack, so that a count is true from the first
+    // start after a crash.
+    if (flagged_.count(key) != 0 || flagIsSet(*source_, key)) {
+        const KeyList items = Database::Manipulator::ToChilds(*source_)(key);
+        KeyList visible;
+        const Visibility isVisible(*source_);
+        for (const KeyType &item : items)
+            if (isVisible(item))
+                visible.push_back(item);
+        list = linedUp(list, visible);
+    }
     return list;
 }
 
@@ -740,19 +771,19 @@ std::shared_ptr<Database::IBlob> DataSource::insert(const KeyType &pack, const D
 {
     if (!source_)
         return nullptr;
-    const auto item = source_->insert(pack, tag);
-    if (!item)
-        return item;
-    // A pack whose order this data source keeps, and so wrote and checked
-    // against its items, needs no mark for a new item: should the process
-    // end before the order lists it, the next reading finds a shown item the
-    // order leaves out and brings the order into line all the same. Each
-    // item added thus makes and removes no mark file of its own.
-    const auto found = packs_.find(pack);
-    if (!pack.empty() && found != packs_.end() && found->second->known)
+    // The mark goes before the store holds the item: should the process end
+    // before the pack's stored order lists it, every reading of that order
+    // (a count among them) sees the mark and brings the order into line.
+    // The mark is written once until the order is brought into line: the
+    // many items of one commit write it once. An item no list shows (a
+    // voice's wave) changes no order and needs none.
+    if (!pack.empty() && ContentTraits::lookup(tag) == ContentId::SLAVE)
         stale(pack);
     else if (dropAndFlag(pack))
         withdrawable_.insert(pack);
+    const auto item = source_->insert(pack, tag);
+    if (!item)
+        withdraw(pack);
     return item;
 }
 

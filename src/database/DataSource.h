@@ -5,9 +5,11 @@
 // lives in the store as the list table ".catalog" of each pack; the table
 // ".catalog-refresh" flags a pack whose stored order must be brought into
 // line with its items before it is used again. Writing operations pass
-// through to the store, drop the affected cache and set that flag; an item
-// added to a pack whose order the data source keeps sets none, as a stored
-// order that leaves out a shown item is brought into line at any reading.
+// through to the store, drop the affected cache and set that flag before the
+// store changes (once until the order is brought into line), so that every
+// reading of a stored order, a pack's count without caching it among them,
+// knows from the flag whether the order may leave out an item the pack
+// shows, also at the first start after a crash.
 //
 // Once a pack's order was brought into line, the data source keeps it (and
 // the items it found hidden) while changes wait: the next cache then reads
@@ -91,7 +93,8 @@ public:
     const_iterator begin(const KeyType &key) const { return keys(key).begin(); }
     const_iterator end(const KeyType &key) const { return keys(key).end(); }
     // A pack's items in order: its cached keys, or, for a pack not cached,
-    // its stored order as the store holds it, read without caching the pack.
+    // its stored order as the store holds it, read without caching the pack
+    // (brought into line with the items when the pack's flag is set).
     KeyList itemsOf(const KeyType &key) const;
     void discard(const KeyType &key);
     // Stores a new order for a pack's items and flags the pack; an order

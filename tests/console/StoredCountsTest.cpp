@@ -54,3 +54,46 @@ TEST_F(StoredCounts, APackMadeInOneRunCountsAndTouchesWholeInTheNext)
     const QStringList opened = run("pack-open K1\nroot-view\nexit\n");
     EXPECT_EQ(countsOf(opened, QStringLiteral("K1")), QStringLiteral("0/2")) << opened.join('\n').toStdString();
 }
+
+// A pack being made and filled, the program killed at moments spread over
+// the run's own length: the first start after it counts in the library's
+// view (the pack not opened) what the pack then lists when opened, whatever
+// the moment, the kill between an item's commit and its stored order
+// included.
+TEST_F(StoredCounts, TheFirstStartAfterAKillCountsWhatThePackHolds)
+{
+    QByteArray imports;
+    for (int i = 0; i < 5; ++i) {
+        const QString name = QStringLiteral("w%1.wav").arg(i);
+        write(dir.filePath(name), ConsoleTest::makeWav(2000 + 100 * std::uint32_t(i)));
+        imports += "pack-import-item " + name.toUtf8() + "\n";
+    }
+    const QByteArray marker = "done:pack-open K";
+    const QByteArray script = "root-new-pack K\npack-open K\n" + imports + "exit\n";
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().rename(profile(), empty));
+    const auto fresh = [&] {
+        QDir(profile()).removeRecursively();
+        const std::string command = "cp -a '" + empty.toStdString() + "' '" + profile().toStdString() + "'";
+        ASSERT_EQ(0, std::system(command.c_str()));
+    };
+    fresh();
+    const int total = durationAfter(script, marker);
+    ASSERT_GT(total, 0);
+    constexpr int kRounds = 30;
+    int partial = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        fresh();
+        const int moment = total * round / kRounds;
+        runKilledAfter(script, marker, moment);
+        const std::string when = "killed " + std::to_string(moment) + " ms into " + std::to_string(total) + " ms";
+        const QStringList first = run("root-view\nexit\n");
+        const QString counts = countsOf(first, QStringLiteral("K"));
+        ASSERT_FALSE(counts.isEmpty()) << when << ": " << first.join('\n').toStdString();
+        const QStringList opened = run("pack-open K\npack-view\nexit\n");
+        const int rows = rowNames(opened).size();
+        EXPECT_EQ(counts.toStdString(), "0/" + std::to_string(rows)) << when << ": the first start's count";
+        partial += rows > 0 && rows < 5 ? 1 : 0;
+    }
+    std::printf("%d of %d kills fell inside the imports\n", partial, kRounds);
+}

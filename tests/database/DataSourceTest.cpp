@@ -98,17 +98,19 @@ TEST_F(DataSourceTest, InsertedItemComesLast)
     const auto added = Manipulator::import(*source, *std::make_shared<std::istringstream>("d"), makeTag("d"), pack);
     ASSERT_NE(nullptr, added);
     EXPECT_FALSE(source->isCached(pack));
-    // The order is kept: a new item needs no mark (see the test below).
-    EXPECT_FALSE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
+    // The pack is marked before the store takes the item (see the test
+    // below), and the mark goes once the order lists it.
+    EXPECT_TRUE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
     source->cache(pack);
     EXPECT_EQ((std::vector<KeyType>{keys[2], keys[0], keys[1], added->key()}), listed(pack));
     EXPECT_FALSE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
 }
 
 // A run that ends after adding items to a pack whose order it kept, before
-// the stored order lists them, leaves no mark: the next run finds the shown
-// items the order leaves out and lists them last, in the store's order.
-TEST_F(DataSourceTest, ItemsAddedToAKeptOrderAreFoundByTheNextRunWithoutAMark)
+// the stored order lists them, leaves the pack's mark, set before the store
+// took the first: the next run finds the shown items the order leaves out
+// and lists them last, in the store's order.
+TEST_F(DataSourceTest, ItemsAddedToAKeptOrderAreFoundByTheNextRunThroughTheMark)
 {
     source->cache(pack);
     source->order(pack, {keys[1], keys[2], keys[0]});
@@ -117,7 +119,7 @@ TEST_F(DataSourceTest, ItemsAddedToAKeptOrderAreFoundByTheNextRunWithoutAMark)
     for (const char *title : {"d", "e"})
         added.push_back(
             Manipulator::import(*source, *std::make_shared<std::istringstream>(title), makeTag(title), pack)->key());
-    ASSERT_FALSE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
+    ASSERT_TRUE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
     // The run ends here.
     source.reset();
     open();
@@ -334,27 +336,29 @@ TEST_F(DataSourceTest, AKeptOrderFollowsEveryChangeAsAFullReadingDoes)
         made[title] = Manipulator::import(*source, *std::make_shared<std::istringstream>(title),
                                           makeTag(title, type), pack)->key();
     };
-    // `marked`: the change sets the refresh mark (an item taken out; new
-    // items in a kept order need none).
+    // `marked`: the change sets the refresh mark (every change of what the
+    // pack shows does, before the store takes it, so that a reading of the
+    // stored order after a crash knows it may lag; a hidden item changes no
+    // order).
     struct Change {
         const char *name;
         std::function<void()> change;
         bool marked;
     };
     const Change changes[] = {
-        {"import", [&] { import("d"); }, false},
+        {"import", [&] { import("d"); }, true},
         {"hidden item", [&] { import("archive", "ppf"); }, false},
         {"two imports", [&] {
              import("e");
              import("f");
-         }, false},
+         }, true},
         {"erase", [&] { source->erase(keys[0]); }, true},
         {"erase of the newest", [&] { source->erase(made["d"]); }, true},
         // Behind the data source's back, with a change of its own after it.
         {"store's own item", [&] {
              made["g"] = put(pack, makeTag("g"), "g")->key();
              import("h");
-         }, false},
+         }, true},
         {"store's own erase", [&] {
              store->erase(keys[2]);
              source->erase(keys[1]);
