@@ -62,6 +62,11 @@ struct Packs {
     static const char *settingKey() { return "Database/Exterior/Packs"; }
     static const char *defaultFolder() { return "Packs"; }
     static constexpr bool opensArchives = true;
+    // Whether the store's opening sweeps every pack whole (what ended runs
+    // left: unfinished writes, content no committed index lists), or leaves
+    // the content to each pack's own opening: a library of many packs reads
+    // only the indexes it needs.
+    static constexpr bool sweepsPacksAtOpen = false;
     static std::string packKey(const Database::Tag &tag);
     // The file name of committed content; throws std::runtime_error when none
     // can be made.
@@ -78,6 +83,7 @@ struct Targets {
     static const char *settingKey() { return "Database/Exterior/Targets"; }
     static const char *defaultFolder() { return "InstallTargets"; }
     static constexpr bool opensArchives = false;
+    static constexpr bool sweepsPacksAtOpen = true;
     static std::string packKey(const Database::Tag &tag);
     static std::string fileName(const Database::Tag &tag, const std::string &fileKey,
                                 std::istream &content)
@@ -92,6 +98,7 @@ struct Waves {
     static const char *settingKey() { return "Database/Exterior/Waves"; }
     static const char *defaultFolder() { return "Waves"; }
     static constexpr bool opensArchives = true;
+    static constexpr bool sweepsPacksAtOpen = true;
     static std::string packKey(const Database::Tag &tag);
     static std::string fileName(const Database::Tag &tag, const std::string &fileKey,
                                 std::istream &content)

@@ -374,6 +374,7 @@ public:
 
     private:
         void dropUnfinishedPacks();
+        void sweepPacks();
 
         const LocalStorage *store_;
         std::shared_ptr<PropertyTreeList> list_;

@@ -1112,7 +1112,26 @@ typename LocalStorage<FileSystemT, ConfigT>::LocalRoot &LocalStorage<FileSystemT
     Detail::removeUnfinished(store->path());
     list_ = std::make_shared<PropertyTreeList>(store_->table(KeyType(), ".index"));
     dropUnfinishedPacks();
+    sweepPacks();
     return *this;
+}
+
+template <typename FileSystemT, typename ConfigT>
+void LocalStorage<FileSystemT, ConfigT>::LocalRoot::sweepPacks()
+{
+    // In a store of a few packs (the user waves, the instruments), what
+    // ended runs left in the packs goes at the store's opening, not at a
+    // pack's first use: the writes they never finished and the content no
+    // committed index lists, as each pack's opening sweeps them
+    // (LocalProxy::attach). A library of many packs leaves that to each
+    // pack's opening, which reads the index it needs.
+    if (!ConfigT::sweepsPacksAtOpen)
+        return;
+    std::vector<KeyType> listed;
+    list_->childs(&listed);
+    for (const KeyType &key : listed)
+        if (KeyRules::isValidComponent(key))
+            LocalProxy<LocalStorage>(store_, key);
 }
 
 template <typename FileSystemT, typename ConfigT>

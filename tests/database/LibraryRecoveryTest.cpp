@@ -144,3 +144,40 @@ TEST_F(LibraryRecovery, WorkGoesOnAfterAFailure)
 }
 
 } // namespace
+
+namespace {
+
+template <typename StorageT>
+class StoreSweep : public StoreFixture<StorageT> {
+};
+using SweptStores = ::testing::Types<WavesStorage, TargetsStorage>;
+TYPED_TEST_SUITE(StoreSweep, SweptStores);
+
+} // namespace
+
+// The user-wave store and the instruments' store, of a few packs each,
+// sweep every pack at the store's opening: what a killed run left in a pack
+// (an unfinished write, content no committed index lists) goes before any
+// pack is used, and nothing else of the store is touched.
+TYPED_TEST(StoreSweep, WhatEndedRunsLeftInItsPacksGoesAtItsOpening)
+{
+    const auto pack = this->newPack("oo");
+    ASSERT_NE(nullptr, pack);
+    const auto item = this->put(pack->key(), makeTag("Kept", "s"), "kept bytes");
+    ASSERT_NE(nullptr, item);
+    const std::string kept = this->path(item->key());
+    ASSERT_TRUE(FileSystem::isFile(kept));
+    const std::string pending = FileSystem::uniquePath(this->path(pack->key()), ".pending");
+    writeFile(pending, "half a wave");
+    const std::string unlisted = this->path(pack->key() + "/0123456789abcdef0123456789abcdef01234567");
+    writeFile(unlisted, "a wave whose row was never written");
+    const std::string own = this->path(pack->key() + "/.pending");
+    writeFile(own, "not the shape of a temporary file");
+    this->store.reset();
+    this->open();
+    EXPECT_FALSE(FileSystem::isExist(pending)) << "swept before the pack is used";
+    EXPECT_FALSE(FileSystem::isExist(unlisted));
+    EXPECT_TRUE(FileSystem::isExist(own));
+    EXPECT_TRUE(FileSystem::isFile(kept));
+    EXPECT_EQ("kept bytes", readAll(Manipulator::ToReader(*this->store)(item->key())));
+}
