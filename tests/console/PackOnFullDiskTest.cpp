@@ -12,6 +12,7 @@
 // ends with status 1, and the folder holds the same files with the same
 // bytes as before (no mark for the next opening, no file left aside).
 
+#include "common/BigWav.h"
 #include "support/FileBytes.h"
 #include "full-disk/FullDiskEnvironment.h"
 #include "support/ProgramScript.h"
@@ -270,6 +271,45 @@ TEST_F(PackOnFullDisk, ANewPackThatFindsNoRoomSaysWhyAndLeavesTheLibrary)
     EXPECT_EQ(full.printed.last().toStdString(), std::string("failed:root-new-pack the pack could not be made: ") + kNoSpace);
     EXPECT_EQ(full.status, 1);
     EXPECT_TRUE(library(QStringLiteral("Packs")) == before);
+}
+
+// A stereo wave takes a stored wave per channel: a disk that fills between
+// them leaves no channel behind and the bank as it was, the pack's index,
+// its tables and the data source's mark included.
+TEST_F(PackOnFullDisk, AStereoWaveLeavesNoChannelOfItBehind)
+{
+    ASSERT_TRUE(TestSupport::BigWav::write(dir.filePath(QStringLiteral("Stereo.wav")), 1));
+    const char kVoice[] = "pack-open OLD\nvoice-open First\n";
+    const char kView[] = "pack-open OLD\npack-view\nvoice-open First\nvoice-view -a\n";
+    const Change cases[] = {
+        {kVoice, "voice-add-bank -e 0 Stereo.wav", "Stereo.wav: the wave could not be placed in a new bank", "Packs",
+         kView},
+        {kVoice, "voice-assign-wave -e 0 -b 0 Stereo.wav", "Stereo.wav: the wave could not be assigned", "Packs",
+         kView},
+    };
+    for (const Change &c : cases)
+        expectMadeOrRefused(c);
+}
+
+// A library that holds no user wave yet: an import that finds the disk
+// full leaves no store behind (no list of packs, no wave pack, no index).
+TEST_F(PackOnFullDisk, AFirstUserWaveLeavesNoStoreBehind)
+{
+    ASSERT_TRUE(QDir(QDir(saved()).filePath(QStringLiteral("Waves"))).removeRecursively());
+    const Change c{"wave-open #0\n", "wave-import-wave Snare.wav", "Snare.wav: the wave could not be imported", "Waves",
+                   "wave-open #0\nwave-view\n"};
+    expectMadeOrRefused(c);
+    // Nor a folder: the store's folder holds at most what a start makes.
+    const FullRun full = runWithRoom("wave-open #0\nwave-import-wave Snare.wav\nexit\n", QStringLiteral("Waves"), 0);
+    ASSERT_FALSE(full.printed.isEmpty());
+    EXPECT_TRUE(full.printed.last().startsWith(QStringLiteral("failed:wave-import-wave"))) << full.printed.join('\n').toStdString();
+    const QStringList left = QDir(folderOf(QStringLiteral("Waves")))
+                                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    restore();
+    runToEnd("exit\n");
+    const QStringList started = QDir(folderOf(QStringLiteral("Waves")))
+                                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, started) << "what the failed import left in the store's folder";
 }
 
 } // namespace

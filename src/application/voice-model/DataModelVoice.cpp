@@ -305,15 +305,36 @@ public:
         }
         if (waves && waves->writer())
             waves->writer()->reserveName(path.title()).reserveType("APCp");
-        if (!manipulator->importWave(tree, element, bank, *in)) {
-            // A wave that never reached the store leaves the pack as it
-            // stood: no mark for its next opening.
-            if (const auto *source = dynamic_cast<const DataSource *>(packs))
-                source->withdraw(pack->key());
+        // The pack's files as they stand: a wave that cannot be placed whole
+        // (a channel that finds no room) leaves the pack as it was, its
+        // index, its tables and the data source's mark included, whatever
+        // of it was stored.
+        std::unique_ptr<Database::IRestorePoint> before;
+        if (const Database::IRestorable *restorable = restorableStore())
+            before = restorable->restorePoint({pack->key()});
+        bool imported = false;
+        try {
+            imported = manipulator->importWave(tree, element, bank, *in);
+        } catch (...) {
+            goBack(before);
+            throw;
+        }
+        if (!imported) {
+            goBack(before);
             return false;
         }
         resetSoftSynth();
         return true;
+    }
+
+    // A change of the open pack that failed goes back to the point taken
+    // before it, and the data source forgets what it knew of the pack.
+    void goBack(const std::unique_ptr<Database::IRestorePoint> &before)
+    {
+        if (before && !before->restore())
+            logger().critical("the pack's files could not be put back");
+        if (auto *source = dynamic_cast<DataSource *>(packs))
+            source->reread(pack->key());
     }
 
     bool assignWave(unsigned long element, unsigned long bank, const std::string &waveKey)

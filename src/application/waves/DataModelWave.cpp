@@ -276,9 +276,19 @@ DataModelWave::Command::ImportWave::ResultType DataModelWave::importWave(const Q
                                  : QStringLiteral("no instrument's waves are open");
         return result;
     }
+    // The store as it stands: an import that fails (a disk that fills up)
+    // leaves it so, its wave pack and list of packs included when this
+    // import would have made them.
+    const auto *source = dynamic_cast<const Waves::DataSource *>(&m_waves);
+    const std::unique_ptr<Database::IRestorePoint> before = source ? source->restorePoint() : nullptr;
+    const auto goBack = [&] {
+        if (before && !before->restore())
+            QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "default").critical("the user waves could not be put back");
+    };
     const IO::FileSystem::Path file = IO::FileSystem::toPath(path);
     const ImportedWave imported = import(m_waves, file);
     if (imported.key.empty()) {
+        goBack();
         result.reason = toQString(imported.reason);
         return result;
     }
@@ -298,7 +308,9 @@ DataModelWave::Command::ImportWave::ResultType DataModelWave::importWave(const Q
     list->commit();
     if (list->failed() || !list->query(imported.key)) {
         // A wave on no list is no user wave: the store goes back as it was.
-        if (!imported.same) {
+        if (!imported.same && before) {
+            goBack();
+        } else if (!imported.same) {
             m_waves.erase(imported.key);
             m_waves.commit();
         }

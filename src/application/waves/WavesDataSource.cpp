@@ -148,6 +148,13 @@ void DataSource::erase(const Database::KeyType &key) const
         m_store->erase(toUnjournaling(key));
 }
 
+std::unique_ptr<Database::IRestorePoint> DataSource::restorePoint() const
+{
+    std::lock_guard<std::recursive_mutex> lock(*m_mutex);
+    const auto *restorable = dynamic_cast<const Database::IRestorable *>(m_store.get());
+    return restorable ? restorable->restorePoint({std::string(), std::string(kWavePack)}) : nullptr;
+}
+
 DataSource &DataSource::commit()
 {
     std::lock_guard<std::recursive_mutex> lock(*m_mutex);

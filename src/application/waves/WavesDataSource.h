@@ -4,6 +4,7 @@
 // by its VSF key, "<wave key>/<channel>". The store is locked by every
 // operation: the pack compiler's worker reads it while the GUI thread writes.
 
+#include "database/RestorePoint.h"
 #include "foundation/store/Interfaces.h"
 
 #include <cstdint>
@@ -48,6 +49,11 @@ public:
 
     // "oo/<wave key>"; the empty key gives "oo".
     static std::string toUnjournaling(const std::string &key);
+
+    // The store's files as they stand (its list of packs and the wave pack,
+    // made or not), for a change that may go back whole; null when the
+    // store keeps none or they could not be kept.
+    std::unique_ptr<Database::IRestorePoint> restorePoint() const;
 
 private:
     std::string insertIf() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace VSF {
 namespace WAVEFORMS {
@@ -139,17 +140,18 @@ bool SetWave(WAVEFORM_MAP &waveforms, IOSTREAM_FACTORY &factory, std::uint32_t w
     if (!file || !file->Load(in))
         return false;
 
-    unsigned channels = 0;
+    // Every channel is stored before any slot is bound: a channel that
+    // cannot be stored leaves the key bank as it was.
+    std::vector<std::string> names;
     if (file->IsKCFormat()) {
         std::string name;
         if (!StoreUnchanged(factory, in, name))
             return false;
-        w->CreateSample(keybank, 0);
-        if (!SetWavefile(waveforms, factory, waveform, keybank, 0, name, WAVEFORM_ANY))
-            return false;
-        channels = 1;
+        names.push_back(name);
     } else {
-        channels = static_cast<std::uint8_t>(file->GetChannels());
+        const unsigned channels = file->GetChannels();
+        if (channels == 0)
+            return false;
         for (unsigned c = 0; c < channels; ++c) {
             std::ostream *out = factory.CreateOStream();
             if (!out)
@@ -159,16 +161,22 @@ bool SetWave(WAVEFORM_MAP &waveforms, IOSTREAM_FACTORY &factory, std::uint32_t w
             const std::string name = factory.DestroyOStream(out);
             if (!converted || name.empty())
                 return false;
-            const auto slot = static_cast<std::uint8_t>(c);
-            w->CreateSample(keybank, slot);
-            if (!SetWavefile(waveforms, factory, waveform, keybank, slot, name, WAVEFORM_ANY))
-                return false;
+            names.push_back(name);
         }
-        w->Keybank(keybank).oneShot = file->IsOneShot() ? 1 : 0;
-        if (channels == 0)
-            return false;
     }
-    for (unsigned slot = channels; slot < KEYBANK::SAMPLE_SLOTS; ++slot)
+    // The bank as it stood, should a binding fail.
+    const WAVEFORM before(*w);
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        const auto slot = static_cast<std::uint8_t>(c);
+        w->CreateSample(keybank, slot);
+        if (!SetWavefile(waveforms, factory, waveform, keybank, slot, names[c], WAVEFORM_ANY)) {
+            w->CopyKeybank(before, keybank, keybank);
+            return false;
+        }
+    }
+    if (!file->IsKCFormat())
+        w->Keybank(keybank).oneShot = file->IsOneShot() ? 1 : 0;
+    for (std::size_t slot = names.size(); slot < KEYBANK::SAMPLE_SLOTS; ++slot)
         w->DeleteSample(keybank, static_cast<std::uint8_t>(slot));
 
     int largest = 0;

@@ -45,8 +45,10 @@ bool SetWavefile(WAVEFORM_MAP &waveforms, IOSTREAM_FACTORY &factory, std::uint32
 
 // Imports the audio file in `in` into key bank `keybank`: a file already in
 // the stored form is stored unchanged and bound to slot 0; any other is
-// converted channel by channel into slots 0.. . The waveform's sample count
-// and stereo flag follow its key banks.
+// converted channel by channel into slots 0.. . Every channel is stored
+// before a slot is bound, so that a failure leaves the key bank as it was
+// (what was stored then is the caller's to take away). The waveform's
+// sample count and stereo flag follow its key banks.
 bool SetWave(WAVEFORM_MAP &waveforms, IOSTREAM_FACTORY &factory, std::uint32_t waveform, std::uint32_t keybank,
              std::istream &in);
 
