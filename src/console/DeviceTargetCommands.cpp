@@ -441,8 +441,9 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
         throw Failure(exportFailed.empty() ? std::string(exportFailure(-1)) : exportFailed);
     case Outcome::TooLarge:
         return failed(QLatin1String(exportFailure(TargetCommand::ExportPack::TOO_LARGE)));
-    case Outcome::NoAddress:
     case Outcome::NoSpace:
+        return failed(sending.spaceRefusal());
+    case Outcome::NoAddress:
     case Outcome::NotOpened:
         return failed(Application::PackSending::outcomeText(outcome));
     }

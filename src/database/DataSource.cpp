@@ -792,10 +792,18 @@ void DataSource::erase(const KeyType &key) const
     if (!source_)
         return;
     KeyType parent;
-    if (const auto item = source_->query(key))
+    bool shown = true;
+    if (const auto item = source_->query(key)) {
         parent = item->ownership().parent();
-    // Marked before the store changes, as `order` does.
-    if (dropAndFlag(parent))
+        Database::Tag tag;
+        item->tag(&tag);
+        shown = ContentTraits::lookup(tag) != ContentId::SLAVE;
+    }
+    // Marked before the store changes, as `order` does; an item no list
+    // shows (a voice's wave) changes no order and needs no mark.
+    if (!parent.empty() && !shown)
+        stale(parent);
+    else if (dropAndFlag(parent))
         withdrawable_.insert(parent);
     source_->erase(key);
     // An item the store could not take out leaves the pack as it stood.

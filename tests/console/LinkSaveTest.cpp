@@ -239,8 +239,10 @@ TEST_F(LinkSave, ASendWithNoRoomForItsDataSaysSoAndSendsNothing)
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     const QStringList printed = afterVersionLine(QString::fromLocal8Bit(out.readAll()));
     ASSERT_EQ(printed.size(), 6) << printed.join('\n').toStdString();
-    EXPECT_EQ(printed[5], QStringLiteral(
-                              "failed:target-send-pack Cannot save the file. Make sure that there is enough free space."));
+    // The reason names the disk it met: the temporary folder's.
+    EXPECT_EQ(printed[5].toStdString(),
+              "failed:target-send-pack the installation file finds no room in the temporary folder " +
+                  QDir::toNativeSeparators(disk).toStdString() + ": no space left on the device");
     EXPECT_EQ(program.exitCode(), 1);
     for (const NetworkTest::Request &request : arvena.peer.requests())
         EXPECT_EQ(request.header.getCommand(), 5u) << "the instrument was asked to install";

@@ -1,5 +1,7 @@
 #include "PackSending.h"
 
+#include "foundation/io/WriteFailure.h"
+
 #include "application/network/NetworkFacade.h"
 #include "foundation/core/Leftovers.h"
 #include "foundation/core/SystemHelpers.h"
@@ -9,6 +11,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <cerrno>
 #include <QtDebug>
 
 namespace Application {
@@ -77,16 +81,27 @@ PackSending::Outcome PackSending::send(InstallTarget &target, const QString &fol
     // this run end before it does).
     const QString where = folder.isEmpty() ? QDir::tempPath() : folder;
     QString path;
+    QString refusal;
     {
         QTemporaryFile reserve(
             QDir(where).filePath(Leftovers::temporaryName(dataName(), where) + QStringLiteral("-XXXXXX")));
         reserve.setAutoRemove(false);
         if (reserve.open())
             path = reserve.fileName();
+        else
+            refusal = reserve.errorString();
     }
+    m_spaceRefusal.clear();
     if (path.isEmpty() || !enoughFreeSpace(freeSpaceAvailable(path), sizeMiB)) {
         if (!path.isEmpty())
             QFile::remove(path);
+        // Which disk refused, and why: the temporary folder's.
+        const qint64 free = freeSpaceAvailable(where);
+        const QString reason = !refusal.isEmpty() && (free < 0 || enoughFreeSpace(free, sizeMiB))
+                                   ? refusal
+                                   : QString::fromStdString(IO::WriteFailure::reason(ENOSPC));
+        m_spaceRefusal = tr("the installation file finds no room in the temporary folder %1: %2")
+                             .arg(QDir::toNativeSeparators(where), reason);
         return Outcome::NoSpace;
     }
     m_file.setFileName(path);

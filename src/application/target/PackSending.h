@@ -78,6 +78,9 @@ public:
     const QString &instrument() const { return m_id; }
     // The export's result, once it has run.
     const ExportPack::ResultType &exportResult() const { return m_exportResult; }
+    // Why the temporary file found no room (Outcome::NoSpace): the disk it
+    // was to be written on, the temporary folder, and the system's reason.
+    const QString &spaceRefusal() const { return m_spaceRefusal; }
 
     // The text of the instrument's final status; `errorCode` and
     // `errorText` are the last communication error the facade reported.
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<QDataStream> m_stream;
     bool m_transferring = false;
     ExportPack::ResultType m_exportResult;
+    QString m_spaceRefusal;
     QMetaObject::Connection m_end;
 };
 

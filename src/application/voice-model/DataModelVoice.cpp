@@ -9,6 +9,7 @@
 #include "application/voice/VoiceTraits.h"
 #include "application/voice/VsfCompatibility.h"
 #include "application/voice/VsfFacade.h"
+#include "application/voice/VsfIterators.h"
 #include "ElementClipboard.h"
 #include "EngineSelection.h"
 #include "SendQx.h"
@@ -60,6 +61,11 @@ public:
 
     ~PImpl()
     {
+        // An edit that ends unsaved takes the waves it stored away.
+        try {
+            dropUnsavedWaves();
+        } catch (...) {
+        }
         // The voice data goes before its wave stream factory.
         target.reset();
         manipulator.reset();
@@ -116,6 +122,7 @@ public:
             facade->midiOutDevice->stop();
         if (facade)
             eraseElementEntries(facade->clipboard);
+        dropUnsavedWaves();
         synth.reset();
         tree.close();
         manipulator.reset();
@@ -224,7 +231,70 @@ public:
                 return false;
             }
         }
+        keepSavedWaves();
         return true;
+    }
+
+    // The waves this edit stored are the saved voice's now: those it no
+    // longer plays (a bank removed since) go.
+    void keepSavedWaves()
+    {
+        collectStoredWaves(nullptr);
+        std::set<std::string> played;
+        if (voice)
+            VsfFacade::ForEachSample(*voice, [&](std::uint32_t, std::uint32_t, std::uint32_t,
+                                                 VSF::UVF_SAMPLE &sample) { played.insert(sample.waveFile); });
+        std::vector<std::string> unplayed;
+        for (const std::string &key : unsavedWaves)
+            if (played.count(Database::KeyRules::nameOf(key)) == 0)
+                unplayed.push_back(key);
+        unsavedWaves.clear();
+        eraseWaves(unplayed);
+    }
+
+    // An edit that ends unsaved (the voice closed, another opened, the
+    // program ended) takes the waves it stored away: nothing else refers to
+    // them.
+    void dropUnsavedWaves()
+    {
+        collectStoredWaves(nullptr);
+        std::vector<std::string> stored;
+        stored.swap(unsavedWaves);
+        eraseWaves(stored);
+    }
+
+    // What the voice's writer stored since `held` was taken belongs to the
+    // edit until it is saved, unless the pack held it already: a wave
+    // stored with the bytes of one the pack holds is that wave, which
+    // another voice, or the saved voice itself, may play. Without `held`
+    // nothing is known to be new and nothing is taken for the edit's.
+    void collectStoredWaves(const std::set<std::string> *held)
+    {
+        if (!waves || !waves->writer())
+            return;
+        for (std::string &key : waves->writer()->takeMade())
+            if (held && held->count(key) == 0 &&
+                std::find(unsavedWaves.begin(), unsavedWaves.end(), key) == unsavedWaves.end())
+                unsavedWaves.push_back(std::move(key));
+    }
+
+    // The keys of the open pack's items as they stand.
+    std::set<std::string> heldItems() const
+    {
+        std::set<std::string> held;
+        if (packs && pack)
+            for (const std::string &key : Database::Manipulator::ToChilds(*packs)(pack->key()))
+                held.insert(key);
+        return held;
+    }
+
+    void eraseWaves(const std::vector<std::string> &keys)
+    {
+        if (keys.empty() || !packs)
+            return;
+        for (const std::string &key : keys)
+            packs->erase(key);
+        packs->commit();
     }
 
     // The store the open voice's pack lives in, where its files can be kept
@@ -312,6 +382,8 @@ public:
         std::unique_ptr<Database::IRestorePoint> before;
         if (const Database::IRestorable *restorable = restorableStore())
             before = restorable->restorePoint({pack->key()});
+        collectStoredWaves(nullptr);
+        const std::set<std::string> held = heldItems();
         bool imported = false;
         try {
             imported = manipulator->importWave(tree, element, bank, *in);
@@ -323,6 +395,7 @@ public:
             goBack(before);
             return false;
         }
+        collectStoredWaves(&held);
         resetSoftSynth();
         return true;
     }
@@ -331,6 +404,8 @@ public:
     // before it, and the data source forgets what it knew of the pack.
     void goBack(const std::unique_ptr<Database::IRestorePoint> &before)
     {
+        if (waves && waves->writer())
+            waves->writer()->takeMade();
         if (before && !before->restore())
             logger().critical("the pack's files could not be put back");
         if (auto *source = dynamic_cast<DataSource *>(packs))
@@ -460,6 +535,8 @@ public:
     std::unique_ptr<Voice::Synth> synth;
     std::unique_ptr<Voice::IManipulator> manipulator;
     std::unique_ptr<Target::Proxy> target;
+    // The waves the edit stored since the voice was opened or last saved.
+    std::vector<std::string> unsavedWaves;
 
 private:
     // Element entries do not outlive the voice they came from; whatever else

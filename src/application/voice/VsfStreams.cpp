@@ -568,9 +568,22 @@ VSF::OStream *DatabaseWriter::CreateOStream()
     return d_->create(blob, blob->writer());
 }
 
+std::vector<std::string> DatabaseWriter::takeMade()
+{
+    std::vector<std::string> made;
+    made.swap(made_);
+    return made;
+}
+
 VSF::String DatabaseWriter::DestroyOStream(VSF::OStream *stream)
 {
-    return d_ ? d_->destroy(stream) : VSF::String();
+    if (!d_)
+        return VSF::String();
+    // The item's key is its final one once its content is committed.
+    const std::string name = d_->destroy(stream);
+    if (!name.empty())
+        made_.push_back(d_->concat(name));
+    return name;
 }
 
 }  // namespace StreamFactory

@@ -22,6 +22,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Database {
 class IBlob;
@@ -206,10 +207,16 @@ public:
     VSF::OStream *CreateOStream() override;
     VSF::String DestroyOStream(VSF::OStream *stream) override;
 
+    // The keys of the items this writer made since the last call, which
+    // forgets them: what a change stored, for its owner to keep or take
+    // away.
+    std::vector<std::string> takeMade();
+
 private:
     std::shared_ptr<Detail::DatabaseStreams> d_;
     std::string name_ = "Wave";
     std::string type_ = "APCp";
+    std::vector<std::string> made_;
 };
 
 }  // namespace StreamFactory
