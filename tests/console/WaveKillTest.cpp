@@ -1,0 +1,137 @@
+// The wave and voice roads killed outright (SIGKILL) at moments spread over
+// each run's own length, through the program itself: a user wave imported,
+// a bank added to a voice and the voice saved, a wave assigned to a bank and
+// the voice saved. After one start that opens what the road changed, no
+// unfinished write (".pending.*") is left anywhere in the profile, no pack
+// folder of the packs' or the user waves' store holds a file its index does
+// not name, the library's count of the pack is what the pack lists, and the
+// voice or the user waves open whole.
+
+#include "common/BigWav.h"
+#include "support/ProgramScript.h"
+#include "Wav.h"
+
+#include <QDirIterator>
+
+#include <set>
+
+namespace {
+
+using ConsoleTest::ProgramScript;
+
+struct Road {
+    const char *what;
+    const char *prepare;  // run to its end first
+    const char *script;   // killed
+    const char *marker;   // the moments count from this line
+    const char *start;    // the one start after the kill
+    const char *check;    // opens what the road changed
+    const char *checked;  // the final line it ends with
+};
+
+const Road kRoads[] = {
+    {"a user wave imported", "", "target-open ARV-0001\nwave-open ARV-0001\nwave-import-wave mid.wav\nexit\n",
+     "done:wave-open", "root-view\nexit\n", "wave-open ARV-0001\nwave-view\nexit\n", ""},
+    {"a bank added and the voice saved", "root-new-pack P\npack-open P\npack-create-voice V\n",
+     "pack-open P\nvoice-open V\nvoice-add-bank -e #0 mid.wav\nvoice-save\nexit\n", "done:voice-open",
+     "pack-open P\nroot-view\nexit\n", "pack-open P\nvoice-open V\nexit\n", "done:voice-open"},
+    {"a wave assigned and the voice saved",
+     "root-new-pack P\npack-open P\npack-create-voice V\nvoice-open V\nvoice-add-bank -e #0 small.wav\nvoice-save\n",
+     "pack-open P\nvoice-open V\nvoice-assign-wave -e #0 -b #0 mid.wav\nvoice-save\nexit\n", "done:voice-open",
+     "pack-open P\nroot-view\nexit\n", "pack-open P\nvoice-open V\nexit\n", "done:voice-open"},
+};
+
+class WaveKill : public ProgramScript {
+protected:
+    QString fresh() const { return dir.filePath(QStringLiteral("fresh")); }
+
+    void restore(const QString &from)
+    {
+        QDir(profile()).removeRecursively();
+        const std::string command = "cp -a '" + from.toStdString() + "' '" + profile().toStdString() + "'";
+        ASSERT_EQ(0, std::system(command.c_str()));
+    }
+
+    // Every file of the profile whose name is that of an unfinished write.
+    QStringList pending() const
+    {
+        QStringList found;
+        for (QDirIterator it(profile(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+            if (QFileInfo(it.next()).fileName().startsWith(QStringLiteral(".pending.")))
+                found << it.filePath();
+        return found;
+    }
+
+    // The files of the store's pack folders that their index does not name.
+    QStringList unlisted(const QString &store) const
+    {
+        QStringList found;
+        const QDir packs(QDir(profile()).filePath(store));
+        for (const QString &pack : packs.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QDir folder(packs.filePath(pack));
+            QFile index(folder.filePath(QStringLiteral(".index")));
+            std::set<QString> rows;
+            if (index.open(QIODevice::ReadOnly))
+                for (const QByteArray &line : index.readAll().split('\n'))
+                    rows.insert(QString::fromUtf8(line.left(line.indexOf('\t'))));
+            for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+                if (!name.startsWith(QLatin1Char('.')) && rows.count(name) == 0)
+                    found << folder.filePath(name);
+        }
+        return found;
+    }
+
+    // The count column of the library's row of pack P.
+    static QString countOfP(const QStringList &printed)
+    {
+        for (const QString &line : printed)
+            if (line.startsWith(QLatin1Char('#')) && line.contains(QStringLiteral("\tP\t")))
+                return line.section(QLatin1Char('\t'), -1);
+        return QString();
+    }
+};
+
+} // namespace
+
+TEST_F(WaveKill, AKillAtAnyMomentLeavesNothingAStartDoesNotSweepAndCountsTrue)
+{
+    ASSERT_TRUE(TestSupport::BigWav::write(dir.filePath(QStringLiteral("mid.wav")), 24));
+    write(dir.filePath(QStringLiteral("small.wav")), ConsoleTest::makeWav(4410));
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    ASSERT_EQ(0, std::system(("cp -a '" + profile() + "' '" + empty + "'").toUtf8().constData()));
+    constexpr int kRounds = 10;
+    for (const Road &road : kRoads) {
+        SCOPED_TRACE(road.what);
+        restore(empty);
+        if (*road.prepare) {
+            const QStringList prepared = runToEnd(QByteArray(road.prepare) + "exit\n");
+            ASSERT_TRUE(prepared.filter(QStringLiteral("failed:")).isEmpty()) << prepared.join('\n').toStdString();
+        }
+        QDir(fresh()).removeRecursively();
+        ASSERT_EQ(0, std::system(("cp -a '" + profile() + "' '" + fresh() + "'").toUtf8().constData()));
+        const int total = durationAfter(road.script, road.marker);
+        ASSERT_GT(total, 0);
+        for (int round = 0; round < kRounds; ++round) {
+            restore(fresh());
+            const int moment = total * round / kRounds;
+            runKilledAfter(road.script, road.marker, moment);
+            const std::string when = std::string(road.what) + ", killed " + std::to_string(moment) + " ms into " +
+                                     std::to_string(total) + " ms";
+            const QStringList started = runToEnd(road.start);
+            EXPECT_EQ(pending(), QStringList()) << when;
+            EXPECT_EQ(unlisted(QStringLiteral("Packs")), QStringList()) << when;
+            EXPECT_EQ(unlisted(QStringLiteral("Waves")), QStringList()) << when;
+            if (!countOfP(started).isEmpty()) {
+                const int rows = rowNames(runToEnd("pack-open P\npack-view\nexit\n")).size();
+                EXPECT_EQ(countOfP(started).toStdString(), "0/" + std::to_string(rows)) << when;
+            }
+            const QStringList checked = runToEnd(road.check);
+            ASSERT_FALSE(checked.isEmpty()) << when;
+            if (*road.checked) {
+                EXPECT_TRUE(checked.last().startsWith(QString::fromLatin1(road.checked)))
+                    << when << ": " << checked.join('\n').toStdString();
+            }
+            EXPECT_TRUE(checked.filter(QStringLiteral("failed:")).isEmpty()) << when << ": " << checked.join('\n').toStdString();
+        }
+    }
+}
