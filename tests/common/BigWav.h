@@ -6,6 +6,7 @@
 // against it anywhere.
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 
@@ -67,5 +68,16 @@ struct BigWav {
 
     static std::uint64_t framesOf(std::uint64_t megabytes) { return (megabytes << 20) / 4; }
 };
+
+// The SHA-1 of a file's bytes in hexadecimal, read as it lies on the disk;
+// empty when it cannot be read.
+inline QByteArray sha1Of(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return QByteArray();
+    return hash.result().toHex();
+}
 
 } // namespace TestSupport

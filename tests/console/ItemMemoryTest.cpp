@@ -18,7 +18,6 @@
 #include "support/SineBank.h"
 #include "Wav.h"
 
-#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QTemporaryDir>
 
@@ -40,18 +39,10 @@ namespace {
 
 using ConsoleTest::ProgramScript;
 using TestSupport::BigWav;
+using TestSupport::sha1Of;
 
 constexpr long kItemMB = 400;
 constexpr long kAllowedMB = 100;
-
-QByteArray sha1Of(const QString &path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return QByteArray();
-    return hash.result().toHex();
-}
 
 class ItemMemory : public ProgramScript {
 protected:

@@ -15,7 +15,6 @@
 #include "application/voice-model/DataModelVoice.h"
 #include "application/waves/DataModelWave.h"
 
-#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QPushButton>
 
@@ -26,6 +25,7 @@ namespace {
 using Application::DataModelVoice;
 using GuiTest::MessageAnswers;
 using TestSupport::BigWav;
+using TestSupport::sha1Of;
 
 constexpr long kItemMB = 400;
 constexpr long kAllowedMB = 100;
@@ -45,15 +45,6 @@ bool resetPeak()
 {
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     return reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
-}
-
-QByteArray sha1Of(const QString &path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return QByteArray();
-    return hash.result().toHex();
 }
 
 class WaveRoadsMemoryWindowTest : public GuiTest::PackManagerFixture {
