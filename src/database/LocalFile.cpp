@@ -21,8 +21,8 @@ std::string lastComponent(const std::string &folder)
 
 } // namespace
 
-LocalFile::LocalFile(const std::string &folder, const std::string &fileName)
-    : Relation::Childless(lastComponent(folder)), folder_(folder)
+LocalFile::LocalFile(const std::string &folder, const std::string &fileName, FileSystem::ReplaceObserver observer)
+    : Relation::Childless(lastComponent(folder)), folder_(folder), observer_(std::move(observer))
 {
     path_ = folder;
     FileSystem::Path::append(path_, fileName);
@@ -60,9 +60,10 @@ std::shared_ptr<std::ostream> LocalFile::writer()
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     const std::string target = path_;
-    return Detail::writeAside(folder, [target](std::fstream &stream, const std::string &temporary) {
+    const FileSystem::ReplaceObserver observer = observer_;
+    return Detail::writeAside(folder, [target, observer](std::fstream &stream, const std::string &temporary) {
         stream.close();
-        if (!FileSystem::overwrite(temporary, target))
+        if (!FileSystem::overwrite(temporary, target, FileSystem::FolderSync::Now, observer))
             throw std::runtime_error(target);
     });
 }

@@ -3,6 +3,7 @@
 // tables, per-target records). It reads as empty while the file does not
 // exist; what its writer receives replaces the file whole on release.
 
+#include "foundation/io/FileSystem.h"
 #include "foundation/store/Interfaces.h"
 
 #include <memory>
@@ -12,8 +13,11 @@ namespace Database {
 
 class LocalFile : public IBlob, public Relation::Childless {
 public:
-    // `folder` is the folder path (ending in "/" for the store's own folder).
-    LocalFile(const std::string &folder, const std::string &fileName);
+    // `folder` is the folder path (ending in "/" for the store's own folder);
+    // a replacement of the file is told to `observer` (see
+    // FileSystem::overwrite).
+    LocalFile(const std::string &folder, const std::string &fileName,
+              Application::IO::FileSystem::ReplaceObserver observer = {});
 
     KeyType key() const override;
     IRelation &ownership() const override { return const_cast<LocalFile &>(*this); }
@@ -27,6 +31,7 @@ public:
 private:
     std::string folder_;
     std::string path_;
+    Application::IO::FileSystem::ReplaceObserver observer_;
 };
 
 } // namespace Database

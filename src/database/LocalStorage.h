@@ -380,8 +380,13 @@ public:
         std::shared_ptr<PropertyTreeList> list_;
     };
 
-    explicit LocalStorage(const std::string &path);
+    // Every replacement of a file of the store is told to `observer` (see
+    // FileSystem::overwrite): tests stop or fail one there; the program
+    // gives none.
+    explicit LocalStorage(const std::string &path, Application::IO::FileSystem::ReplaceObserver observer = {});
     ~LocalStorage() override;
+
+    const Application::IO::FileSystem::ReplaceObserver &replaceObserver() const { return observer_; }
 
     std::shared_ptr<IBlob> table(const KeyType &name, const StringType &fileName) const override;
     std::shared_ptr<IBlob> query(const KeyType &key) const override;
@@ -437,6 +442,7 @@ private:
     std::shared_ptr<IBlob> queryValid(const KeyType &key) const;
 
     std::string path_;
+    Application::IO::FileSystem::ReplaceObserver observer_;
     std::shared_ptr<LocalRoot> root_;
     // Ordered by std::less<> so that an item's pack is found from the part of
     // its key that names it.
@@ -450,9 +456,10 @@ namespace Factory {
 // Opens the folder store of a configuration over `path`, creating the folder
 // when it is missing. Never null.
 template <typename FileSystemT, typename ConfigT>
-std::shared_ptr<IStorage> localStorage(const std::string &path)
+std::shared_ptr<IStorage> localStorage(const std::string &path,
+                                       Application::IO::FileSystem::ReplaceObserver observer = {})
 {
-    return std::make_shared<LocalStorage<FileSystemT, ConfigT>>(path);
+    return std::make_shared<LocalStorage<FileSystemT, ConfigT>>(path, std::move(observer));
 }
 
 } // namespace Factory

@@ -220,7 +220,7 @@ bool LocalProxy<StorageT>::place(const std::string &temporary, const std::string
         kept->keep(destination);
     // The index written next lies in the same folder: its replacement syncs
     // the folder for both names.
-    if (FileSystem::overwrite(temporary, destination, FileSystem::FolderSync::Deferred))
+    if (FileSystem::overwrite(temporary, destination, FileSystem::FolderSync::Deferred, store_->replaceObserver()))
         return true;
     if (kept)
         kept->drop();
@@ -1284,8 +1284,9 @@ bool LocalStorage<FileSystemT, ConfigT>::typeOf(const KeyType &key, std::string 
 }
 
 template <typename FileSystemT, typename ConfigT>
-LocalStorage<FileSystemT, ConfigT>::LocalStorage(const std::string &path)
-    : path_(path), root_(std::make_shared<LocalRoot>(this))
+LocalStorage<FileSystemT, ConfigT>::LocalStorage(const std::string &path,
+                                                 Application::IO::FileSystem::ReplaceObserver observer)
+    : path_(path), observer_(std::move(observer)), root_(std::make_shared<LocalRoot>(this))
 {
     if (!FileSystem::isDirectory(path_))
         FileSystem::makeDirectory(path_);
@@ -1320,7 +1321,7 @@ std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::table(const KeyType &
         return nullptr;
     }
     const std::string folder = name.empty() ? path_ + "/" : toPath(name);
-    return std::make_shared<LocalFile>(folder, fileName);
+    return std::make_shared<LocalFile>(folder, fileName, observer_);
 }
 
 template <typename FileSystemT, typename ConfigT>

@@ -65,7 +65,8 @@ QString resolved(const QString &path)
 
 } // namespace
 
-bool writeOver(const QString &target, const std::function<bool(QFileDevice &file)> &produce, Durability durability)
+bool writeOver(const QString &target, const std::function<bool(QFileDevice &file)> &produce, Durability durability,
+               const FileSystem::ReplaceObserver &observer)
 {
     const QString path = resolved(target);
     if (path.isEmpty())
@@ -115,16 +116,18 @@ bool writeOver(const QString &target, const std::function<bool(QFileDevice &file
         if (!good)
             WriteFailure::note(errno);
     } else
-        good = good && FileSystem::overwrite(scratch, FileSystem::toPath(info.absoluteFilePath()));
+        good = good && FileSystem::overwrite(scratch, FileSystem::toPath(info.absoluteFilePath()),
+                                             FileSystem::FolderSync::Now, observer);
     if (!good)
         FileSystem::remove(scratch);
     forget();
     return good;
 }
 
-bool writeOver(const QString &target, const QByteArray &bytes)
+bool writeOver(const QString &target, const QByteArray &bytes, const FileSystem::ReplaceObserver &observer)
 {
-    return writeOver(target, [&bytes](QFileDevice &file) { return file.write(bytes) == bytes.size(); });
+    return writeOver(
+        target, [&bytes](QFileDevice &file) { return file.write(bytes) == bytes.size(); }, Durability::Synced, observer);
 }
 
 void installTerminationCleanup()

@@ -102,7 +102,7 @@ bool sameFile(const QString &a, const QString &b)
 using Change = std::function<std::int32_t(QByteArray &bytes, QStringList &warnings)>;
 
 std::int32_t rewrite(const QString &source, const QString &destination, const Change &change,
-                     QStringList &warnings)
+                     QStringList &warnings, const Application::IO::FileSystem::ReplaceObserver &observer)
 {
     QByteArray bytes;
     if (!readAll(source, bytes, warnings))
@@ -110,7 +110,7 @@ std::int32_t rewrite(const QString &source, const QString &destination, const Ch
     const std::int32_t result = change(bytes, warnings);
     if (result != Result_Done)
         return result;
-    if (!Scratch::writeOver(destination, bytes)) {
+    if (!Scratch::writeOver(destination, bytes, observer)) {
         warnings << QStringLiteral("cannot write \"%1\"").arg(destination);
         return Result_Failed;
     }
@@ -182,7 +182,8 @@ bool assignLsb(VSF::UVF_INFORMATION &information, std::uint8_t lsb)
 }
 
 std::int32_t changeLsb(const QString &lsbText, const QString &extension, const QString &source,
-                       const QString &destination, bool copy, QStringList &warnings)
+                       const QString &destination, bool copy, QStringList &warnings,
+                       const Application::IO::FileSystem::ReplaceObserver &observer)
 {
     const std::optional<std::uint8_t> lsb = parseNumber(lsbText);
     if (!lsb) {
@@ -209,10 +210,11 @@ std::int32_t changeLsb(const QString &lsbText, const QString &extension, const Q
                                             out);
                        return midiOutcome(MidiFile::setUserBankLsb(bytes, *lsb), source, out);
                    },
-                   warnings);
+                   warnings, observer);
 }
 
-std::int32_t changeProgram(const QString &pcText, const QString &path, QStringList &warnings)
+std::int32_t changeProgram(const QString &pcText, const QString &path, QStringList &warnings,
+                           const Application::IO::FileSystem::ReplaceObserver &observer)
 {
     const std::optional<std::uint8_t> pc = parseNumber(pcText);
     if (!pc) {
@@ -230,7 +232,7 @@ std::int32_t changeProgram(const QString &pcText, const QString &path, QStringLi
                                         },
                                         out);
                    },
-                   warnings);
+                   warnings, observer);
 }
 
 // The mapping file: one "a,b->c,d" a line (old MSB, old program, new MSB,
@@ -270,7 +272,8 @@ bool readMapping(const QString &path, std::vector<MidiFile::Move> &moves, QStrin
 }
 
 std::int32_t changeMapping(const QString &lsbText, const QString &table, const QString &extension,
-                           const QString &path, QStringList &warnings)
+                           const QString &path, QStringList &warnings,
+                           const Application::IO::FileSystem::ReplaceObserver &observer)
 {
     const std::optional<std::uint8_t> lsb = parseNumber(lsbText);
     if (!lsb) {
@@ -309,7 +312,7 @@ std::int32_t changeMapping(const QString &lsbText, const QString &table, const Q
                                         },
                                         out);
                    },
-                   warnings);
+                   warnings, observer);
 }
 
 // Reads the voice for a question; null (with a warning) when there is no
@@ -390,10 +393,11 @@ std::int32_t refuse(const QString &what, QStringList &warnings)
 }
 
 // "/qvx in out lsb /log path": the log gets the reason too.
-std::int32_t refuseWithLog(const QString &what, const QString &logPath, QStringList &warnings)
+std::int32_t refuseWithLog(const QString &what, const QString &logPath, QStringList &warnings,
+                           const Application::IO::FileSystem::ReplaceObserver &observer)
 {
     const std::int32_t result = refuse(what, warnings);
-    if (!Scratch::writeOver(logPath, (warnings.last() + QLatin1Char('\n')).toUtf8()))
+    if (!Scratch::writeOver(logPath, (warnings.last() + QLatin1Char('\n')).toUtf8(), observer))
         warnings << QStringLiteral("cannot write \"%1\"").arg(logPath);
     return result;
 }
@@ -404,7 +408,8 @@ std::int32_t usage(const QStringList &arguments, QStringList &warnings)
     return Result_Failed;
 }
 
-std::int32_t runCommand(const QStringList &a, QStringList &warnings)
+std::int32_t runCommand(const QStringList &a, QStringList &warnings,
+                        const Application::IO::FileSystem::ReplaceObserver &observer)
 {
     const int n = a.size();
     const QString first = n ? a[0] : QString();
@@ -413,16 +418,16 @@ std::int32_t runCommand(const QStringList &a, QStringList &warnings)
     if ((first == QLatin1String("/vt") || first == QLatin1String("/mlp")) && n == 2)
         return first == QLatin1String("/vt") ? voiceType(a[1], warnings) : voiceNumber(a[1], warnings);
     if (first == QLatin1String("/modify-pc") && n == 3)
-        return changeProgram(a[1], a[2], warnings);
+        return changeProgram(a[1], a[2], warnings, observer);
     if (first == QLatin1String("/modify") && is(1, "CVLSB")) {
         if (n == 6 && is(3, "/e"))
-            return changeLsb(a[2], a[4], a[5], a[5], false, warnings);
+            return changeLsb(a[2], a[4], a[5], a[5], false, warnings, observer);
         if (n == 5)
-            return changeLsb(a[2], QFileInfo(a[3]).suffix(), a[3], a[4], true, warnings);
+            return changeLsb(a[2], QFileInfo(a[3]).suffix(), a[3], a[4], true, warnings, observer);
     }
     if (first == QLatin1String("/modify") && is(1, "Mapping") && n == 9 && is(2, "/lsb") &&
         is(4, "/msbPcnTable") && is(6, "/e"))
-        return changeMapping(a[3], a[5], a[7], a[8], warnings);
+        return changeMapping(a[3], a[5], a[7], a[8], warnings, observer);
     if (first == QLatin1String("/n") && n == 4)
         return normalizePack(a[1], a[2], a[3], warnings);
     if (first == QLatin1String("/p") && (n == 3 || (n == 4 && is(3, "/nosync"))))
@@ -432,7 +437,7 @@ std::int32_t runCommand(const QStringList &a, QStringList &warnings)
         return PackFolder::pack(a[1], a[2], &a[4], readVoice, warnings,
                                 n == 6 ? Scratch::Durability::Unsynced : Scratch::Durability::Synced);
     if (first == QLatin1String("/qvx") && n == 6 && is(4, "/log"))
-        return refuseWithLog(QStringLiteral("Expansion-pack"), a[5], warnings);
+        return refuseWithLog(QStringLiteral("Expansion-pack"), a[5], warnings, observer);
     if (first == QLatin1String("/iwpe") && n == 6)
         return refuse(QStringLiteral("Foreign voice"), warnings);
     if (first == QLatin1String("/cpe") && n == 5)
@@ -442,11 +447,12 @@ std::int32_t runCommand(const QStringList &a, QStringList &warnings)
 
 } // namespace
 
-std::int32_t run(const QStringList &arguments, QStringList &warnings, int *error)
+std::int32_t run(const QStringList &arguments, QStringList &warnings, int *error,
+                 const Application::IO::FileSystem::ReplaceObserver &observer)
 {
     // The disk errors of this run's writes are its own.
     const Application::IO::WriteFailure::Watch watch;
-    const std::int32_t result = runCommand(arguments, warnings);
+    const std::int32_t result = runCommand(arguments, warnings, observer);
     if (error)
         *error = result == Result_Failed ? watch.error() : 0;
     return result;

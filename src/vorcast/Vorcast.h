@@ -13,6 +13,8 @@
 
 #include "application/converter/VorcastTypes.h"
 
+#include "foundation/io/FileSystem.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +34,11 @@ constexpr std::int32_t kCreatedOnKtBit = 1 << 16;
 // Runs one command line (without the program name); warnings are appended,
 // one per entry. A failed run whose write the disk refused (no space left,
 // an input/output error, ...) gives the system's error number in `error`;
-// 0 otherwise.
-std::int32_t run(const QStringList &arguments, QStringList &warnings, int *error = nullptr);
+// 0 otherwise. The replacements of the files a change writes over (the
+// /modify commands, a log) are told to `observer` (see
+// FileSystem::overwrite): a test stops or fails one there.
+std::int32_t run(const QStringList &arguments, QStringList &warnings, int *error = nullptr,
+                 const Application::IO::FileSystem::ReplaceObserver &observer = {});
 
 // The text printed as the last line of standard output: "result=<n>", and
 // " error=<errno>" behind it when the disk refused a write.

@@ -260,11 +260,11 @@ TEST_F(VoiceModel, ASaveThatCannotReplaceTheStoredVoiceFails)
     IParameterFacade *volume = voiceModel->parameter(VsfParameterId::VoiceCommon::Type(0));
     ASSERT_EQ(volume->value(), 100);
     volume->setValue(90);
-    FileSystem::setReplaceObserver([](FileSystem::ReplaceStep step, const FileSystem::Path &) {
+    replaced = [](FileSystem::ReplaceStep step, const FileSystem::Path &) {
         return step != FileSystem::ReplaceStep::Synced;
-    });
+    };
     const bool saved = save();
-    FileSystem::setReplaceObserver(nullptr);
+    replaced = nullptr;
     EXPECT_FALSE(saved);
     close();
     auto stored = this->stored(leadKey);

@@ -22,7 +22,7 @@ namespace ConsoleTest {
 
 class Console : public ::testing::Test {
 protected:
-    Console() : facade(environment(), nullptr), dispatcher(facade, output, "Ombrel test")
+    Console() : facade(environment(), nullptr, stores()), dispatcher(facade, output, "Ombrel test")
     {
         facade.initialize();
         CLI::Models::setNoteLength(std::chrono::milliseconds(0));
@@ -110,11 +110,24 @@ protected:
     }
 
     QTemporaryDir dir;
+    // The facade's stores tell every replacement of their files to
+    // `replaced`, which a test may set to stop or fail one there.
+    Application::IO::FileSystem::ReplaceObserver replaced;
     Application::Facade facade;
     std::ostringstream output;
     CLI::Dispatcher dispatcher;
 
 private:
+    Application::Facade::Stores stores()
+    {
+        Application::Facade::Stores given;
+        given.replaceObserver = [this](Application::IO::FileSystem::ReplaceStep step,
+                                       const Application::IO::FileSystem::Path &target) {
+            return !replaced || replaced(step, target);
+        };
+        return given;
+    }
+
     Application::Environment environment() const
     {
         Application::Environment e;

@@ -59,16 +59,20 @@ private:
     QtMessageHandler previousHandler = nullptr;
 };
 
-// While it lives, no ".index" file of the library can be replaced.
+// While it lives, no ".index" file of the library can be replaced (through
+// the stores' replacement observer, the fixture's slot).
 class UnwritableLists {
 public:
-    UnwritableLists()
+    explicit UnwritableLists(FileSystem::ReplaceObserver &slot) : slot_(slot)
     {
-        FileSystem::setReplaceObserver([](FileSystem::ReplaceStep step, const FileSystem::Path &target) {
+        slot_ = [](FileSystem::ReplaceStep step, const FileSystem::Path &target) {
             return step != FileSystem::ReplaceStep::Synced || FileSystem::Path::tail(target, "/", target) != ".index";
-        });
+        };
     }
-    ~UnwritableLists() { FileSystem::setReplaceObserver(nullptr); }
+    ~UnwritableLists() { slot_ = nullptr; }
+
+private:
+    FileSystem::ReplaceObserver &slot_;
 };
 
 class FailedCommit : public ConsoleTest::Console {
@@ -119,7 +123,7 @@ TEST_F(FailedCommit, RenamesAndDeletionsThatDoNotReachTheDiskFail)
     const std::string pack = rootName();
     ASSERT_NE(pack.find("\tMine\t"), std::string::npos) << pack;
     {
-        const UnwritableLists unwritable;
+        const UnwritableLists unwritable(replaced);
         const struct {
             const char *line;
             const char *printed;
@@ -178,7 +182,7 @@ TEST_F(FailedCommit, AWaveRenameThatDoesNotReachTheDiskFails)
     ASSERT_EQ(run(("wave-import-wave " + wav).c_str()), "done:wave-import-wave Kick\n");
     ASSERT_EQ(lines("wave-view").size(), 1u);
     {
-        const UnwritableLists unwritable;
+        const UnwritableLists unwritable(replaced);
         EXPECT_EQ(run("wave-rename-wave kick Soft"), "failed:wave-rename-wave the wave could not be renamed\n");
         EXPECT_EQ(lines("wave-view")[0].rfind("#0\tKick\t", 0), 0u) << lines("wave-view")[0];
     }

@@ -106,11 +106,11 @@ TEST_F(ChangeJournal, ContentRewrittenIsAsItWasOrAsWrittenWhereverTheProcessStop
 
         ASSERT_TRUE(cutOff([&](const std::function<void()> &stop) {
             if (!target.empty())
-                FileSystem::setReplaceObserver([&](FileSystem::ReplaceStep at, const FileSystem::Path &path) {
+                replaced = [&](FileSystem::ReplaceStep at, const FileSystem::Path &path) {
                     if (at == step && endsWith(path, target))
                         stop();
                     return true;
-                });
+                };
             rewrite(*store->query(key), "new bytes");
         })) << c.what;
 

@@ -247,16 +247,20 @@ namespace {
 // The names of the files the store puts in place, in the order it does.
 class ReplacedFiles {
 public:
-    ReplacedFiles()
+    // Over the store's replacement observer (the fixture's slot).
+    explicit ReplacedFiles(FileSystem::ReplaceObserver &slot) : slot_(slot)
     {
-        FileSystem::setReplaceObserver([this](FileSystem::ReplaceStep step, const FileSystem::Path &target) {
+        slot_ = [this](FileSystem::ReplaceStep step, const FileSystem::Path &target) {
             if (step == FileSystem::ReplaceStep::Renamed)
                 names.push_back(FileSystem::Path::tail(target, "/", target));
             return true;
-        });
+        };
     }
-    ~ReplacedFiles() { FileSystem::setReplaceObserver(nullptr); }
+    ~ReplacedFiles() { slot_ = nullptr; }
     std::vector<std::string> names;
+
+private:
+    FileSystem::ReplaceObserver &slot_;
 };
 
 std::size_t firstOf(const std::vector<std::string> &names, const std::string &name)
@@ -272,17 +276,17 @@ TEST_F(DataSourceTest, TheRefreshMarkIsWrittenBeforeTheItemsChange)
 {
     source->cache(pack);
     {
-        ReplacedFiles replaced;
+        ReplacedFiles replacedFiles(replaced);
         source->erase(keys[1]);
-        ASSERT_LT(firstOf(replaced.names, ".index"), replaced.names.size());
-        EXPECT_LT(firstOf(replaced.names, ".catalog-refresh"), firstOf(replaced.names, ".index"));
+        ASSERT_LT(firstOf(replacedFiles.names, ".index"), replacedFiles.names.size());
+        EXPECT_LT(firstOf(replacedFiles.names, ".catalog-refresh"), firstOf(replacedFiles.names, ".index"));
     }
     source->cache(pack);
     {
-        ReplacedFiles replaced;
+        ReplacedFiles replacedFiles(replaced);
         source->order(pack, {keys[2], keys[0]});
-        ASSERT_LT(firstOf(replaced.names, ".catalog"), replaced.names.size());
-        EXPECT_LT(firstOf(replaced.names, ".catalog-refresh"), firstOf(replaced.names, ".catalog"));
+        ASSERT_LT(firstOf(replacedFiles.names, ".catalog"), replacedFiles.names.size());
+        EXPECT_LT(firstOf(replacedFiles.names, ".catalog-refresh"), firstOf(replacedFiles.names, ".catalog"));
     }
     source->cache(pack);
     EXPECT_EQ((std::vector<KeyType>{keys[2], keys[0]}), listed(pack));
@@ -537,10 +541,10 @@ TEST_F(DataSourceTest, AnOrderThatOnlyGrowsIsAppendedToTheFileItWrote)
         // written after it is replaced cannot be given the same number.
         const int held = ::open(path(pack + "/.catalog").c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(held, 0);
-        ReplacedFiles replaced;
+        ReplacedFiles replacedFiles(replaced);
         step.change();
         source->cache(pack);
-        EXPECT_EQ(firstOf(replaced.names, ".catalog") < replaced.names.size(), step.replaced);
+        EXPECT_EQ(firstOf(replacedFiles.names, ".catalog") < replacedFiles.names.size(), step.replaced);
         EXPECT_EQ(inodeOf() != before, step.replaced);
         ::close(held);
         EXPECT_FALSE(FileSystem::isExist(path(pack + "/.catalog-refresh")));

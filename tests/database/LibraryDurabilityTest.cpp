@@ -24,14 +24,18 @@ using Application::IO::FileSystem;
 
 namespace {
 
-// Sets a replacement observer for the length of a scope.
+// Sets a store's replacement observer (the fixture's slot its store tells)
+// for the length of a scope.
 class ReplaceObserverScope {
 public:
-    explicit ReplaceObserverScope(FileSystem::ReplaceObserver observer)
+    ReplaceObserverScope(FileSystem::ReplaceObserver &slot, FileSystem::ReplaceObserver observer) : slot_(slot)
     {
-        FileSystem::setReplaceObserver(std::move(observer));
+        slot_ = std::move(observer);
     }
-    ~ReplaceObserverScope() { FileSystem::setReplaceObserver(nullptr); }
+    ~ReplaceObserverScope() { slot_ = nullptr; }
+
+private:
+    FileSystem::ReplaceObserver &slot_;
 };
 
 bool endsWith(const std::string &text, const std::string &tail)
@@ -188,7 +192,7 @@ TEST_F(PacksStore, EveryRowSurvivesAStopAtAnyStepOfAnIndexWrite)
     }
     std::vector<std::pair<QString, std::set<std::string>>> stops;
     {
-        ReplaceObserverScope observe([&](FileSystem::ReplaceStep, const FileSystem::Path &target) {
+        ReplaceObserverScope observe(replaced, [&](FileSystem::ReplaceStep, const FileSystem::Path &target) {
             if (endsWith(target, "/.index")) {
                 const QString copy = dir.path() + "/stop" + QString::number(stops.size());
                 copyTree(QString::fromStdString(root), copy);
@@ -241,7 +245,7 @@ TEST_F(PacksStore, ImportFailsWhenTheIndexRowDidNotReachTheDisk)
     const std::string index = readFile(path(pack + "/.index"));
     const std::vector<std::string> files = listFolder(path(pack));
     {
-        ReplaceObserverScope observe(failing(pack + "/.index"));
+        ReplaceObserverScope observe(replaced, failing(pack + "/.index"));
         EXPECT_EQ(nullptr, put(pack, makeTag("Lost"), "lost"));
         EXPECT_EQ((std::set<std::string>{"Kept"}), titlesIn(*store, pack));
     }
@@ -263,7 +267,7 @@ TEST_F(PacksStore, DataSourceKeepsItsRefreshFlagWhenTheOrderCannotBeWritten)
     const std::string flag = path(pack + "/.catalog-refresh");
     ASSERT_NE("", readFile(flag));
     {
-        ReplaceObserverScope observe(failing(pack + "/.catalog"));
+        ReplaceObserverScope observe(replaced, failing(pack + "/.catalog"));
         source.cache(pack);
     }
     EXPECT_NE("", readFile(flag));
@@ -282,7 +286,7 @@ TEST_F(TargetsStore, PackCreationFailsWhole)
     EXPECT_EQ(nullptr, store->insert("", makeTag(longTitle, "")));
     EXPECT_EQ(nullptr, store->insert("", makeTag("Taken", "")));
     {
-        ReplaceObserverScope observe(failing("/NoRow/.index"));
+        ReplaceObserverScope observe(replaced, failing("/NoRow/.index"));
         EXPECT_EQ(nullptr, store->insert("", makeTag("NoRow", "")));
     }
     EXPECT_EQ("a file under the pack's name", readFile(path("Taken")));
@@ -300,8 +304,8 @@ TEST_F(TargetsStore, PackCreationFailsWhole)
 // Counts the replacements of files whose name ends in `tail`.
 class ReplacementCounter {
 public:
-    explicit ReplacementCounter(const std::string &tail)
-        : scope_([this, tail](FileSystem::ReplaceStep step, const FileSystem::Path &target) {
+    ReplacementCounter(FileSystem::ReplaceObserver &slot, const std::string &tail)
+        : scope_(slot, [this, tail](FileSystem::ReplaceStep step, const FileSystem::Path &target) {
               if (step == FileSystem::ReplaceStep::Renamed && endsWith(target, tail))
                   ++count;
               return true;
@@ -336,7 +340,7 @@ TEST_F(WavesStore, ACommitWritesThePackIndexOnce)
          }},
     };
     for (const Step &step : steps) {
-        ReplacementCounter indexWrites("/" + pack + "/.index");
+        ReplacementCounter indexWrites(replaced, "/" + pack + "/.index");
         step.run();
         EXPECT_EQ(1, indexWrites.count) << step.what;
     }

@@ -86,7 +86,15 @@ protected:
         open();
     }
 
-    void open() { store = std::make_shared<StorageT>(root); }
+    // The store tells every replacement of its files to `replaced`, which a
+    // test may set at any time to stop or fail one there.
+    void open()
+    {
+        store = std::make_shared<StorageT>(
+            root, [this](Application::IO::FileSystem::ReplaceStep step, const Application::IO::FileSystem::Path &target) {
+                return !replaced || replaced(step, target);
+            });
+    }
 
     std::shared_ptr<Database::IBlob> newPack(const std::string &title)
     {
@@ -118,6 +126,7 @@ protected:
 
     QTemporaryDir dir;
     std::string root;
+    Application::IO::FileSystem::ReplaceObserver replaced;
     std::shared_ptr<StorageT> store;
 };
 

@@ -294,12 +294,11 @@ TEST_F(FileSystemTest, OverwriteKeepsTheNameAtEveryStep)
     writeFile(q("from"), "new");
     writeFile(q("to"), "old");
     std::vector<std::pair<FileSystem::ReplaceStep, std::string>> seen;
-    FileSystem::setReplaceObserver([&](FileSystem::ReplaceStep step, const Path &target) {
-        seen.emplace_back(step, readAll(target.toQString()));
-        return true;
-    });
-    const bool replaced = FileSystem::overwrite(p("from"), p("to"));
-    FileSystem::setReplaceObserver(nullptr);
+    const bool replaced = FileSystem::overwrite(p("from"), p("to"), FileSystem::FolderSync::Now,
+                                                [&](FileSystem::ReplaceStep step, const Path &target) {
+                                                    seen.emplace_back(step, readAll(target.toQString()));
+                                                    return true;
+                                                });
     EXPECT_TRUE(replaced);
     using Step = FileSystem::ReplaceStep;
     const std::vector<std::pair<Step, std::string>> expected{{Step::Synced, "old"}, {Step::Renamed, "new"}};
@@ -311,10 +310,9 @@ TEST_F(FileSystemTest, OverwriteStoppedBeforeTheRenameChangesNothing)
 {
     writeFile(q("from"), "new");
     writeFile(q("to"), "old");
-    FileSystem::setReplaceObserver([](FileSystem::ReplaceStep, const Path &) { return false; });
     MessageCapture log;
-    const bool replaced = FileSystem::overwrite(p("from"), p("to"));
-    FileSystem::setReplaceObserver(nullptr);
+    const bool replaced = FileSystem::overwrite(p("from"), p("to"), FileSystem::FolderSync::Now,
+                                                [](FileSystem::ReplaceStep, const Path &) { return false; });
     EXPECT_FALSE(replaced);
     EXPECT_EQ(readAll(q("to")), "old");
     EXPECT_EQ(readAll(q("from")), "new");

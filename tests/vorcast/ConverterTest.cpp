@@ -29,10 +29,11 @@ protected:
         EXPECT_TRUE(writeFile(path(name), bytes));
         return path(name);
     }
-    std::int32_t run(const QStringList &arguments)
+    std::int32_t run(const QStringList &arguments,
+                     const Application::IO::FileSystem::ReplaceObserver &observer = {})
     {
         warnings.clear();
-        return Vorcast::run(arguments, warnings);
+        return Vorcast::run(arguments, warnings, nullptr, observer);
     }
 
     RegisteredTestType type;
@@ -265,13 +266,12 @@ TEST_F(Converter, AFailedReplacementLeavesTheOriginalAndNoStrayFile)
     using Application::IO::FileSystem;
     const QString song = put(QStringLiteral("Song.mid"), userBankSong(2));
     const QString voice = put(QStringLiteral("Voice.uvf"), testVoice({63, 2, 1}));
-    FileSystem::setReplaceObserver([](FileSystem::ReplaceStep step, const FileSystem::Path &) {
+    const FileSystem::ReplaceObserver refused = [](FileSystem::ReplaceStep step, const FileSystem::Path &) {
         return step != FileSystem::ReplaceStep::Synced;
-    });
-    EXPECT_EQ(run({"/modify", "CVLSB", "005", "/e", "mid", song}), -2);
-    EXPECT_EQ(run({"/modify-pc", "009", voice}), -2);
-    EXPECT_EQ(run({"/modify", "CVLSB", "005", song, path("Copy.mid")}), -2);
-    FileSystem::setReplaceObserver(nullptr);
+    };
+    EXPECT_EQ(run({"/modify", "CVLSB", "005", "/e", "mid", song}, refused), -2);
+    EXPECT_EQ(run({"/modify-pc", "009", voice}, refused), -2);
+    EXPECT_EQ(run({"/modify", "CVLSB", "005", song, path("Copy.mid")}, refused), -2);
     EXPECT_EQ(readFile(song), userBankSong(2));
     EXPECT_EQ(readFile(voice), testVoice({63, 2, 1}));
     EXPECT_EQ(entries(dir.path()), (QStringList{"Song.mid", "Voice.uvf"}));

@@ -297,7 +297,8 @@ struct StorageFactory {
         *folder = folderOf(facade);
         std::shared_ptr<Database::IStorage> store;
         try {
-            store = Database::Factory::localStorage<IO::FileSystem, Config>(IO::FileSystem::toPath(*folder));
+            store = Database::Factory::localStorage<IO::FileSystem, Config>(IO::FileSystem::toPath(*folder),
+                                                                            facade.replaceObserver());
         } catch (const std::exception &e) {
             logger(Q_FUNC_INFO).critical("%s %s", qUtf8Printable(*folder), e.what());
             return nullptr;

@@ -9,6 +9,7 @@
 #include "foundation/core/DataModelProperty.h"
 #include "foundation/core/Environment.h"
 #include "foundation/core/ParameterFacade.h"
+#include "foundation/io/FileSystem.h"
 #include "foundation/soft-synth/MIDIPorts.h"
 #include "database/DataSource.h"
 
@@ -77,6 +78,10 @@ public:
     // of the library's.
     struct Stores {
         std::shared_ptr<Database::IStorage> packs;
+        // How every replacement of a file of the stores the facade opens is
+        // observed (see IO::FileSystem::overwrite): a test stops or fails
+        // one there; the start-up gives none.
+        IO::FileSystem::ReplaceObserver replaceObserver;
     };
 
     // Registers the process's one facade; a second one throws
@@ -89,6 +94,9 @@ public:
 
     static Facade &instance();
     static bool exists();
+
+    // The observer of the stores' replacements the facade was given.
+    const IO::FileSystem::ReplaceObserver &replaceObserver() const { return m_stores.replaceObserver; }
 
     // Runs the Initialize command once; a failing step is logged with its key.
     void initialize();

@@ -79,15 +79,8 @@ bool syncFolderBytes(const QByteArray &path)
     return result == 0;
 }
 
-FileSystem::ReplaceObserver &replaceObserver()
+bool observe(const FileSystem::ReplaceObserver &observer, FileSystem::ReplaceStep step, const FileSystem::Path &target)
 {
-    static FileSystem::ReplaceObserver observer;
-    return observer;
-}
-
-bool observe(FileSystem::ReplaceStep step, const FileSystem::Path &target)
-{
-    const FileSystem::ReplaceObserver &observer = replaceObserver();
     return !observer || observer(step, target);
 }
 
@@ -338,7 +331,7 @@ bool FileSystem::move(const Path &from, const Path &to)
     return false;
 }
 
-bool FileSystem::overwrite(const Path &from, const Path &to, FolderSync folderSync)
+bool FileSystem::overwrite(const Path &from, const Path &to, FolderSync folderSync, const ReplaceObserver &observer)
 {
     const QString source = toAbsolute(from).toQString();
     const QString target = toAbsolute(to).toQString();
@@ -358,7 +351,7 @@ bool FileSystem::overwrite(const Path &from, const Path &to, FolderSync folderSy
         FILESYSTEM_LOG(critical) << "FileSystem::overwrite with" << target << "fsync" << source;
         return false;
     }
-    if (!observe(ReplaceStep::Synced, to)) {
+    if (!observe(observer, ReplaceStep::Synced, to)) {
         FILESYSTEM_LOG(critical) << "FileSystem::overwrite with" << target << "stopped";
         return false;
     }
@@ -370,7 +363,7 @@ bool FileSystem::overwrite(const Path &from, const Path &to, FolderSync folderSy
                                  << std::strerror(errno);
         return false;
     }
-    observe(ReplaceStep::Renamed, to);
+    observe(observer, ReplaceStep::Renamed, to);
     // The folder's entry is made durable too; a folder that cannot be synced
     // (some file systems refuse) still holds the new file.
     if (folderSync == FolderSync::Now)
@@ -381,11 +374,6 @@ bool FileSystem::overwrite(const Path &from, const Path &to, FolderSync folderSy
 bool FileSystem::syncFolder(const Path &folder)
 {
     return syncFolderBytes(QFile::encodeName(toAbsolute(folder).toQString()));
-}
-
-void FileSystem::setReplaceObserver(ReplaceObserver observer)
-{
-    replaceObserver() = std::move(observer);
 }
 
 bool FileSystem::remove(const Path &path)

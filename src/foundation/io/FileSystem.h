@@ -133,16 +133,18 @@ public:
     // replaces another file of the same folder right after (an item's content,
     // then its pack's index) and lets that replacement sync the folder once.
     enum class FolderSync { Now, Deferred };
-    static bool overwrite(const Path &from, const Path &to, FolderSync folderSync = FolderSync::Now);
-    // Makes the folder's entries (names made, renamed or removed) durable.
-    static bool syncFolder(const Path &folder);
-
     // The moments of a replacement, for tests that stop or fail it there.
     enum class ReplaceStep { Synced, Renamed };
     // Called with each step and the target; false at Synced fails the
-    // replacement before anything changed. Empty: no observer.
+    // replacement before anything changed. Empty: no observer. An observer
+    // is the caller's to give, for its own replacements only (a store is
+    // made with one, see Database::LocalStorage): nothing sets one for the
+    // process.
     using ReplaceObserver = std::function<bool(ReplaceStep step, const Path &target)>;
-    static void setReplaceObserver(ReplaceObserver observer);
+    static bool overwrite(const Path &from, const Path &to, FolderSync folderSync = FolderSync::Now,
+                          const ReplaceObserver &observer = ReplaceObserver());
+    // Makes the folder's entries (names made, renamed or removed) durable.
+    static bool syncFolder(const Path &folder);
     static bool remove(const Path &path);
     static bool removeAll(const Path &path);
     // Creates a new empty file with a unique name in folder and answers its

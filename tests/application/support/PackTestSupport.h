@@ -251,7 +251,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        store = std::make_shared<Database::PacksStorage>(dir.path().toStdString() + "/packs");
+        // The store tells every replacement of its files to `replaced`,
+        // which a test may set to stop or fail one there.
+        store = std::make_shared<Database::PacksStorage>(
+            dir.path().toStdString() + "/packs",
+            [this](Application::IO::FileSystem::ReplaceStep step, const Application::IO::FileSystem::Path &target) {
+                return !replaced || replaced(step, target);
+            });
         source = std::make_unique<Application::DataSource>(store);
         source->open();
         target = std::make_unique<SelectingTarget>(waves, *source, waves);
@@ -427,6 +433,7 @@ protected:
 
     QTemporaryDir dir;
     Application::Facade facade{Application::Environment(), nullptr};
+    Application::IO::FileSystem::ReplaceObserver replaced;
     std::shared_ptr<Database::PacksStorage> store;
     std::unique_ptr<Application::DataSource> source;
     MemoryClipboard waves;

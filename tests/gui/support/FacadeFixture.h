@@ -40,7 +40,14 @@ protected:
 
     Application::Facade &start()
     {
-        facade = std::make_unique<Application::Facade>(environment, systemClipboard);
+        // The facade's stores tell every replacement of their files to
+        // `replaced`, which a test may set to stop or fail one there.
+        Application::Facade::Stores stores;
+        stores.replaceObserver = [this](Application::IO::FileSystem::ReplaceStep step,
+                                        const Application::IO::FileSystem::Path &target) {
+            return !replaced || replaced(step, target);
+        };
+        facade = std::make_unique<Application::Facade>(environment, systemClipboard, stores);
         facade->initialize();
         return *facade;
     }
@@ -53,6 +60,7 @@ protected:
 
     QTemporaryDir dir;
     Application::Environment environment;
+    Application::IO::FileSystem::ReplaceObserver replaced;
     std::unique_ptr<Application::Facade> facade;
 };
 

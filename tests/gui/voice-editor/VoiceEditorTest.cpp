@@ -269,8 +269,9 @@ TEST_F(VoiceEditorScreen, AFailedSaveKeepsTheEditorOpenAndTheChangesModified)
     openNormalVoice();
     const int before = common(0).value();
     moveVolume(before == 64 ? 65 : 64);
-    FileSystem::setReplaceObserver(
-        [](FileSystem::ReplaceStep step, const FileSystem::Path &) { return step != FileSystem::ReplaceStep::Synced; });
+    replaced = [](FileSystem::ReplaceStep step, const FileSystem::Path &) {
+        return step != FileSystem::ReplaceStep::Synced;
+    };
 
     {
         MessageAnswers answers({QMessageBox::Ok});
@@ -290,7 +291,7 @@ TEST_F(VoiceEditorScreen, AFailedSaveKeepsTheEditorOpenAndTheChangesModified)
         EXPECT_FALSE(e.endConfirmation()) << "the main window stays open";
     }
 
-    FileSystem::setReplaceObserver(nullptr);
+    replaced = nullptr;
     clickClose({QMessageBox::Save});
     EXPECT_FALSE(e.isOpen());
     openNormalVoice();
