@@ -88,7 +88,7 @@ bool isReservedName(const std::string &name)
     // Every one of them begins with a dot: most names are ruled out at once.
     if (name.empty() || name[0] != '.')
         return false;
-    static const char *const reserved[] = {".index", ".relation", ".catalog", ".catalog-refresh", ".unfinished"};
+    static const char *const reserved[] = {".index", ".relation", ".catalog", ".catalog-refresh", ".unfinished", ".unsaved"};
     for (const char *own : reserved) {
         std::size_t i = 0;
         for (; i < name.size() && own[i] != '\0'; ++i) {

@@ -22,8 +22,9 @@ KeyType packOf(const KeyType &key);
 KeyType nameOf(const KeyType &key);
 
 // The store's own file names (".index", ".relation", ".catalog",
-// ".catalog-refresh", ".unfinished", in any letter case, and the names of the
-// temporary files of its writers): never a name made from a title.
+// ".catalog-refresh", ".unfinished", ".unsaved", in any letter case, and the
+// names of the temporary files of its writers): never a name made from a
+// title.
 bool isReservedName(const std::string &name);
 
 // A title made fit to be a file or folder name: "/", "\", NUL and control

@@ -151,6 +151,7 @@ private:
     bool commitStaged(Staging &staging, const std::function<bool()> &stop, bool callingThreadOnly);
     void undoStaged(Staging &staging);
     void dropUnlisted();
+    void dropUnsaved();
 
     // The pack's own row as last decoded or written, with the record it is:
     // the library's walks read every pack's tag several times a command (its

@@ -10,6 +10,7 @@
 #include "IndexRecovery.h"
 #include "KeyRules.h"
 #include "Manipulator.h"
+#include "UnsavedItems.h"
 #include "foundation/store/ruleset/Date.h"
 
 #include <QMessageLogger>
@@ -62,8 +63,31 @@ std::string LocalProxy<StorageT>::attach(const KeyType &pack)
     }
     index_ = std::make_shared<PropertyTreeTable>(store_->table(pack, ".index"));
     relation_ = std::make_shared<PropertyTreeTable>(store_->table(pack, ".relation"));
+    dropUnsaved();
     dropUnlisted();
     return folder_;
+}
+
+template <typename StorageT>
+void LocalProxy<StorageT>::dropUnsaved()
+{
+    // Items a change of a process that ended stored and never kept (see
+    // UnsavedItems.h): those their keeper does not name go from the index;
+    // their files then go as content no index lists.
+    const std::string mark = folder_ + "/" + Detail::kUnsavedMark;
+    if (!index_ || !index_->isComplete() || Detail::isHeld(mark) || !StorageT::FileSystem::isFile(mark))
+        return;
+    index_->openBatch();
+    for (const Detail::UnsavedItem &item : Detail::readUnsaved(mark))
+        if (KeyRules::isValidComponent(item.first) && KeyRules::isValidComponent(item.second) &&
+            item.first != pack_ && index_->value(item.first) &&
+            !Detail::fileNames(folder_ + "/" + item.second, item.first)) {
+            LOCALSTORE_LOG("LocalProxy", warning)("removed %s/%s, stored for a change never kept", folder_.c_str(),
+                                                  item.first.c_str());
+            index_->erase(item.first);
+        }
+    if (index_->closeBatch())
+        StorageT::FileSystem::remove(mark);
 }
 
 template <typename StorageT>

@@ -275,20 +275,66 @@ TEST_F(PackOnFullDisk, ANewPackThatFindsNoRoomSaysWhyAndLeavesTheLibrary)
 
 // A stereo wave takes a stored wave per channel: a disk that fills between
 // them leaves no channel behind and the bank as it was, the pack's index,
-// its tables and the data source's mark included.
+// its tables and the data source's mark included, byte for byte. With room
+// enough the bank takes the wave, and the edit, never saved, takes its
+// waves away at the program's end: the pack holds the items it held (a disk
+// full by then may leave the channels' waves, never take an item).
 TEST_F(PackOnFullDisk, AStereoWaveLeavesNoChannelOfItBehind)
 {
     ASSERT_TRUE(TestSupport::BigWav::write(dir.filePath(QStringLiteral("Stereo.wav")), 1));
-    const char kVoice[] = "pack-open OLD\nvoice-open First\n";
-    const char kView[] = "pack-open OLD\npack-view\nvoice-open First\nvoice-view -a\n";
-    const Change cases[] = {
-        {kVoice, "voice-add-bank -e 0 Stereo.wav", "Stereo.wav: the wave could not be placed in a new bank", "Packs",
-         kView},
-        {kVoice, "voice-assign-wave -e 0 -b 0 Stereo.wav", "Stereo.wav: the wave could not be assigned", "Packs",
-         kView},
+    const QString packs = QStringLiteral("Packs");
+    // The item files of the library's packs (the store's own files apart).
+    const auto items = [](const std::map<QString, QByteArray> &files) {
+        std::set<QString> names;
+        for (const auto &file : files)
+            if (!QFileInfo(file.first).fileName().startsWith(QLatin1Char('.')))
+                names.insert(file.first);
+        return names;
     };
-    for (const Change &c : cases)
-        expectMadeOrRefused(c);
+    const std::map<QString, QByteArray> before = filesUnder(QDir(saved()).filePath(packs));
+    for (const char *line : {"voice-add-bank -e 0 Stereo.wav", "voice-assign-wave -e 0 -b 0 Stereo.wav"}) {
+        SCOPED_TRACE(line);
+        const QByteArray script = QByteArray("pack-open OLD\nvoice-open First\n") + line + "\nexit\n";
+        const QString command = QString::fromLatin1(line).section(QLatin1Char(' '), 0, 0);
+        const std::string failure = std::string(command == QLatin1String("voice-add-bank")
+                                                    ? "Stereo.wav: the wave could not be placed in a new bank"
+                                                    : "Stereo.wav: the wave could not be assigned") +
+                                    ": " + kNoSpace;
+        const FullRun whole = runWithRoom(script, packs, -1);
+        ASSERT_FALSE(whole.printed.isEmpty());
+        ASSERT_TRUE(whole.printed.last().startsWith(QStringLiteral("done:") + command))
+            << whole.printed.join('\n').toStdString();
+        ASSERT_FALSE(whole.writes.empty());
+        EXPECT_TRUE(items(library(packs)) == items(before)) << "the unsaved edit's waves go with it";
+        std::set<qint64> moments{0, whole.writes.back() / 2};
+        for (std::size_t i = 0; i + 1 < whole.writes.size(); ++i)
+            moments.insert(whole.writes[i]);
+        int failures = 0;
+        for (const qint64 room : moments) {
+            const std::string when = "full after " + std::to_string(room) + " of " +
+                                     std::to_string(whole.writes.back()) + " bytes";
+            const FullRun full = runWithRoom(script, packs, room);
+            ASSERT_FALSE(full.printed.isEmpty()) << when;
+            if (full.printed.last().startsWith(QStringLiteral("done:"))) {
+                // The disk filled once the bank had the wave: the end of
+                // the unsaved edit takes its waves away where the disk
+                // leaves room for the index, else they stay (one per
+                // channel); nothing the pack held goes.
+                runToEnd("pack-open OLD\nexit\n");
+                const std::set<QString> held = items(library(packs)), was = items(before);
+                EXPECT_TRUE(std::includes(held.begin(), held.end(), was.begin(), was.end())) << when;
+                EXPECT_LE(held.size(), was.size() + 2) << when;
+                continue;
+            }
+            ++failures;
+            EXPECT_EQ(full.printed.last().toStdString(), "failed:" + command.toStdString() + " " + failure)
+                << when << "\n" << full.printed.join('\n').toStdString();
+            EXPECT_EQ(full.status, 1) << when;
+            const std::map<QString, QByteArray> after = library(packs);
+            EXPECT_TRUE(after == before) << when << ": " << ConsoleTest::changedFiles(before, after).toStdString();
+        }
+        EXPECT_GT(failures, 0);
+    }
 }
 
 // A library that holds no user wave yet: an import that finds the disk

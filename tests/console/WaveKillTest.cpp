@@ -4,8 +4,9 @@
 // the voice saved. After one start that opens what the road changed, no
 // unfinished write (".pending.*") is left anywhere in the profile, no pack
 // folder of the packs' or the user waves' store holds a file its index does
-// not name, the library's count of the pack is what the pack lists, and the
-// voice or the user waves open whole.
+// not name, no wave of a pack is one no voice of it plays (a wave the
+// killed edit stored and never saved goes), the library's count of the pack
+// is what the pack lists, and the voice or the user waves open whole.
 
 #include "common/BigWav.h"
 #include "support/ProgramScript.h"
@@ -81,6 +82,38 @@ protected:
         return found;
     }
 
+    // The waves of the packs (rows of type "APCp") that no other file of
+    // their pack names: stored for no voice.
+    QStringList unplayed() const
+    {
+        QStringList found;
+        const QDir packs(QDir(profile()).filePath(QStringLiteral("Packs")));
+        for (const QString &pack : packs.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QDir folder(packs.filePath(pack));
+            QFile index(folder.filePath(QStringLiteral(".index")));
+            if (!index.open(QIODevice::ReadOnly))
+                continue;
+            QStringList waves, others;
+            for (const QByteArray &line : index.readAll().split('\n')) {
+                const QList<QByteArray> fields = line.split('\t');
+                if (fields.size() > 2 && fields[2] == "APCp")
+                    waves << QString::fromUtf8(fields[0]);
+                else if (!fields[0].isEmpty() && fields[0] != pack.toUtf8())
+                    others << QString::fromUtf8(fields[0]);
+            }
+            for (const QString &wave : waves) {
+                bool named = false;
+                for (const QString &other : others) {
+                    QFile file(folder.filePath(other));
+                    named = named || (file.open(QIODevice::ReadOnly) && file.readAll().contains(wave.toUtf8()));
+                }
+                if (!named)
+                    found << folder.filePath(wave);
+            }
+        }
+        return found;
+    }
+
     // The count column of the library's row of pack P.
     static QString countOfP(const QStringList &printed)
     {
@@ -118,9 +151,10 @@ TEST_F(WaveKill, AKillAtAnyMomentLeavesNothingAStartDoesNotSweepAndCountsTrue)
             const std::string when = std::string(road.what) + ", killed " + std::to_string(moment) + " ms into " +
                                      std::to_string(total) + " ms";
             const QStringList started = runToEnd(road.start);
-            EXPECT_EQ(pending(), QStringList()) << when;
-            EXPECT_EQ(unlisted(QStringLiteral("Packs")), QStringList()) << when;
-            EXPECT_EQ(unlisted(QStringLiteral("Waves")), QStringList()) << when;
+            EXPECT_EQ(pending().join(QLatin1Char(' ')).toStdString(), "") << when;
+            EXPECT_EQ(unlisted(QStringLiteral("Packs")).join(QLatin1Char(' ')).toStdString(), "") << when;
+            EXPECT_EQ(unlisted(QStringLiteral("Waves")).join(QLatin1Char(' ')).toStdString(), "") << when;
+            EXPECT_EQ(unplayed().join(QLatin1Char(' ')).toStdString(), "") << when;
             if (!countOfP(started).isEmpty()) {
                 const int rows = rowNames(runToEnd("pack-open P\npack-view\nexit\n")).size();
                 EXPECT_EQ(countOfP(started).toStdString(), "0/" + std::to_string(rows)) << when;

@@ -3,6 +3,9 @@
 
 #include "StoreFixture.h"
 
+#include "database/AsideWriter.h"
+#include "database/KeyRules.h"
+#include "database/UnsavedItems.h"
 #include "foundation/io/FileSystem.h"
 
 #include <map>
@@ -180,4 +183,44 @@ TYPED_TEST(StoreSweep, WhatEndedRunsLeftInItsPacksGoesAtItsOpening)
     EXPECT_TRUE(FileSystem::isExist(own));
     EXPECT_TRUE(FileSystem::isFile(kept));
     EXPECT_EQ("kept bytes", readAll(Manipulator::ToReader(*this->store)(item->key())));
+}
+
+// Items a change stored and never kept (the waves of an edit a killed
+// process never saved): the pack's mark lists each with its keeper; at the
+// pack's next opening, those their keeper does not name go (row and file),
+// those it names stay, and the mark goes. A mark this process holds is left
+// alone.
+TEST_F(LibraryRecovery, ItemsAChangeNeverKeptGoAtThePacksNextOpening)
+{
+    const auto kept = put(pack, makeTag("Kept wave", "APCp"), "kept wave bytes");
+    const auto dropped = put(pack, makeTag("Dropped wave", "APCp"), "dropped wave bytes");
+    ASSERT_NE(nullptr, kept);
+    ASSERT_NE(nullptr, dropped);
+    const std::string keptName = KeyRules::nameOf(kept->key()), droppedName = KeyRules::nameOf(dropped->key());
+    // The keeper, a voice, names the first wave only.
+    const auto voice = put(pack, makeTag("Voice", "uvf"), "<sample waveFile=\"" + keptName + "\"/>");
+    ASSERT_NE(nullptr, voice);
+    const std::string keeper = KeyRules::nameOf(voice->key());
+    const std::string mark = path(pack + "/" + Detail::kUnsavedMark);
+    writeFile(mark, Detail::unsavedText({{keptName, keeper}, {droppedName, keeper}}));
+
+    // Held by this process: nothing happens.
+    Detail::hold(mark);
+    store.reset();
+    open();
+    ASSERT_NE(nullptr, store->query(pack));
+    EXPECT_NE(nullptr, store->query(dropped->key()));
+    EXPECT_TRUE(FileSystem::isFile(mark));
+    Detail::release(mark);
+
+    // Left by a process that ended.
+    store.reset();
+    open();
+    ASSERT_NE(nullptr, store->query(pack));
+    EXPECT_EQ(nullptr, store->query(dropped->key()));
+    EXPECT_FALSE(FileSystem::isExist(path(dropped->key())));
+    EXPECT_NE(nullptr, store->query(kept->key()));
+    EXPECT_EQ("kept wave bytes", readAll(Manipulator::ToReader(*store)(kept->key())));
+    EXPECT_NE(nullptr, store->query(voice->key()));
+    EXPECT_FALSE(FileSystem::isExist(mark));
 }

@@ -23,6 +23,8 @@
 #include "database/AsideWriter.h"
 #include "database/DataSource.h"
 #include "database/KeyRules.h"
+#include "database/LocalFile.h"
+#include "database/UnsavedItems.h"
 #include "database/RestorePoint.h"
 #include "foundation/core/ContentTraits.h"
 #include "model-specs/ModelSpec.h"
@@ -250,6 +252,7 @@ public:
                 unplayed.push_back(key);
         unsavedWaves.clear();
         eraseWaves(unplayed);
+        markUnsavedWaves();
     }
 
     // An edit that ends unsaved (the voice closed, another opened, the
@@ -261,6 +264,45 @@ public:
         std::vector<std::string> stored;
         stored.swap(unsavedWaves);
         eraseWaves(stored);
+        markUnsavedWaves();
+    }
+
+    // The pack's mark of the waves the edit stored (see
+    // database/UnsavedItems.h), each kept only once the voice names it, so
+    // that a process ended before the edit was saved or closed leaves them
+    // to the pack's next opening; no mark once none is left.
+    void markUnsavedWaves()
+    {
+        if (!packs || !pack || !item)
+            return;
+        const std::shared_ptr<Database::IBlob> table = packs->table(pack->key(), Database::Detail::kUnsavedMark);
+        const auto *file = dynamic_cast<const Database::LocalFile *>(table.get());
+        if (!file)
+            return;
+        if (heldMark != file->path()) {
+            releaseMark();
+            heldMark = file->path();
+            Database::Detail::hold(heldMark);
+        }
+        if (unsavedWaves.empty()) {
+            if (IO::FileSystem::isFile(heldMark))
+                IO::FileSystem::remove(heldMark);
+            releaseMark();
+            return;
+        }
+        std::vector<Database::Detail::UnsavedItem> items;
+        const std::string keeper = Database::KeyRules::nameOf(item->key());
+        for (const std::string &key : unsavedWaves)
+            items.emplace_back(Database::KeyRules::nameOf(key), keeper);
+        if (const std::shared_ptr<std::ostream> out = table->writer())
+            *out << Database::Detail::unsavedText(items);
+    }
+
+    void releaseMark()
+    {
+        if (!heldMark.empty())
+            Database::Detail::release(heldMark);
+        heldMark.clear();
     }
 
     // What the voice's writer stored since `held` was taken belongs to the
@@ -396,6 +438,7 @@ public:
             return false;
         }
         collectStoredWaves(&held);
+        markUnsavedWaves();
         resetSoftSynth();
         return true;
     }
@@ -535,8 +578,10 @@ public:
     std::unique_ptr<Voice::Synth> synth;
     std::unique_ptr<Voice::IManipulator> manipulator;
     std::unique_ptr<Target::Proxy> target;
-    // The waves the edit stored since the voice was opened or last saved.
+    // The waves the edit stored since the voice was opened or last saved,
+    // and the path of their mark while this process holds it.
     std::vector<std::string> unsavedWaves;
+    std::string heldMark;
 
 private:
     // Element entries do not outlive the voice they came from; whatever else
