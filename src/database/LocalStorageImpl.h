@@ -79,9 +79,8 @@ void LocalProxy<StorageT>::dropUnsaved()
         return;
     index_->openBatch();
     for (const Detail::UnsavedItem &item : Detail::readUnsaved(mark))
-        if (KeyRules::isValidComponent(item.first) && KeyRules::isValidComponent(item.second) &&
-            item.first != pack_ && index_->value(item.first) &&
-            !Detail::fileNames(folder_ + "/" + item.second, item.first)) {
+        if (KeyRules::isValidComponent(item.first) && item.first != pack_ && index_->value(item.first) &&
+            !Detail::fileNames(Detail::keeperPath(folder_, item.second), item.first)) {
             LOCALSTORE_LOG("LocalProxy", warning)("removed %s/%s, stored for a change never kept", folder_.c_str(),
                                                   item.first.c_str());
             index_->erase(item.first);

@@ -28,9 +28,18 @@ std::vector<UnsavedItem> readUnsaved(const std::string &path)
     return items;
 }
 
+std::string keeperPath(const std::string &folder, const std::string &keeper)
+{
+    if (!keeper.empty() && keeper[0] == '/')
+        return keeper.find("/../") == std::string::npos ? keeper : std::string();
+    if (keeper.empty() || keeper == "." || keeper == ".." || keeper.find('/') != std::string::npos)
+        return std::string();
+    return folder + "/" + keeper;
+}
+
 bool fileNames(const std::string &path, const std::string &text)
 {
-    if (text.empty())
+    if (text.empty() || path.empty())
         return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)

@@ -5,7 +5,8 @@
 // unfinished write (".pending.*") is left anywhere in the profile, no pack
 // folder of the packs' or the user waves' store holds a file its index does
 // not name, no wave of a pack is one no voice of it plays (a wave the
-// killed edit stored and never saved goes), the library's count of the pack
+// killed edit stored and never saved goes) and no user wave one no
+// instrument's list names, the library's count of the pack
 // is what the pack lists, and the voice or the user waves open whole.
 
 #include "common/BigWav.h"
@@ -114,6 +115,32 @@ protected:
         return found;
     }
 
+    // The user waves that no instrument's list names: stored for no list.
+    QStringList onNoList() const
+    {
+        QByteArray lists;
+        for (QDirIterator it(QDir(profile()).filePath(QStringLiteral("InstallTargets")), {QStringLiteral(".userWaves")},
+                             QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile list(it.next());
+            if (list.open(QIODevice::ReadOnly))
+                lists += list.readAll();
+        }
+        QStringList found;
+        const QDir packs(QDir(profile()).filePath(QStringLiteral("Waves")));
+        for (const QString &pack : packs.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile index(QDir(packs.filePath(pack)).filePath(QStringLiteral(".index")));
+            if (!index.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &line : index.readAll().split('\n')) {
+                const QByteArray key = line.left(line.indexOf('\t'));
+                if (!key.isEmpty() && key != pack.toUtf8() && !lists.contains(key))
+                    found << QString::fromUtf8(key);
+            }
+        }
+        return found;
+    }
+
     // The count column of the library's row of pack P.
     static QString countOfP(const QStringList &printed)
     {
@@ -155,6 +182,7 @@ TEST_F(WaveKill, AKillAtAnyMomentLeavesNothingAStartDoesNotSweepAndCountsTrue)
             EXPECT_EQ(unlisted(QStringLiteral("Packs")).join(QLatin1Char(' ')).toStdString(), "") << when;
             EXPECT_EQ(unlisted(QStringLiteral("Waves")).join(QLatin1Char(' ')).toStdString(), "") << when;
             EXPECT_EQ(unplayed().join(QLatin1Char(' ')).toStdString(), "") << when;
+            EXPECT_EQ(onNoList().join(QLatin1Char(' ')).toStdString(), "") << when;
             if (!countOfP(started).isEmpty()) {
                 const int rows = rowNames(runToEnd("pack-open P\npack-view\nexit\n")).size();
                 EXPECT_EQ(countOfP(started).toStdString(), "0/" + std::to_string(rows)) << when;

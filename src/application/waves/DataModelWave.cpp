@@ -5,7 +5,10 @@
 #include "application/target/InstalledWaves.h"
 #include "database/KeyRules.h"
 #include "database/LocalConfig.h"
+#include "database/AsideWriter.h"
+#include "database/LocalFile.h"
 #include "database/Manipulator.h"
+#include "database/UnsavedItems.h"
 #include "vsf/waverom/vsf_wave_file.h"
 
 #include <QMessageLogger>
@@ -266,6 +269,35 @@ void DataModelWave::close()
     emit reset(*this);
 }
 
+DataModelWave::UnsavedMark::~UnsavedMark()
+{
+    if (!m_path.empty())
+        Database::Detail::release(m_path);
+}
+
+void DataModelWave::UnsavedMark::settle() const
+{
+    if (!m_path.empty() && IO::FileSystem::isFile(m_path))
+        IO::FileSystem::remove(m_path);
+}
+
+DataModelWave::UnsavedMark DataModelWave::markUnsaved(const std::string &key) const
+{
+    UnsavedMark mark;
+    const std::shared_ptr<Database::IBlob> list = m_targets.table(m_target->key(), Target::userWavesTableName());
+    const auto *listFile = dynamic_cast<const Database::LocalFile *>(list.get());
+    const std::shared_ptr<Database::IBlob> table = m_waves.table(std::string(), Database::Detail::kUnsavedMark);
+    const auto *markFile = dynamic_cast<const Database::LocalFile *>(table.get());
+    if (!listFile || !markFile)
+        return mark;
+    mark.m_path = markFile->path();
+    Database::Detail::hold(mark.m_path);
+    if (const std::shared_ptr<std::ostream> out = table->writer())
+        *out << Database::Detail::unsavedText(
+            {{key, IO::FileSystem::toAbsolute(IO::FileSystem::Path(listFile->path()))}});
+    return mark;
+}
+
 DataModelWave::Command::ImportWave::ResultType DataModelWave::importWave(const QString &path,
                                                                          IProgressSender &progress)
 {
@@ -304,6 +336,9 @@ DataModelWave::Command::ImportWave::ResultType DataModelWave::importWave(const Q
     }
     if (!imported.same)
         m_waves.commit();
+    // Until the list names it, the new wave is the import's alone: a
+    // process ended before that leaves it to the store's next opening.
+    const UnsavedMark unsaved = imported.same ? UnsavedMark() : markUnsaved(imported.key);
     list->assign(imported.key);
     list->commit();
     if (list->failed() || !list->query(imported.key)) {
@@ -317,6 +352,7 @@ DataModelWave::Command::ImportWave::ResultType DataModelWave::importWave(const Q
         result.reason = QStringLiteral("the instrument's list of user waves could not be written");
         return result;
     }
+    unsaved.settle();
     m_installTarget.select(imported.key);
     m_items.clear();
     build(m_waves, *m_target, m_items, progress);

@@ -130,6 +130,22 @@ private:
     void reopen(IProgressSender &progress);
     void close();
     Command::ImportWave::ResultType importWave(const QString &path, IProgressSender &progress);
+    // The wave pack's mark of a wave stored before the open target's list
+    // names it (see database/UnsavedItems.h), held while it lives; settle()
+    // takes it away once the list is written.
+    class UnsavedMark {
+    public:
+        UnsavedMark() = default;
+        UnsavedMark(UnsavedMark &&other) noexcept : m_path(std::move(other.m_path)) { other.m_path.clear(); }
+        UnsavedMark &operator=(UnsavedMark &&) = delete;
+        ~UnsavedMark();
+        void settle() const;
+
+    private:
+        friend class DataModelWave;
+        std::string m_path;
+    };
+    UnsavedMark markUnsaved(const std::string &key) const;
     void removeWave(const Selection<DataModelWave> &selection, IProgressSender &progress);
     bool renameWave(std::uint64_t row, const QString &name);
 
