@@ -9,6 +9,7 @@
 
 #include "support/BankNotes.h"
 #include "support/EffectLevels.h"
+#include "synth/effects/up_helpers.h"
 #include "wave-tools/AudioFile.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ struct RowClass {
     Family family = Family::Other;
     bool harmonics = false; // a drive named distortion, overdrive or drive
     bool longTail = false;  // reverb, early reflection or delay
+    bool clean = false;     // a wah named for no drive: its wet path passes no output level word
 };
 
 // The drive family's rows named for an amp, a wah or a rotary speaker
@@ -82,6 +84,7 @@ RowClass classify(uint32_t key, uint32_t base)
     case McdKind::Wdd: case McdKind::Wdst:
         c.family = Family::Drive;
         c.harmonics = std::find(std::begin(kAmpsAndWahs), std::end(kAmpsAndWahs), key) == std::end(kAmpsAndWahs);
+        c.clean = undriven(key);
         break;
     case McdKind::Cmp:
         // Compressor and noise gate; the harmonic enhancer (77) is none.
@@ -118,7 +121,7 @@ constexpr double kInsideFullScaleDb = 6.0;
 Band bandOf(const RowClass& c, short connection, bool given)
 {
     switch (c.family) {
-    case Family::Drive: return {!given && connection == kSend ? -24.0 : -12.0, 3.0};
+    case Family::Drive: return {!given && connection == kSend && !c.clean ? -24.0 : -12.0, 3.0};
     case Family::FlatEq: return {-0.5, 0.5};
     case Family::Dynamics: return {-20.0, kInsideFullScaleDb};
     default: return {connection == kInsertion ? -12.0 : -30.0, kInsideFullScaleDb};
@@ -177,22 +180,36 @@ struct Deviation {
     bool (*cause)(const Subject&) = nullptr;
 };
 
-// A cause: the input holds its level, a steady tone, or a note whose last
-// half second is within 20 dB of its first (it sustains; a struck string
-// falls about 26 dB in that time).
+// A cause: the input holds its level while it sounds, a steady tone, or a
+// note whose last quarter while it sounds is within 20 dB of its first (it
+// sustains: over two seconds a struck string falls about 26 dB). A note
+// sounds from its first to its last 50 ms within 40 dB of its loudest, so
+// a held note let go early (the FM bank's organ, 0.3 s) sustains as it
+// sounds, whatever silence follows it.
 bool steadyOrSustained(const Subject& s)
 {
     if (s.hz > 0.0)
         return true;
-    if (!s.samples || s.samples->size() < static_cast<size_t>(kRate))
+    constexpr size_t kWindow = kRate / 20;
+    if (!s.samples || s.samples->size() < kWindow)
         return false;
-    double first = 0.0, last = 0.0;
-    const size_t half = kRate / 2, n = s.samples->size();
-    for (size_t i = 0; i < half; ++i) {
-        first += double((*s.samples)[i]) * (*s.samples)[i];
-        last += double((*s.samples)[n - half + i]) * (*s.samples)[n - half + i];
+    std::vector<double> power(s.samples->size() / kWindow, 0.0);
+    for (size_t w = 0; w < power.size(); ++w)
+        for (size_t i = w * kWindow; i < (w + 1) * kWindow; ++i)
+            power[w] += double((*s.samples)[i]) * (*s.samples)[i];
+    const double loudest = *std::max_element(power.begin(), power.end());
+    size_t first = 0, last = power.size() - 1;
+    while (power[first] < loudest * 1e-4)
+        ++first;
+    while (power[last] < loudest * 1e-4)
+        --last;
+    const size_t quarter = std::max<size_t>(1, (last - first + 1) / 4);
+    double head = 0.0, tail = 0.0;
+    for (size_t k = 0; k < quarter; ++k) {
+        head += power[first + k];
+        tail += power[last - k];
     }
-    return last >= first * std::pow(10.0, -20.0 / 10.0);
+    return tail >= head * std::pow(10.0, -20.0 / 10.0);
 }
 
 // Causes heard on the note itself, each a property of the note and the row
@@ -200,6 +217,7 @@ bool steadyOrSustained(const Subject& s)
 bool saturatesOnTheNote(const Subject& s);
 bool heardAsItsStrongestPartials(const Subject& s);
 bool woofersBalanceHoldsTheNote(const Subject& s);
+bool atTheTopOfItsSweep(const Subject& s);
 
 const std::vector<Deviation>& deviations()
 {
@@ -208,13 +226,27 @@ const std::vector<Deviation>& deviations()
          "\"Amp+Rot Sp\" (69/3) has no dry path and holds its saturated signal at the stand-in output level 63, "
          "12.2 dB under the level's 0 dB (EffectLevelHeld.NoOneDriveOutputLevelHoldsTheSendsAndTheQuietAmps)"},
         {{4}, {0x5200, 0x5208, 0x5212, 0x5213}, Check::BandTop, kAnyConnection, {"noise"},
-         "the clean touch wahs: -6 dBFS noise sweeps their band-pass to the top of its range, where it passes noise "
-         "above unity (EffectLevelHeld.CleanTouchWahsFollowTheirInputsEnvelope)"},
+         "the clean touch wahs: -6 dBFS noise sweeps their band-pass to the top of its range, where the wah form is "
+         "the first difference x[n] - x[n-1] and passes white noise at +3 dB (+4 dB beside the dry half) "
+         "(EffectLevelHeld.CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)",
+         atTheTopOfItsSweep},
         {{4}, {0x5200, 0x5208, 0x5212, 0x5213}, Check::Guard, kInsertion, {"noise"},
          "STAND-IN left outside full scale: the clean touch wahs in insertion, where -6 dBFS noise sweeps their "
-         "band-pass to the top of its range, above unity there, and the dry half adds to it; no neutral value of "
-         "their parameters' own scales brings them inside and keeps them touch wahs "
-         "(EffectLevelHeld.CleanTouchWahsFollowTheirInputsEnvelope)"},
+         "band-pass to the top of its range, the first difference there, and the dry half adds to it; neither the "
+         "middle of the sensitivity's range nor the value at which the envelope path passes a small signal at "
+         "unity keeps the band off its top, and no value of their parameters' own scales brings them inside and "
+         "keeps them touch wahs (EffectLevelHeld.CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)",
+         atTheTopOfItsSweep},
+        {{4}, {0x5200, 0x5208, 0x5212, 0x5213}, Check::BandBottom, kSend, {"sine"},
+         "the clean touch wahs as sends: a -6 dBFS sine sweeps their band-pass to the top of its range, where the "
+         "first difference passes 1 kHz at 2 sin(pi f / fs), -16.9 dB "
+         "(EffectLevelHeld.CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)",
+         atTheTopOfItsSweep},
+        {{4}, {0x5200, 0x5208, 0x5212, 0x5213}, Check::NoteBottom, kSend, {},
+         "the clean touch wahs as sends: a -6 dBFS note sweeps their band-pass to the top of its range, where the "
+         "first difference takes a note whose partials lie low 6 dB an octave under 7 kHz "
+         "(EffectLevelHeld.CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)",
+         atTheTopOfItsSweep},
         {{4}, {0x5208, 0x5212, 0x5213}, Check::Compress, kAnyConnection, {"noise"},
          "the clean touch wahs have no clipper: a quieter input sweeps their band lower and darker "
          "(EffectLevelHeld.CleanTouchWahsFollowTheirInputsEnvelope)"},
@@ -235,16 +267,16 @@ const std::vector<Deviation>& deviations()
          "partials), so its gain over a note follows the note's crest factor "
          "(EffectLevelHeld.SaturatedDrivesPutOutNoMoreThanTheirSineLevelOnANote)",
          saturatesOnTheNote},
-        {{4}, {0x4501, 0x4502, 0x4503, 0x5603, 0x6300, 0x6301, 0x5200, 0x5208, 0x5212, 0x5213}, Check::NoteBottom,
-         kAnyConnection, {},
+        {{4}, {0x4501, 0x4502, 0x4503, 0x5603, 0x6300, 0x6301, 0x4E00, 0x4E10}, Check::NoteBottom, kAnyConnection, {},
          "the note comes out as the row takes its strongest partials as steady sines (the FM organ's C4 and C5 "
-         "under six rotaries, a bass's low partials under a clean touch wah's swept band as a send) "
-         "(EffectLevelHeld.RowsHearANoteAsItsStrongestPartials)",
+         "under six rotaries, a bass's or a guitar's low partials under the clean auto wahs' band-pass as sends, "
+         "swept from about 0.3 to 3 kHz) (EffectLevelHeld.RowsHearANoteAsItsStrongestPartials)",
          heardAsItsStrongestPartials},
-        {{4}, {0x1100}, Check::Guard, kSend, {"organ C4 (OPL-3 FM)"},
-         "STAND-IN left outside full scale: the room simulator 17/0 at the middle of every range (its comb lengths "
-         "and loop gains filled) lifts the FM organ's two pure partials on a comb resonance as the given reverbs "
-         "lift a steady tone (EffectLevelHeld.StageReverbsBuildASustainedNoteUp)"},
+        {{4}, {0x1000, 0x1100, 0x1200, 0x1300}, Check::Guard, kAnyConnection, {},
+         "STAND-IN left outside full scale: the room simulators (16/0-19/0) at the middle of every range, their "
+         "comb lengths and loop gains filled, lift a held partial on a comb resonance as the given reverbs lift a "
+         "steady tone (EffectLevelHeld.StageReverbsBuildASustainedNoteUp)",
+         steadyOrSustained},
         {{4}, {0x4908, 0x4A08, 0x4B08, 0x4B12, 0x4B13, 0x4B14, 0x4B15}, Check::Extremes, kAnyConnection, {"at max"},
          "the stereo distortions' first cabinet section has no x[-2] term, so the second-order low-pass sent to it "
          "keeps its poles and loses one of its two zeros: at its top frequency (20 kHz) the poles sit by the top of "
@@ -838,8 +870,9 @@ Take noteTake(uint32_t block, uint32_t key, short connection, const std::vector<
 // behind every row of the drive family its 200 ms Hann mean, the offset
 // proper, stays under -60 dBFS where the dry note's own is -65 dBFS or
 // lower (the 50 ms mean is printed, not judged: it hears the note's own
-// low partials as much as the effect). A given row, in insertion and as a
-// send, puts at most 0.1 % of the samples at the guard.
+// low partials as much as the effect). Every row, in every connection its
+// block has, puts at most 0.1 % of the samples at the guard, and a drive,
+// amp or wah as a send keeps a note (but an organ) at its band's bottom.
 void judgeNotes(const std::vector<Note>& notes, Verdicts& verdicts)
 {
     for (const Note& note : notes) {
@@ -854,11 +887,11 @@ void judgeNotes(const std::vector<Note>& notes, Verdicts& verdicts)
                     block == 4 && std::find(std::begin(kRotaries), std::end(kRotaries), row->key) != std::end(kRotaries);
                 const bool drive = block == 4 && k.family == Family::Drive;
                 const bool level = note.organ ? rotary : drive;
-                // Every rotary is heard on every note in insertion, judged
-                // on the organs.
-                const bool inInsertion = level || rotary || (drive && !note.organ);
+                // Every variation row is heard on every note in both
+                // connections (the reverb and chorus blocks have only the
+                // send).
                 for (short connection : {kInsertion, kSend}) {
-                    if (connection == kInsertion && !inInsertion)
+                    if (connection == kInsertion && block != 4)
                         continue;
                     const Take t = noteTake(block, row->key, connection, note.samples);
                     const Case c{block, row->key, row->baseTypeId, connection, Signal::Sine1k, given};
@@ -1319,8 +1352,8 @@ TEST(EffectLevelHeld, CleanTouchWahsFollowTheirInputsEnvelope)
             EXPECT_NEAR(still[1], still[0], 0.5) << describe(c, -20.0) << " at sensitivity 0";
             EXPECT_NEAR(still[2], still[0], 0.5) << describe(c, -34.0) << " at sensitivity 0";
         }
-        // As a send a steady 1 kHz sine sits off the swept band, under the
-        // given rows' band, and on it with the band at its cutoff.
+        // As a send a steady 1 kHz sine sits off the swept band, under its
+        // band (a wah's, fully wet), and on it with the band at its cutoff.
         const uint32_t base = coreFor(4, key, kSend)->block()->pending().baseTypeId;
         const Case sine{4, key, base, kSend, Signal::Sine1k, false};
         const Band band = bandOf(classify(key, base), kSend, true);
@@ -1676,6 +1709,64 @@ bool woofersBalanceHoldsTheNote(const Subject& s)
            noteTake(s.block, s.key, s.connection, *s.samples, {{balance, 1}}).levelDb() >= -6.0;
 }
 
+// The input a subject names, at peak 1 (a take plays it at -6 dBFS): its
+// note, its steady tone, or the level test's 1 kHz sine or noise, a second.
+std::vector<float> inputOf(const Subject& s)
+{
+    if (s.samples)
+        return *s.samples;
+    Source source(s.hz > 0.0 ? Signal::Tone : s.input == "noise" ? Signal::Noise : Signal::Sine1k, 1.0, nullptr,
+                  12345u, s.hz > 0.0 ? s.hz : 1000.0);
+    std::vector<float> x(static_cast<size_t>(kRate));
+    for (float& v : x)
+        v = source.next();
+    return x;
+}
+
+// What a clean touch wah puts out on `x` (played at -6 dBFS) with its band
+// at the top of its sweep. There the wah coefficient is at full scale and
+// the wah form (s1 += g (x - s1 - s2), s2 += g s1, out s1, at the least
+// resonance) is s1 = x - s2, s2 = x: the first difference x[n] - x[n-1].
+// The program sends it beside the dry path at its drive mix's dry and wet
+// words (the clean pair), d = up_GetWetCoe(0, 128 - m, 64, 2) and w =
+// up_GetWetCoe(0, m, H0, 2), m the dry/wet (127 as a send), each heard at
+// 16 r r94 with the output word r94 = up_GetLvlCoe(64, 2).
+std::vector<float> firstDifferenceOf(uint32_t key, short connection, const std::vector<float>& x)
+{
+    const UP_CBlock_s ctx = coreFor(4, key, connection)->block()->pending();
+    const int m = ctx.blockKind == 1 ? 127 : ctx.Uprm[9];
+    const double out = 16.0 * up_GetLvlCoe(64, 2) / 32768.0 / 32768.0;
+    const double d = out * up_GetWetCoe(0, 128 - m, 64, 2), w = out * up_GetWetCoe(0, m, ctx.Hprm[0], 2);
+    std::vector<float> y(x.size());
+    for (size_t n = 0; n < x.size(); ++n)
+        y[n] = static_cast<float>(0.5 * (d * x[n] + w * (x[n] - (n ? x[n - 1] : 0.0f))));
+    return y;
+}
+
+// The error of a take's left output against an expected output, over the
+// take's measuring window (dB against the expected output's power), and
+// the two levels apart (dB).
+struct Match {
+    double errorDb, levelApartDb;
+};
+Match matchOf(const Take& t, const std::vector<float>& expected)
+{
+    double err = 0.0, want = 0.0, got = 0.0;
+    for (size_t n = static_cast<size_t>(Plan().measureFrom); n < expected.size() && n < t.left.size(); ++n) {
+        err += (double(t.left[n]) - expected[n]) * (double(t.left[n]) - expected[n]);
+        want += double(expected[n]) * expected[n];
+        got += double(t.left[n]) * t.left[n];
+    }
+    return {10.0 * std::log10(err / want), 10.0 * std::log10(got / want)};
+}
+
+bool atTheTopOfItsSweep(const Subject& s)
+{
+    const std::vector<float> x = inputOf(s);
+    return std::fabs(matchOf(noteTake(s.block, s.key, s.connection, x), firstDifferenceOf(s.key, s.connection, x))
+                         .levelApartDb) <= 0.5;
+}
+
 // The drives that come out more than 6 dB over a note (their note-top
 // entry) saturate: their output on the note is no more than 1 dB over
 // their output on a -6 dBFS sine (at 1 kHz or at one of the note's
@@ -1707,10 +1798,11 @@ TEST(EffectLevelHeld, SaturatedDrivesPutOutNoMoreThanTheirSineLevelOnANote)
 // The rows a note comes out under (their note-bottom entry) as they take
 // its strongest partials as steady sines: the FM organ C4 is nearly two
 // pure partials, C4 and C5, under six rotaries in insertion; a finger
-// bass's E1 partials lie under the clean touch wahs' swept band as sends.
-// For each, the note comes out under its bound, within 3 dB of the row's
-// levels on the note's strongest partials as -6 dBFS sines, weighted by
-// their power.
+// bass's E1 and a guitar's E3 partials lie under the clean auto wahs'
+// swept band-pass as sends (and a bass's under the clean touch wahs' band
+// at the top of its sweep, their own entry). For each, the note comes out
+// under its bound, within 3 dB of the row's levels on the note's strongest
+// partials as -6 dBFS sines, weighted by their power.
 TEST(EffectLevelHeld, RowsHearANoteAsItsStrongestPartials)
 {
     struct Heard {
@@ -1723,6 +1815,8 @@ TEST(EffectLevelHeld, RowsHearANoteAsItsStrongestPartials)
     const Heard heard[] = {
         {"OPL-3 FM", 16, 60, kInsertion, {0x4501, 0x4502, 0x4503, 0x5603, 0x6300, 0x6301}, -6.0},
         {"TimGM6mb", 33, 28, kSend, {0x5200, 0x5208, 0x5212, 0x5213}, -24.0},
+        {"TimGM6mb", 33, 28, kSend, {0x4E00, 0x4E10}, bandOf(classify(0x4E00, 255), kSend, false).lo},
+        {"TimGM6mb", 25, 52, kSend, {0x4E00, 0x4E10}, bandOf(classify(0x4E00, 255), kSend, false).lo},
     };
     int heardAny = 0;
     for (const Heard& h : heard) {
@@ -1743,11 +1837,80 @@ TEST(EffectLevelHeld, RowsHearANoteAsItsStrongestPartials)
         GTEST_SKIP() << "neither package opl3-soundfont nor timgm6mb-soundfont is installed";
 }
 
+// The clean touch wahs' misses (their band-top, guard, band-bottom and
+// note-bottom entries) at the top of their sweep, held from both sides: a
+// -6 dBFS input's envelope drives the band to the top of its range, where
+// each row's output is the first difference beside its dry path
+// (firstDifferenceOf), sample for sample on noise and on a 1 kHz sine
+// (error 40 dB under it) and in level within 0.5 dB on every committed note
+// and the small bank's where installed; noise's share past full scale is
+// that expression's own, past the guard's 0.1 % in insertion. As sends the
+// sine comes out at 2 sin(pi f / fs) (-16.9 dB at 1 kHz), under the band,
+// and a bass more than 24 dB under. With the sensitivity at 0 the band
+// rests at its cutoff and the output is no first difference.
+TEST(EffectLevelHeld, CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)
+{
+    std::vector<Note> notes = committedNotes();
+    const Bank& small = bankNamed("TimGM6mb");
+    if (installed(small))
+        for (Note& n : notesOf(small))
+            notes.push_back(std::move(n));
+    for (uint32_t key : {0x5200u, 0x5208u, 0x5212u, 0x5213u}) {
+        const uint32_t base = coreFor(4, key, kSend)->block()->pending().baseTypeId;
+        const double bottom = bandOf(classify(key, base), kSend, false).lo;
+        const int sens = heldUserIndexOf(key, 0x48);
+        ASSERT_GE(sens, 0) << std::hex << key;
+        for (short connection : {kInsertion, kSend}) {
+            for (Signal signal : {Signal::Noise, Signal::Sine1k}) {
+                const Subject s{4, key, connection, signal == Signal::Noise ? "noise" : "sine"};
+                const Case c{4, key, base, connection, signal, false};
+                const std::vector<float> x = inputOf(s), y = firstDifferenceOf(key, connection, x);
+                const Take t = noteTake(4, key, connection, x);
+                EXPECT_LT(matchOf(t, y).errorDb, -40.0) << describe(c);
+                EXPECT_TRUE(atTheTopOfItsSweep(s)) << describe(c);
+                if (signal == Signal::Noise) {
+                    long over = 0, counted = 0;
+                    for (size_t n = static_cast<size_t>(Plan().measureFrom); n < y.size(); ++n, ++counted)
+                        over += pastFullScale(y[n]) ? 1 : 0;
+                    const double expected = double(over) / double(counted);
+                    long got = 0;
+                    for (size_t n = static_cast<size_t>(Plan().measureFrom); n < y.size(); ++n)
+                        got += pastFullScale(t.left[n]) ? 1 : 0;
+                    EXPECT_NEAR(double(got) / double(counted), expected, 0.0002) << describe(c);
+                    if (connection == kInsertion) {
+                        EXPECT_GT(expected, 0.001) << describe(c);
+                    }
+                } else if (connection == kSend) {
+                    const double top = 20.0 * std::log10(2.0 * std::sin(M_PI * 1000.0 / kRate));
+                    const double level = heldTake(key, kSend, Signal::Sine1k, -6.0).levelDb();
+                    EXPECT_NEAR(level, top, 0.1) << describe(c);
+                    EXPECT_LT(level, bottom) << describe(c);
+                }
+                const Take still = noteTake(4, key, connection, x, {{sens, 0}});
+                EXPECT_GT(std::fabs(matchOf(still, y).levelApartDb), 3.0) << describe(c) << " at sensitivity 0";
+            }
+            for (const Note& n : notes) {
+                ASSERT_FALSE(n.samples.empty()) << n.name;
+                if (n.organ)
+                    continue;
+                const Subject s{4, key, connection, n.name, &n.samples};
+                EXPECT_TRUE(atTheTopOfItsSweep(s)) << std::hex << key << std::dec << " on " << n.name;
+                if (connection == kSend && n.name.find("bass") != std::string::npos) {
+                    EXPECT_LT(noteTake(4, key, kSend, n.samples).levelDb(), -24.0)
+                        << std::hex << key << std::dec << " on " << n.name;
+                }
+            }
+        }
+    }
+}
+
 // The Stage reverbs (3/0, 3/1, 3/16, 3/17) as sends on the FM bank's piano,
-// which sustains, and the stand-in room simulator 17/0 on its organ, two
-// pure partials: their tail builds the held note up past full scale (their
-// guard entries). The same note made to decay as a struck string does
-// (e^(-t / 0.5 s)) stays inside.
+// which sustains, and the stand-in room simulators 17/0 and 18/0 on its
+// organ, two pure partials held 0.3 s, and on its piano, in insertion too:
+// their tail builds the held note up past full scale (their guard entries),
+// each note sustaining as it sounds (the entries' cause). The same note
+// made to decay as a struck string does (e^(-t / 0.5 s)) stays inside; the
+// piano so made no longer sustains.
 TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
 {
     const Bank& fm = bankNamed("OPL-3 FM");
@@ -1755,7 +1918,10 @@ TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
     const struct {
         uint32_t block, key;
         int program;
-    } rows[] = {{2, 0x0300, 0}, {2, 0x0301, 0}, {2, 0x0310, 0}, {2, 0x0311, 0}, {4, 0x1100, 16}};
+        short connection;
+    } rows[] = {{2, 0x0300, 0, kSend},      {2, 0x0301, 0, kSend},      {2, 0x0310, 0, kSend},
+                {2, 0x0311, 0, kSend},      {4, 0x1100, 16, kSend},     {4, 0x1100, 16, kInsertion},
+                {4, 0x1100, 0, kInsertion}, {4, 0x1200, 16, kInsertion}};
     for (const auto& row : rows) {
         const banknotes::Cut note = banknotes::cutNote(fm.path, row.program, 60);
         ASSERT_FALSE(note.samples.empty()) << note.why;
@@ -1767,13 +1933,15 @@ TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
         }
         for (float& v : struck)
             v /= peak;
+        const std::string what = std::to_string(row.key >> 8) + "/" + std::to_string(row.key & 0xFF) +
+                                 " connection " + std::to_string(row.connection) + " program " +
+                                 std::to_string(row.program);
+        EXPECT_TRUE(steadyOrSustained({row.block, row.key, row.connection, "", &note.samples})) << what;
         if (row.program == 0) {
-            EXPECT_TRUE(steadyOrSustained({row.block, row.key, kSend, "", &note.samples}));
-            EXPECT_FALSE(steadyOrSustained({row.block, row.key, kSend, "", &struck}));
+            EXPECT_FALSE(steadyOrSustained({row.block, row.key, row.connection, "", &struck})) << what;
         }
-        EXPECT_GT(noteTake(row.block, row.key, kSend, note.samples).saturatedShare(), 0.001) << std::hex << row.key;
-        EXPECT_LE(noteTake(row.block, row.key, kSend, struck).saturatedShare(), 0.001)
-            << std::hex << row.key << " struck";
+        EXPECT_GT(noteTake(row.block, row.key, row.connection, note.samples).saturatedShare(), 0.001) << what;
+        EXPECT_LE(noteTake(row.block, row.key, row.connection, struck).saturatedShare(), 0.001) << what << " struck";
     }
 }
 
