@@ -50,17 +50,6 @@ bool isPlainName(const QString &name)
            !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
-// An entry chunk holding a text (never near 2^32 bytes), padded when asked.
-QByteArray entry(const char *id, const QByteArray &text, bool pad)
-{
-    QByteArray out;
-    ChunkHead::append(out, id, text.size());
-    out += text;
-    while (pad && out.size() % ChunkHead::kAlignment)
-        out.append('\0');
-    return out;
-}
-
 // The files of the folder: on the disk, or held in memory under its path.
 class Listing {
 public:
@@ -280,8 +269,6 @@ private:
     std::map<std::string, std::string> m_byType;
 };
 
-// The entry chunks of an item's BLOB, each padded: its key, then, with a
-// title, the title, type and icon that are not empty.
 // The chunk identifiers of a BLOB head, made once.
 const QByteArray &chunkId(int which)
 {
@@ -292,6 +279,8 @@ const QByteArray &chunkId(int which)
 }
 enum ChunkIds { kBlob, kEuid, kEtit, kEext, kEico, kFbin };
 
+// The entry chunks of an item's BLOB, each padded: its key, then, with a
+// title, the title, type and icon that are not empty.
 struct Entries {
     struct Entry {
         const QByteArray *id = nullptr;
@@ -308,17 +297,6 @@ struct Entries {
         length += aligned(ChunkHead::kSize + text.size());
     }
 };
-
-// A chunk's head at `at`: its four-byte id, then its length (which fits in
-// 32 bits) as ChunkHead::append writes it, most significant byte first.
-// Answers where the head ends.
-char *putHead(char *at, const QByteArray &id, qint64 length)
-{
-    std::memcpy(at, id.constData(), 4);
-    for (int shift = 24, i = 4; shift >= 0; shift -= 8, ++i)
-        at[i] = char(quint8(length >> shift));
-    return at + ChunkHead::kSize;
-}
 
 template <typename Item>
 Entries entriesOf(const Item &item)
@@ -342,7 +320,7 @@ qint64 blobHeadLength(const Item &item)
 {
     const qint64 entries = entriesOf(item).length;
     const qint64 body = entries + ChunkHead::kSize + item.size;
-    return body < 0 || body > ChunkHead::kMaxLength ? -1 : ChunkHead::kSize + entries + ChunkHead::kSize;
+    return ChunkHead::fits(body) ? ChunkHead::kSize + entries + ChunkHead::kSize : -1;
 }
 
 // The BLOB head, the entries and the FBIN head of an item, its bytes to
@@ -352,21 +330,22 @@ template <typename Item>
 QByteArray blobHead(const Item &item, int padding = 0)
 {
     const Entries entries = entriesOf(item);
-    const qint64 body = entries.length + ChunkHead::kSize + item.size;
-    if (body < 0 || body > ChunkHead::kMaxLength)
-        return QByteArray();
-    // Once the BLOB's length fits its head every other does: the heads and
-    // texts are laid out in place, the padding and the gaps that keep the
-    // entries on the chunks' boundaries left zero.
+    // The heads and texts are laid out in place, the padding and the gaps
+    // that keep the entries on the chunks' boundaries left zero.
     QByteArray out(int(padding + ChunkHead::kSize + entries.length + ChunkHead::kSize), '\0');
-    char *at = putHead(out.data() + padding, chunkId(kBlob), body);
+    char *at = out.data() + padding;
+    if (!ChunkHead::put(at, chunkId(kBlob), entries.length + ChunkHead::kSize + item.size))
+        return QByteArray();
+    at += ChunkHead::kSize;
     for (std::size_t i = 0; i < entries.count; ++i) {
         const Entries::Entry &entry = entries.list[i];
-        char *const text = putHead(at, *entry.id, entry.text->size());
-        std::memcpy(text, entry.text->constData(), std::size_t(entry.text->size()));
+        if (!ChunkHead::put(at, *entry.id, entry.text->size()))
+            return QByteArray();
+        std::memcpy(at + ChunkHead::kSize, entry.text->constData(), std::size_t(entry.text->size()));
         at += aligned(ChunkHead::kSize + entry.text->size());
     }
-    putHead(at, chunkId(kFbin), item.size);
+    if (!ChunkHead::put(at, chunkId(kFbin), item.size))
+        return QByteArray();
     return out;
 }
 
@@ -408,13 +387,16 @@ bool pad(QIODevice &out)
     return gap == 0 || out.write(QByteArray(int(gap), '\0')) == gap;
 }
 
+// The pack's header chunk, then its title's entry when it has one; empty
+// when the title is too long for its chunk.
 QByteArray packHeader(const QByteArray &title)
 {
     QByteArray out;
-    ChunkHead::append(out, "XPFH", 0);
-    if (!title.isEmpty())
-        out += entry("ETIT", title, false);
-    return out;
+    if (!ChunkHead::append(out, QByteArrayLiteral("XPFH"), 0))
+        return QByteArray();
+    if (!title.isEmpty() && !ChunkHead::append(out, QByteArrayLiteral("ETIT"), title.size()))
+        return QByteArray();
+    return out + title;
 }
 
 // Where `what` first stands in `text` from `from` on (as find), by the C
@@ -821,6 +803,8 @@ bool FolderPack::read(const QString &folder, const QString *orderList, const Voi
 qint64 FolderPack::size(const QByteArray &title) const
 {
     qint64 at = packHeader(title).size();
+    if (at == 0)
+        return -1;
     for (const Item &item : m_items) {
         const qint64 head = blobHeadLength(item);
         if (head < 0)
@@ -841,7 +825,7 @@ qint64 FolderPack::tailBytes() const
 bool FolderPack::write(QIODevice &out, const QByteArray &title, const std::function<bool()> &next) const
 {
     const QByteArray head = packHeader(title);
-    if (out.write(head) != head.size())
+    if (head.isEmpty() || out.write(head) != head.size())
         return false;
     std::vector<char> block(static_cast<std::size_t>(kCopyBlock));
     for (const Item &item : m_items) {
@@ -867,6 +851,8 @@ bool FolderPack::lay(Importers::sf2_MemoryFiles &memory, const QByteArray &title
     };
     std::vector<Laid> laid(m_items.size());
     const QByteArray header = packHeader(title);
+    if (header.isEmpty())
+        return false;
     qint64 at = header.size();
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const Item &item = m_items[i];
@@ -905,6 +891,8 @@ bool FolderPack::layOver(const QByteArray &title, const std::function<bool()> &n
 {
     pieces.clear();
     owned = packHeader(title);
+    if (owned.isEmpty())
+        return false;
     pieces.push_back({0, std::size_t(owned.size()), QString()});
     qint64 at = owned.size();
     for (const Item &item : m_items) {

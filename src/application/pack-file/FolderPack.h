@@ -116,8 +116,8 @@ public:
     bool read(const QString &folder, const QString *orderList, const VoiceReader &readVoice, QStringList &warnings,
               bool keepVoices = false, const Importers::sf2_MemoryFiles *memory = nullptr);
 
-    // The length of the pack file write() makes; -1 when an item is too
-    // long for its chunk.
+    // The length of the pack file write() makes; -1 when the title or an
+    // item is too long for its chunk.
     qint64 size(const QByteArray &title) const;
 
     // The items found.
@@ -127,7 +127,8 @@ public:
     qint64 tailBytes() const;
 
     // The pack file, the same bytes on any device; false when a write or a
-    // read of a file failed, an item is too long for its chunk, or `next`
+    // read of a file failed, the title or an item is too long for its
+    // chunk, or `next`
     // (called before each item) answered false.
     bool write(QIODevice &out, const QByteArray &title, const std::function<bool()> &next = {}) const;
 

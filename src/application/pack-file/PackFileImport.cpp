@@ -582,10 +582,10 @@ bool streamBody(std::istream &in, std::uint64_t length, const std::string &folde
         IO::Detail::refuseLength(in, IO::Id::BLOB, length, static_cast<std::streamoff>(at));
         return false;
     };
-    const auto head = [&](const char *identifier, std::uint32_t bodyLength) {
-        out.skeleton.insert(out.skeleton.end(), identifier, identifier + 4);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.skeleton.push_back(static_cast<char>((bodyLength >> shift) & 0xFF));
+    const auto head = [&](std::uint32_t identifier, std::uint32_t bodyLength) {
+        const std::size_t laid = out.skeleton.size();
+        out.skeleton.resize(laid + IO::ChunkHead::kSize);
+        return IO::ChunkHead::put(out.skeleton.data() + laid, identifier, bodyLength);
     };
     while (at < length) {
         const std::uint64_t pad = (4 - at % 4) % 4;
@@ -611,7 +611,8 @@ bool streamBody(std::istream &in, std::uint64_t length, const std::string &folde
         if (identifier == IO::Id::FBIN && !out.hasContent) {
             out.hasContent = true;
             out.contentLength = bodyLength;
-            head(bytes, 0);
+            if (!head(identifier, 0))
+                return cut();
             std::uint64_t taken = 0;
             out.file = Database::Detail::prepareAside(folder, buffer, bodyLength, true, taken);
             at += taken;
@@ -619,14 +620,14 @@ bool streamBody(std::istream &in, std::uint64_t length, const std::string &folde
             if (!out.file && !skip(bodyLength - taken))
                 return cut();
         } else if (bodyLength <= kHeldSubChunk) {
-            head(bytes, bodyLength);
+            if (!head(identifier, bodyLength))
+                return cut();
             const std::size_t from = out.skeleton.size();
             out.skeleton.resize(from + bodyLength);
             if (!take(out.skeleton.data() + from, bodyLength))
                 return cut();
         } else {
-            head(bytes, 0);
-            if (!skip(bodyLength))
+            if (!head(identifier, 0) || !skip(bodyLength))
                 return cut();
         }
         out.skeleton.resize((out.skeleton.size() + 3) / 4 * 4, '\0');

@@ -1,16 +1,45 @@
 #include "foundation/io/ChunkHead.h"
 
+#include <cstring>
+
 namespace Application {
 namespace IO {
 namespace ChunkHead {
 
+namespace {
+
+void putWord(char *at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = char(quint8(value >> (24 - 8 * i)));
+}
+
+} // namespace
+
 bool append(QByteArray &out, const QByteArray &id, qint64 length)
 {
-    if (id.size() != 4 || length < 0 || length > kMaxLength)
+    char head[kSize];
+    if (!put(head, id, length))
         return false;
-    out.append(id);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.append(char(quint8(length >> shift)));
+    out.append(head, int(kSize));
+    return true;
+}
+
+bool put(char *at, const QByteArray &id, qint64 length)
+{
+    if (id.size() != 4 || !fits(length))
+        return false;
+    std::memcpy(at, id.constData(), 4);
+    putWord(at + 4, quint32(length));
+    return true;
+}
+
+bool put(char *at, quint32 id, qint64 length)
+{
+    if (!fits(length))
+        return false;
+    putWord(at, id);
+    putWord(at + 4, quint32(length));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "ChunkWriter.h"
+#include "ChunkHead.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -38,12 +39,6 @@ bool isWhole(std::streamoff before, std::streamoff after, std::uint64_t length, 
     return after >= end && after <= padded;
 }
 
-void putBigEndian(char *at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
-}
-
 } // namespace
 
 ChunkWriter &ChunkWriter::operator()(const Chunk &chunk)
@@ -52,17 +47,16 @@ ChunkWriter &ChunkWriter::operator()(const Chunk &chunk)
     std::ostream &out = *m_out;
     if (out.fail())
         return *this;
-    if (chunk.length > 0xFFFFFFFFull) {
+    char header[ChunkHead::kSize];
+    if (chunk.length > std::uint64_t(ChunkHead::kMaxLength) ||
+        !ChunkHead::put(header, chunk.identifier, qint64(chunk.length))) {
         QMessageLogger("IO/ChunkWriter", __LINE__, Q_FUNC_INFO).critical()
             << "chunk" << Chunk::toText(chunk.identifier).c_str() << "is too long:" << chunk.length;
         out.setstate(std::ios_base::badbit);
         return *this;
     }
     pad(out, m_alignment);
-    char header[8];
-    putBigEndian(header, chunk.identifier);
-    putBigEndian(header + 4, static_cast<std::uint32_t>(chunk.length));
-    out.write(header, 8);
+    out.write(header, ChunkHead::kSize);
     const std::streamoff before = putPosition(out);
     chunk.body(out);
     if (out.fail())
