@@ -609,11 +609,6 @@ std::uint64_t SoftSynthMac::droppedMessages() const
     return m_impl ? m_impl->m_queue.dropped() : 0;
 }
 
-std::size_t SoftSynthMac::retiredBuffers()
-{
-    return shared().retired.size();
-}
-
 CKsyn2IF *SoftSynthMac::toneGenerator()
 {
     return shared().tg;

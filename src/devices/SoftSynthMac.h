@@ -60,9 +60,6 @@ public:
     IMIDIRx &receiver();
     // Messages the queue toward the audio thread had no room for.
     std::uint64_t droppedMessages() const;
-    // Buffers engines let go of that the tone generator may still read, not
-    // yet freed (for tests).
-    static std::size_t retiredBuffers();
     // The process-wide tone generator every built-in engine shares (null when
     // it could not be created).
     static CKsyn2IF *toneGenerator();

@@ -702,12 +702,6 @@ void SocketCommunicator::installation()
     emit response(KTCPStatus(result));
 }
 
-namespace {
-std::atomic<int> chunkWaitsWithoutRoomSeen{0};
-} // namespace
-
-int SocketCommunicator::chunkWaitsWithoutRoom() { return chunkWaitsWithoutRoomSeen.load(); }
-
 bool SocketCommunicator::stream(QTcpSocket &socket, Exchange &x, bool &early)
 {
     early = false;
@@ -745,9 +739,7 @@ bool SocketCommunicator::stream(QTcpSocket &socket, Exchange &x, bool &early)
             while (socket.bytesToWrite() > 0 && !period.hasExpired() && !stuck.hasExpired()
                    && socket.state() == QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0) {
                 if (x.stopped()) return false;
-                if (!socket.waitForBytesWritten(Exchange::slice(period)) && socket.bytesToWrite() > 0
-                    && socket.bytesAvailable() == 0 && socket.state() == QAbstractSocket::ConnectedState)
-                    chunkWaitsWithoutRoomSeen.fetch_add(1);
+                socket.waitForBytesWritten(Exchange::slice(period));
             }
             if (x.stopped()) return false;
             if (socket.bytesAvailable() > 0) { // the instrument answered early

@@ -102,12 +102,6 @@ public:
     // Waits for the worker thread to end.
     bool wait(unsigned long ms = ULONG_MAX) { return m_thread.wait(ms); }
 
-    // How many times in this process a chunk of an installation waited a
-    // whole slice without the system taking any of it: the instrument reads
-    // nothing and what the system buffers for it is full. Lets a test act
-    // while the link waits on such an instrument.
-    static int chunkWaitsWithoutRoom();
-
 signals:
     void socketBindingError();
     void receivedHostName(const QByteArray &datagram, const QHostAddress &senderAddress, quint16 senderPort);

@@ -7,6 +7,7 @@
 #include "TargetFixture.h"
 #include "common/LocalLink.h"
 #include "network/LinkWaits.h"
+#include "network/SendQueue.h"
 #include "network/SocketCommunicator.h"
 #include "network/TestPeer.h"
 
@@ -197,12 +198,10 @@ TEST_F(PackSendingTest, ACancelDoesNotWaitForAnInstrumentThatStopsReading)
     QSignalSpy progress(network.get(), &Application::INetworkFacade::emitInstallProgress);
     ASSERT_EQ(send(32 * 1024 * 1024), PackSending::Outcome::Started);
     // The instrument holds the data; the link has filled what the system
-    // buffers: once the instrument reads nothing more, a chunk waited a
-    // whole slice without the system taking any of it.
+    // buffers: once the instrument reads nothing more, the system takes no
+    // more of the link's data.
     ASSERT_TRUE(eventually([&] { return peer.isHolding(); }, NetworkTest::kGuardMs));
-    const int before = Network::SocketCommunicator::chunkWaitsWithoutRoom();
-    ASSERT_TRUE(eventually([&] { return Network::SocketCommunicator::chunkWaitsWithoutRoom() > before; },
-                           NetworkTest::kGuardMs));
+    ASSERT_TRUE(eventually([&] { return NetworkTest::sendQueueFullTo(peer.tcpPort()); }, NetworkTest::kGuardMs));
     ASSERT_TRUE(eventually([&] { return progress.count() > 0; }, NetworkTest::kGuardMs));
     QElapsedTimer timer;
     timer.start();

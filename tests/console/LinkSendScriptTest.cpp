@@ -25,13 +25,16 @@ using NetworkTest::Answer;
 using NetworkTest::Request;
 using NetworkTest::TestPeer;
 
-// How long the test waits for the program to end before it gives up: a
-// guard against a program that hangs, never the measure of a rule. Where a
-// cancel or the end of input is said to wait for no instrument, the
-// instrument's waits are a day (kDayMs): a program that waited for them
-// would not end at all.
+// How long the test waits for an event before it gives up: a guard against
+// a program that hangs, never the measure of a rule.
 constexpr int kGuardMs = 120000;
 constexpr int kDayMs = 24 * 3600 * 1000;
+// The wait for a program to end once a cancel or the end of its input came
+// during a send. Such an end waits for no instrument, and the instrument's
+// waits are a day (kDayMs) there: a program that waited for one would still
+// run when this guard gives up. It bounds a hang, not how soon the program
+// ends.
+constexpr int kEndsWithoutTheInstrumentMs = kGuardMs;
 
 class LinkSendScript : public ConsoleTest::ProgramScript {
 protected:
@@ -207,8 +210,9 @@ TEST_F(LinkSendScript, ARefusingInstrumentGivesTheScreensTextForItsStatus)
 
 // Ctrl-C, SIGTERM or SIGHUP while the data go out (the instrument has
 // stopped reading them), sent once the sending has told how far it got:
-// "failed:target-send-pack cancelled"; after Ctrl-C the script goes on,
-// SIGTERM and SIGHUP end the program there with status 128 + the signal.
+// "failed:target-send-pack cancelled", without waiting for the instrument;
+// after Ctrl-C the script goes on, SIGTERM and SIGHUP end the program there
+// with status 128 + the signal.
 // The installation file the sending wrote is gone, nothing was read from it
 // after it was closed, and the instrument never got the whole data.
 void LinkSendScript::cancelTheTransferWith(int signal)
@@ -245,7 +249,7 @@ void LinkSendScript::cancelTheTransferWith(int signal)
     ASSERT_TRUE(peer.isHolding()) << log.toStdString();
     ASSERT_EQ(program.state(), QProcess::Running) << log.toStdString();
     ::kill(pid_t(program.processId()), signal);
-    ASSERT_TRUE(program.waitForFinished(kGuardMs)) << "the cancel waited for the instrument";
+    ASSERT_TRUE(program.waitForFinished(kEndsWithoutTheInstrumentMs)) << "the cancel waited for the instrument";
     log += program.readAllStandardError();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     const bool ends = signal != SIGINT;
@@ -283,8 +287,8 @@ TEST_F(LinkSendScript, SighupDuringTheTransferCancelsTheSendingAndEndsTheProgram
 }
 
 // The end of the prompt's input while the data go out cancels the sending
-// as Ctrl-C does: "failed:target-send-pack cancelled", at once, and the
-// program ends.
+// as Ctrl-C does: "failed:target-send-pack cancelled", and the program ends
+// without waiting for the instrument, which reads nothing more.
 TEST_F(LinkSendScript, TheEndOfThePromptsInputCancelsTheSending)
 {
     write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(88200));
@@ -309,7 +313,7 @@ TEST_F(LinkSendScript, TheEndOfThePromptsInputCancelsTheSending)
     ASSERT_TRUE(peer.isHolding()) << log.toStdString();
     ASSERT_EQ(program.state(), QProcess::Running) << log.toStdString();
     program.closeWriteChannel();
-    ASSERT_TRUE(program.waitForFinished(kGuardMs)) << "the end of input waited for the instrument";
+    ASSERT_TRUE(program.waitForFinished(kEndsWithoutTheInstrumentMs)) << "the end of input waited for the instrument";
     const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QStringLiteral("WoQ> target-send-pack\nfailed:target-send-pack cancelled\n")))
         << out.toStdString();

@@ -8,6 +8,7 @@
 #include "devices/SoftSynthMac.h"
 #include "devices/WVDDefault.h"
 #include "support/FakeAudioPlatform.h"
+#include "support/HeapWatch.h"
 #include "synth/Sutg.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,11 @@ public:
         m_waveSize = record[1];
         m_voice = reinterpret_cast<const unsigned char *>(record[2]);
         m_voiceSize = record[3];
+        for (const unsigned char *buffer : {m_wave, m_voice})
+            if (buffer) {
+                DevicesTest::HeapWatch::watch(buffer);
+                handed.push_back(buffer);
+            }
         return 0;
     }
     int32_t GetAdditionalData(int kind, void *data, size_t length) override
@@ -70,6 +76,12 @@ public:
             m_ringing = m_wave;
         return 0;
     }
+    // Whether the tone generator reads the buffer now.
+    bool reads(const unsigned char *buffer) const { return buffer == m_wave || buffer == m_voice; }
+
+    // Every buffer it was handed (each watched from then on).
+    std::vector<const unsigned char *> handed;
+
     int32_t Process(float **, float **outputs, void *, int frames) override
     {
         unsigned char voice = 0;
@@ -128,6 +140,7 @@ protected:
     SharedToneGenerator() : platform({"A", "B", "C"})
     {
         m_previous = SoftSynthMac::replaceToneGenerator(&tg);
+        DevicesTest::HeapWatch::clear();
     }
     ~SharedToneGenerator() override
     {
@@ -193,6 +206,17 @@ protected:
                     << "engine " << engine.first << " block " << block;
             }
         }
+    }
+
+    // Every buffer the tone generator was handed and reads no more (the
+    // engines that owned them gone, or their data replaced) is freed.
+    void expectEveryBufferLetGoOfFreed() const
+    {
+        EXPECT_FALSE(tg.handed.empty());
+        for (const unsigned char *buffer : tg.handed)
+            if (!tg.reads(buffer)) {
+                EXPECT_TRUE(DevicesTest::HeapWatch::freed(buffer)) << "every buffer let go of is freed";
+            }
     }
 
     ScopedAudioPlatform platform;
@@ -262,13 +286,15 @@ TEST_F(SharedToneGenerator, EveryOrderOfEnginesSoundsItsOwnVoiceOrSilence)
     };
     for (const Order &order : orders) {
         SCOPED_TRACE(order.name);
+        tg.handed.clear();
+        DevicesTest::HeapWatch::clear();
         for (std::size_t i = 0; i < order.steps.size(); ++i) {
             SCOPED_TRACE("step " + std::to_string(i));
             run(order.steps[i]);
             check(order.steps[i]);
         }
         engines.clear();
-        EXPECT_EQ(SoftSynthMac::retiredBuffers(), 0u) << "every buffer let go of is freed";
+        expectEveryBufferLetGoOfFreed();
     }
 }
 
@@ -304,7 +330,7 @@ TEST_F(SharedToneGenerator, AnEngineGoingAwayLeavesAnotherRenderingUntouched)
     audio.join();
     EXPECT_EQ(wrong, 0) << "of " << blocks << " blocks";
     engines.clear();
-    EXPECT_EQ(SoftSynthMac::retiredBuffers(), 0u);
+    expectEveryBufferLetGoOfFreed();
 }
 
 } // namespace

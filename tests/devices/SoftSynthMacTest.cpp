@@ -5,6 +5,7 @@
 #include "devices/SoftSynthMac.h"
 #include "devices/WVDDefault.h"
 #include "support/FakeAudioPlatform.h"
+#include "support/HeapWatch.h"
 #include "support/ToneGeneratorDouble.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -406,19 +408,35 @@ TEST_F(Host, ABlockMeetingAReloadRendersSilenceAndOldBuffersOutliveIt)
         while (blocks == seen)
             std::this_thread::yield();
     };
+    // Every buffer the tone generator was handed: the wave's payload and
+    // the voice.
+    std::vector<const void *> handed;
+    const auto watchHanded = [&] {
+        for (int field : {0, 2}) {
+            const void *buffer = reinterpret_cast<const void *>(tg.lastSwap[field]);
+            ASSERT_NE(buffer, nullptr);
+            DevicesTest::HeapWatch::watch(buffer);
+            handed.push_back(buffer);
+        }
+    };
+    watchHanded();
     waitForBlock();
     for (int i = 0; i < 50; ++i) {
         ASSERT_TRUE(upload());
+        watchHanded();
         waitForBlock();
     }
     quit = true;
     audio.join();
     EXPECT_GT(blocks, 0);
     EXPECT_EQ(bad, 0);
-    EXPECT_GT(engine->retiredBuffers(), 0u) << "old buffers are kept while the synth is busy";
+    for (const void *buffer : handed)
+        EXPECT_FALSE(DevicesTest::HeapWatch::freed(buffer)) << "old buffers are kept while the synth is busy";
     tg.idle = 1;
     ASSERT_TRUE(upload());
-    EXPECT_EQ(engine->retiredBuffers(), 0u) << "and freed once it reports idle";
+    for (const void *buffer : handed)
+        EXPECT_TRUE(DevicesTest::HeapWatch::freed(buffer)) << "and freed once it reports idle";
+    DevicesTest::HeapWatch::clear();
 }
 
 TEST_F(Host, ANewHostHandsItsBuffersBeforeTheReset)

@@ -1,3 +1,4 @@
+#include "SendQueue.h"
 #include "TestPeer.h"
 
 #include "network/InstrumentInformationBuffer.h"
@@ -123,13 +124,12 @@ struct ProgressSeen {
     }
 };
 
-// Called once the instrument reads nothing more: waits until a chunk of the
-// link's has waited a whole slice without the system taking any of it, so
-// the system's buffers are full and the link waits on the instrument.
-bool linkWaitsOnTheInstrument(int ms)
+// Called once the instrument on `port` reads nothing more: waits until the
+// system takes no more of the link's data for it, so the system's buffers
+// are full and the link waits on the instrument.
+bool linkWaitsOnTheInstrument(quint16 port, int ms)
 {
-    const int before = SocketCommunicator::chunkWaitsWithoutRoom();
-    return eventually([&] { return SocketCommunicator::chunkWaitsWithoutRoom() > before; }, ms);
+    return eventually([&] { return NetworkTest::sendQueueFullTo(port); }, ms);
 }
 
 // An instrument on 127.0.0.1 built on the system's own sockets, so a test
@@ -570,8 +570,9 @@ TEST_F(SocketCommunicatorTest, AStopLetsGoOfTheDataWhenTheInstrumentStopsReading
     ASSERT_TRUE(communicator.request(QHostAddress::LocalHost, peer.tcpPort(), &stream, quint32(data.size())));
     ASSERT_TRUE(eventually([&] { return peer.isHolding(); }, kGuardMs));
     // The link has filled what the system buffers and waits for the write.
-    ASSERT_TRUE(linkWaitsOnTheInstrument(kGuardMs));
-    ASSERT_FALSE(progress.sent.isEmpty());
+    ASSERT_TRUE(linkWaitsOnTheInstrument(peer.tcpPort(), kGuardMs));
+    // The chunks that went before it did were reported.
+    ASSERT_TRUE(eventually([&] { return !progress.sent.isEmpty(); }, kGuardMs));
     communicator.quitRequest();
     ASSERT_TRUE(communicator.wait(kGuardMs)) << "the stop was not seen: only waits of a day end the job otherwise";
     EXPECT_LT(progress.sent.last(), data.size()) << "stopped mid-transfer";
@@ -597,7 +598,7 @@ TEST_F(SocketCommunicatorTest, AStoppedInstallationResetsItsConnection)
     ASSERT_TRUE(instrument.accept(kGuardMs));
     const auto start = instrument.read(256 * 1024, kGuardMs);
     ASSERT_EQ(start.first, 256 * 1024) << "the transfer began";
-    ASSERT_TRUE(linkWaitsOnTheInstrument(kGuardMs)) << "the link waits for the instrument";
+    ASSERT_TRUE(linkWaitsOnTheInstrument(instrument.port(), kGuardMs)) << "the link waits for the instrument";
     communicator.quitRequest();
     ASSERT_TRUE(communicator.wait(kGuardMs));
 
@@ -759,7 +760,7 @@ TEST_F(SocketCommunicatorTest, AVerdictBeforeAllTheDataIsARefusalOrNotValid)
         ASSERT_TRUE(communicator.request(QHostAddress::LocalHost, peer.tcpPort(), &stream, quint32(data.size())));
         // The verdict comes while the link waits for the instrument to read.
         ASSERT_TRUE(eventually([&] { return peer.isWaitingToAnswer(); }, kGuardMs));
-        ASSERT_TRUE(linkWaitsOnTheInstrument(kGuardMs)) << "the link waits for the instrument";
+        ASSERT_TRUE(linkWaitsOnTheInstrument(peer.tcpPort(), kGuardMs)) << "the link waits for the instrument";
         peer.releaseAnswer();
         ASSERT_TRUE(finished.wait(kGuardMs)) << "the link waited on data the instrument no longer reads";
         if (c.refusal) {

@@ -25,6 +25,7 @@
 #include "common/LocalLink.h"
 #include "console/Wav.h"
 #include "network/LinkWaits.h"
+#include "network/SendQueue.h"
 #include "network/TestPeer.h"
 
 #include "application/facade/Facade.h"
@@ -212,15 +213,14 @@ protected:
     // is still running when the user stops it.
     void holdTheTransferHalfWay() { peer.setReadLimit(qint64(longWave)); }
 
-    // Waits until the link waits on the instrument that stopped reading: a
-    // chunk waited a whole slice without the system taking any of it, after
-    // the instrument stopped reading, so the system's buffers are full.
+    // Waits until the link waits on the instrument that stopped reading: the
+    // system takes no more of the link's data, after the instrument stopped
+    // reading, so the system's buffers are full.
     void waitUntilTheLinkWaitsOnTheInstrument()
     {
         ASSERT_TRUE(GuiTest::spinUntil([&] { return peer.isHolding(); }, NetworkTest::kGuardMs));
-        const int before = Network::SocketCommunicator::chunkWaitsWithoutRoom();
-        ASSERT_TRUE(GuiTest::spinUntil(
-            [&] { return Network::SocketCommunicator::chunkWaitsWithoutRoom() > before; }, NetworkTest::kGuardMs));
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return NetworkTest::sendQueueFullTo(peer.tcpPort()); },
+                                       NetworkTest::kGuardMs));
     }
 
     // The progress dialog's Cancel, when the user can press it.
@@ -364,7 +364,8 @@ TEST_F(SendToInstrumentWindow, CancelDoesNotWaitForAnInstrumentThatStopsReading)
     const QString path = startSending();
     // The link has filled what the system buffers and waits for the write.
     waitUntilTheLinkWaitsOnTheInstrument();
-    ASSERT_FALSE(progress.isEmpty());
+    // The chunks that went before it did were reported.
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return !progress.isEmpty(); }, NetworkTest::kGuardMs));
 
     QPushButton *cancel = cancelButton();
     ASSERT_NE(cancel, nullptr);

@@ -9,8 +9,11 @@
 #include "gui/screens/framework/CommandLauncher.h"
 #include "gui/screens/framework/PackHost.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
+
+#include <vector>
 
 namespace {
 
@@ -40,37 +43,34 @@ public:
     QStringList labels;
 };
 
-// A user-wave chooser the test cancels.
-class CancelledWaveSelection : public WaveSelection {
+// The user at the user-wave chooser the editor makes: each one shown is
+// written down (the instrument it opened, the window it stands on) and
+// cancelled, as Cancel would, once its own run has begun.
+class WaveChooserUser : public QObject {
 public:
-    using WaveSelection::WaveSelection;
-    int execChoice() override { return 0; }
-};
+    struct Shown {
+        QString instrumentID;
+        QWidget *parent = nullptr;
+    };
 
-// Keeps the chooser it is asked for, and the instrument ID it was made with.
-class HostedEditor : public VoiceEditor {
-public:
-    QStringList askedFor;
-    QWidget *parentOfChooser = nullptr;
+    WaveChooserUser() { qApp->installEventFilter(this); }
+    ~WaveChooserUser() override { qApp->removeEventFilter(this); }
+
+    std::vector<Shown> shown;
 
 protected:
-    WaveSelection *makeWaveSelection(const QString &instrumentId) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        askedFor << instrumentId;
-        auto *dialog = new CancelledWaveSelection(instrumentId, WaveSelection::Select, packHost());
-        parentOfChooser = dialog->parentWidget();
-        return dialog;
+        if (event->type() == QEvent::Show)
+            if (auto *dialog = qobject_cast<WaveSelection *>(watched)) {
+                shown.push_back({dialog->instrumentID(), dialog->parentWidget()});
+                QMetaObject::invokeMethod(dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+            }
+        return QObject::eventFilter(watched, event);
     }
 };
 
-class VoiceEditorHost : public GuiTest::VoiceEditorFixture {
-protected:
-    VoiceEditorHost()
-    {
-        makeEditor = [] { return new HostedEditor; };
-    }
-    HostedEditor &hosted() const { return static_cast<HostedEditor &>(*editor); }
-};
+class VoiceEditorHost : public GuiTest::VoiceEditorFixture {};
 
 TEST_F(VoiceEditorHost, DeviceSettingShowsMidiOutputOnlyForAPresetVoiceTheInstrumentPlays)
 {
@@ -109,6 +109,9 @@ TEST_F(VoiceEditorHost, DeviceSettingShowsMidiOutputOnlyForAPresetVoiceTheInstru
     }
 }
 
+// The editor's own chooser factory: the chooser opens for the host's
+// instrument, stands on the host and runs its commands under the host's
+// progress; without a host it opens for no instrument, on no window.
 TEST_F(VoiceEditorHost, TheWaveChooserOpensTheHostsInstrumentUnderTheHostsProgress)
 {
     buildEditor();
@@ -116,18 +119,20 @@ TEST_F(VoiceEditorHost, TheWaveChooserOpensTheHostsInstrumentUnderTheHostsProgre
     StandInHost host;
     host.instrumentID = QStringLiteral("ARV-1");
     editor->setPackHost(&host);
+    WaveChooserUser user;
     editor->onChangeToNewElementWithUserWaveTriggered();
-    EXPECT_EQ(hosted().askedFor, QStringList({QStringLiteral("ARV-1")}));
-    EXPECT_EQ(hosted().parentOfChooser, &host) << "the chooser stands on its host";
+    ASSERT_EQ(user.shown.size(), 1u) << "the chooser was shown";
+    EXPECT_EQ(user.shown[0].instrumentID, QStringLiteral("ARV-1"));
+    EXPECT_EQ(user.shown[0].parent, &host) << "the chooser stands on its host";
     EXPECT_TRUE(host.labels.contains(QStringLiteral("Loading user wave data...")))
         << "the chooser opened the instrument's waves through its host: " << host.labels.join('|').toStdString();
     EXPECT_EQ(editor->getProcessType(), ProcessType::VoiceEditorIdle);
 
     editor->setPackHost(nullptr);
     editor->onChangeToNewElementWithUserWaveTriggered();
-    EXPECT_EQ(hosted().askedFor, QStringList({QStringLiteral("ARV-1"), QString()}))
-        << "without a host the chooser opens for no instrument";
-    EXPECT_EQ(hosted().parentOfChooser, nullptr);
+    ASSERT_EQ(user.shown.size(), 2u) << "the chooser was shown";
+    EXPECT_EQ(user.shown[1].instrumentID, QString()) << "without a host the chooser opens for no instrument";
+    EXPECT_EQ(user.shown[1].parent, nullptr);
     EXPECT_EQ(editor->getProcessType(), ProcessType::VoiceEditorIdle);
 }
 
