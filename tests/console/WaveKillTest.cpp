@@ -4,8 +4,9 @@
 // the voice saved. After one start that opens what the road changed, no
 // unfinished write (".pending.*") is left anywhere in the profile, no pack
 // folder of the packs' or the user waves' store holds a file its index does
-// not name, no wave of a pack is one no voice of it plays (a wave the
-// killed edit stored and never saved goes) and no user wave one no
+// not name, no wave of a pack the killed run stored is one no voice of it
+// plays (a wave the killed edit stored and never saved goes; one the pack
+// held before stays, played or not) and no user wave one no
 // instrument's list names, the library's count of the pack
 // is what the pack lists, and the voice or the user waves open whole.
 
@@ -84,9 +85,16 @@ protected:
     }
 
     // The waves of the packs (rows of type "APCp") that no other file of
-    // their pack names: stored for no voice.
+    // their pack names and the profile did not hold before the killed run:
+    // stored for no voice. A wave the library held before stays though the
+    // saved voice plays it no longer: no sweep takes it.
     QStringList unplayed() const
     {
+        std::set<QString> held;
+        for (QDirIterator it(QDir(fresh()).filePath(QStringLiteral("Packs")), QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            held.insert(QFileInfo(it.next()).fileName());
         QStringList found;
         const QDir packs(QDir(profile()).filePath(QStringLiteral("Packs")));
         for (const QString &pack : packs.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -97,7 +105,7 @@ protected:
             QStringList waves, others;
             for (const QByteArray &line : index.readAll().split('\n')) {
                 const QList<QByteArray> fields = line.split('\t');
-                if (fields.size() > 2 && fields[2] == "APCp")
+                if (fields.size() > 2 && fields[2] == "APCp" && held.count(QString::fromUtf8(fields[0])) == 0)
                     waves << QString::fromUtf8(fields[0]);
                 else if (!fields[0].isEmpty() && fields[0] != pack.toUtf8())
                     others << QString::fromUtf8(fields[0]);
