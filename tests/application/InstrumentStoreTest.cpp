@@ -1,3 +1,6 @@
+// The instruments' store: records round-trip through their settings section,
+// ids that cannot name a section are refused, host lists and addresses, and
+// the information files hold exactly one known record.
 #include "application/network/InstrumentStore.h"
 
 #include "foundation/core/DataModelProperty.h"

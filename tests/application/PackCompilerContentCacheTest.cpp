@@ -1,3 +1,5 @@
+// The compiler's content cache: the type text chooses the cache, and an audio
+// style counts its chunks and its rounded wave bytes.
 #include "PackFileSupport.h"
 
 #include "application/pack-compiler/ContentCache.h"

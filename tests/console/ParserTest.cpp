@@ -1,3 +1,5 @@
+// Reading a console line: words split on white space, comments and empty
+// lines, options and their values, process arguments as UTF-8.
 #include "console/Parser.h"
 
 #include "foundation/MessageCapture.h"

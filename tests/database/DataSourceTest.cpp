@@ -1,3 +1,5 @@
+// The data source over the pack store: the catalogue of packs, the order it
+// caches and its mark, items inserted and erased.
 #include "StoreFixture.h"
 
 #include "foundation/core/Progress.h"

@@ -1,3 +1,5 @@
+// The store's date text: the fixed pattern in local time, every field read
+// back, malformed text, texts that sort in time order.
 #include "foundation/store/ruleset/Date.h"
 
 #include <gtest/gtest.h>

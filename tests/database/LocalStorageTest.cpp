@@ -1,3 +1,5 @@
+// The library's stores on disk: folders and roots, packs keyed by GUID, item
+// files and index rows, writers left unwritten, invalid keys.
 #include "StoreFixture.h"
 
 #include "foundation/io/FileSystem.h"

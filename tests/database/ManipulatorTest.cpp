@@ -1,3 +1,5 @@
+// The store's helpers: walks down and up the tree, imports, byte counts,
+// modified times stamped up the tree, key adapters, clearing.
 #include "StoreFixture.h"
 
 #include "database/PropertyTree.h"

@@ -1,3 +1,5 @@
+// The store's line lists and tables: loading, writing only on change,
+// prefixes, and a failed write kept in memory and reported.
 #include "database/PropertyTree.h"
 
 #include "MemoryBlob.h"

@@ -1,3 +1,5 @@
+// Rows and relations of the store: a tag's truth and fields, the childless
+// relation, CSV records.
 #include "foundation/store/Interfaces.h"
 #include "foundation/store/utility/Csv.h"
 

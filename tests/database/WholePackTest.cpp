@@ -1,3 +1,5 @@
+// A pack file shown as a read-only pack: keys, numbering, its stored index
+// read again, rebuilt once when missing, dropped for an unreadable item.
 #include "StoreFixture.h"
 
 #include "foundation/io/FileSystem.h"

@@ -1,3 +1,5 @@
+// Stream buffers over memory and callbacks: clamped seeks, writes in place,
+// reads across refills, known sizes, put-back.
 #include "foundation/io/AsStreamBuf.h"
 #include "foundation/io/StreamFactory.h"
 

@@ -1,3 +1,5 @@
+// Chunks: identifiers, container lengths, owned bytes, and the writer's heads,
+// padding and refusal of bodies that would corrupt a container.
 #include "foundation/io/Chunk.h"
 #include "foundation/io/ChunkReader.h"
 #include "foundation/io/ChunkWriter.h"

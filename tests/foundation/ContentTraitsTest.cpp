@@ -1,3 +1,5 @@
+// What each content kind is: its kind from the type text, categories, editable
+// items, file names and extensions.
 #include "foundation/core/ContentTraits.h"
 #include "foundation/core/VoiceContentReader.h"
 #include "foundation/utility/StrICmp.h"

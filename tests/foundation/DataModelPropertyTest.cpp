@@ -1,3 +1,5 @@
+// The settings model: entry parameters reading and writing stored text, empty
+// text removing a key, views and their notices.
 #include "foundation/core/DataModelProperty.h"
 #include "foundation/core/ParameterFacade.h"
 

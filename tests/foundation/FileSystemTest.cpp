@@ -1,3 +1,5 @@
+// Paths and the file system helpers: text helpers, absolute paths, links,
+// times, copies, moves and removals.
 #include "foundation/io/FileSystem.h"
 
 #include "foundation/IoTestUtil.h"

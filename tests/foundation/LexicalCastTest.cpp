@@ -1,3 +1,5 @@
+// Text and number conversions: unsigned reading, texts cut at a zero, non-
+// ASCII round trips, numbers independent of the locale.
 #include "foundation/utility/detail/LexicalCast.h"
 
 #include <gtest/gtest.h>

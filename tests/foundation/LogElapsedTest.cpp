@@ -1,3 +1,5 @@
+// The elapsed-time log line: written once, its position and category, stop and
+// abort.
 #include "foundation/core/LogElapsed.h"
 
 #include "foundation/MessageCapture.h"

@@ -1,3 +1,5 @@
+// Log lines in memory: tag, time, category, position and message, levels and
+// the minimum level.
 #include "foundation/core/Log.h"
 #include "foundation/core/LogElapsed.h"
 #include "foundation/core/StrUtil.h"

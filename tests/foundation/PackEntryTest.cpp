@@ -1,3 +1,5 @@
+// Entries of a pack file: their chunks, round trips through bytes, icons, and
+// the walk over them.
 #include "foundation/io/ChunkWriter.h"
 #include "foundation/io/PackEntry.h"
 #include "foundation/io/PackForms.h"

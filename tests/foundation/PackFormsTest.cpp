@@ -1,3 +1,5 @@
+// Names in a pack file's forms: reserved characters and controls, Windows-1252
+// and Shift-JIS, and the fallback.
 #include "foundation/io/ContentName.h"
 #include "foundation/io/PackForms.h"
 

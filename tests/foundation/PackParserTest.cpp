@@ -1,3 +1,5 @@
+// Reading a pack file's header, tag and index of entries, foreign streams
+// included.
 #include "foundation/io/ChunkWriter.h"
 #include "foundation/io/PackEntry.h"
 #include "foundation/io/PackForms.h"

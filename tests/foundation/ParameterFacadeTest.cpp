@@ -1,3 +1,5 @@
+// Parameters behind the window's controls: forwarding, change notices in
+// order, clamping, steps, detaching, read-only parameters.
 #include "foundation/core/ParameterFacade.h"
 
 #include <QSignalSpy>

@@ -1,3 +1,5 @@
+// The progress log: activation, numbers, advances capped at the denominator,
+// messages.
 #include "foundation/core/Progress.h"
 
 #include <QTimer>

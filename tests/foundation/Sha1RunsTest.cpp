@@ -1,3 +1,5 @@
+// SHA-1 digests as the library keys content: known digests and every length
+// around the block and the padding.
 #include "foundation/io/FileSystem.h"
 #include "foundation/io/Sha1Runs.h"
 

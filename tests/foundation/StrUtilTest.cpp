@@ -1,3 +1,5 @@
+// The name scrambler of the log: printable round trips, zero bytes, folders
+// dropped.
 #include "foundation/core/StrUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The stream factory: missing files, the black hole, buffered file output,
+// temporary files and their removal.
 #include "foundation/io/StreamFactory.h"
 
 #include "foundation/IoTestUtil.h"

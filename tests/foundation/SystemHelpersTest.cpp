@@ -1,3 +1,5 @@
+// System helpers: one holder per key and folder, URLs to local files, file
+// reference URLs.
 #include "foundation/core/SingleExistence.h"
 #include "foundation/core/SystemHelpers.h"
 

@@ -1,3 +1,5 @@
+// The worker thread: jobs in order, idle polls, stopping, throwing jobs, a
+// kill while a job runs.
 #include "foundation/utility/Thread.h"
 
 #include "foundation/MessageCapture.h"

@@ -1,3 +1,4 @@
+// Version information: the built-in list and the bundle file's keys.
 #include "foundation/core/VersionInformation.h"
 
 #include <QFile>

@@ -1,3 +1,5 @@
+// The id generator: its sequence, seeds, arithmetic across the range, byte
+// order and the device it seeds from.
 #include "foundation/io/XPIDProvider.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The instrument search and the link's communicators against the test peer:
+// replies that check out, hosts asked, the search window.
 #include "TestPeer.h"
 
 #include "network/KSDPCommunicator.h"

@@ -1,3 +1,5 @@
+// The network library's record checks and the broadcast addresses the search
+// uses.
 #include "network/InstrumentInformationBuffer.h"
 #include "network/Lib.h"
 

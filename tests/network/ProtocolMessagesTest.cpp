@@ -1,3 +1,5 @@
+// The link's messages: headers, enumerated bodies, exact request bytes, cut
+// names, discovery replies.
 #include "network/InstrumentInformationBuffer.h"
 #include "network/ProtocolMessages.h"
 

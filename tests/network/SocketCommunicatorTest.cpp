@@ -1,3 +1,5 @@
+// The link's socket communicator against the test peer: jobs, modes, refused
+// connections, replies that do not check out, information records.
 #include "SendQueue.h"
 #include "TestPeer.h"
 

@@ -1,3 +1,5 @@
+// The command line: the option table, the console switch, the application's
+// name, the profile's spellings and the variable.
 #include "startup/Arguments.h"
 #include "startup/Option.h"
 #include "application/voice/VsfLogger.h"

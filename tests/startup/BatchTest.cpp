@@ -1,3 +1,5 @@
+// The start-up's batch file: lines run until exit, empty and missing files,
+// relative paths.
 #include "console/Dispatcher.h"
 #include "startup/Arguments.h"
 #include "application/facade/Facade.h"

@@ -1,3 +1,5 @@
+// The console's prompt loop: end of input, echoes, a last line without a line
+// feed, the status, failed output.
 #include "startup/Interactive.h"
 
 #include "console/Dispatcher.h"

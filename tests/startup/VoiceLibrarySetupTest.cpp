@@ -1,3 +1,4 @@
+// The start-up installs the voice library's wave codec once for the process.
 #include "startup/VoiceLibrarySetup.h"
 #include "vsf/waverom/vsf_wave_file.h"
 

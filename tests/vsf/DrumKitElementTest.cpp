@@ -1,3 +1,5 @@
+// A drum kit's element records: defaults, conversion by note range, file round
+// trips, clamps, copies and read failures.
 #include <gtest/gtest.h>
 
 #include <memory>
