@@ -430,6 +430,7 @@ void judge(const Case& c, Verdicts& verdicts)
         const std::string what = describe(c, dbfs);
         const Take t = take(c, k, dbfs, c.signal);
         ASSERT_TRUE(t.finite) << what;
+        ASSERT_EQ(t.readAt, ReadAt::BeforeGuard) << what;
         verdicts.check(subject, Check::Tail, t.lastLoud < tailLimit,
                        what + ": still loud " + std::to_string(t.lastLoud / double(kRate)) + " s after the input");
         if (k.family == Family::Silent) {
@@ -898,6 +899,7 @@ void judgeNotes(const std::vector<Note>& notes, Verdicts& verdicts)
                     std::string what = describe(c);
                     what = what.substr(0, what.find(", ")) + " on " + note.name;
                     ASSERT_TRUE(t.finite) << what;
+                    ASSERT_EQ(t.readAt, ReadAt::BeforeGuard) << what;
                     const Subject s{block, row->key, connection, note.name, &note.samples};
                     char f[160];
                     std::snprintf(f, sizeof f, "%+.1f dB, %.3f %% past full scale", t.levelDb(), 100.0 * t.saturatedShare());
