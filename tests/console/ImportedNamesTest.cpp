@@ -34,9 +34,10 @@ using ConsoleTest::linesOf;
 const char kWhy[] = "a name of the form #N, @N or a key's would be read as a row, an LSB or a key";
 
 // What the rows of a list are: a library row's key, name and LSB, or an
-// item's or a wave's key and name.
+// item's or a wave's key and name, and the whole record but its row number
+// (a pack's counts, an item's or a wave's states and facts).
 struct Row {
-    std::string key, name, lsb;
+    std::string key, name, lsb, record;
 };
 
 class ImportedNames : public Console {
@@ -69,8 +70,8 @@ public:
         std::vector<Row> found;
         const bool library = std::string(view) == "root-view";
         for (const std::string &line : linesOf(run(view)))
-            found.push_back(library ? Row{column(line, 3), column(line, 2), column(line, 1)}
-                                    : Row{column(line, 2), column(line, 1), std::string()});
+            found.push_back(library ? Row{column(line, 3), column(line, 2), column(line, 1), line.substr(line.find('\t'))}
+                                    : Row{column(line, 2), column(line, 1), std::string(), line.substr(line.find('\t'))});
         return found;
     }
 
@@ -224,6 +225,7 @@ TEST(ImportedNameForms, AnImportNumbersANameThatReadsAsARowAnLsbOrAKey)
                 EXPECT_EQ(now[row].key, others[row].key) << change;
                 EXPECT_EQ(now[row].name, others[row].name) << change;
                 EXPECT_EQ(now[row].lsb, others[row].lsb) << change;
+                EXPECT_EQ(now[row].record, others[row].record) << change;
             }
             // The bytes of every file that stays are as they were; only the
             // named row's went.
