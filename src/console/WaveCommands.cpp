@@ -87,12 +87,16 @@ void waveImportWave(const Dispatcher &, const Argument &argument)
     Report::loopWarning(*argument.out, kName, path);
     Application::DataModelWave &model = Models::wave(argument);
     auto &command = model.command<WaveCommand::ImportWave>();
-    // The import runs here: a write the disk refused is this watch's.
+    // The import runs here, a long command: a write the disk refused is
+    // this watch's.
     const Application::IO::WriteFailure::Watch watch;
-    Bridge::run(command, QString::fromUtf8(path.c_str()), *argument.out);
+    bool cancelled = false;
+    runLong(command, QString::fromUtf8(path.c_str()), kName, *argument.out, &cancelled);
     // The store's answer tells, never the length of the list.
     const WaveCommand::ImportWave::ResultType &result = command.result();
     if (!result.stored) {
+        if (cancelled || result.cancelled)
+            throw Failure("cancelled");
         // A write the disk refused is the reason for what it stopped.
         if (result.reason.isEmpty() || watch.failed())
             throw Failure(Bridge::withReason(path + ": the wave could not be imported", watch));

@@ -990,6 +990,11 @@ void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name,
     // for one a move should replace.
     if (inPlace && destination != temporary)
         throw std::runtime_error(temporary + ": prepared under another name than " + destination);
+    // A new item of a change under way is the change's before its row can
+    // be written (see UnsavedItems.h); one the pack held already is not.
+    if (state_->heldTag() && !proxy->hasTag(newKey) &&
+        !Detail::noteStored(proxy->folder(), proxy->toFileKey(newKey)))
+        throw std::runtime_error(destination + ": the mark of the change under way could not be written");
     // Whether no file was under the name: the move tells; with nothing to
     // move it is asked only should the commit fail.
     bool isNew = true;

@@ -1,7 +1,7 @@
 // A signal at every stage of a large import, through the program itself:
 // Debian's FluidR3_GM bank and MuseScore's 490 MB bank (where their
-// packages are installed), a pack file of 400 MB and a WAV of 300 MB brought
-// in by pack-import-item. Each import is measured whole first; then SIGTERM,
+// packages are installed), a pack file of 400 MB, a WAV of 300 MB brought
+// in by pack-import-item and one of 300 MB stored as a user wave. Each import is measured whole first; then SIGTERM,
 // Ctrl-C and SIGHUP in turn come at ten points spread over it: as each stage
 // the whole run logged ends (its cue), the rest at even times from the first
 // progress line. A signal that came before the import's last look at
@@ -11,6 +11,7 @@
 // end "done:", with the library holding what the whole import stores. And a
 // pack-file import killed while its converter program runs (held there, so
 // that it cannot end of itself) leaves no converter for more than a second.
+#include "common/BigWav.h"
 #include "support/ProgramScript.h"
 
 #include <QCryptographicHash>
@@ -440,6 +441,7 @@ protected:
 };
 
 class LongWavStages : public ImportStageSignals {};
+class UserWaveStages : public ImportStageSignals {};
 
 } // namespace
 
@@ -530,4 +532,20 @@ TEST_F(LongWavStages, ASignalBeforeTheCommitCancelsTheImport)
               (QStringList{QStringLiteral("done:root-new-pack Demo"), QStringLiteral("done:pack-open Demo")}));
     keepProfile();
     everyStage("pack-import-item", "pack-open Demo\npack-import-item " + wav.toUtf8());
+}
+
+TEST_F(UserWaveStages, ASignalBeforeTheCommitCancelsTheImport)
+{
+    // A WAV of 300 MB (16-bit stereo at 44.1 kHz, as user waves are) into
+    // an instrument's user waves: the wave is visible once the wave store's
+    // index names it.
+    QDir().mkpath(temporary());
+    const QString wav = dir.filePath(QStringLiteral("huge.wav"));
+    ASSERT_TRUE(TestSupport::BigWav::write(wav, 300));
+    // The library as the import's own lines before it leave it.
+    ASSERT_EQ(runToEnd("target-open ARV-0001\nwave-open ARV-0001\nexit\n").filter(QStringLiteral("failed:")),
+              QStringList());
+    keepProfile();
+    everyStage("wave-import-wave", "target-open ARV-0001\nwave-open ARV-0001\nwave-import-wave " + wav.toUtf8());
+    QFile::remove(wav);
 }

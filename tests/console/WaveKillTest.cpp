@@ -9,8 +9,13 @@
 // held before stays, played or not) and no user wave one no
 // instrument's list names, the library's count of the pack
 // is what the pack lists, and the voice or the user waves open whole.
+// The same roads are killed before every step they take in the profile (a
+// rename, hard link or removal: tests/kill-at), each one a kill point, the
+// moments between a wave's commit and the mark that its edit is unsaved
+// among them: no step leaves a wave no voice or list names.
 
 #include "common/BigWav.h"
+#include "kill-at/KillAtEnvironment.h"
 #include "support/ProgramScript.h"
 #include "Wav.h"
 
@@ -149,6 +154,48 @@ protected:
         return found;
     }
 
+    // Runs the script with the program killed before its step `killAt` in
+    // the profile (none when 0); the steps it made when `steps` is given.
+    // Whether it was killed.
+    bool runKilledAtStep(const QByteArray &script, int killAt, QStringList *steps = nullptr)
+    {
+        const QString report = dir.filePath(QStringLiteral("steps.txt"));
+        QFile::remove(report);
+        extraEnvironment.clear();
+        TestSupport::preloadKillAtStep(extraEnvironment, QStringLiteral(KILL_AT_STEP_PRELOAD), profile(), report,
+                                       killAt, 0);
+        QProcess program;
+        startProgram(program, script);
+        EXPECT_TRUE(program.waitForFinished(120000));
+        extraEnvironment.clear();
+        if (steps)
+            *steps = TestSupport::reportedSteps(report);
+        return program.exitStatus() == QProcess::CrashExit;
+    }
+
+    // What one start leaves against the roads' promises, after a kill
+    // `when`; the start runs `opening` first.
+    void expectNothingLeft(const Road &road, const std::string &when, const QByteArray &opening = QByteArray())
+    {
+        const QStringList started = runToEnd(opening + road.start);
+        EXPECT_EQ(pending().join(QLatin1Char(' ')).toStdString(), "") << when;
+        EXPECT_EQ(unlisted(QStringLiteral("Packs")).join(QLatin1Char(' ')).toStdString(), "") << when;
+        EXPECT_EQ(unlisted(QStringLiteral("Waves")).join(QLatin1Char(' ')).toStdString(), "") << when;
+        EXPECT_EQ(unplayed().join(QLatin1Char(' ')).toStdString(), "") << when;
+        EXPECT_EQ(onNoList().join(QLatin1Char(' ')).toStdString(), "") << when;
+        if (!countOfP(started).isEmpty()) {
+            const int rows = rowNames(runToEnd("pack-open P\npack-view\nexit\n")).size();
+            EXPECT_EQ(countOfP(started).toStdString(), "0/" + std::to_string(rows)) << when;
+        }
+        const QStringList checked = runToEnd(road.check);
+        ASSERT_FALSE(checked.isEmpty()) << when;
+        if (*road.checked) {
+            EXPECT_TRUE(checked.last().startsWith(QString::fromLatin1(road.checked)))
+                << when << ": " << checked.join('\n').toStdString();
+        }
+        EXPECT_TRUE(checked.filter(QStringLiteral("failed:")).isEmpty()) << when << ": " << checked.join('\n').toStdString();
+    }
+
     // The count column of the library's row of pack P.
     static QString countOfP(const QStringList &printed)
     {
@@ -185,23 +232,40 @@ TEST_F(WaveKill, AKillAtAnyMomentLeavesNothingAStartDoesNotSweepAndCountsTrue)
             runKilledAfter(road.script, road.marker, moment);
             const std::string when = std::string(road.what) + ", killed " + std::to_string(moment) + " ms into " +
                                      std::to_string(total) + " ms";
-            const QStringList started = runToEnd(road.start);
-            EXPECT_EQ(pending().join(QLatin1Char(' ')).toStdString(), "") << when;
-            EXPECT_EQ(unlisted(QStringLiteral("Packs")).join(QLatin1Char(' ')).toStdString(), "") << when;
-            EXPECT_EQ(unlisted(QStringLiteral("Waves")).join(QLatin1Char(' ')).toStdString(), "") << when;
-            EXPECT_EQ(unplayed().join(QLatin1Char(' ')).toStdString(), "") << when;
-            EXPECT_EQ(onNoList().join(QLatin1Char(' ')).toStdString(), "") << when;
-            if (!countOfP(started).isEmpty()) {
-                const int rows = rowNames(runToEnd("pack-open P\npack-view\nexit\n")).size();
-                EXPECT_EQ(countOfP(started).toStdString(), "0/" + std::to_string(rows)) << when;
-            }
-            const QStringList checked = runToEnd(road.check);
-            ASSERT_FALSE(checked.isEmpty()) << when;
-            if (*road.checked) {
-                EXPECT_TRUE(checked.last().startsWith(QString::fromLatin1(road.checked)))
-                    << when << ": " << checked.join('\n').toStdString();
-            }
-            EXPECT_TRUE(checked.filter(QStringLiteral("failed:")).isEmpty()) << when << ": " << checked.join('\n').toStdString();
+            expectNothingLeft(road, when);
+        }
+    }
+}
+
+TEST_F(WaveKill, AKillBeforeAnyStepLeavesNoWaveNoVoiceOrListNames)
+{
+    // A small wave: every step of the roads is taken, in little time.
+    write(dir.filePath(QStringLiteral("mid.wav")), ConsoleTest::makeWav(44100));
+    write(dir.filePath(QStringLiteral("small.wav")), ConsoleTest::makeWav(4410));
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    ASSERT_EQ(0, std::system(("cp -a '" + profile() + "' '" + empty + "'").toUtf8().constData()));
+    for (const Road &road : kRoads) {
+        SCOPED_TRACE(road.what);
+        restore(empty);
+        if (*road.prepare) {
+            const QStringList prepared = runToEnd(QByteArray(road.prepare) + "exit\n");
+            ASSERT_TRUE(prepared.filter(QStringLiteral("failed:")).isEmpty()) << prepared.join('\n').toStdString();
+        }
+        QDir(fresh()).removeRecursively();
+        ASSERT_EQ(0, std::system(("cp -a '" + profile() + "' '" + fresh() + "'").toUtf8().constData()));
+        QStringList steps;
+        ASSERT_FALSE(runKilledAtStep(road.script, 0, &steps));
+        // The road stores a wave: some step is that wave's commit.
+        ASSERT_FALSE(steps.filter(QStringLiteral("rename")).isEmpty()) << "the road made no step";
+        for (int at = 1; at <= steps.size(); ++at) {
+            restore(fresh());
+            const std::string when = std::string(road.what) + ", killed before step " + std::to_string(at) + " (" +
+                                     steps[at - 1].toStdString() + ")";
+            ASSERT_TRUE(runKilledAtStep(road.script, at)) << when;
+            // The roads' own steps come after the instrument's opening
+            // (target-open), whose store sweeps what a killed run left in
+            // it as it opens: the start opens it too.
+            expectNothingLeft(road, when, "target-open ARV-0001\n");
         }
     }
 }

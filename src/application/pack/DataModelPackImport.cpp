@@ -4,6 +4,7 @@
 
 #include "foundation/core/ContentTraits.h"
 #include "foundation/core/Leftovers.h"
+#include "foundation/core/ProgressCopy.h"
 #include "foundation/io/WriteFailure.h"
 #include "application/namer/Namer.h"
 #include "PackItems.h"
@@ -33,78 +34,12 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <streambuf>
 
 namespace Application {
 
 namespace {
 
 using ContentNamer = Namer::Uniq<Instrument::ModelSpec::ContentFileName>;
-
-// A copy of an item's content of `size` bytes as it goes: passes the bytes
-// written into it on to `target`, tells how far it got (the file's name and
-// the share copied, a message each time the share grows), and stops when the
-// progress asks the operation to: from then on it takes none, and the
-// stream that writes into it fails. The cancel is looked at with every
-// block written, so a copy of any size stops within one.
-class CopyAsItGoes : public std::streambuf {
-public:
-    CopyAsItGoes(std::streambuf &target, IProgressSender &progress, const QString &name, std::uint64_t size)
-        : m_target(target), m_progress(progress), m_name(name), m_size(size)
-    {
-        tell();
-    }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        if (stopped())
-            return traits_type::eof();
-        const int_type put = m_target.sputc(traits_type::to_char_type(c));
-        took(traits_type::eq_int_type(put, traits_type::eof()) ? 0 : 1);
-        return put;
-    }
-    std::streamsize xsputn(const char *data, std::streamsize count) override
-    {
-        if (stopped())
-            return 0;
-        const std::streamsize put = m_target.sputn(data, count);
-        took(std::uint64_t(std::max<std::streamsize>(put, 0)));
-        return put;
-    }
-    int sync() override { return m_target.pubsync(); }
-
-private:
-    bool stopped()
-    {
-        if (!m_stopped && m_progress.isCancel())
-            m_stopped = true;
-        return m_stopped;
-    }
-    void took(std::uint64_t bytes)
-    {
-        m_copied += bytes;
-        tell();
-    }
-    void tell()
-    {
-        const int share = m_size > 0 ? int(std::min<std::uint64_t>(m_copied, m_size) * 100 / m_size) : 100;
-        if (share == m_told)
-            return;
-        m_told = share;
-        m_progress.setMessage(QStringLiteral("%1 %2%").arg(m_name).arg(share));
-    }
-
-    std::streambuf &m_target;
-    IProgressSender &m_progress;
-    const QString m_name;
-    const std::uint64_t m_size;
-    std::uint64_t m_copied = 0;
-    int m_told = -1;
-    bool m_stopped = false;
-};
 
 std::string toLocal8Bit(const QString &text)
 {
@@ -634,7 +569,8 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
     // undoes as a failed write does.
     const QFileInfo read(readPath);
     const Database::Manipulator::WriterFunction write = [&](std::ostream &out) -> std::ostream & {
-        CopyAsItGoes copy(*out.rdbuf(), progress, QFileInfo(path).fileName(), std::uint64_t(read.size()));
+        CopyShare share(progress, QFileInfo(path).fileName(), std::uint64_t(read.size()));
+        CopyAsItGoes copy(*out.rdbuf(), share);
         std::ostream through(&copy);
         content(through);
         if (!through.flush())

@@ -37,6 +37,7 @@
 #include <QMessageLogger>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -273,15 +274,13 @@ public:
     // to the pack's next opening; no mark once none is left.
     void markUnsavedWaves()
     {
-        if (!packs || !pack || !item)
+        const std::shared_ptr<Database::IBlob> table = unsavedMark();
+        if (!table)
             return;
-        const std::shared_ptr<Database::IBlob> table = packs->table(pack->key(), Database::Detail::kUnsavedMark);
-        const auto *file = dynamic_cast<const Database::LocalFile *>(table.get());
-        if (!file)
-            return;
-        if (heldMark != file->path()) {
+        const std::string path = static_cast<const Database::LocalFile &>(*table).path();
+        if (heldMark != path) {
             releaseMark();
-            heldMark = file->path();
+            heldMark = path;
             Database::Detail::hold(heldMark);
         }
         if (unsavedWaves.empty()) {
@@ -296,6 +295,16 @@ public:
             items.emplace_back(Database::KeyRules::nameOf(key), keeper);
         if (const std::shared_ptr<std::ostream> out = table->writer())
             *out << Database::Detail::unsavedText(items);
+    }
+
+    // The open pack's mark of the edit's waves, a file of the pack's
+    // folder; null where the pack keeps none.
+    std::shared_ptr<Database::IBlob> unsavedMark() const
+    {
+        if (!packs || !pack || !item)
+            return nullptr;
+        std::shared_ptr<Database::IBlob> table = packs->table(pack->key(), Database::Detail::kUnsavedMark);
+        return dynamic_cast<const Database::LocalFile *>(table.get()) ? table : nullptr;
     }
 
     void releaseMark()
@@ -426,15 +435,24 @@ public:
             before = restorable->restorePoint({pack->key()});
         collectStoredWaves(nullptr);
         const std::set<std::string> held = heldItems();
+        // What the store takes anew while the wave is placed is the edit's
+        // from before its row is written: a process ended at any moment
+        // leaves no wave the mark does not name.
+        std::optional<Database::Detail::UnsavedChange> change;
+        if (const std::shared_ptr<Database::IBlob> mark = unsavedMark())
+            change.emplace(static_cast<const Database::LocalFile &>(*mark).path(),
+                           Database::KeyRules::nameOf(item->key()));
         bool imported = false;
         try {
             imported = manipulator->importWave(tree, element, bank, *in);
         } catch (...) {
             goBack(before);
+            markUnsavedWaves();
             throw;
         }
         if (!imported) {
             goBack(before);
+            markUnsavedWaves();
             return false;
         }
         collectStoredWaves(&held);

@@ -1,11 +1,13 @@
 #include "DataModelWave.h"
 
+#include "foundation/core/ProgressCopy.h"
 #include "foundation/io/StreamFactory.h"
 #include "application/namer/Namer.h"
+#include "application/pack-file/ImportStages.h"
 #include "application/target/InstalledWaves.h"
 #include "database/KeyRules.h"
 #include "database/LocalConfig.h"
-#include "database/AsideWriter.h"
+#include "database/Batch.h"
 #include "database/LocalFile.h"
 #include "database/Manipulator.h"
 #include "database/UnsavedItems.h"
@@ -13,6 +15,7 @@
 
 #include <QMessageLogger>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -161,17 +164,49 @@ std::shared_ptr<std::istream> openPlayable(const IO::FileSystem::Path &path, std
 }
 
 // The wave already stored with the stream's bytes, by the name the store
-// gives content (its digest); null when the store holds none. The stream
-// is left at its start.
-std::shared_ptr<Database::IBlob> storedWithBytes(Database::IStorage &waves, std::istream &in)
+// gives content (its digest, read through the share); null when the store
+// holds none, or the share was stopped. The stream is left at its start.
+std::shared_ptr<Database::IBlob> storedWithBytes(Database::IStorage &waves, std::istream &in, CopyShare &share)
 {
-    const std::string name = Config::LocalStorage::Waves::fileName(Database::Tag(), std::string(), in);
+    ReadAsItGoes reading(*in.rdbuf(), share);
+    std::istream through(&reading);
+    const std::string name = Config::LocalStorage::Waves::fileName(Database::Tag(), std::string(), through);
     in.clear();
     in.seekg(0);
-    return name.empty() ? nullptr : waves.query(name);
+    return name.empty() || share.stopped() ? nullptr : waves.query(name);
 }
 
-ImportedWave import(Database::IStorage &waves, const IO::FileSystem::Path &path)
+// The stream's bytes stored as a new wave under `tag`, in one commit batch
+// on the wave pack: the copy stops at a cancel, and a cancel asked until the
+// batch's index names the wave undoes the batch as a failed write does.
+// Null when nothing was stored.
+std::shared_ptr<Database::IBlob> storeWave(Database::IStorage &waves, std::istream &in, const Database::Tag &tag,
+                                           CopyShare &share, const IProgressSender &progress)
+{
+    const auto *source = dynamic_cast<const Waves::DataSource *>(&waves);
+    Database::CommitBatch batch(source ? source->wavePack() : nullptr);
+    const PackFile::LastLook look(progress);
+    const Database::Manipulator::WriterFunction write = [&in, &share](std::ostream &out) -> std::ostream & {
+        CopyAsItGoes copy(*out.rdbuf(), share);
+        std::ostream through(&copy);
+        through << in.rdbuf();
+        // A copy that stopped short (a cancel, a read that failed) stores
+        // nothing.
+        const bool whole = !share.stopped() && in.rdbuf()->sgetc() == std::char_traits<char>::eof();
+        if (!through.flush() || !whole)
+            out.setstate(std::ios::badbit);
+        return out;
+    };
+    const std::shared_ptr<Database::IBlob> blob = Database::Manipulator::import(waves, write, tag, std::string());
+    if (!blob || !batch.commit([&look] { return look(); })) {
+        batch.abort();
+        return nullptr;
+    }
+    look.mark();
+    return blob;
+}
+
+ImportedWave import(Database::IStorage &waves, const IO::FileSystem::Path &path, IProgressSender &progress)
 {
     ImportedWave imported;
     const std::shared_ptr<std::istream> in = openPlayable(path, imported.reason);
@@ -179,9 +214,21 @@ ImportedWave import(Database::IStorage &waves, const IO::FileSystem::Path &path)
         refuse(path, imported.reason.c_str());
         return imported;
     }
+    // Two passes over the file's bytes, told as one share: its digest, then
+    // its stored copy.
+    in->seekg(0, std::ios::end);
+    const std::uint64_t size = std::uint64_t(std::max<std::streamoff>(in->tellg(), 0));
+    in->clear();
+    in->seekg(0);
+    CopyShare share(progress, QString::fromLocal8Bit(path.c_str()).section(QLatin1Char('/'), -1), 2 * size);
     // Bytes the store holds already would be the same wave under the new
     // title: the wave that holds them keeps its name, and nothing changes.
-    if (const std::shared_ptr<Database::IBlob> stored = storedWithBytes(waves, *in)) {
+    const std::shared_ptr<Database::IBlob> stored = storedWithBytes(waves, *in, share);
+    if (share.stopped()) {
+        imported.cancelled = true;
+        return imported;
+    }
+    if (stored) {
         Database::Tag tag;
         stored->tag(&tag);
         imported.key = stored->key();
@@ -196,10 +243,12 @@ ImportedWave import(Database::IStorage &waves, const IO::FileSystem::Path &path)
         refuse(path, imported.reason.c_str());
         return imported;
     }
-    const std::shared_ptr<Database::IBlob> blob = Database::Manipulator::import(waves, *in, tag, std::string());
+    const std::shared_ptr<Database::IBlob> blob = storeWave(waves, *in, tag, share, progress);
     if (!blob) {
-        imported.reason = "cannot be stored";
-        refuse(path, imported.reason.c_str());
+        imported.cancelled = share.stopped() || progress.isCancel();
+        imported.reason = imported.cancelled ? "cancelled" : "cannot be stored";
+        if (!imported.cancelled)
+            refuse(path, imported.reason.c_str());
         return imported;
     }
     imported.key = blob->key();
@@ -271,17 +320,12 @@ void DataModelWave::close()
 
 DataModelWave::UnsavedMark::~UnsavedMark()
 {
-    if (!m_path.empty())
-        Database::Detail::release(m_path);
-}
-
-void DataModelWave::UnsavedMark::settle() const
-{
+    // The import has ended: its wave is on the list, or gone again.
     if (!m_path.empty() && IO::FileSystem::isFile(m_path))
         IO::FileSystem::remove(m_path);
 }
 
-DataModelWave::UnsavedMark DataModelWave::markUnsaved(const std::string &key) const
+DataModelWave::UnsavedMark DataModelWave::markUnsaved() const
 {
     UnsavedMark mark;
     const std::shared_ptr<Database::IBlob> list = m_targets.table(m_target->key(), Target::userWavesTableName());
@@ -291,10 +335,8 @@ DataModelWave::UnsavedMark DataModelWave::markUnsaved(const std::string &key) co
     if (!listFile || !markFile)
         return mark;
     mark.m_path = markFile->path();
-    Database::Detail::hold(mark.m_path);
-    if (const std::shared_ptr<std::ostream> out = table->writer())
-        *out << Database::Detail::unsavedText(
-            {{key, IO::FileSystem::toAbsolute(IO::FileSystem::Path(listFile->path()))}});
+    mark.m_change = std::make_unique<Database::Detail::UnsavedChange>(
+        mark.m_path, IO::FileSystem::toAbsolute(IO::FileSystem::Path(listFile->path())));
     return mark;
 }
 
@@ -318,9 +360,14 @@ DataModelWave::Command::ImportWave::ResultType DataModelWave::importWave(const Q
             QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "default").critical("the user waves could not be put back");
     };
     const IO::FileSystem::Path file = IO::FileSystem::toPath(path);
-    const ImportedWave imported = import(m_waves, file);
+    // Until the list names it, a new wave is the import's alone: the store
+    // marks it so before its row is written, and a process ended before the
+    // list was leaves it to the store's next opening.
+    const UnsavedMark unsaved = markUnsaved();
+    const ImportedWave imported = import(m_waves, file, progress);
     if (imported.key.empty()) {
         goBack();
+        result.cancelled = imported.cancelled;
         result.reason = toQString(imported.reason);
         return result;
     }
@@ -336,9 +383,6 @@ DataModelWave::Command::ImportWave::ResultType DataModelWave::importWave(const Q
     }
     if (!imported.same)
         m_waves.commit();
-    // Until the list names it, the new wave is the import's alone: a
-    // process ended before that leaves it to the store's next opening.
-    const UnsavedMark unsaved = imported.same ? UnsavedMark() : markUnsaved(imported.key);
     list->assign(imported.key);
     list->commit();
     if (list->failed() || !list->query(imported.key)) {
@@ -352,7 +396,6 @@ DataModelWave::Command::ImportWave::ResultType DataModelWave::importWave(const Q
         result.reason = QStringLiteral("the instrument's list of user waves could not be written");
         return result;
     }
-    unsaved.settle();
     m_installTarget.select(imported.key);
     m_items.clear();
     build(m_waves, *m_target, m_items, progress);

@@ -6,6 +6,7 @@
 #include "foundation/io/FileSystem.h"
 #include "application/target/InstallTarget.h"
 #include "WavesDataSource.h"
+#include "database/UnsavedItems.h"
 
 #include <QImage>
 #include <QObject>
@@ -75,6 +76,8 @@ public:
                 // Why nothing was stored ("the same wave is already stored
                 // as "HiHat"", "sampled at 48000 Hz: ...").
                 QString reason;
+                // The import was asked to stop before its wave was stored.
+                bool cancelled = false;
                 operator bool() const { return stored; }
             };
             static bool succeeded(const ResultType &result) { return result.stored; }
@@ -131,21 +134,26 @@ private:
     void close();
     Command::ImportWave::ResultType importWave(const QString &path, IProgressSender &progress);
     // The wave pack's mark of a wave stored before the open target's list
-    // names it (see database/UnsavedItems.h), held while it lives; settle()
-    // takes it away once the list is written.
+    // names it (see database/UnsavedItems.h): the change under way, whose
+    // new wave the store adds to the mark before its row, while it lives;
+    // the mark is taken away with it, once the import has ended.
     class UnsavedMark {
     public:
         UnsavedMark() = default;
-        UnsavedMark(UnsavedMark &&other) noexcept : m_path(std::move(other.m_path)) { other.m_path.clear(); }
+        UnsavedMark(UnsavedMark &&other) noexcept
+            : m_path(std::move(other.m_path)), m_change(std::move(other.m_change))
+        {
+            other.m_path.clear();
+        }
         UnsavedMark &operator=(UnsavedMark &&) = delete;
         ~UnsavedMark();
-        void settle() const;
 
     private:
         friend class DataModelWave;
         std::string m_path;
+        std::unique_ptr<Database::Detail::UnsavedChange> m_change;
     };
-    UnsavedMark markUnsaved(const std::string &key) const;
+    UnsavedMark markUnsaved() const;
     void removeWave(const Selection<DataModelWave> &selection, IProgressSender &progress);
     bool renameWave(std::uint64_t row, const QString &name);
 
@@ -163,13 +171,17 @@ void build(Database::IStorage &waves, const Target::Proxy &target, std::vector<D
 // An audio file stored as a user wave: its wave key, the title it is stored
 // under (the file's, numbered when it would read as a row, an LSB or a key),
 // and why nothing was stored. Bytes the store holds already are not stored
-// again: `same` answers the wave that holds them, whose name stays.
+// again: `same` answers the wave that holds them, whose name stays. The
+// file's bytes are read twice (their digest, their copy), the share told to
+// `progress` as they go; its cancel, looked at with every block and until
+// the store's index names the wave, stores nothing (`cancelled`).
 struct ImportedWave {
     std::string key;
     std::string title;
     std::string reason;
     bool same = false;
+    bool cancelled = false;
 };
-ImportedWave import(Database::IStorage &waves, const IO::FileSystem::Path &path);
+ImportedWave import(Database::IStorage &waves, const IO::FileSystem::Path &path, IProgressSender &progress);
 
 } // namespace Application

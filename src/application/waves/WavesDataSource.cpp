@@ -1,5 +1,6 @@
 #include "WavesDataSource.h"
 
+#include "database/Batch.h"
 #include "vsf/waverom/vsf_wave_file.h"
 
 #include <cmath>
@@ -93,6 +94,37 @@ private:
     std::shared_ptr<std::recursive_mutex> m_mutex;
 };
 
+// The wave pack, for a commit batch: its beginning and end are taken under
+// the store's lock, as every other call.
+class BatchablePack : public Blob, public Database::ICommitBatchable {
+public:
+    BatchablePack(std::shared_ptr<Database::IBlob> inner, Database::ICommitBatchable &batches,
+                  std::shared_ptr<std::recursive_mutex> mutex)
+        : Blob(std::move(inner), mutex), m_batches(batches), m_mutex(std::move(mutex))
+    {
+    }
+
+    void beginCommitBatch() override
+    {
+        std::lock_guard<std::recursive_mutex> lock(*m_mutex);
+        m_batches.beginCommitBatch();
+    }
+    bool endCommitBatch(bool keep) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(*m_mutex);
+        return m_batches.endCommitBatch(keep);
+    }
+    bool endCommitBatchUnless(const std::function<bool()> &stop, bool callingThreadOnly) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(*m_mutex);
+        return m_batches.endCommitBatchUnless(stop, callingThreadOnly);
+    }
+
+private:
+    Database::ICommitBatchable &m_batches;
+    std::shared_ptr<std::recursive_mutex> m_mutex;
+};
+
 } // namespace
 
 DataSource::DataSource(std::shared_ptr<Database::IStorage> store) : m_store(std::move(store)) {}
@@ -139,6 +171,18 @@ std::shared_ptr<Database::IBlob> DataSource::insert(const Database::KeyType &, c
     copy.type = "s";
     auto inner = m_store->insert(insertIf(), copy);
     return inner ? std::make_shared<Blob>(inner, m_mutex) : nullptr;
+}
+
+std::shared_ptr<Database::IBlob> DataSource::wavePack() const
+{
+    std::lock_guard<std::recursive_mutex> lock(*m_mutex);
+    if (!m_store || insertIf().empty())
+        return nullptr;
+    std::shared_ptr<Database::IBlob> inner = m_store->query(kWavePack);
+    auto *batches = dynamic_cast<Database::ICommitBatchable *>(inner.get());
+    if (!batches)
+        return inner ? std::make_shared<Blob>(inner, m_mutex) : nullptr;
+    return std::make_shared<BatchablePack>(inner, *batches, m_mutex);
 }
 
 void DataSource::erase(const Database::KeyType &key) const

@@ -47,6 +47,11 @@ public:
     static Summary &summary(std::istream &in, Summary &out);
     static Summary &summary(const Database::IBlob &blob, Summary &out);
 
+    // The pack the waves are items of, made when the store has none yet,
+    // for a commit batch on it (Database::CommitBatch: taken under the
+    // store's lock); null when none could be made.
+    std::shared_ptr<Database::IBlob> wavePack() const;
+
     // "oo/<wave key>"; the empty key gives "oo".
     static std::string toUnjournaling(const std::string &key);
 
