@@ -19,9 +19,13 @@
 
 namespace GuiTest {
 
-// The families "Helvetica" is tried as: DejaVu Sans (fonts-dejavu-core) and
-// Nimbus Sans (fonts-urw-base35), a narrower and a wider face.
-inline QStringList helveticaFamilies() { return {QStringLiteral("DejaVu Sans"), QStringLiteral("Nimbus Sans")}; }
+// The families "Helvetica" is tried as: DejaVu Sans (fonts-dejavu-core),
+// Nimbus Sans and URW Gothic (both fonts-urw-base35): a wider and a
+// narrower face, and a geometric one whose capitals stand tall.
+inline QStringList helveticaFamilies()
+{
+    return {QStringLiteral("DejaVu Sans"), QStringLiteral("Nimbus Sans"), QStringLiteral("URW Gothic")};
+}
 
 namespace HelveticaDetail {
 

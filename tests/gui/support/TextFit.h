@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +33,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace GuiTest {
@@ -62,20 +65,47 @@ inline bool hasToolTip(const QWidget &widget)
     return false;
 }
 
-// The ink of `text` laid out in `area` with `flags`, by the font's metrics:
-// the lines' boxes across, the glyphs' tight box from top to bottom.
-inline QRect inkOf(const QFontMetrics &metrics, const QRect &area, int flags, const QString &text)
+// The ink of `text` laid out in `area` with `flags` in `font`: the lines'
+// boxes across (the laid-out box the window's widths are measured by), and
+// from top to bottom the rows the text's ink is drawn in. The rows are
+// those of the text drawn as the widget draws it, laid out in `area` and
+// painted unclipped: the rows its glyphs cover more than half of. A face's
+// capitals that reach its full ascent, or a line the layout centres on a
+// fraction of a pixel, are judged where they are drawn, not a pixel off by
+// the whole-pixel metrics.
+inline QRect inkOf(const QFont &font, const QRect &area, int flags, const QString &text)
 {
+    const QFontMetrics metrics(font);
     const QRect lines = metrics.boundingRect(area, flags, text);
-    QString flat = text;
-    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QRect glyphs = metrics.tightBoundingRect(flat);
-    if (glyphs.isEmpty())
+    if (text.trimmed().isEmpty())
         return QRect();
-    const int lineCount = std::max(1, lines.height() / std::max(1, metrics.height()));
-    const int top = lines.top() + metrics.ascent() + glyphs.top();
-    const int bottom = lines.top() + (lineCount - 1) * metrics.lineSpacing() + metrics.ascent() + glyphs.bottom();
-    return QRect(QPoint(lines.left(), top), QPoint(lines.right(), bottom));
+    // Room round the area for what the layout puts outside it.
+    const int pad = 2 * metrics.height() + 8;
+    QImage canvas(area.width() + 2 * pad, std::max(area.height(), lines.height()) + 2 * pad,
+                  QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(QPoint(pad, pad), area.size()), flags | Qt::TextDontClip, text);
+    }
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x)
+            if (qAlpha(row[x]) > 127) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    }
+    if (top < 0)
+        return QRect();
+    const int shift = area.top() - pad;
+    return QRect(QPoint(lines.left(), top + shift), QPoint(lines.right(), bottom + shift));
 }
 
 // The part of `widget` its parents leave to be seen, in its own
@@ -119,7 +149,7 @@ inline bool scrolledAway(const QWidget &widget)
 // `widget` shows of its contents) and inside what the widget's parents
 // leave of it; the faults name `name` (the widget, or the box it is the
 // field of).
-inline void checkTextWithin(const QWidget &widget, const QFontMetrics &metrics, const QRect &area, int flags,
+inline void checkTextWithin(const QWidget &widget, const QFont &font, const QRect &area, int flags,
                             const QString &text, const QRect &bounds, QStringList &faults,
                             const QString &name = QString())
 {
@@ -131,7 +161,7 @@ inline void checkTextWithin(const QWidget &widget, const QFontMetrics &metrics, 
         faults << QStringLiteral("%1 \"%2\": wholly cut off by its parents").arg(where(widget), text);
         return;
     }
-    const QRect ink = inkOf(metrics, area, flags, text);
+    const QRect ink = inkOf(font, area, flags, text);
     if (shown != widget.rect()) {
         const QRect seen = bounds & shown;
         if (!ink.isEmpty() && !seen.contains(ink))
@@ -145,10 +175,13 @@ inline void checkTextWithin(const QWidget &widget, const QFontMetrics &metrics, 
         faults << QStringLiteral("%1 \"%2\": elided without a tool tip").arg(where(widget), text);
 }
 
-inline void checkText(const QWidget &widget, const QFontMetrics &metrics, const QRect &area, int flags,
-                      const QString &text, QStringList &faults)
+// A label or a button lays its text out in its contents but draws it
+// unclipped over its whole face: its ink is judged where it is drawn, whole
+// where it stands into the face's frame (a tall face's capitals, a line
+// the layout centres with the font's leading).
+inline void checkText(const QWidget &widget, const QRect &area, int flags, const QString &text, QStringList &faults)
 {
-    checkTextWithin(widget, metrics, area, flags, text, area, faults);
+    checkTextWithin(widget, widget.font(), area, flags, text, widget.rect(), faults);
 }
 
 inline void checkLabel(const QLabel &label, QStringList &faults)
@@ -190,7 +223,7 @@ inline void checkLabel(const QLabel &label, QStringList &faults)
     // A label that paints its text elided tells what it paints.
     const QVariant painted = label.property("shownText");
     const QString shown = painted.isValid() ? painted.toString() : text;
-    checkText(label, label.fontMetrics(), area, flags, shown, faults);
+    checkText(label, area, flags, shown, faults);
 }
 
 inline void checkButton(const QAbstractButton &button, QStringList &faults)
@@ -226,7 +259,7 @@ inline void checkButton(const QAbstractButton &button, QStringList &faults)
     // then, so the text is measured from the area's start.
     QString shown = text;
     shown.remove(QLatin1Char('&'));
-    checkText(button, button.fontMetrics(), area, flags, shown, faults);
+    checkText(button, area, flags, shown, faults);
 }
 
 // A read-only field that cannot scroll shows its text as a label does: the
@@ -271,9 +304,10 @@ inline void checkComboBox(const QComboBox &combo, QStringList &faults)
         texts << combo.itemText(i);
     if (!texts.contains(option.currentText))
         texts << option.currentText;
+    // The box draws its text clipped to its edit field.
     for (const QString &text : qAsConst(texts))
         if (!text.isEmpty())
-            checkText(combo, combo.fontMetrics(), area, int(Qt::AlignLeft | Qt::AlignVCenter), text, faults);
+            checkTextWithin(combo, combo.font(), area, int(Qt::AlignLeft | Qt::AlignVCenter), text, area, faults);
 }
 
 // The protected members the check reads, reached as members of the
@@ -318,7 +352,7 @@ inline void checkEditTexts(const QLineEdit &edit, const QWidget &owner, const QS
         // What shows: the line across, the clip from top to bottom.
         const QRect bounds(line.left(), clip.top(), line.width(), clip.height());
         const QString name = &owner == &edit ? where(edit) : where(owner) + QStringLiteral(" (its field)");
-        checkTextWithin(edit, metrics, line, flags, text, bounds, faults, name);
+        checkTextWithin(edit, edit.font(), line, flags, text, bounds, faults, name);
     }
 }
 

@@ -358,7 +358,7 @@ int missingWidth(const ParameterNameLabel &name)
 {
     const int margin = name.margin();
     const QRect area = name.contentsRect().adjusted(margin, margin, -margin, -margin);
-    return GuiTest::TextFitDetail::inkOf(name.fontMetrics(), area, int(name.alignment()), name.text()).width() -
+    return GuiTest::TextFitDetail::inkOf(name.font(), area, int(name.alignment()), name.text()).width() -
            area.width();
 }
 

@@ -3,6 +3,7 @@
 #include "application/target/InstallTarget.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,12 +11,15 @@
 #include <QCursor>
 #include <QEvent>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 namespace ScreenParts {
@@ -107,6 +111,67 @@ int textHeight(const QFontMetrics &metrics, const QString &text)
     const int below = metrics.ascent() + glyphs.bottom() + 1;
     return std::max(lines - 2 * above, 2 * below - lines);
 }
+
+namespace {
+
+class TextWhole : public QObject {
+public:
+    explicit TextWhole(QWidget &widget)
+        : QObject(&widget), m_widget(widget), m_least(widget.minimumHeight()),
+          m_fixed(widget.minimumHeight() == widget.maximumHeight())
+    {
+        widget.installEventFilter(this);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Once the event has run: a style sheet may give the text (a
+        // button's letter) as it polishes the widget.
+        if (watched == &m_widget && (event->type() == QEvent::Polish || event->type() == QEvent::FontChange ||
+                                     event->type() == QEvent::StyleChange || event->type() == QEvent::Show))
+            QTimer::singleShot(0, this, [this] { apply(); });
+        return false;
+    }
+
+private:
+    // The text and the height its face takes besides its text area.
+    std::pair<QString, int> textAndChrome() const
+    {
+        if (const auto *label = qobject_cast<const QLabel *>(&m_widget))
+            return {label->text(), label->height() - label->contentsRect().height() + 2 * label->margin()};
+        if (const auto *button = qobject_cast<const QAbstractButton *>(&m_widget)) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect area = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            return {button->text(), area.isEmpty() ? 0 : button->height() - area.height()};
+        }
+        return {QString(), 0};
+    }
+
+    void apply()
+    {
+        const auto [text, chrome] = textAndChrome();
+        const int need = text.isEmpty() ? 0 : textHeight(m_widget.fontMetrics(), text) + std::max(chrome, 0);
+        const int height = std::max(m_least, need);
+        if (m_fixed) {
+            if (m_widget.minimumHeight() != height || m_widget.maximumHeight() != height)
+                m_widget.setFixedHeight(height);
+        } else if (m_widget.minimumHeight() != height) {
+            m_widget.setMinimumHeight(height);
+        }
+    }
+
+    QWidget &m_widget;
+    const int m_least;
+    const bool m_fixed;
+};
+
+} // namespace
+
+void keepTextWhole(QWidget &widget) { new TextWhole(widget); }
 
 namespace {
 

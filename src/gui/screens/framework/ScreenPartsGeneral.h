@@ -58,6 +58,11 @@ int textHeight(const QFontMetrics &metrics, const QString &text);
 // shows whole in its edit field, by the font it draws in, as that font
 // changes; in the `held` directions the box is held at that need.
 void fitComboBox(QComboBox &box, QSize least, Qt::Orientations held = Qt::Orientations());
+// A label or a button of a given height keeps it, or grows to what its
+// text's ink asks for, centred, in its font where that is more (a face
+// whose capitals reach its full ascent, at a larger size), whenever its
+// font or style changes. A fixed height stays fixed at the larger.
+void keepTextWhole(QWidget &widget);
 // Minimum size: the text's width + 50, and h + 2h/3 high.
 void setPushButtonSize(const QFontMetrics &metrics, QPushButton &button);
 // The push-button style sheet and size for every non-null button.

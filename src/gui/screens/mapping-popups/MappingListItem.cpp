@@ -103,9 +103,18 @@ void MappingListItem::fitLabels()
         indent = number->frameWidth() > 0 ? digits.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
     const int chrome = number->width() - number->contentsRect().width() + 2 * number->margin() + indent;
     const int numberWidth = std::max(3 * widest, digits.horizontalAdvance(number->text())) + 2 + chrome;
-    number->setGeometry(0, 0, numberWidth, _height_);
+    // The row is 20 high, or what its number's ink asks for, centred, where
+    // that is more (a face whose digits reach its full ascent, at a larger
+    // size); the name lies in the same row.
+    const int frame = number->height() - number->contentsRect().height();
+    const int rowHeight = std::max(int(_height_), ScreenParts::textHeight(digits, number->text()) + frame);
+    if (rowHeight != height()) {
+        setFixedHeight(rowHeight);
+        m_item->setSizeHint(QSize(width(), rowHeight));
+    }
+    number->setGeometry(0, 0, numberWidth, rowHeight);
     const int left = numberWidth + _gap_;
-    Ui_MappingListItem::text->setGeometry(left, 0, std::max(0, _width_ - left), _height_);
+    Ui_MappingListItem::text->setGeometry(left, 0, std::max(0, _width_ - left), rowHeight);
     if (!m_fullText.isEmpty())
         showText();
 }

@@ -135,6 +135,7 @@ void MappingPopup::buildListArea(QVBoxLayout &into, const QString &prefix, const
     titleLayout->setContentsMargins(0, 0, 0, 0);
     auto *label = new QLabel(title, titleRow);
     label->setObjectName(labelName);
+    ScreenParts::keepTextWhole(*label);
     titleLayout->addWidget(label);
     areaLayout->addWidget(titleRow);
     auto *listArea = new QWidget(area);

@@ -22,7 +22,9 @@ QWidget *boxColumn(QWidget *parent, const QString &name, const QString &labelNam
 {
     auto *column = new QWidget(parent);
     column->setObjectName(name);
-    column->setFixedHeight(40);
+    // 40 high, or what its label and box ask for where that is more.
+    column->setMinimumHeight(40);
+    column->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(0);
@@ -32,6 +34,7 @@ QWidget *boxColumn(QWidget *parent, const QString &name, const QString &labelNam
     // where that is more.
     text->setMinimumHeight(20);
     text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    ScreenParts::keepTextWhole(*text);
     layout->addWidget(text);
     box = new QComboBox(column);
     box->setObjectName(boxName);

@@ -1,5 +1,7 @@
 #include "WaveLocationForm.h"
 
+#include "gui/screens/framework/ScreenPartsGeneral.h"
+
 #include "gui/screens/framework/FormBuilding.h"
 #include "gui/widgets/Keyboard.h"
 #include "gui/widgets/WaveBlockLocation.h"
@@ -28,6 +30,8 @@ QPushButton *sizedButton(QWidget *parent, const char *name, int width, int heigh
     button->setFixedSize(width, height);
     button->setCheckable(checkable);
     style(button, styleSheet);
+    // A button whose style sheet gives it a letter keeps the letter whole.
+    ScreenParts::keepTextWhole(*button);
     return button;
 }
 

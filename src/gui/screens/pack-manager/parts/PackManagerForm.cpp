@@ -54,6 +54,7 @@ MenuButton *toolButton(QWidget *parent, const char *name, const char *style)
     button->setFixedSize(22, 22);
     button->setFocusPolicy(Qt::TabFocus);
     styleFrom(button, style);
+    ScreenParts::keepTextWhole(*button);
     return button;
 }
 
@@ -63,6 +64,8 @@ QPushButton *squareButton(QWidget *parent, const char *name, const char *style)
     button->setFixedSize(22, 22);
     button->setFocusPolicy(Qt::TabFocus);
     styleFrom(button, style);
+    // Its style sheet gives it a letter ("i"), kept whole.
+    ScreenParts::keepTextWhole(*button);
     return button;
 }
 
