@@ -5,7 +5,9 @@
 // kits had before (waveform n on key n), is shrunk to the model's keys, and
 // the export says so as the window does, with the kit's name.
 #include "ConsoleFixture.h"
+#include "Wav.h"
 #include "application/support/ProgramWiring.h"
+#include "importers/support/BankWriter.h"
 
 #include "application/pack/DataModelPack.h"
 #include "application/pack/VoiceTypes.h"
@@ -13,7 +15,9 @@
 #include "vsf/voice-base/vsf_factory.h"
 #include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
 
+#include <cmath>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,8 +75,71 @@ protected:
         return "done:target-export-pack " + dir.filePath(QString::fromLatin1(name)).toStdString();
     }
 
+    // A bank whose one preset, in the drum bank 128, plays a short sine of
+    // its own on each of `keys`; its path.
+    std::string drumBank(const std::string &name, const std::vector<int> &keys)
+    {
+        ImportersTest::Bank bank;
+        bank.name = name;
+        constexpr std::uint32_t spacing = 256, length = 150;
+        bank.frames.assign(keys.size() * spacing, 0);
+        ImportersTest::Instrument instrument{"Kit", {}};
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            for (std::uint32_t f = 0; f < length; ++f)
+                bank.frames[k * spacing + f] = std::int16_t(8000.0 * std::sin(0.05 * double(k + 1) * f));
+            ImportersTest::Sample sample;
+            sample.name = "Drum " + std::to_string(keys[k]);
+            sample.start = std::uint32_t(k) * spacing;
+            sample.end = sample.start + length;
+            sample.loopStart = sample.start + 10;
+            sample.loopEnd = sample.start + 140;
+            bank.samples.push_back(sample);
+            ImportersTest::Zone zone;
+            zone.gens.push_back(ImportersTest::range(43, keys[k], keys[k]));
+            zone.gens.push_back({53, std::uint16_t(k)});
+            instrument.zones.push_back(zone);
+        }
+        bank.instruments.push_back(instrument);
+        ImportersTest::Zone presetZone;
+        presetZone.gens.push_back({41, 0});
+        bank.presets.push_back({"Kit", 0, 128, {presetZone}});
+        const std::string path = dir.filePath(QString::fromStdString(name + ".sf2")).toStdString();
+        bank.write(path);
+        return path;
+    }
+
+    // Opens the kit, runs each line, which must print what is given with
+    // it, and saves the kit.
+    void editAndSave(const std::string &title, const std::vector<std::pair<std::string, std::string>> &steps)
+    {
+        ASSERT_EQ(run(("voice-open " + title).c_str()), "done:voice-open " + title + "\n");
+        for (const auto &step : steps)
+            ASSERT_EQ(run(step.first.c_str()), step.second) << step.first;
+        ASSERT_EQ(run("voice-save"), "done:voice-save\n");
+        ASSERT_EQ(run("voice-close"), "done:voice-close\n");
+    }
+
+    // An Arvena (79 drum keys) that holds 64 MiB of waves, opened as the
+    // install target.
+    void arvenaWithWaves()
+    {
+        write("profile/Instruments.ini", "[ARV-1]\nModelName=Arvena\nID=ARV-1\nVoiceWaveRomSize=64\n");
+        facade.instruments.open(profile() + QStringLiteral("/Instruments.ini"));
+        run("device-open");
+        ASSERT_EQ(run("target-open ARV-1"), "done:target-open Arvena ARV-1\n");
+    }
+
     ApplicationTest::ProgramWiring wiring;
 };
+
+// The keys of a stored kit's elements.
+std::set<int> keySet(const std::map<int, int> &keys)
+{
+    std::set<int> out;
+    for (const auto &key : keys)
+        out.insert(key.first);
+    return out;
+}
 
 std::map<int, int> layout(int firstKey, int keys, int waveforms)
 {
@@ -118,4 +185,75 @@ TEST_F(DrumKitKeys, ANewKitLiesOnTheDrumKeysAndOnlyAKitBeyondThemIsShrunk)
     for (const char *kit : {"Kit", "Full", "Former"})
         ASSERT_EQ(run((std::string("pack-touch-item ") + kit).c_str()), std::string("done:pack-touch-item ") + kit + "\n");
     EXPECT_EQ(exported("wide.ppi"), std::vector<std::string>{done("wide.ppi")});
+}
+
+// The voice editor shows every key of a kit, and gives a key the kit lacks
+// an element of its own while it is open; a save stores the kit's own keys
+// and only those the user gave a wave, so a kit of the 79 drum keys opened
+// and saved stays one, and an export for a model of 79 keys writes it whole.
+TEST_F(DrumKitKeys, OpeningAndSavingAKitKeepsItsKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(arvenaWithWaves());
+    ASSERT_EQ(run("root-new-pack Demo"), "done:root-new-pack Demo\n");
+    ASSERT_EQ(run("pack-open Demo"), "done:pack-open Demo\n");
+    ASSERT_EQ(run("pack-create-drum Kit"), "done:pack-create-drum Kit\n");
+    const std::map<int, int> stored = keysOf("Kit");
+    ASSERT_EQ(stored, layout(13, 79, 79));
+
+    ASSERT_NO_FATAL_FAILURE(editAndSave("Kit", {}));
+    EXPECT_EQ(keysOf("Kit"), stored) << "open and save";
+    ASSERT_EQ(run("voice-open Kit"), "done:voice-open Kit\n");
+    EXPECT_NE(run("voice-view -p").find("elementNum=128\n"), std::string::npos) << "the editor shows every key";
+    ASSERT_EQ(run("voice-close"), "done:voice-close\n");
+    ASSERT_NO_FATAL_FAILURE(editAndSave(
+        "Kit", {{"voice-parameter -e #13 Volume 9", "Volume=9\n"}, {"voice-parameter -e #100 Volume 9", "Volume=9\n"}}));
+    EXPECT_EQ(keysOf("Kit"), stored) << "an edit of a key, and of a key without a wave";
+    ASSERT_EQ(run("voice-open Kit"), "done:voice-open Kit\n");
+    EXPECT_EQ(run("voice-parameter -e #13 Volume"), "Volume=9\n") << "the edit of the kit's key was stored";
+    ASSERT_EQ(run("voice-close"), "done:voice-close\n");
+
+    ASSERT_EQ(run("pack-touch-item Kit"), "done:pack-touch-item Kit\n");
+    EXPECT_EQ(exported("kit.ppi"), std::vector<std::string>{done("kit.ppi")}) << "the kit has the model's keys";
+
+    // A wave given to a key below C#-1 adds that key alone; the kit then
+    // reaches beyond the 79 keys, and the export says so.
+    const std::string tom = write("Tom.wav", ConsoleTest::makeWav(2000).toStdString());
+    ASSERT_NO_FATAL_FAILURE(
+        editAndSave("Kit", {{"voice-add-bank -e #5 " + tom, "done:voice-add-bank element #5 bank #0\n"}}));
+    std::set<int> keys = keySet(stored);
+    keys.insert(5);
+    EXPECT_EQ(keySet(keysOf("Kit")), keys);
+    EXPECT_GE(keysOf("Kit")[5], 0) << "key 5 plays a waveform of its own";
+    EXPECT_EQ(exported("wide.ppi"), (std::vector<std::string>{"warning:target-export-pack Kit: " + std::string(kShrunk),
+                                                              done("wide.ppi")}));
+
+    // An element pasted onto a key without one adds that key.
+    ASSERT_NO_FATAL_FAILURE(editAndSave("Kit", {{"voice-copy-element #5", "done:voice-copy-element #5\n"},
+                                                {"voice-paste-element #100", "done:voice-paste-element #100\n"}}));
+    keys.insert(100);
+    EXPECT_EQ(keySet(keysOf("Kit")), keys);
+}
+
+// A kit a SoundFont bank brought holds its zones' keys alone; opened and
+// saved it holds them still, and its export for a model of 79 keys says
+// nothing of keys it never had.
+TEST_F(DrumKitKeys, AnImportedKitKeepsItsKeysThroughOpenAndSave)
+{
+    ASSERT_NO_FATAL_FAILURE(arvenaWithWaves());
+    const std::string bank = drumBank("Drums", {36, 38, 42, 46});
+    const std::vector<std::string> imported = lines(("root-import-pack " + bank).c_str());
+    ASSERT_FALSE(imported.empty());
+    ASSERT_EQ(imported.back().rfind("done:root-import-pack", 0), 0u) << imported.back();
+    ASSERT_EQ(run("pack-open Drums"), "done:pack-open Drums\n");
+    const std::map<int, int> stored = keysOf("Kit");
+    for (int key : {36, 38, 42, 46})
+        EXPECT_EQ(stored.count(key), 1u) << key;
+    ASSERT_LT(stored.size(), 128u) << "the imported kit lacks keys";
+
+    ASSERT_NO_FATAL_FAILURE(editAndSave("Kit", {}));
+    EXPECT_EQ(keysOf("Kit"), stored);
+    ASSERT_NO_FATAL_FAILURE(editAndSave("Kit", {{"voice-parameter -e #38 Volume 9", "Volume=9\n"}}));
+    EXPECT_EQ(keysOf("Kit"), stored);
+    ASSERT_EQ(run("pack-touch-item Kit"), "done:pack-touch-item Kit\n");
+    EXPECT_EQ(exported("drums.ppi"), std::vector<std::string>{done("drums.ppi")});
 }

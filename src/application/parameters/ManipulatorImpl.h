@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <type_traits>
+#include <vector>
 
 namespace Application {
 namespace Voice {
@@ -69,6 +70,7 @@ public:
                     return false;
                 positions[i] = VoiceTraits::Position(true, inserted.second);
                 assign(inserted.second, static_cast<unsigned char>(i));
+                m_fillers.push_back(inserted.second);
             }
             tree.root.elements.insert();
             tree.root.elements.back().tag().number = positions[i].second;
@@ -258,6 +260,19 @@ public:
         }
     }
 
+    std::shared_ptr<VSF::VOICEDATA> storedVoice() const override
+    {
+        if (m_voice == nullptr)
+            return nullptr;
+        std::vector<std::int32_t> silent;
+        for (const unsigned int n : m_fillers)
+            if (!Kind::Ops::isElementActive(m_voice, n, std::string()))
+                silent.push_back(static_cast<std::int32_t>(n));
+        if (silent.empty())
+            return std::shared_ptr<VSF::VOICEDATA>(m_voice, [](VSF::VOICEDATA *) {});
+        return Detail::withoutElements(*m_voice, silent);
+    }
+
 private:
     // The key assignment of the kind for element `n` at `position`.
     void assign(std::uint32_t n, unsigned char position)
@@ -307,6 +322,9 @@ private:
     VoiceType *m_voice;
     std::string m_product;
     Given m_given;
+    // The elements build added for the positions the voice left empty, by
+    // number: the editor's, stored only once they play something.
+    std::vector<unsigned int> m_fillers;
 };
 
 } // namespace Detail

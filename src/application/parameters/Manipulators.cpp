@@ -3,6 +3,45 @@
 namespace Application {
 namespace Voice {
 
+namespace Detail {
+
+namespace {
+
+// Whether an oscillator of `voice`, an element's own or one of its banks',
+// names waveform `waveform`.
+bool isPlayed(const VSF::VOICEDATA &voice, std::int32_t waveform)
+{
+    for (std::int32_t e = voice.BeginVoiceElementNumber(); e >= 0; e = voice.NextVoiceElementNumber(e)) {
+        if (VsfFacade::Detail::elementWaveform(voice, e) == waveform)
+            return true;
+        for (std::int32_t b = voice.BeginElementBankNumber(e); b >= 0;
+             b = voice.NextElementBankNumber(e, static_cast<unsigned>(b)))
+            if (voice.GetWaveformNumBankOscBlock(e, static_cast<unsigned>(b)) == waveform)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::shared_ptr<VSF::VOICEDATA> withoutElements(const VSF::VOICEDATA &voice, const std::vector<std::int32_t> &elements)
+{
+    std::shared_ptr<VSF::VOICEDATA> copy(voice.Clone());
+    if (!copy)
+        return nullptr;
+    for (const std::int32_t element : elements) {
+        const std::int32_t waveform = VsfFacade::Detail::elementWaveform(*copy, element);
+        copy->DeleteVoiceElement(element);
+        if (waveform < 0 || !copy->HasWaveform(static_cast<std::uint32_t>(waveform)))
+            continue;
+        if (copy->GetpWvfm(static_cast<std::uint32_t>(waveform))->Keybanks().empty() && !isPlayed(*copy, waveform))
+            copy->DeleteWaveform(static_cast<std::uint32_t>(waveform));
+    }
+    return copy;
+}
+
+} // namespace Detail
+
 template <ContentId::Type K>
 std::unique_ptr<IManipulator> makeManipulatorIf(VSF::VOICEDATA *voice, const std::string &product)
 {

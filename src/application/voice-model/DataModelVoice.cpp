@@ -166,9 +166,14 @@ public:
         if (voice->HasInformation() || voice->CreateInformation())
             VsfFacade::signature(voice->Information());
         VsfFacade::saveInsertion(*voice);
+        // What the editor added to fill its positions stays out until it
+        // plays something (see Manipulators.h).
+        const std::shared_ptr<VSF::VOICEDATA> saving =
+            manipulator ? manipulator->storedVoice() : std::shared_ptr<VSF::VOICEDATA>(voice.get(), [](VSF::VOICEDATA *) {});
         std::ostringstream text;
-        voice->Output(text);
-        if (!text) {
+        if (saving)
+            saving->Output(text);
+        if (!saving || !text) {
             logger().critical("save: the voice could not be written");
             return false;
         }
@@ -224,7 +229,7 @@ public:
         if (retype) {
             // The row as the content's commit left it (its new date).
             item->tag(&tag);
-            ContentTraits::Unofficial::toDatabase(*voice, tag);
+            ContentTraits::Unofficial::toDatabase(*saving, tag);
             item->setTag(tag);
             Database::Tag stored;
             item->tag(&stored);
