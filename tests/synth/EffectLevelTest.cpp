@@ -234,8 +234,9 @@ const std::vector<Deviation>& deviations()
          "STAND-IN left outside full scale: the clean touch wahs in insertion, where -6 dBFS noise sweeps their "
          "band-pass to the top of its range, the first difference there, and the dry half adds to it; neither the "
          "middle of the sensitivity's range nor the value at which the envelope path passes a small signal at "
-         "unity keeps the band off its top, and no value of their parameters' own scales brings them inside and "
-         "keeps them touch wahs (EffectLevelHeld.CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)",
+         "unity (1 on \"Touch Wah1\", 6 on the others) keeps the band off its top, and no value of their "
+         "parameters' own scales brings them inside and keeps them touch wahs "
+         "(EffectLevelHeld.CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)",
          atTheTopOfItsSweep},
         {{4}, {0x5200, 0x5208, 0x5212, 0x5213}, Check::BandBottom, kSend, {"sine"},
          "the clean touch wahs as sends: a -6 dBFS sine sweeps their band-pass to the top of its range, where the "
@@ -1839,6 +1840,29 @@ TEST(EffectLevelHeld, RowsHearANoteAsItsStrongestPartials)
         GTEST_SKIP() << "neither package opl3-soundfont nor timgm6mb-soundfont is installed";
 }
 
+// The sensitivity at which a clean touch wah's envelope path passes a small
+// signal at unity in insertion: the nearest step to 1 / p, p the path's gain
+// a step of the sensitivity. Along it: the detector mix, 2 L' a side
+// (L' = up_GetLvlCoe(driveRef 68, 1) x 0.70710677, both sides of a centred
+// input), the control input's high-pass (level code 70, +6 dB, on "Touch
+// Wah1"; 64 on the others), the control input gain 16 x 129 / 32768 a
+// step, the follower (the others' release words settle it at twice the
+// peak it holds, AD / (1 - RLD) = 2), the smoothing section (level code 73,
+// +9 dB, on "Touch Wah1"; 64 on the others) and the envelope scale (0x7FFF
+// on "Touch Wah1", 0x5000 on the others).
+int envelopeUnityOf(uint32_t key)
+{
+    const bool plain = key == 0x5200;
+    const double lPrime = std::trunc(float(up_GetLvlCoe(68, 1)) * 0.70710677f) / 32768.0;
+    const double detector = 2.0 * (2.0 * lPrime);
+    const double highPass = plain ? std::pow(10.0, 6.0 / 20.0) : 1.0;
+    const double follower = plain ? 1.0 : 2.0;
+    const double smoothing = plain ? std::pow(10.0, 9.0 / 20.0) : 1.0;
+    const double scale = (plain ? 0x7FFF : 0x5000) / 32768.0;
+    const double perStep = detector * highPass * (16.0 * 129.0 / 32768.0) * follower * smoothing * scale;
+    return static_cast<int>(std::lround(1.0 / perStep));
+}
+
 // The clean touch wahs' misses (their band-top, guard, band-bottom and
 // note-bottom entries) at the top of their sweep, held from both sides: a
 // -6 dBFS input's envelope drives the band to the top of its range, where
@@ -1849,7 +1873,9 @@ TEST(EffectLevelHeld, RowsHearANoteAsItsStrongestPartials)
 // that expression's own, past the guard's 0.1 % in insertion. As sends the
 // sine comes out at 2 sin(pi f / fs) (-16.9 dB at 1 kHz), under the band,
 // and a bass more than 24 dB under. With the sensitivity at 0 the band
-// rests at its cutoff and the output is no first difference.
+// rests at its cutoff and the output is no first difference; at the
+// sensitivity where the envelope path passes a small signal at unity
+// (envelopeUnityOf) it is, and in insertion noise passes full scale there.
 TEST(EffectLevelHeld, CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)
 {
     std::vector<Note> notes = committedNotes();
@@ -1890,6 +1916,15 @@ TEST(EffectLevelHeld, CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)
                 }
                 const Take still = noteTake(4, key, connection, x, {{sens, 0}});
                 EXPECT_GT(std::fabs(matchOf(still, y).levelApartDb), 3.0) << describe(c) << " at sensitivity 0";
+                if (connection == kInsertion) {
+                    const int unity = envelopeUnityOf(key);
+                    const Take atUnity = noteTake(4, key, connection, x, {{sens, unity}});
+                    EXPECT_LE(std::fabs(matchOf(atUnity, y).levelApartDb), 0.5)
+                        << describe(c) << " at sensitivity " << unity;
+                    if (signal == Signal::Noise) {
+                        EXPECT_GT(atUnity.saturatedShare(), 0.001) << describe(c) << " at sensitivity " << unity;
+                    }
+                }
             }
             for (const Note& n : notes) {
                 ASSERT_FALSE(n.samples.empty()) << n.name;
