@@ -114,6 +114,8 @@ std::string addBankCheck(const Parser &parser)
     return std::string();
 }
 
+using Need = Commands::SearchNeed;
+
 #define OMBREL_NO_OPTIONS nullptr, nullptr
 #define OMBREL_OPTIONS(set) std::begin(set), std::end(set)
 
@@ -125,15 +127,15 @@ const Invoker kInvokers[] = {
     {"app-environment", OMBREL_OPTIONS(kEnvironment), &appEnvironment, "[-v <level>]", 0, 0, Answer::View},
     {"app-version", OMBREL_NO_OPTIONS, &appVersion, "", 0, 0, Answer::View},
     {"batch", OMBREL_NO_OPTIONS, &batch, "<file>...", 1, kAnyCount, Answer::Change, nullptr, File::Read},
-    {"device", OMBREL_NO_OPTIONS, &device, "", 0, 0, Answer::View},
+    {"device", OMBREL_NO_OPTIONS, &device, "", 0, 0, Answer::View, nullptr, File::None, Need::List},
     {"device-close", OMBREL_NO_OPTIONS, &deviceClose, "", 0, 0, Answer::Change},
-    {"device-delete-target", OMBREL_NO_OPTIONS, &deviceDeleteTarget, "<#index|id|name>", 1, 1, Answer::Change},
+    {"device-delete-target", OMBREL_NO_OPTIONS, &deviceDeleteTarget, "<#index|id|name>", 1, 1, Answer::Change, nullptr, File::None, Need::Named},
     {"device-import-target", OMBREL_NO_OPTIONS, &deviceImportTarget, "<file>", 1, 1, Answer::Change},
-    {"device-open", OMBREL_NO_OPTIONS, &deviceOpen, "", 0, 0, Answer::Change},
-    {"device-query", OMBREL_NO_OPTIONS, &deviceQuery, "<#index|id|name>", 1, 1, Answer::View},
+    {"device-open", OMBREL_NO_OPTIONS, &deviceOpen, "", 0, 0, Answer::Change, nullptr, File::None, Need::Whole},
+    {"device-query", OMBREL_NO_OPTIONS, &deviceQuery, "<#index|id|name>", 1, 1, Answer::View, nullptr, File::None, Need::Named},
     {"device-search-target", OMBREL_NO_OPTIONS, &deviceSearchTarget, "", 0, 0, Answer::Change},
-    {"device-size", OMBREL_NO_OPTIONS, &deviceSize, "", 0, 0, Answer::View},
-    {"device-view", OMBREL_NO_OPTIONS, &deviceView, "", 0, 0, Answer::View},
+    {"device-size", OMBREL_NO_OPTIONS, &deviceSize, "", 0, 0, Answer::View, nullptr, File::None, Need::List},
+    {"device-view", OMBREL_NO_OPTIONS, &deviceView, "", 0, 0, Answer::View, nullptr, File::None, Need::List},
     {"exit", OMBREL_NO_OPTIONS, &quit, "", 0, 0, Answer::Quiet},
     {"help", OMBREL_NO_OPTIONS, &Commands::help, "[<command>]", 0, 1, Answer::View},
     {"n", OMBREL_NO_OPTIONS, &n, "", 0, 0, Answer::Change},
@@ -178,10 +180,10 @@ const Invoker kInvokers[] = {
     {"target", OMBREL_NO_OPTIONS, &target, "", 0, 0, Answer::View},
     {"target-close", OMBREL_NO_OPTIONS, &targetClose, "", 0, 0, Answer::Change},
     {"target-export-pack", OMBREL_NO_OPTIONS, &targetExportPack, "<file>", 1, 1, Answer::Change, nullptr, File::Write},
-    {"target-open", OMBREL_NO_OPTIONS, &targetOpen, "<#index|id|name>", 1, 1, Answer::Change},
+    {"target-open", OMBREL_NO_OPTIONS, &targetOpen, "<#index|id|name>", 1, 1, Answer::Change, nullptr, File::None, Need::Named},
     {"target-query", OMBREL_NO_OPTIONS, &targetQuery, "<content key>", 1, 1, Answer::View},
     {"target-save", OMBREL_NO_OPTIONS, &targetSave, "", 0, 0, Answer::Change},
-    {"target-send-pack", OMBREL_NO_OPTIONS, &targetSendPack, "", 0, 0, Answer::Change},
+    {"target-send-pack", OMBREL_NO_OPTIONS, &targetSendPack, "", 0, 0, Answer::Change, nullptr, File::None, Need::Whole},
     {"target-view", OMBREL_NO_OPTIONS, &targetView, "", 0, 0, Answer::View},
     {"version", OMBREL_NO_OPTIONS, &version, "", 0, 0, Answer::View},
     {"voice", OMBREL_OPTIONS(kVoiceView), &voice, "", 0, 0, Answer::View},
@@ -206,7 +208,7 @@ const Invoker kInvokers[] = {
     {"wave", OMBREL_OPTIONS(kVoiceView), &wave, "", 0, 0, Answer::View},
     {"wave-close", OMBREL_NO_OPTIONS, &waveClose, "", 0, 0, Answer::Change},
     {"wave-import-wave", OMBREL_NO_OPTIONS, &waveImportWave, "<wave file>", 1, 1, Answer::Change, nullptr, File::Read},
-    {"wave-open", OMBREL_NO_OPTIONS, &waveOpen, "<#index|id|name>", 1, 1, Answer::Change},
+    {"wave-open", OMBREL_NO_OPTIONS, &waveOpen, "<#index|id|name>", 1, 1, Answer::Change, nullptr, File::None, Need::Named},
     {"wave-re-open", OMBREL_NO_OPTIONS, &waveReOpen, "", 0, 0, Answer::Change},
     {"wave-rename-wave", OMBREL_NO_OPTIONS, &waveRenameWave, "<#index|id|name> <name>", 2, 2, Answer::Change},
     {"wave-view", OMBREL_NO_OPTIONS, &waveView, "", 0, 0, Answer::View},

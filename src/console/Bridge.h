@@ -48,6 +48,8 @@ struct Invoker {
     // is no number), empty when nothing is; null checks nothing more.
     std::string (*check)(const Parser &parser) = nullptr;
     File file = File::None;
+    // What the command needs of the start-up's instrument search.
+    Commands::SearchNeed search = Commands::SearchNeed::None;
 
     // Byte order of the names; a name precedes every longer name it begins.
     bool operator<(const Invoker &other) const;

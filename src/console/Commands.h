@@ -44,6 +44,20 @@ public:
     ~Unavailable() override;
 };
 
+// What a command needs of the instrument search that the start-up runs in
+// the background: nothing; the instrument its first argument names in the
+// list of known instruments, unless the profile knows one of that id or
+// model name already; the list's rows; or what the search brings whole (the
+// list it opens, an instrument's address). A closed list (device-close)
+// takes nothing from the search: what reads its rows does not wait then.
+enum class SearchNeed { None, Named, List, Whole };
+
+// The one wait of every command on the start-up's search, run by the
+// dispatcher before the handler: a command that needs the search while it
+// runs waits for its end (at most as long as a search may take), saying so
+// on standard error; Ctrl-C ends the wait as a failed "cancelled".
+void awaitSearch(const char *command, SearchNeed need, const Argument &argument);
+
 // Dispatcher, application and note commands.
 void help(const Dispatcher &, const Argument &);
 void quit(const Dispatcher &, const Argument &);

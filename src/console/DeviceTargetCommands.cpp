@@ -10,8 +10,10 @@
 #include "console/LongRun.h"
 #include "console/Dispatcher.h"
 #include "console/Formatter.h"
+#include "console/Interruption.h"
 #include "console/ModelRows.h"
 #include "console/Models.h"
+#include "console/Translator.h"
 #include "console/LinkCommands.h"
 #include "console/Views.h"
 
@@ -42,19 +44,24 @@ void runTarget(const Argument &argument)
     Bridge::run(Models::installTarget(argument).command<Tag>(), *argument.out);
 }
 
-// The instruments are those the start-up's search found: a command given
-// while it still runs waits for it.
-void awaitInstruments(const Argument &argument)
+// Whether the first argument names, by its whole id or model name, an
+// instrument the list already holds: one the profile knows, which the
+// search cannot make another. A row number, or a text that only begins a
+// name, means what the list says once the search has brought what it
+// brings.
+bool namesKnownInstrument(const Argument &argument)
 {
-    if (argument.facade)
-        argument.facade->awaitInstrumentSearch();
+    const Parser &parser = *argument.parser;
+    if (parser.argc() == 0 || Translator::isRowForm(parser.argv(0)))
+        return false;
+    const Application::DataModelTarget &model = Models::targets(argument);
+    return Translator::Detail::toIndex(model, parser.argv(0), Translator::Naming::Whole) < model.size();
 }
 
 // Runs a command of the instrument list; one that is not available says so.
 template <typename Tag, typename A>
 void runListCommand(const Argument &argument, const A &value)
 {
-    awaitInstruments(argument);
     Bridge::run(Models::targets(argument).command<Tag>(), value, *argument.out);
 }
 
@@ -168,6 +175,26 @@ std::string compileFailure(const Application::InstallTarget &target, const Targe
 
 } // namespace
 
+void awaitSearch(const char *command, SearchNeed need, const Argument &argument)
+{
+    Application::Facade *facade = argument.facade;
+    if (need == SearchNeed::None || facade == nullptr || !facade->isSearchingInstruments())
+        return;
+    if (need != SearchNeed::Whole && Models::targets(argument).instruments() == nullptr)
+        return;
+    if (need == SearchNeed::Named && namesKnownInstrument(argument))
+        return;
+    // Caught before the line says it waits, so that a signal sent on it
+    // ends the wait.
+    Interruption interruption;
+    const int boundMs = facade->instrumentSearchBoundMs();
+    ProgressLines(std::cerr, command)
+        .stage(QStringLiteral("waiting for the instrument search to end (at most %1 s)").arg((boundMs + 999) / 1000));
+    facade->awaitInstrumentSearch(boundMs, [&interruption] { return interruption.requested() || inputHasEnded(); });
+    if (interruption.requested() || inputHasEnded())
+        throw Failure("cancelled");
+}
+
 template <>
 View<DeviceQuery> make(DeviceQuery, const Argument &argument)
 {
@@ -234,7 +261,6 @@ void device(const Dispatcher &dispatcher, const Argument &)
 
 void deviceOpen(const Dispatcher &, const Argument &argument)
 {
-    awaitInstruments(argument);
     Application::DataModelProperty *instruments = &argument.facade->instruments;
     const Application::DataModelTarget &model = Models::targets(argument);
     Bridge::run(model.command<Application::DataModelTarget::Command::Open>(), instruments, *argument.out);
@@ -244,7 +270,6 @@ void deviceOpen(const Dispatcher &, const Argument &argument)
 
 void deviceClose(const Dispatcher &, const Argument &argument)
 {
-    awaitInstruments(argument);
     Application::DataModelProperty *none = nullptr;
     Bridge::run(Models::targets(argument).command<Application::DataModelTarget::Command::Open>(), none,
                 *argument.out);
@@ -252,7 +277,6 @@ void deviceClose(const Dispatcher &, const Argument &argument)
 
 void deviceDeleteTarget(const Dispatcher &, const Argument &argument)
 {
-    awaitInstruments(argument);
     const Application::DataModelTarget &model = Models::targets(argument);
     const unsigned long row = static_cast<unsigned long>(Translator::toIndex(model, argument.parser->argv(0)));
     runListCommand<TargetListCommand::DeleteTarget>(argument, row);
@@ -266,25 +290,21 @@ void deviceImportTarget(const Dispatcher &, const Argument &argument)
 
 void deviceSearchTarget(const Dispatcher &, const Argument &argument)
 {
-    awaitInstruments(argument);
     Bridge::run(Models::targets(argument).command<TargetListCommand::SearchTarget>(), *argument.out);
 }
 
 void deviceQuery(const Dispatcher &, const Argument &argument)
 {
-    awaitInstruments(argument);
     Bridge::run(make(DeviceQuery(), argument), *argument.out);
 }
 
 void deviceSize(const Dispatcher &, const Argument &argument)
 {
-    awaitInstruments(argument);
     Bridge::run(make(DeviceSize(), argument), *argument.out);
 }
 
 void deviceView(const Dispatcher &, const Argument &argument)
 {
-    awaitInstruments(argument);
     Bridge::run(make(DeviceView(), argument), *argument.out);
 }
 
@@ -295,7 +315,6 @@ void target(const Dispatcher &dispatcher, const Argument &)
 
 void targetClose(const Dispatcher &, const Argument &argument)
 {
-    awaitInstruments(argument);
     if (!Models::installTarget(argument).isOpen())
         throw Failure("no target is open");
     openTarget(argument, std::string());
@@ -303,20 +322,19 @@ void targetClose(const Dispatcher &, const Argument &argument)
 
 void targetOpen(const Dispatcher &, const Argument &argument)
 {
-    awaitInstruments(argument);
     const Application::DataModelTarget &model = Models::targets(argument);
-    const std::uint64_t row = Translator::toIndex(model, argument.parser->argv(0));
-    openTarget(argument, model.toSource(row));
+    // The row as the list holds it now: a search that ends while the target
+    // opens lists its instruments anew.
+    const Application::DataModelTarget::Item item = model.query(Translator::toIndex(model, argument.parser->argv(0)));
+    openTarget(argument, item.key);
     const Application::InstallTarget &target = Models::installTarget(argument);
     if (!target.isOpen())
         throw Failure("the target could not be opened");
-    const Application::DataModelTarget::Item &item = model.query(row);
     Bridge::changed(*argument.out, Formatter::printable(item.name) + " " + Formatter::printable(item.id));
 }
 
 void targetExportPack(const Dispatcher &, const Argument &argument)
 {
-    awaitInstruments(argument);
     Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
     TargetCommand::ExportPack::ArgumentType value;
     value.path = QString::fromUtf8(argument.parser->argv(0));
@@ -350,7 +368,6 @@ void targetExportPack(const Dispatcher &, const Argument &argument)
 
 void targetSave(const Dispatcher &, const Argument &argument)
 {
-    awaitInstruments(argument);
     runTarget<TargetCommand::Save>(argument);
 }
 
@@ -360,7 +377,6 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
     const auto failed = [](const QString &reason) {
         throw Failure(oneLine(reason).toLocal8Bit().toStdString());
     };
-    awaitInstruments(argument);
     Application::InstallTarget &target = Models::installTarget(argument);
     if (!target.isOpen())
         return failed(QStringLiteral("no target is open"));
@@ -473,13 +489,11 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
 
 void targetQuery(const Dispatcher &, const Argument &argument)
 {
-    awaitInstruments(argument);
     Bridge::run(make(TargetQuery(), argument), *argument.out);
 }
 
 void targetView(const Dispatcher &, const Argument &argument)
 {
-    awaitInstruments(argument);
     Bridge::run(make(TargetView(), argument), *argument.out);
 }
 

@@ -217,6 +217,7 @@ const Dispatcher &Dispatcher::operator()(const char *line) const
     // From here a Ctrl-C cancels this command (the outermost line's).
     const CommandUnderWay underWay;
     try {
+        Commands::awaitSearch(command.c_str(), invoker->search, argument);
         invoker->handler(*this, argument);
         std::string change;
         const bool changed = m_output.takeChange(&change);

@@ -34,16 +34,26 @@ protected:
     }
 
     // Starts the script and reads its error channel until the command's
-    // first progress line (at most two minutes) or the program's end.
+    // first progress line of its own work (at most two minutes) or the
+    // program's end: a line that says it waits for the start-up's
+    // instrument search is not yet the export or the compile.
     QByteArray startUntilProgress(QProcess &program, const QByteArray &script, const QByteArray &command)
     {
         startProgram(program, script);
         program.setReadChannel(QProcess::StandardError);
         const QByteArray cue = "progress:" + command + " ";
+        const auto working = [&cue](const QByteArray &errors) {
+            QList<QByteArray> lines = errors.split('\n');
+            lines.removeLast(); // not yet ended
+            for (const QByteArray &line : lines)
+                if (line.startsWith(cue) && !line.contains("waiting for the instrument search"))
+                    return true;
+            return false;
+        };
         QByteArray errors;
         QElapsedTimer clock;
         clock.start();
-        while (!errors.contains(cue) && clock.elapsed() < 120000 && program.state() != QProcess::NotRunning) {
+        while (!working(errors) && clock.elapsed() < 120000 && program.state() != QProcess::NotRunning) {
             program.waitForReadyRead(100);
             errors += program.readAllStandardError();
         }

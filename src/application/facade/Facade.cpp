@@ -216,15 +216,16 @@ void Facade::instrumentSearchEnded()
 {
     QObject::disconnect(m_searchEnd);
     m_searchingInstruments = false;
-    // The install targets list what the refresh found.
-    if (data.model.target && instruments.isOpen()) {
+    // The install targets list what the refresh found, unless the list was
+    // closed meanwhile (device-close): it stays so.
+    if (data.model.target && data.model.target->instruments() != nullptr && instruments.isOpen()) {
         auto &open = data.model.target->command<DataModelTarget::Command::Open>();
         if (open)
             open(&instruments);
     }
 }
 
-bool Facade::awaitInstrumentSearch(int ms)
+bool Facade::awaitInstrumentSearch(int ms, const std::function<bool()> &stop)
 {
     if (!m_searchingInstruments)
         return true;
@@ -238,7 +239,15 @@ bool Facade::awaitInstrumentSearch(int ms)
         QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
         limit.start(ms);
     }
-    if (m_searchingInstruments)
+    QTimer watch;
+    if (stop) {
+        QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, &stop] {
+            if (stop())
+                loop.quit();
+        });
+        watch.start(50);
+    }
+    if (m_searchingInstruments && !(stop && stop()))
         loop.exec();
     QObject::disconnect(end);
     return !m_searchingInstruments;

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -112,9 +113,10 @@ public:
     const QStringList &storeFolders() const { return m_storeFolders; }
     // Waits, processing events, until a running renewal has ended: at most
     // `ms`, forever for a negative value, and by default for as long as the
-    // search may take (instrumentSearchBoundMs). True when none runs
-    // afterwards.
-    bool awaitInstrumentSearch(int ms);
+    // search may take (instrumentSearchBoundMs); `stop`, asked every 50 ms
+    // while it waits, ends the wait early when it answers true. True when no
+    // search runs afterwards.
+    bool awaitInstrumentSearch(int ms, const std::function<bool()> &stop = nullptr);
     bool awaitInstrumentSearch() { return awaitInstrumentSearch(instrumentSearchBoundMs()); }
     // The discovery window plus one exchange time-out of the link's
     // settings: how long a search and the first instrument's answer may take.
