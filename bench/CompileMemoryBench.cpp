@@ -1,20 +1,31 @@
-// A 256-voice General MIDI bank (sf_GMbank.sf2 of the Debian package
-// csound-soundfont, 4 MB: 128 normal voices and 128 drum kits) imported as
-// a pack, then every voice selected for an install target and the pack's
-// installation file exported, through the program itself: its peak resident
-// memory beyond the same run that only opens the pack and the target, for
-// one target and for three in one run: each selection undone after its
-// export, or kept as a user leaves it (target A opened, everything selected,
-// exported, then B, then C, nothing undone). The goal, for every case:
-// under 300 MB beyond idle (`limit_MB`, and `within_limit` 1 or 0).
+// The compile's memory, through the program itself: its peak resident
+// memory beyond the same run that only opens the pack and the target. The
+// goal, for every case: at most 300 MB beyond idle (`limit_MB`, and
+// `within_limit` 1 or 0).
 //
-// No instrument answers, so the export builds the voice and wave images and
-// then stops at the capacity check (the memory size of an instrument never
-// seen is unknown): the images are what a compile holds at its peak.
+// BM_CompileMemory: a 256-voice General MIDI bank (sf_GMbank.sf2 of the
+// Debian package csound-soundfont, 4 MB: 128 normal voices and 128 drum
+// kits) imported as a pack, then every voice selected for an install target
+// and the pack's installation file exported, for one target and for three
+// in one run: each selection undone after its export, or kept as a user
+// leaves it (target A opened, everything selected, exported, then B, then
+// C, nothing undone). No instrument's memory size is known there, so the
+// export builds the voice and wave images and then stops at the capacity
+// check.
+//
+// Bank/<file>: every bank Debian's SoundFont packages install (one not
+// installed is named with its package and skipped), and Bank/Written400MB,
+// a bank of 128 presets over 400 MB of waves of their own that the
+// benchmark writes: the bank imported into a fresh profile, every item of
+// its pack selected for an Arvena whose memory takes it all, and the
+// installation file written. Each row prints the bank's and the file's
+// size beside the peak beyond idle.
 //
 // Each run's peak is the kernel's record of that child alone (wait4).
 
 #include "common/LocalLink.h"
+#include "DebianBanks.h"
+#include "console/support/LargeBank.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +40,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -180,6 +193,115 @@ void BM_CompileMemory(benchmark::State &state)
     state.counters["within_limit"] = compile.peakMB - idle.peakMB < kLimitMB ? 1 : 0;
 }
 
+// A fresh profile whose one instrument, an Arvena, takes every bank's waves.
+bool makeProfile(const QTemporaryDir &dir)
+{
+    const QString profile = dir.filePath(QStringLiteral("profile"));
+    QDir().mkpath(profile);
+    TestSupport::keepLinkLocal(TestSupport::settingsFileOf(profile));
+    QFile instruments(QDir(profile).filePath(QStringLiteral("Instruments.ini")));
+    return instruments.open(QIODevice::WriteOnly) &&
+           instruments.write("[ARV-1]\nModelName=Arvena\nID=ARV-1\nVoiceWaveRomSize=4096\n") > 0;
+}
+
+// Imports the bank as the profile's one pack and answers its item count
+// (0 when the import failed).
+int importBank(const QTemporaryDir &dir, const QString &bank)
+{
+    const Run imported = runProgram(dir, "root-import-pack " + bank.toUtf8() + "\npack-open #0\npack-size\nexit\n");
+    if (!imported.ended || imported.out.find("done:root-import-pack ") == std::string::npos)
+        return 0;
+    const std::size_t last = imported.out.find_last_not_of('\n');
+    const std::size_t start = imported.out.find_last_of('\n', last);
+    return std::atoi(imported.out.substr(start == std::string::npos ? 0 : start + 1).c_str());
+}
+
+// The bank's pack, every item selected for the Arvena, written as an
+// installation file.
+void compileBank(benchmark::State &state, const QString &bank, const char *package)
+{
+    if (!QFileInfo(bank).isFile()) {
+        std::printf("%s: not installed (Debian package %s)\n", qPrintable(QFileInfo(bank).fileName()), package);
+        state.SkipWithError((std::string("not installed (Debian package ") + package + ")").c_str());
+        return;
+    }
+    QTemporaryDir dir;
+    const int items = makeProfile(dir) ? importBank(dir, bank) : 0;
+    if (items == 0) {
+        state.SkipWithError("the bank did not import");
+        return;
+    }
+    QByteArray rows;
+    for (int row = 0; row < items; ++row)
+        rows += " #" + QByteArray::number(row);
+    const QString file = dir.filePath(QStringLiteral("out.ppi"));
+    Run idle, compile;
+    for (auto _ : state) {
+        QFile::remove(file);
+        idle = runProgram(dir, "pack-open #0\ntarget-open ARV-1\nexit\n");
+        compile = runProgram(dir, "pack-open #0\ntarget-open ARV-1\npack-touch-item" + rows + "\ntarget-export-pack " +
+                                      file.toUtf8() + "\nexit\n");
+    }
+    if (!idle.ended || !compile.ended || compile.out.find("done:target-export-pack") == std::string::npos) {
+        state.SkipWithError(("the export did not end well: " + compile.out.substr(compile.out.size() > 300 ? compile.out.size() - 300 : 0)).c_str());
+        return;
+    }
+    const double bankMB = double(QFileInfo(bank).size()) / 1e6;
+    const double fileMB = double(QFileInfo(file).size()) / 1e6;
+    const double beyond = compile.peakMB - idle.peakMB;
+    state.counters["items"] = items;
+    state.counters["bank_MB"] = bankMB;
+    state.counters["file_MB"] = fileMB;
+    state.counters["idle_MB"] = idle.peakMB;
+    state.counters["beyond_idle_MB"] = beyond;
+    state.counters["limit_MB"] = kLimitMB;
+    state.counters["within_limit"] = beyond <= kLimitMB ? 1 : 0;
+    std::printf("%s (%s): %d items, bank %.1f MB, installation file %.1f MB; peak %.1f MB beyond %.1f MB idle "
+                "(limit %.0f MB)\n",
+                qPrintable(QFileInfo(bank).fileName()), package, items, bankMB, fileMB, beyond, idle.peakMB, kLimitMB);
+}
+
+using BenchSupport::DebianBank;
+using BenchSupport::kBankFolder;
+using BenchSupport::kDebianBanks;
+
+// 128 presets over 400 MB of waves, each its own, half of them pitched up.
+void written400MB(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString bank = dir.filePath(QStringLiteral("Large.sf2"));
+    constexpr int kPresets = 128;
+    constexpr std::uint32_t kFrames = 400u * 1000 * 1000 / 2 / kPresets;
+    if (!ConsoleTest::writeLargeBank(bank.toStdString(), kPresets, kFrames, true)) {
+        state.SkipWithError("the bank could not be written");
+        return;
+    }
+    compileBank(state, bank, "written by the benchmark");
+}
+
+// Every Debian bank, installed or not, the other banks installed beside
+// them (links left out: they name one of these), and the written bank.
+void registerBanks()
+{
+    std::vector<QString> known;
+    const auto add = [](const QString &path, const char *package) {
+        benchmark::RegisterBenchmark(("Bank/" + QFileInfo(path).fileName().toStdString()).c_str(),
+                                     [path, package](benchmark::State &state) { compileBank(state, path, package); })
+            ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kSecond);
+    };
+    for (const DebianBank &bank : kDebianBanks) {
+        known.push_back(QDir(QLatin1String(kBankFolder)).filePath(QLatin1String(bank.file)));
+        add(known.back(), bank.package);
+    }
+    for (const QFileInfo &other : QDir(QLatin1String(kBankFolder))
+                                      .entryInfoList({QStringLiteral("*.sf2")}, QDir::Files | QDir::NoSymLinks, QDir::Name))
+        if (std::find(known.begin(), known.end(), other.absoluteFilePath()) == known.end())
+            add(other.absoluteFilePath(), "installed");
+    benchmark::RegisterBenchmark("Bank/Written400MB", written400MB)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+}
+
 } // namespace
 
 BENCHMARK(BM_CompileMemory)->Args({1, 0})->Args({3, 0})->Args({1, 1})->Args({3, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -187,6 +309,7 @@ BENCHMARK(BM_CompileMemory)->Args({1, 0})->Args({3, 0})->Args({1, 1})->Args({3, 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    registerBanks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -56,6 +56,7 @@
 #include "database/DataSource.h"
 #include "common/FsyncCounter.h"
 #include "common/LocalLink.h"
+#include "DebianBanks.h"
 #include "database/AsideWriter.h"
 #include "common/SilentProgress.h"
 #include "FreshProfileBenchSupport.h"
@@ -786,24 +787,9 @@ std::string editorProgram()
     return QStandardPaths::findExecutable(QStringLiteral("polyphone")).toStdString();
 }
 
-struct DebianBank {
-    const char *file;
-    const char *package;
-};
-
-// The banks Debian's SoundFont packages install: six General MIDI banks,
-// then two drum kits.
-const DebianBank kDebianBanks[] = {
-    {"FluidR3_GM.sf2", "fluid-soundfont-gm"},
-    {"FluidR3_GS.sf2", "fluid-soundfont-gs"},
-    {"TimGM6mb.sf2", "timgm6mb-soundfont"},
-    {"sf_GMbank.sf2", "csound-soundfont"},
-    {"OPL-3_FM_128M.sf2", "opl3-soundfont"},
-    {"MuseScore_General_Full.sf2", "musescore-general-soundfont-lossless"},
-    {"Black_Pearl_4_LV2.sf2", "avldrums.lv2-soundfont"},
-    {"Red_Zeppelin_4_LV2.sf2", "avldrums.lv2-soundfont"},
-};
-const char kBankFolder[] = "/usr/share/sounds/sf2";
+using BenchSupport::DebianBank;
+using BenchSupport::kBankFolder;
+using BenchSupport::kDebianBanks;
 
 void importBank(benchmark::State &state, const QString &bank, const char *package, Spread spread)
 {

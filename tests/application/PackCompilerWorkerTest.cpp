@@ -617,10 +617,15 @@ TEST_F(PackCompilerWorker, AnItemOfAPackArchiveIsWrittenWithThePacksLsbSetByTheC
     for (const auto &c : cases) {
         const LsbConverter converter(c.result);
         const auto cache = ContentCache::make(item, tag, ContentId::Type(4), 9, c.lsb);
-        IO::Chunk chunk;
-        EXPECT_EQ(cache->toBlob(item, facade->target(QStringLiteral("AR-1")), chunk), c.written) << c.what;
-        if (c.written) {
-            EXPECT_EQ(fbinOf(chunk), c.fbin) << c.what;
+        {
+            // The changed copy is read when the chunk is written, and goes
+            // with the chunk.
+            IO::Chunk chunk;
+            EXPECT_EQ(cache->toBlob(item, facade->target(QStringLiteral("AR-1")), chunk), c.written) << c.what;
+            if (c.written) {
+                EXPECT_EQ(fbinOf(chunk), c.fbin) << c.what;
+                EXPECT_EQ(fbinOf(chunk), c.fbin) << c.what << ": written again, the same bytes";
+            }
         }
         EXPECT_EQ(converter.runs().isEmpty(), c.lsb == ContentCache::KeepLsb) << c.what;
         if (!converter.runs().isEmpty()) {

@@ -121,6 +121,41 @@ TEST_F(VoiceTemporaryStore, SwapOutMovesEveryWaveIntoFilesAndTheStoreCleansUp)
     EXPECT_TRUE(filesIn(dir.path()).isEmpty()) << "swap files go with the store";
 }
 
+// With a budget, the waves in memory never come to more than it once a
+// wave is closed: the one that passes it moves them all into files, and
+// every wave still reads back.
+TEST_F(VoiceTemporaryStore, ABudgetMovesTheWavesOutOnceTheyPassIt)
+{
+    Temporary store(folder());
+    store.setMemoryBudget(100000);
+    const std::string a = voiceTemporaryStoreWrite(store, std::string(60000, 'a'));
+    Temporary::Statistic s;
+    store.statistic(&s);
+    EXPECT_EQ(s.bytes, 60000u) << "within the budget: in memory";
+    EXPECT_EQ(s.files, 0u);
+    const std::string b = voiceTemporaryStoreWrite(store, std::string(60000, 'b'));
+    s = Temporary::Statistic();
+    store.statistic(&s);
+    EXPECT_EQ(s.bytes, 0u) << "past the budget: none in memory";
+    EXPECT_EQ(s.files, 2u);
+    EXPECT_EQ(s.swappedBytes, 120000u);
+    const std::string c = voiceTemporaryStoreWrite(store, std::string(50000, 'c'));
+    s = Temporary::Statistic();
+    store.statistic(&s);
+    EXPECT_EQ(s.bytes, 50000u) << "the count starts again from the waves left in memory";
+    EXPECT_EQ(voiceTemporaryStoreRead(store, a), std::string(60000, 'a'));
+    EXPECT_EQ(voiceTemporaryStoreRead(store, b), std::string(60000, 'b'));
+    EXPECT_EQ(voiceTemporaryStoreRead(store, c), std::string(50000, 'c'));
+    // No budget: all in memory until swapOut, as before.
+    Temporary unbounded(folder());
+    for (int i = 0; i < 3; ++i)
+        voiceTemporaryStoreWrite(unbounded, std::string(60000, 'u'));
+    s = Temporary::Statistic();
+    unbounded.statistic(&s);
+    EXPECT_EQ(s.bytes, 180000u);
+    EXPECT_EQ(s.files, 0u);
+}
+
 TEST_F(VoiceTemporaryStore, AFailedSwapOutKeepsTheWaveInMemoryAndLeavesNoFile)
 {
     const QString gone = dir.path() + "/gone";

@@ -8,13 +8,16 @@
 // generator's buffer: that one copy is allowed beyond the bound. Every
 // command of the console's table that reads a file the user names is a row
 // of the table or says what else it reads, so that a new road cannot pass
-// the bound by. And a 256-voice pack compiled for three targets in one run
-// stays within 300 MB of the run that only opens it. Each run's peak is the
-// kernel's record of that one process and the processes it waited for
-// (wait4).
+// the bound by. And a 256-voice pack compiled for three targets in one run,
+// and a 240 MB bank's pack compiled into its installation file on every
+// road (saved, sent to an instrument), stay within 300 MB of the run that
+// only opens them. Each run's peak is the kernel's record of that one
+// process and the processes it waited for (wait4).
 #include "console/Bridge.h"
 #include "common/BigWav.h"
+#include "support/LargeBank.h"
 #include "support/ProgramScript.h"
+#include "support/ScriptedArvena.h"
 #include "support/SineBank.h"
 #include "Wav.h"
 
@@ -376,4 +379,65 @@ TEST_F(CompileMemory, ThreeTargetsKeptOpenStayUnder300MBBeyondIdle)
     EXPECT_LT(compiled.megabytes, idle.megabytes + kCompileAllowedMB)
         << compiled.megabytes << " MB at the peak, " << idle.megabytes << " MB with the pack and a target open";
     std::printf("three targets kept open: peak %ld MB, %ld MB idle\n", compiled.megabytes, idle.megabytes);
+}
+
+// A 240 MB bank of 128 presets, each over a wave of its own, imported as a
+// pack: every item selected and the installation file (as large: more than
+// a file built whole in memory could take within the bound, which grows its
+// image past one and a half times the file) made on each road a compile
+// takes, saved by target-export-pack and sent by target-send-pack to an
+// instrument on the test peer (which takes 256 MB of one request), within
+// 300 MB of the run that only opens the pack and the target: the file is
+// written as it is made, never held whole.
+TEST_F(CompileMemory, ALargeBankCompilesWithin300MBBeyondIdleOnEveryRoad)
+{
+    if (kSanitizedHeap)
+        GTEST_SKIP() << "the address sanitizer's own memory counts in the peak; the plain build holds the limit";
+    constexpr long kCompileAllowedMB = 300;
+    constexpr int kPresets = 128;
+    constexpr std::uint64_t kBankBytes = 240ull * 1000 * 1000;
+    constexpr std::uint32_t kFrames = kBankBytes / 2 / kPresets;
+    ASSERT_TRUE(ConsoleTest::writeLargeBank(dir.filePath(QStringLiteral("large.sf2")).toStdString(), kPresets, kFrames,
+                                            false));
+    // The instrument on the test peer answers every step at once, and takes
+    // the data in pieces of a megabyte.
+    ConsoleTest::ScriptedArvena arvena;
+    arvena.wire(TestSupport::settingsFileOf(profile()), ConsoleTest::kExchangeOfADayMs);
+    {
+        QSettings settings(TestSupport::settingsFileOf(profile()), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Custom/Network/SocketCommunicator/InstallReadBufferSize"), 1 << 20);
+    }
+    write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")),
+          "[ARV-1]\nModelName=Arvena\nID=ARV-1\nVoiceWaveRomSize=4096\n");
+    const QStringList imported = runToEnd("root-import-pack large.sf2\nexit\n");
+    ASSERT_TRUE(imported.join('\n').contains(QStringLiteral("done:root-import-pack large voices=128 ")))
+        << imported.join('\n').toStdString();
+    QByteArray everyItem = "pack-touch-item";
+    for (int row = 0; row < kPresets; ++row)
+        everyItem += " #" + QByteArray::number(row);
+    everyItem += "\n";
+
+    const struct {
+        const char *road;
+        QByteArray target;
+        QByteArray compile;
+        QString line;
+    } roads[] = {
+        {"saved", "ARV-1", "target-export-pack out.ppi\n", QStringLiteral("done:target-export-pack out.ppi")},
+        {"sent", "ARV-PEER", "target-send-pack\n", QStringLiteral("done:target-send-pack Installation was completed")},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        const QByteArray opened = "pack-open #0\ntarget-open " + road.target + "\n";
+        const Peak idle = peakOf(opened + "exit\n");
+        ASSERT_GT(idle.megabytes, 0);
+        const Peak compiled = peakOf(opened + everyItem + road.compile + "exit\n");
+        ASSERT_FALSE(compiled.printed.isEmpty());
+        EXPECT_TRUE(compiled.printed.last().startsWith(road.line)) << compiled.printed.join('\n').toStdString();
+        EXPECT_LE(compiled.megabytes, idle.megabytes + kCompileAllowedMB)
+            << compiled.megabytes << " MB at the peak, " << idle.megabytes << " MB with the pack and the target open";
+        std::printf("240 MB bank, %s: peak %ld MB, %ld MB idle\n", road.road, compiled.megabytes, idle.megabytes);
+    }
+    EXPECT_GE(QFileInfo(dir.filePath(QStringLiteral("out.ppi"))).size(), static_cast<qint64>(kBankBytes))
+        << "the file holds the bank's waves";
 }

@@ -208,6 +208,62 @@ TEST_F(LinkSave, AFullOrReadOnlyDiskFailsWithItsReasonAndKeepsTheOldFile)
 }
 
 
+// The same full disk met by the wave section, which goes into the file as it
+// is made: a user wave of the instrument puts its image there. The export
+// fails with the system's reason and the old file keeps its bytes.
+TEST_F(LinkSave, AFullDiskUnderTheWaveSectionFailsWithItsReason)
+{
+    if (const std::string why = ConsoleTest::privateTmpfsRefusal(dir.path()); !why.empty())
+        GTEST_SKIP() << why;
+    const QString disks = dir.filePath(QStringLiteral("disks"));
+    const QString kept = dir.filePath(QStringLiteral("kept"));
+    ASSERT_TRUE(QDir().mkpath(disks + QStringLiteral("/full")));
+    ASSERT_TRUE(QDir().mkpath(kept));
+    const QByteArray old(5000, 'o');
+    write(dir.filePath(QStringLiteral("old.bytes")), old);
+    // An instrument with room for the wave.
+    write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")),
+          "[ARV-0001]\nModelName=Arvena\nID=ARV-0001\nVoiceWaveRomSize=64\n");
+    const QString full = disks + QStringLiteral("/full/old.ppi");
+    write(dir.filePath(QStringLiteral("script.txt")),
+          "target-open ARV-0001\nwave-open ARV-0001\nwave-import-wave Kick.wav\ntarget-export-pack " + full.toUtf8() +
+              "\ntarget-export-pack fits.ppi\nexit\n");
+    const QString shell = QStringLiteral(
+        "set -u\n"
+        "mount -t tmpfs -o size=1m tmpfs \"$DISKS/full\" || exit 97\n"
+        "cp \"$OLD\" \"$DISKS/full/old.ppi\" || exit 98\n"
+        "head -c 2000000 /dev/zero > \"$DISKS/full/filler\" 2>/dev/null\n"
+        "\"$PROGRAM\" --no-gui --batch \"$SCRIPT\" > \"$OUT\" 2> \"$ERR\"\n"
+        "status=$?\n"
+        "cp \"$DISKS/full/old.ppi\" \"$KEPT/full.ppi\" || exit 96\n"
+        "ls -A \"$DISKS/full\" > \"$KEPT/names.txt\"\n"
+        "exit $status\n");
+    QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
+    QProcess program;
+    ASSERT_TRUE(runPrivately(program, shell,
+                             {{QStringLiteral("DISKS"), disks},
+                              {QStringLiteral("KEPT"), kept},
+                              {QStringLiteral("OLD"), dir.filePath(QStringLiteral("old.bytes"))},
+                              {QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp"))}}));
+    ASSERT_LT(program.exitCode(), 96) << "the small disk could not be set up: "
+                                      << program.readAllStandardError().toStdString();
+    QFile out(dir.filePath(QStringLiteral("out.txt")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QStringList printed = afterVersionLine(QString::fromLocal8Bit(out.readAll()));
+    ASSERT_EQ(printed.size(), 5) << printed.join('\n').toStdString();
+    EXPECT_EQ(printed[3].toStdString(), ("failed:target-export-pack " + full + ": no space left on the device").toStdString());
+    EXPECT_EQ(printed[4].toStdString(), "done:target-export-pack fits.ppi") << "the disk the program is on had room";
+    QFile fits(dir.filePath(QStringLiteral("fits.ppi")));
+    ASSERT_TRUE(fits.open(QIODevice::ReadOnly));
+    const QByteArray written = fits.readAll();
+    EXPECT_TRUE(written.contains("VWDL") || written.contains("VWST")) << "the file that fits holds the wave section";
+    EXPECT_EQ(digestOf(kept + QStringLiteral("/full.ppi")), QCryptographicHash::hash(old, QCryptographicHash::Sha1));
+    QFile names(kept + QStringLiteral("/names.txt"));
+    ASSERT_TRUE(names.open(QIODevice::ReadOnly));
+    const QString listed = QString::fromLocal8Bit(names.readAll());
+    EXPECT_FALSE(listed.contains(QStringLiteral(".install"))) << listed.toStdString();
+}
+
 // A send whose installation data find no room in the temporary folder (a
 // full disk of its own): the send says so, nothing reaches the instrument,
 // and nothing is left in the folder.

@@ -23,6 +23,12 @@ namespace Voice {
 
 namespace {
 
+// The pitched-up copies the compile keeps in memory, at most: past this,
+// they go to temporary files as they are made, so that a bank whose waves
+// are all pitched up is never held in memory whole. A stand-in budget: a
+// fifth of the compile's allowance of 300 MB beyond the idle program.
+constexpr std::uint64_t kPitchedCopiesInMemory = 64ull << 20;
+
 // A drum kit made with fewer keys than 128 holds, on the keys past its count,
 // the bare oscillator, which names no waveform: those keys play nothing. The
 // compiled copy leaves them out, so the voice image never writes them as
@@ -139,8 +145,10 @@ std::shared_ptr<VSF::IOSTREAM_FACTORY> Compiler::buildWaves(const Database::IBlo
     if (!pitchesUp())
         return combined;
     try {
-        if (!temporary_)
+        if (!temporary_) {
             temporary_ = std::make_shared<Streams::Temporary>(folder_);
+            temporary_->setMemoryBudget(kPitchedCopiesInMemory);
+        }
         auto cascade = std::make_shared<Streams::Cuscade>(temporary_);
         cascade->push_back(combined);
         return cascade;

@@ -156,8 +156,13 @@ VSF::String Temporary::DestroyOStream(VSF::OStream *stream)
     if (name.empty())
         return name;
     const auto buffer = buffers_.find(name);
-    if (buffer != buffers_.end() && buffer->second)
+    if (buffer != buffers_.end() && buffer->second) {
         total_ += buffer->second->size();
+        inMemory_ += buffer->second->size();
+        buffer->second->shrink_to_fit();
+    }
+    if (budget_ != 0 && inMemory_ > budget_)
+        swapOut();
     return name;
 }
 
@@ -207,8 +212,18 @@ Temporary &Temporary::swapOut()
             qWarning("%s", entry.first.c_str());
         }
     }
-    for (auto it = buffers_.begin(); it != buffers_.end();)
+    inMemory_ = 0;
+    for (auto it = buffers_.begin(); it != buffers_.end();) {
+        if (it->second)
+            inMemory_ += it->second->size();
         it = it->second ? std::next(it) : buffers_.erase(it);
+    }
+    return *this;
+}
+
+Temporary &Temporary::setMemoryBudget(std::uint64_t bytes)
+{
+    budget_ = bytes;
     return *this;
 }
 

@@ -72,6 +72,10 @@ public:
     // whose file cannot be written whole stays in memory (and its file is
     // removed), with a warning naming it.
     Temporary &swapOut();
+    // From now on, a wave closed while the waves in memory come to more
+    // than `bytes` moves them all out as swapOut does; 0 (the default)
+    // keeps them in memory until swapOut.
+    Temporary &setMemoryBudget(std::uint64_t bytes);
     // Adds the counts of the store to `s` (callers pass zeros).
     void statistic(Statistic *s) const;
 
@@ -86,6 +90,8 @@ private:
     std::map<const std::basic_ios<char> *, std::shared_ptr<std::basic_ios<char>>> open_;
     std::map<const std::basic_ios<char> *, VSF::String> writing_;
     std::uint64_t total_ = 0;
+    std::uint64_t inMemory_ = 0;
+    std::uint64_t budget_ = 0;
 };
 
 // Reads are tried on each factory in turn (first those whose predicate

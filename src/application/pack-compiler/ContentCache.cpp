@@ -14,6 +14,8 @@
 #include "model-specs/ModelSpec.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -46,6 +48,42 @@ int charCodeOf(const Target::Proxy &target)
     return Instrument::ModelSpec::getFileSystemCharCode(target.spec().model);
 }
 
+// A copy of an item in the temporary folder, removed when the last chunk
+// that reads it goes.
+class TemporaryCopy {
+public:
+    explicit TemporaryCopy(IO::FileSystem::Path path) : m_path(std::move(path)) {}
+    ~TemporaryCopy() { IO::FileSystem::remove(m_path); }
+    TemporaryCopy(const TemporaryCopy &) = delete;
+    TemporaryCopy &operator=(const TemporaryCopy &) = delete;
+    const IO::FileSystem::Path &path() const { return m_path; }
+
+private:
+    IO::FileSystem::Path m_path;
+};
+
+// An "FBIN" over the copy's `length` bytes, read from the file when the
+// chunk is written; a copy that comes out short fails the output.
+IO::Chunk fbinOver(const std::shared_ptr<const TemporaryCopy> &copy, std::uint64_t length)
+{
+    return IO::Chunk(IO::Chunk::id("FBIN"), length, [copy, length](std::ostream &out) -> std::ostream & {
+        const auto in = IO::StreamFactory::inputStream(copy->path());
+        std::vector<char> block(64 * 1024);
+        std::uint64_t left = length;
+        while (in && left > 0 && out.good()) {
+            in->read(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(left, block.size())));
+            const std::streamsize got = in->gcount();
+            if (got <= 0)
+                break;
+            out.write(block.data(), got);
+            left -= static_cast<std::uint64_t>(got);
+        }
+        if (left > 0)
+            out.setstate(std::ios::badbit);
+        return out;
+    });
+}
+
 class BasicCache : public PackCompiler::ICache {
 public:
     BasicCache(ContentId::Type kind, std::uint64_t size, std::uint8_t lsb)
@@ -66,7 +104,7 @@ public:
 
 private:
     // The item copied aside with the LSB set by the converter; the copy is
-    // gone again when this returns.
+    // read when the chunk is written and goes with the chunk.
     bool toBlobWithLsb(const std::shared_ptr<Database::IBlob> &item, const Target::Proxy &target,
                        IO::Chunk &chunk) const
     {
@@ -84,10 +122,7 @@ private:
             IO::FileSystem::toPath(folder), IO::FileSystem::toPath(Leftovers::temporaryName(QStringLiteral("lsb"), folder)));
         if (path.empty())
             return false;
-        struct Remove {
-            const IO::FileSystem::Path &path;
-            ~Remove() { IO::FileSystem::remove(path); }
-        } remove{path};
+        const auto copy = std::make_shared<const TemporaryCopy>(path);
         // The copy is closed before the converter runs and read again by its
         // path afterwards: the converter puts its result in place by a rename,
         // so a stream held open across the run would still read the old
@@ -105,15 +140,13 @@ private:
         const std::string type = ContentTraits::toPrimaryType(tag);
         if (!UVxConverter::changeBankSelectLSB(QString::fromStdString(path), QString::fromStdString(type), m_lsb))
             return false;
-        const auto changed = IO::StreamFactory::inputStream(path);
-        if (!changed)
+        const QFileInfo changed(QFile::decodeName(path.c_str()));
+        if (!changed.isFile())
             return false;
-        std::vector<char> bytes((std::istreambuf_iterator<char>(*changed)), std::istreambuf_iterator<char>());
-        if (changed->bad())
-            return false;
+        const qint64 length = changed.size();
         IO::ChunkContainer entries;
         PackFile::toEntry(charCodeOf(target), tag.title, tag.icon, type, entries);
-        IO::toBlob(entries, IO::Chunk::make(IO::Chunk::id("FBIN"), std::move(bytes)), chunk);
+        IO::toBlob(entries, fbinOver(copy, static_cast<std::uint64_t>(length)), chunk);
         return chunk.identifier != 0;
     }
 

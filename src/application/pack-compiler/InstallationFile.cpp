@@ -1,4 +1,5 @@
 #include "InstallationFile.h"
+#include "InstallationSink.h"
 
 #include "foundation/core/ContentTraits.h"
 #include "foundation/io/ChunkReader.h"
@@ -207,6 +208,14 @@ std::vector<Database::KeyType> appendPacks(const DataSource &packs, const Target
                                            const IsCompiled &isCompiled, const ToItemChunk &toChunk,
                                            IProgressSender &progress, IO::ChunkContainer &out)
 {
+    ContainerSink sink(out, nullptr);
+    return appendPacks(packs, spec, isCompiled, toChunk, progress, sink);
+}
+
+std::vector<Database::KeyType> appendPacks(const DataSource &packs, const Target::Spec &spec,
+                                           const IsCompiled &isCompiled, const ToItemChunk &toChunk,
+                                           IProgressSender &progress, Sink &out)
+{
     const int charCode = Instrument::ModelSpec::getFileSystemCharCode(spec.model);
     std::vector<Database::KeyType> leftOut;
     for (const Database::KeyType &packKey : packs.catalogue()) {
@@ -255,7 +264,7 @@ std::vector<Database::KeyType> appendPacks(const DataSource &packs, const Target
             IO::ChunkContainer entries;
             PackFile::toEntry(charCode, packTag.title, packTag.icon, packTag.type, entries);
             IO::Chunk chunk;
-            out.push_back(IO::toPack(entries, items, chunk));
+            out.append(IO::toPack(entries, items, chunk));
         } catch (const std::exception &e) {
             logger(Q_FUNC_INFO).critical("%s : %s", packKey.c_str(), e.what());
             throw;

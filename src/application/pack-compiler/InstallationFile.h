@@ -57,6 +57,8 @@ bool isWorkableOnMemory(std::int32_t limitSetting, std::uint64_t wholeWaveKiB);
 
 namespace PPI {
 
+class Sink;
+
 // Moves both wave offsets of the header numbers past the waves of a written
 // file, each rounded up to the target's wave alignment.
 PackCompiler::Headers &advance(PackCompiler::Headers &headers, const Target::Spec &spec,
@@ -77,6 +79,11 @@ using ToItemChunk = std::function<bool(const Database::KeyType &key, IO::ChunkCo
 std::vector<Database::KeyType> appendPacks(const DataSource &packs, const Target::Spec &spec,
                                            const IsCompiled &isCompiled, const ToItemChunk &toChunk,
                                            IProgressSender &progress, IO::ChunkContainer &out);
+// The same into the sink: each "PACK" goes there once made, and the item
+// chunks it holds go with it.
+std::vector<Database::KeyType> appendPacks(const DataSource &packs, const Target::Spec &spec,
+                                           const IsCompiled &isCompiled, const ToItemChunk &toChunk,
+                                           IProgressSender &progress, Sink &out);
 
 // "UTF-8" for a model whose file system takes it, else empty.
 std::string &toCharset(const Target::Spec &spec, std::string &text);

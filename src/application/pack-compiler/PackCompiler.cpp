@@ -220,6 +220,21 @@ std::string temporaryFolder()
     return QDir::tempPath().toStdString();
 }
 
+// Where the container form makes the wave image: in memory, or in a
+// temporary file of the application's folder, removed with its stream.
+std::shared_ptr<std::iostream> waveStream(PackCompiler::Temporary::Memory)
+{
+    return IO::StreamFactory::temporary();
+}
+
+std::shared_ptr<std::iostream> waveStream(PackCompiler::Temporary::File)
+{
+    const QString folder = QString::fromStdString(temporaryFolder());
+    const IO::FileSystem::Path path = IO::FileSystem::uniquePath(
+        IO::FileSystem::toPath(folder), IO::FileSystem::toPath(Leftovers::temporaryName(QStringLiteral("waves"), folder)));
+    return path.empty() ? nullptr : IO::StreamFactory::tmpfile(path);
+}
+
 // The library row of a pack; null when the library root does not list it.
 const DataModelRoot::Item *packRow(const std::string &packKey)
 {
@@ -861,11 +876,14 @@ std::vector<std::string> PackCompiler::changedSinceCompiled() const
     return changed;
 }
 
-template <typename Temp>
-bool PackCompiler::headers(const Headers &numbers, IO::ChunkContainer &out) const
+bool PackCompiler::toHeaders(const Headers &numbers, PPI::Sink &out) const
 {
     waitLoop();
-    PPI::appendHeader(numbers, m_target.spec(), out);
+    {
+        IO::ChunkContainer header;
+        PPI::appendHeader(numbers, m_target.spec(), header);
+        out.append(header.front());
+    }
     RomGenerator *generator = nullptr;
     std::size_t voiceItems = 0;
     std::set<std::string> userWaves;
@@ -905,18 +923,8 @@ bool PackCompiler::headers(const Headers &numbers, IO::ChunkContainer &out) cons
     }
     const std::uint64_t estimate = wholeWaveToBeInstalled() * 1024u;
     const std::shared_ptr<std::iostream> voices = IO::StreamFactory::temporary();
-    std::shared_ptr<std::iostream> waves;
-    if (std::is_same<Temp, Temporary::Memory>::value) {
-        waves = IO::StreamFactory::temporary();
-    } else {
-        const QString folder = QString::fromStdString(temporaryFolder());
-        const IO::FileSystem::Path path = IO::FileSystem::uniquePath(
-            IO::FileSystem::toPath(folder), IO::FileSystem::toPath(Leftovers::temporaryName(QStringLiteral("waves"), folder)));
-        if (!path.empty())
-            waves = IO::StreamFactory::tmpfile(path);
-    }
     PPI::SectionReport report;
-    const bool made = PPI::appendVoices(*generator, m_target.spec(), numbers, voices, waves, out, estimate, &report);
+    const bool made = PPI::appendVoices(*generator, m_target.spec(), numbers, voices, out, estimate, &report);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_findings += report.findings;
@@ -931,12 +939,14 @@ bool PackCompiler::headers(const Headers &numbers, IO::ChunkContainer &out) cons
 
 bool PackCompiler::toHeaders(const Headers &numbers, IO::ChunkContainer &out, Temporary::Memory) const
 {
-    return headers<Temporary::Memory>(numbers, out);
+    PPI::ContainerSink sink(out, [] { return waveStream(Temporary::Memory()); });
+    return toHeaders(numbers, sink);
 }
 
 bool PackCompiler::toHeaders(const Headers &numbers, IO::ChunkContainer &out, Temporary::File) const
 {
-    return headers<Temporary::File>(numbers, out);
+    PPI::ContainerSink sink(out, [] { return waveStream(Temporary::File()); });
+    return toHeaders(numbers, sink);
 }
 
 // Gives the installation-file walk access to the compiler's report.
@@ -958,9 +968,11 @@ namespace PPI {
 
 namespace {
 
-template <typename Temp>
+// The header and the sections into the sink, then, unless `proceed` says
+// otherwise, one "PACK" per pack. False when the sections could not be made
+// or `proceed` stopped it.
 bool build(const PackCompiler::Headers &headers, const DataSource &packs, const Target::Proxy &target,
-           const PackCompiler &compiler, IProgressSender &progress, IO::ChunkContainer &out)
+           const PackCompiler &compiler, IProgressSender &progress, Sink &out, const std::function<bool()> &proceed)
 {
     struct Finish {
         IProgressSender &progress;
@@ -970,9 +982,9 @@ bool build(const PackCompiler::Headers &headers, const DataSource &packs, const 
         PackCompilerReport::reset(compiler);
         progress.reset(0, 1);
         progress.setMessage(QCoreApplication::translate("QObject", "Making..."));
-        const bool made = compiler.toHeaders(headers, out, Temp());
+        const bool made = compiler.toHeaders(headers, out);
         progress.finish();
-        if (!made)
+        if (!made || (proceed && !proceed()))
             return false;
     } catch (const std::exception &e) {
         logger(Q_FUNC_INFO).critical("%s", e.what());
@@ -996,7 +1008,17 @@ bool build(const PackCompiler::Headers &headers, const DataSource &packs, const 
         logger(Q_FUNC_INFO).critical("%s", e.what());
         throw;
     }
-    return !out.empty();
+    return true;
+}
+
+// The whole file in the container, its wave image made in the stream of the
+// tag's form.
+template <typename Temp>
+bool toContainer(const PackCompiler::Headers &headers, const DataSource &packs, const Target::Proxy &target,
+                 const PackCompiler &compiler, IProgressSender &progress, IO::ChunkContainer &out)
+{
+    ContainerSink sink(out, [] { return waveStream(Temp()); });
+    return build(headers, packs, target, compiler, progress, sink, nullptr) && !out.empty();
 }
 
 } // namespace
@@ -1006,7 +1028,7 @@ bool toChunks<PackCompiler::Temporary::Memory>(const PackCompiler::Headers &head
                                                const Target::Proxy &target, const PackCompiler &compiler,
                                                IProgressSender &progress, IO::ChunkContainer &out)
 {
-    return build<PackCompiler::Temporary::Memory>(headers, packs, target, compiler, progress, out);
+    return toContainer<PackCompiler::Temporary::Memory>(headers, packs, target, compiler, progress, out);
 }
 
 template <>
@@ -1014,7 +1036,13 @@ bool toChunks<PackCompiler::Temporary::File>(const PackCompiler::Headers &header
                                              const Target::Proxy &target, const PackCompiler &compiler,
                                              IProgressSender &progress, IO::ChunkContainer &out)
 {
-    return build<PackCompiler::Temporary::File>(headers, packs, target, compiler, progress, out);
+    return toContainer<PackCompiler::Temporary::File>(headers, packs, target, compiler, progress, out);
+}
+
+bool toSink(const PackCompiler::Headers &headers, const DataSource &packs, const Target::Proxy &target,
+            const PackCompiler &compiler, IProgressSender &progress, Sink &out, const std::function<bool()> &proceed)
+{
+    return build(headers, packs, target, compiler, progress, out, proceed);
 }
 
 bool appendVoices(PackCompiler::RomGenerator &generator, const Target::Spec &spec,
@@ -1022,6 +1050,15 @@ bool appendVoices(PackCompiler::RomGenerator &generator, const Target::Spec &spe
                   const std::shared_ptr<std::iostream> &waves, IO::ChunkContainer &out, std::uint64_t estimate,
                   SectionReport *report)
 {
+    ContainerSink sink(out, [waves] { return waves; });
+    return appendVoices(generator, spec, headers, voices, sink, estimate, report);
+}
+
+bool appendVoices(PackCompiler::RomGenerator &generator, const Target::Spec &spec,
+                  const PackCompiler::Headers &headers, const std::shared_ptr<std::iostream> &voices, Sink &out,
+                  std::uint64_t estimate, SectionReport *report)
+{
+    const std::shared_ptr<std::ostream> waves = voices ? out.waveImage(spec.romType) : nullptr;
     if (!voices || !waves)
         return false;
     VsfFacade::IEventLogger *events = VsfFacade::eventLoggerInstance();
@@ -1054,7 +1091,7 @@ bool appendVoices(PackCompiler::RomGenerator &generator, const Target::Spec &spe
     SectionReport local;
     SectionReport &found = report ? *report : local;
     const bool clamped = events->haveLogged(VsfFacade::Error::TooManyWaveforms);
-    const std::pair<std::uint64_t, std::uint64_t> sizes = PackFile::toVwdt(spec.romType, waves, out);
+    const std::pair<std::uint64_t, std::uint64_t> sizes = out.appendWaves(spec.romType);
     const std::uint64_t wave = sizes.first + sizes.second;
     if (wave > estimate) {
         const QString line = QStringLiteral("WAVE over actual:%1 to estimation:%2").arg(wave).arg(estimate);
@@ -1066,7 +1103,10 @@ bool appendVoices(PackCompiler::RomGenerator &generator, const Target::Spec &spe
         logger(Q_FUNC_INFO).critical("%s", qUtf8Printable(line));
         found.findings << line;
     }
-    const std::uint64_t voiceBytes = PackFile::toVprm(spec.romType, voices, out);
+    IO::ChunkContainer voiceSection;
+    const std::uint64_t voiceBytes = PackFile::toVprm(spec.romType, voices, voiceSection);
+    for (const IO::Chunk &chunk : voiceSection)
+        out.append(chunk);
     if (voiceBytes > spec.voiceParameterCapacity) {
         const QString line = QStringLiteral("VPRM over %1/%2").arg(voiceBytes).arg(spec.voiceParameterCapacity);
         logger(Q_FUNC_INFO).critical("%s", qUtf8Printable(line));

@@ -52,6 +52,10 @@ namespace Voice {
 class Compiler;
 }
 
+namespace PPI {
+class Sink;
+}
+
 class PackCompiler : public QObject {
     Q_OBJECT
 public:
@@ -198,6 +202,8 @@ public:
     // UnknownLinearFormException.
     bool toHeaders(const Headers &headers, IO::ChunkContainer &out, Temporary::Memory) const;
     bool toHeaders(const Headers &headers, IO::ChunkContainer &out, Temporary::File) const;
+    // The same into the sink, which holds or writes the wave image.
+    bool toHeaders(const Headers &headers, PPI::Sink &out) const;
 
     // What the last installation file left out (item keys or voices, with
     // why) and its capacity findings; kept for the export command.
@@ -240,8 +246,6 @@ private:
     bool build();
     void finish();
     void waitLoop() const;
-    template <typename Temp>
-    bool headers(const Headers &headers, IO::ChunkContainer &out) const;
 
     // The user-area and audio-style bytes a cache added to the totals, taken
     // back when it goes.
@@ -292,6 +296,13 @@ template <>
 bool toChunks<PackCompiler::Temporary::File>(const PackCompiler::Headers &, const DataSource &, const Target::Proxy &,
                                              const PackCompiler &, IProgressSender &, IO::ChunkContainer &);
 
+// The same into the sink, as it is made: the header and the sections, then,
+// when `proceed` (asked once the sections are appended; null: always) says
+// so, one "PACK" per pack. False when the sections could not be made or
+// `proceed` stopped it; the sink tells whether all went out.
+bool toSink(const PackCompiler::Headers &headers, const DataSource &packs, const Target::Proxy &target,
+            const PackCompiler &compiler, IProgressSender &progress, Sink &out, const std::function<bool()> &proceed);
+
 // The capacity findings and skipped voices of building the sections.
 struct SectionReport {
     QStringList findings;
@@ -313,9 +324,14 @@ bool appendVoices(PackCompiler::RomGenerator &generator, const Target::Spec &spe
                   const PackCompiler::Headers &headers, const std::shared_ptr<std::iostream> &voices,
                   const std::shared_ptr<std::iostream> &waves, IO::ChunkContainer &out, std::uint64_t estimate,
                   SectionReport *report = nullptr);
+// The same into the sink, the wave image made in the sink's stream.
+bool appendVoices(PackCompiler::RomGenerator &generator, const Target::Spec &spec,
+                  const PackCompiler::Headers &headers, const std::shared_ptr<std::iostream> &voices, Sink &out,
+                  std::uint64_t estimate, SectionReport *report = nullptr);
 
 } // namespace PPI
 } // namespace Application
 
 // The header, the sections and the file writing.
 #include "InstallationFile.h"
+#include "InstallationSink.h"

@@ -50,6 +50,15 @@ ChunkFile::ChunkFile(const std::string &path, const QString &kind)
 {
 }
 
+bool ChunkFile::cutHere()
+{
+    m_out.flush();
+    const std::streamoff at = m_out.tellp();
+    if (at < 0 || !m_out.good())
+        return false;
+    return ::ftruncate(m_aside.fd(), static_cast<off_t>(at)) == 0;
+}
+
 QString ChunkFile::title() const
 {
     return QString::fromLocal8Bit(IO::BasicPath<char>::tail(m_path, "/", m_path).c_str());

@@ -49,6 +49,9 @@ public:
     bool isOpen() const { return m_aside.fd() >= 0; }
     // The stream into the aside-file.
     std::ostream &stream() { return m_out; }
+    // Ends the file at the stream's position: bytes past it (written, then
+    // sought back over) go. False when that fails.
+    bool cutHere();
     // Syncs the written file and renames it over the path.
     bool place() { return m_aside.place(m_path); }
     // The system's error of the step that failed: making or placing the

@@ -6,6 +6,7 @@
 #include "foundation/io/PackForms.h"
 #include "foundation/io/WriteFailure.h"
 #include "foundation/io/XPIDProvider.h"
+#include "application/pack-compiler/InstallationSink.h"
 #include "application/network/NetworkFacade.h"
 #include "InstalledWaves.h"
 #include "application/voice/VsfCompatibility.h"
@@ -92,6 +93,18 @@ int drumKitKeys(const Database::IBlob &item)
 std::vector<char> encode(int charCode, const std::string &text)
 {
     return charCode == 0 ? IO::PPI_L::encode(text) : IO::PPF::encode(text);
+}
+
+// A cancel asked through the progress ends the export at its next step: no
+// file, and what it made aside goes with it. True, with the result saying
+// so, when one was asked.
+bool cancelledExport(IProgressSender &progress, InstallTarget::Command::ExportPack::ResultType &result)
+{
+    if (!progress.isCancel())
+        return false;
+    result.code = InstallTarget::Command::ExportPack::NG;
+    result.cause = InstallTarget::Command::ExportPack::ResultType::Cause::Cancelled;
+    return true;
 }
 
 // Runs a step when the scope ends, however it ends.
@@ -603,62 +616,77 @@ InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IPr
         result.code = Export::NO_SOURCE;
         return result;
     }
-    // A cancel asked through the progress ends the export at its next step:
-    // no file, and what it made aside goes with it.
-    const auto cancelled = [&progress, &result] {
-        if (!progress.isCancel())
-            return false;
-        result.code = Export::NG;
-        result.cause = Export::ResultType::Cause::Cancelled;
-        return true;
-    };
     recompileChanged(progress);
-    if (cancelled())
+    if (cancelledExport(progress, result))
         return result;
     PackCompiler::Headers headers;
     headers.XPID = IO::XPIDProvider::generate();
     const bool quick = argument.quick && startAfterInstalledWaves(argument.optimum, headers);
     if (!quick)
         compiler.clearInstalledWaveInfo();
-
-    IO::ChunkContainer chunks;
-    const bool compiled = compileChunks(headers, progress, chunks, result);
-    if (cancelled() || !compiled)
+    if (!writeInstallation(headers, argument.path, progress, result))
         return result;
+    keepInstalledWaves(argument.keep, headers.XPID);
+    result.code = argument.quick && !quick ? Export::SUCCESS_AS_FULL_WAVE_INSTALLATION : Export::SUCCESS;
+    return result;
+}
+
+bool InstallTarget::writeInstallation(PackCompiler::Headers &headers, const QString &path, IProgressSender &progress,
+                                      Command::ExportPack::ResultType &result)
+{
+    using Export = Command::ExportPack;
+    const Target::Proxy &proxy = *m_current->proxy;
+    PackCompiler &compiler = *m_current->compiler;
+    // Written as it is made, aside in the path's folder, and put in its
+    // place only once whole: the file already at the path stays as it was
+    // until then, and whatever stops the export before leaves it so.
+    const IO::WriteFailure::Watch watch;
+    PPI::StreamedFile file(IO::FileSystem::toPath(path), progress);
+    const auto unwritten = [&file, &watch, &result] {
+        IO::WriteFailure::noteFailedWrite(file.folder(), file.error() != 0 ? file.error() : EIO);
+        result.code = Export::NO_FILE;
+        if (watch.failed())
+            result.reason = QString::fromStdString(IO::WriteFailure::reason(watch.error()));
+        return false;
+    };
+    if (!file.isOpen())
+        return unwritten();
+    // Data the instrument cannot hold make no file: the instrument would
+    // refuse it. Known once the sections are made, before any pack goes in.
+    bool over = false;
+    const auto fits = [this, &compiler, &result, &over] {
+        result.findings = compiler.findings();
+        addCapacityFindings(result.findings);
+        over = !Export::overCapacity(result.findings).isEmpty();
+        return !over;
+    };
+    const bool compiled = compileInto(headers, progress, file, fits, result);
+    if (cancelledExport(progress, result))
+        return false;
+    // The disk refused the sections as they were made: the file's failure,
+    // with the system's reason.
+    if (!compiled && !over)
+        return file.error() != 0 ? unwritten() : false;
     result.leftOut = compiler.leftOut();
     result.findings = compiler.findings();
     addCapacityFindings(result.findings);
     for (const QString &line : result.leftOut + result.findings)
         logger(Q_FUNC_INFO).critical("%s", qUtf8Printable(line));
     result.shrunkKits = shrunkKits();
-
-    if (!PPI::isValidOnChunkSize(chunks)) {
+    if (file.tooLong()) {
         result.code = Export::TOO_LARGE;
-        return result;
+        return false;
     }
-    // Data the instrument cannot hold make no file: the instrument would
-    // refuse it, and a file already at the path stays as it was.
-    if (!Export::overCapacity(result.findings).isEmpty()) {
+    if (over) {
         logger(Q_FUNC_INFO).critical("%s: over the instrument's capacity, nothing written", proxy.modelName().c_str());
         result.code = Export::NG;
         result.cause = Export::ResultType::Cause::OverCapacity;
-        return result;
+        return false;
     }
-    {
-        const IO::WriteFailure::Watch watch;
-        if (!PPI::toFile(chunks, progress, IO::FileSystem::toPath(argument.path))) {
-            if (cancelled())
-                return result;
-            result.code = Export::NO_FILE;
-            if (watch.failed())
-                result.reason = QString::fromStdString(IO::WriteFailure::reason(watch.error()));
-            return result;
-        }
-    }
-    headers.add(proxy, chunks);
-    keepInstalledWaves(argument.keep, headers.XPID);
-    result.code = argument.quick && !quick ? Export::SUCCESS_AS_FULL_WAVE_INSTALLATION : Export::SUCCESS;
-    return result;
+    if (!file.place())
+        return cancelledExport(progress, result) ? false : unwritten();
+    headers.add(proxy, file.written());
+    return true;
 }
 
 QStringList InstallTarget::shrunkKits() const
@@ -711,28 +739,26 @@ bool InstallTarget::startAfterInstalledWaves(bool optimum, PackCompiler::Headers
     return true;
 }
 
-bool InstallTarget::compileChunks(const PackCompiler::Headers &headers, IProgressSender &progress,
-                                  IO::ChunkContainer &chunks, Command::ExportPack::ResultType &result)
+bool InstallTarget::compileInto(const PackCompiler::Headers &headers, IProgressSender &progress, PPI::StreamedFile &file,
+                                const std::function<bool()> &proceed, Command::ExportPack::ResultType &result)
 {
     using Export = Command::ExportPack;
     const Target::Proxy &proxy = *m_current->proxy;
     PackCompiler &compiler = *m_current->compiler;
     try {
         bool built = false;
-        if (compiler.isWorkableOnMemory()) {
-            try {
-                built = PPI::toChunks<PackCompiler::Temporary::Memory>(headers, m_packs, proxy, compiler, progress, chunks);
-            } catch (const std::bad_alloc &) {
-                logger(Q_FUNC_INFO).warning("%s: the waves to install (%llu bytes) do not fit in memory; compiling "
-                                            "through temporary files",
-                                            proxy.modelName().c_str(),
-                                            static_cast<unsigned long long>(compiler.wholeWaveToBeInstalled()));
-                compiler.swapOut();
-                chunks = IO::ChunkContainer();
-                built = PPI::toChunks<PackCompiler::Temporary::File>(headers, m_packs, proxy, compiler, progress, chunks);
-            }
-        } else {
-            built = PPI::toChunks<PackCompiler::Temporary::File>(headers, m_packs, proxy, compiler, progress, chunks);
+        try {
+            built = PPI::toSink(headers, m_packs, proxy, compiler, progress, file, proceed);
+        } catch (const std::bad_alloc &) {
+            // The voice compiler's copies held in memory go to temporary
+            // files, and the file is written again from its start.
+            logger(Q_FUNC_INFO).warning("%s: the waves to install (%llu KiB) do not fit in memory; compiling again "
+                                        "through temporary files",
+                                        proxy.modelName().c_str(),
+                                        static_cast<unsigned long long>(compiler.wholeWaveToBeInstalled()));
+            compiler.swapOut();
+            file.restart();
+            built = PPI::toSink(headers, m_packs, proxy, compiler, progress, file, proceed);
         }
         if (!built) {
             // What stopped the file, as far as the compiler says.

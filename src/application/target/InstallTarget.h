@@ -239,10 +239,16 @@ private:
     // instrument holds, when its record of them is kept and both wave areas
     // have room behind them; false for a full installation.
     bool startAfterInstalledWaves(bool optimum, PackCompiler::Headers &headers) const;
-    // The installation's chunks; false, with the result saying why, when
-    // they could not be compiled.
-    bool compileChunks(const PackCompiler::Headers &headers, IProgressSender &progress, IO::ChunkContainer &chunks,
-                       Command::ExportPack::ResultType &result);
+    // Writes the installation file at the path, and advances the header
+    // numbers past its waves; false, with the result saying why, when no
+    // file took the path's place.
+    bool writeInstallation(PackCompiler::Headers &headers, const QString &path, IProgressSender &progress,
+                           Command::ExportPack::ResultType &result);
+    // Writes the installation into the file as it is made, `proceed` asked
+    // once the sections are in; false, with the result saying why, when it
+    // could not be compiled or `proceed` stopped it.
+    bool compileInto(const PackCompiler::Headers &headers, IProgressSender &progress, PPI::StreamedFile &file,
+                     const std::function<bool()> &proceed, Command::ExportPack::ResultType &result);
     // The findings of waves beyond the instrument's memory as its figures
     // reckon them.
     void addCapacityFindings(QStringList &findings) const;
