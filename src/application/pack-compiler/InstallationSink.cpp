@@ -1,6 +1,7 @@
 #include "InstallationSink.h"
 
 #include "InstallationFile.h"
+#include "foundation/io/ChunkHead.h"
 #include "foundation/io/ChunkWriter.h"
 
 #include <QMessageLogger>
@@ -26,24 +27,25 @@ void padToFour(std::ostream &out)
     const std::streamoff at = out.tellp();
     if (at < 0)
         return;
-    static const char zeros[4] = {};
-    out.write(zeros, (4 - at % 4) % 4);
+    static const char zeros[IO::ChunkHead::kAlignment] = {};
+    out.write(zeros, IO::ChunkHead::aligned(at) - at);
 }
 
+// The head of a chunk; zeros where the length cannot be said: the chunk is
+// then too long, and the file is never placed.
 void putHeader(std::ostream &out, std::uint32_t identifier, std::uint64_t length)
 {
-    char header[8];
-    for (int i = 0; i < 4; ++i) {
-        header[i] = static_cast<char>((identifier >> (24 - 8 * i)) & 0xFF);
-        header[4 + i] = static_cast<char>((length >> (24 - 8 * i)) & 0xFF);
-    }
-    out.write(header, sizeof header);
+    char head[IO::ChunkHead::kSize] = {};
+    if (length > std::uint64_t(IO::ChunkHead::kMaxLength) || !IO::ChunkHead::put(head, identifier, qint64(length)))
+        logger(Q_FUNC_INFO).warning("no head says a chunk of %llu bytes", static_cast<unsigned long long>(length));
+    out.write(head, sizeof head);
 }
 
-std::uint32_t bigEndian32(const unsigned char *bytes)
+// The identifier of the head at `head`, as the chunk reader reads it.
+std::uint32_t identifierOf(const unsigned char *head)
 {
-    return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
-           std::uint32_t(bytes[3]);
+    return (std::uint32_t(head[0]) << 24) | (std::uint32_t(head[1]) << 16) | (std::uint32_t(head[2]) << 8) |
+           std::uint32_t(head[3]);
 }
 
 } // namespace
@@ -191,8 +193,8 @@ private:
     void startChunk()
     {
         m_headFill = 0;
-        m_identifier = bigEndian32(m_head);
-        m_length = bigEndian32(m_head + 4);
+        m_identifier = identifierOf(m_head);
+        m_length = IO::ChunkHead::length(reinterpret_cast<const char *>(m_head));
         if (m_identifier == 0) {
             m_ended = true;
             return;
