@@ -73,6 +73,38 @@ protected:
         return program.waitForFinished(180000);
     }
 
+    // Runs the shell text as runPrivately does, with $DISKS and $KEPT the
+    // given folders, $OLD a file of the `old` bytes and TMPDIR a folder of
+    // the test's: the lines the program printed after its version line and,
+    // in `status`, the shell's status; no lines, with a failure, where the
+    // shell did not end or could not set its small disks up.
+    QStringList runOnDisks(const QString &shell, const QString &disks, const QString &kept, const QByteArray &old,
+                           int *status)
+    {
+        write(dir.filePath(QStringLiteral("old.bytes")), old);
+        QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
+        QProcess program;
+        if (!runPrivately(program, shell,
+                          {{QStringLiteral("DISKS"), disks},
+                           {QStringLiteral("KEPT"), kept},
+                           {QStringLiteral("OLD"), dir.filePath(QStringLiteral("old.bytes"))},
+                           {QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp"))}})) {
+            ADD_FAILURE() << "the shell did not end";
+            return {};
+        }
+        *status = program.exitCode();
+        if (*status >= 96) {
+            ADD_FAILURE() << "the small disks could not be set up: " << program.readAllStandardError().toStdString();
+            return {};
+        }
+        QFile out(dir.filePath(QStringLiteral("out.txt")));
+        if (!out.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "the program printed nothing";
+            return {};
+        }
+        return afterVersionLine(QString::fromLocal8Bit(out.readAll()));
+    }
+
     static QByteArray selecting()
     {
         return "target-open ARV-0001\nroot-new-pack Demo\npack-open demo\npack-import-item Kick.wav\n"
@@ -161,7 +193,6 @@ TEST_F(LinkSave, AFullOrReadOnlyDiskFailsWithItsReasonAndKeepsTheOldFile)
     ASSERT_TRUE(QDir().mkpath(disks + QStringLiteral("/ro")));
     ASSERT_TRUE(QDir().mkpath(kept));
     const QByteArray old(5000, 'o');
-    write(dir.filePath(QStringLiteral("old.bytes")), old);
     const QString full = disks + QStringLiteral("/full/old.ppi");
     const QString readOnly = disks + QStringLiteral("/ro/old.ppi");
     write(dir.filePath(QStringLiteral("script.txt")),
@@ -179,25 +210,15 @@ TEST_F(LinkSave, AFullOrReadOnlyDiskFailsWithItsReasonAndKeepsTheOldFile)
         "cp \"$DISKS/full/old.ppi\" \"$KEPT/full.ppi\" && cp \"$DISKS/ro/old.ppi\" \"$KEPT/ro.ppi\" || exit 96\n"
         "ls -A \"$DISKS/full\" \"$DISKS/ro\" > \"$KEPT/names.txt\"\n"
         "exit $status\n");
-    QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
-    QProcess program;
-    ASSERT_TRUE(runPrivately(program, shell,
-                             {{QStringLiteral("DISKS"), disks},
-                              {QStringLiteral("KEPT"), kept},
-                              {QStringLiteral("OLD"), dir.filePath(QStringLiteral("old.bytes"))},
-                              {QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp"))}}));
-    ASSERT_LT(program.exitCode(), 96) << "the small disks could not be set up: "
-                                      << program.readAllStandardError().toStdString();
-    QFile out(dir.filePath(QStringLiteral("out.txt")));
-    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-    const QStringList printed = afterVersionLine(QString::fromLocal8Bit(out.readAll()));
+    int status = -1;
+    const QStringList printed = runOnDisks(shell, disks, kept, old, &status);
     ASSERT_EQ(printed.size(), 8) << printed.join('\n').toStdString();
     EXPECT_EQ(printed[5], QStringLiteral("failed:target-export-pack ") + full +
                               QStringLiteral(": no space left on the device"));
     EXPECT_EQ(printed[6], QStringLiteral("failed:target-export-pack ") + readOnly +
                               QStringLiteral(": the file system is read-only"));
     EXPECT_EQ(printed[7], QStringLiteral("done:target-export-pack fits.ppi")) << "the disk the program is on had room";
-    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(status, 1);
     const QByteArray oldDigest = QCryptographicHash::hash(old, QCryptographicHash::Sha1);
     EXPECT_EQ(digestOf(kept + QStringLiteral("/full.ppi")), oldDigest);
     EXPECT_EQ(digestOf(kept + QStringLiteral("/ro.ppi")), oldDigest);
@@ -220,7 +241,6 @@ TEST_F(LinkSave, AFullDiskUnderTheWaveSectionFailsWithItsReason)
     ASSERT_TRUE(QDir().mkpath(disks + QStringLiteral("/full")));
     ASSERT_TRUE(QDir().mkpath(kept));
     const QByteArray old(5000, 'o');
-    write(dir.filePath(QStringLiteral("old.bytes")), old);
     // An instrument with room for the wave.
     write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")),
           "[ARV-0001]\nModelName=Arvena\nID=ARV-0001\nVoiceWaveRomSize=64\n");
@@ -238,21 +258,12 @@ TEST_F(LinkSave, AFullDiskUnderTheWaveSectionFailsWithItsReason)
         "cp \"$DISKS/full/old.ppi\" \"$KEPT/full.ppi\" || exit 96\n"
         "ls -A \"$DISKS/full\" > \"$KEPT/names.txt\"\n"
         "exit $status\n");
-    QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
-    QProcess program;
-    ASSERT_TRUE(runPrivately(program, shell,
-                             {{QStringLiteral("DISKS"), disks},
-                              {QStringLiteral("KEPT"), kept},
-                              {QStringLiteral("OLD"), dir.filePath(QStringLiteral("old.bytes"))},
-                              {QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp"))}}));
-    ASSERT_LT(program.exitCode(), 96) << "the small disk could not be set up: "
-                                      << program.readAllStandardError().toStdString();
-    QFile out(dir.filePath(QStringLiteral("out.txt")));
-    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-    const QStringList printed = afterVersionLine(QString::fromLocal8Bit(out.readAll()));
+    int status = -1;
+    const QStringList printed = runOnDisks(shell, disks, kept, old, &status);
     ASSERT_EQ(printed.size(), 5) << printed.join('\n').toStdString();
     EXPECT_EQ(printed[3].toStdString(), ("failed:target-export-pack " + full + ": no space left on the device").toStdString());
     EXPECT_EQ(printed[4].toStdString(), "done:target-export-pack fits.ppi") << "the disk the program is on had room";
+    EXPECT_EQ(status, 1) << "a batch with a failed command ends so";
     QFile fits(dir.filePath(QStringLiteral("fits.ppi")));
     ASSERT_TRUE(fits.open(QIODevice::ReadOnly));
     const QByteArray written = fits.readAll();

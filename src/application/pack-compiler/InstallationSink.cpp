@@ -3,6 +3,7 @@
 #include "InstallationFile.h"
 #include "foundation/io/ChunkHead.h"
 #include "foundation/io/ChunkWriter.h"
+#include "application/pack-file/BlockBuf.h"
 
 #include <QMessageLogger>
 
@@ -69,12 +70,11 @@ std::pair<std::uint64_t, std::uint64_t> ContainerSink::appendWaves(int romType)
 // 1) as a top-level chunk of the file (alignment 4), a run that ends at an
 // identifier 0; for other types nothing. A chunk of the run that the image
 // cuts short is taken back, as the container form leaves it out.
-class StreamedFile::WaveImage : public std::streambuf {
+class StreamedFile::WaveImage : public PackFile::BlockBuf {
 public:
     WaveImage(std::ostream &out, int romType, IProgressSender &progress)
         : m_out(out), m_romType(romType), m_progress(progress), m_image(this)
     {
-        setp(m_buffer, m_buffer + sizeof m_buffer);
         if (isWhole()) {
             m_chunkAt = m_out.tellp();
             putHeader(m_out, 0, 0);
@@ -119,16 +119,6 @@ public:
     }
 
 protected:
-    int_type overflow(int_type c) override
-    {
-        if (!drain())
-            return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
     std::streamsize xsputn(const char *bytes, std::streamsize count) override
     {
         if (count < epptr() - pptr()) {
@@ -138,15 +128,14 @@ protected:
         }
         return drain() && take(bytes, static_cast<std::size_t>(count)) ? count : 0;
     }
-    int sync() override { return drain() ? 0 : -1; }
 
 private:
     bool isWhole() const { return m_romType == 0 || m_romType == 1; }
 
-    bool drain()
+    bool drain() override
     {
         const bool taken = take(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-        setp(m_buffer, m_buffer + sizeof m_buffer);
+        emptyBlock();
         return taken;
     }
 
@@ -220,7 +209,6 @@ private:
     int m_romType;
     IProgressSender &m_progress;
     std::ostream m_image;
-    char m_buffer[1 << 16];
     std::streamoff m_chunkAt = -1;
     std::uint64_t m_whole = 0;
     // The run of types 2 and 3.

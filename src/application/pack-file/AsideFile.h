@@ -3,6 +3,7 @@
 // bytes go to an aside-file in the target's folder, which takes the target's
 // name in one step once it is complete and synced.
 
+#include "application/pack-file/BlockBuf.h"
 #include "foundation/core/Leftovers.h"
 #include "foundation/io/FileSystem.h"
 
@@ -11,7 +12,6 @@
 #include <QString>
 
 #include <cerrno>
-#include <streambuf>
 #include <string>
 
 #include <fcntl.h>
@@ -22,23 +22,12 @@ namespace PackFile {
 
 // An output buffer over a file descriptor that keeps the system's error of
 // the first write that failed.
-class DescriptorBuf : public std::streambuf {
+class DescriptorBuf : public BlockBuf {
 public:
-    explicit DescriptorBuf(int fd) : m_fd(fd) { setp(m_buffer, m_buffer + sizeof m_buffer); }
+    explicit DescriptorBuf(int fd) : m_fd(fd) {}
     int error() const { return m_error; }
 
 protected:
-    int_type overflow(int_type c) override
-    {
-        if (!drain())
-            return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-    int sync() override { return drain() ? 0 : -1; }
     // The chunk writer goes back to fill in lengths: the bytes held are
     // written first, then the file's position moves.
     pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override
@@ -55,7 +44,7 @@ protected:
     }
 
 private:
-    bool drain()
+    bool drain() override
     {
         const char *from = pbase();
         while (from < pptr() && m_error == 0) {
@@ -67,13 +56,12 @@ private:
             else
                 from += wrote;
         }
-        setp(m_buffer, m_buffer + sizeof m_buffer);
+        emptyBlock();
         return m_error == 0;
     }
 
     int m_fd;
     int m_error = 0;
-    char m_buffer[1 << 16];
 };
 
 // The file a write the user asked for goes to before it takes the target's
