@@ -471,7 +471,10 @@ TEST_F(KilledRuns, AKilledInstrumentCommandLeavesNothingAfterTheNextStart)
     const QString out = dir.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
     const QByteArray before = "done:pack-open";
-    const QByteArray select = "target-open ARV-PEER\npack-open Mine\n";
+    // The start-up's search ends before the marker (device-open waits for
+    // it; a target the profile knows does not), so that the moments fall in
+    // the command's own work and not in a wait of varying length.
+    const QByteArray select = "target-open ARV-PEER\ndevice-open\npack-open Mine\n";
     const struct Row {
         const char *name;
         QByteArray script;
