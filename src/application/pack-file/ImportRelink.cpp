@@ -30,6 +30,14 @@ constexpr std::size_t kVoicesAhead = 64;
 
 } // namespace
 
+// An item as its plan found it, for the last pass: an item other than a
+// voice stays as it is stored until then (a voice may be rewritten or
+// erased by its relinking, and is looked up again).
+struct Importer::Checked {
+    std::shared_ptr<Database::IBlob> item;
+    Database::Tag tag;
+};
+
 bool Importer::check(IProgressSender &progress)
 {
     std::vector<Database::KeyType> keys = m_imported;
@@ -37,93 +45,9 @@ bool Importer::check(IProgressSender &progress)
     progress.reset(0, static_cast<int>(2 * keys.size()));
     Database::KeyType checking; // the voice being relinked, for the log of a failure
     try {
-        // The relinking is planned in key order a little ahead of its
-        // writes, on a bank map that counts every planned voice as written;
-        // the changed voices are written out on the workers meanwhile. The
-        // writes, slots and errors then come in key order on this thread, as
-        // one voice after the other would have them. A write that fails
-        // leaves its slot free after all: what was planned behind it is
-        // planned again from what is stored.
-        const std::string folder = Database::Manipulator::preparedFolder(m_pack);
-        Workers workers(m_callingThreadOnly);
-        BankMap bankAhead = m_bankMap;
-        std::deque<Relink> planned;
-        std::size_t next = 0;
-        // Each item as its plan found it, for the last pass: an item other
-        // than a voice stays as it is stored until then (a voice may be
-        // rewritten or erased by its relinking, and is looked up again).
-        struct Checked {
-            std::shared_ptr<Database::IBlob> item;
-            Database::Tag tag;
-        };
         std::vector<Checked> checked(keys.size());
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            for (; next < keys.size() && next < i + kVoicesAhead; ++next) {
-                planned.emplace_back();
-                Relink &relink = planned.back();
-                checking = keys[next];
-                plan(keys[next], bankAhead, relink);
-                if (!relink.kept)
-                    continue;
-                std::vector<std::string> &taken = bankAhead[relink.msb];
-                taken.resize(128);
-                taken[relink.program % 128] = relink.key;
-                if (relink.changed && relink.bytes) {
-                    // A voice in the library's layout: its bytes with the
-                    // new names, written out on a worker.
-                    relink.workers = &workers;
-                    relink.text = workers.run([owner = std::move(relink.owner), bytes = relink.bytes,
-                                               size = relink.size, renamed = std::move(relink.renamed),
-                                               early = std::move(relink.early), &folder] {
-                        return renamedAside(bytes, size, renamed, folder, early);
-                    });
-                } else if (relink.changed) {
-                    // The worker holds the last reference: the voice goes
-                    // there, and its new file is written there too.
-                    std::shared_ptr<VSF::VOICEDATA> voice = std::move(relink.voice);
-                    relink.workers = &workers;
-                    relink.text = workers.run([voice, &folder]() mutable {
-                        Rendered rendered = render(voice);
-                        voice.reset();
-                        return setAside(std::move(rendered), folder);
-                    });
-                }
-            }
-            if (progress.isCancel() || IO::WriteFailure::noted() != 0)
-                return false;
-            Relink relink = std::move(planned.front());
-            planned.pop_front();
-            checking = keys[i];
-            if (!commit(relink)) {
-                planned.clear();
-                next = i + 1;
-                bankAhead = m_bankMap;
-            }
-            if (relink.titled && !relink.isVoice)
-                checked[i] = Checked{std::move(relink.item), std::move(relink.tag)};
-            progress.increment();
-        }
-        Counts counts;
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (progress.isCancel() || IO::WriteFailure::noted() != 0)
-                return false;
-            checking = keys[i];
-            Checked &item = checked[i];
-            if (!item.item) {
-                item.item = m_source.first->query(keys[i]);
-                if (item.item && (!item.item->tag(&item.tag) || item.tag.title.empty()))
-                    item.item.reset();
-            }
-            if (item.item) {
-                ++counts.items;
-                if (isVoice(item.tag))
-                    ++counts.voices;
-                relinkPcExceptVoice(*item.item, item.tag);
-            }
-            item = Checked();
-            progress.increment();
-        }
-        m_counts = counts;
+        if (!relinkAll(keys, progress, checking, checked) || !countStored(keys, progress, checking, checked))
+            return false;
     } catch (...) {
         logger(Q_FUNC_INFO).debug("the import stopped on a failure while relinking item %s", checking.c_str());
         throw;
@@ -133,6 +57,101 @@ bool Importer::check(IProgressSender &progress)
         logger(Q_FUNC_INFO).debug("no data");
         return false;
     }
+    return true;
+}
+
+bool Importer::relinkAll(const std::vector<Database::KeyType> &keys, IProgressSender &progress,
+                         Database::KeyType &checking, std::vector<Checked> &checked)
+{
+    // The relinking is planned in key order a little ahead of its writes,
+    // on a bank map that counts every planned voice as written; the changed
+    // voices are written out on the workers meanwhile. The writes, slots
+    // and errors then come in key order on this thread, as one voice after
+    // the other would have them. A write that fails leaves its slot free
+    // after all: what was planned behind it is planned again from what is
+    // stored.
+    const std::string folder = Database::Manipulator::preparedFolder(m_pack);
+    Workers workers(m_callingThreadOnly);
+    BankMap bankAhead = m_bankMap;
+    std::deque<Relink> planned;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        for (; next < keys.size() && next < i + kVoicesAhead; ++next) {
+            planned.emplace_back();
+            checking = keys[next];
+            planAhead(keys[next], bankAhead, workers, folder, planned.back());
+        }
+        if (progress.isCancel() || IO::WriteFailure::noted() != 0)
+            return false;
+        Relink relink = std::move(planned.front());
+        planned.pop_front();
+        checking = keys[i];
+        if (!commit(relink)) {
+            planned.clear();
+            next = i + 1;
+            bankAhead = m_bankMap;
+        }
+        if (relink.titled && !relink.isVoice)
+            checked[i] = Checked{std::move(relink.item), std::move(relink.tag)};
+        progress.increment();
+    }
+    return true;
+}
+
+void Importer::planAhead(const Database::KeyType &key, BankMap &bankAhead, Workers &workers,
+                         const std::string &folder, Relink &relink)
+{
+    plan(key, bankAhead, relink);
+    if (!relink.kept)
+        return;
+    std::vector<std::string> &taken = bankAhead[relink.msb];
+    taken.resize(128);
+    taken[relink.program % 128] = relink.key;
+    if (relink.changed && relink.bytes) {
+        // A voice in the library's layout: its bytes with the new names,
+        // written out on a worker.
+        relink.workers = &workers;
+        relink.text = workers.run([owner = std::move(relink.owner), bytes = relink.bytes, size = relink.size,
+                                   renamed = std::move(relink.renamed), early = std::move(relink.early), &folder] {
+            return renamedAside(bytes, size, renamed, folder, early);
+        });
+    } else if (relink.changed) {
+        // The worker holds the last reference: the voice goes there, and
+        // its new file is written there too.
+        std::shared_ptr<VSF::VOICEDATA> voice = std::move(relink.voice);
+        relink.workers = &workers;
+        relink.text = workers.run([voice, &folder]() mutable {
+            Rendered rendered = render(voice);
+            voice.reset();
+            return setAside(std::move(rendered), folder);
+        });
+    }
+}
+
+bool Importer::countStored(const std::vector<Database::KeyType> &keys, IProgressSender &progress,
+                           Database::KeyType &checking, std::vector<Checked> &checked)
+{
+    Counts counts;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (progress.isCancel() || IO::WriteFailure::noted() != 0)
+            return false;
+        checking = keys[i];
+        Checked &item = checked[i];
+        if (!item.item) {
+            item.item = m_source.first->query(keys[i]);
+            if (item.item && (!item.item->tag(&item.tag) || item.tag.title.empty()))
+                item.item.reset();
+        }
+        if (item.item) {
+            ++counts.items;
+            if (isVoice(item.tag))
+                ++counts.voices;
+            relinkPcExceptVoice(*item.item, item.tag);
+        }
+        item = Checked();
+        progress.increment();
+    }
+    m_counts = counts;
     return true;
 }
 

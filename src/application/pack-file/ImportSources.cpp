@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,75 +131,69 @@ const Conversion *conversionOf(const QString &suffix)
     return nullptr;
 }
 
-// A SoundFont bank converted and packed in this process, as the converter
-// program packs a folder: the converted files are held in memory, and so is
-// the pack file (in a temporary file when it is large), which comes with
-// the voices the packing found; a large bank's files go to a temporary
-// folder, and its pack file lies over them there. The voices are converted in the layout the library stores
-// them in, so that storing them takes their bytes as they are, with the
-// keys of their waves in place of the names.
-Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgressSender &progress,
-                                 const QString &message, bool libraryLayout, const std::string &earlyFolder)
-{
-    const auto fail = [&](int code, SoundFontImporter::Summary summary) {
-        progress.setMessage(message + tr("ERROR!"));
-        return Importer::Source(nullptr, Importer::SourceDetail(code, std::move(summary)), QStringList());
-    };
-    // The temporary folder, made where something goes to the disk.
+// The temporary folder of a bank's import, made where something goes to
+// the disk: its path, empty when it could not be made.
+struct ImportFolder {
     std::shared_ptr<QTemporaryDir> folder;
-    const auto temporary = [&folder]() -> QString {
+
+    QString path()
+    {
         if (!folder)
             folder = std::make_shared<QTemporaryDir>(Leftovers::temporaryTemplate(QStringLiteral("import")));
         return folder->isValid() ? folder->path() : QString();
-    };
-    // The converted files of a bank held in memory are named as in a folder
-    // "bank" that is never made.
-    const qint64 bankSize = QFileInfo(path).size();
-    const bool inMemory = bankSize <= kBankInMemory || bankSize - sampleBytes(path) <= kBankInMemory;
-    if (!inMemory && temporary().isEmpty()) {
-        noteUnmadeFolder();
-        return Importer::Source(nullptr, Importer::SourceDetail(PackImportResult_Error, SoundFontImporter::Summary()),
-                                QStringList());
     }
-    progress.setMessage(message);
-    SoundFontImporter::Summary summary;
-    if (!inMemory && !QDir(temporary()).mkdir(QStringLiteral("bank")))
-        return fail(PackImportResult_Error, SoundFontImporter::Summary());
-    const QString bank = inMemory ? QStringLiteral("bank") : QDir(temporary()).filePath(QStringLiteral("bank"));
-    // The files held in memory, and the pack file's own bytes laid out
-    // among them, as long as the pack is read.
-    struct Held {
-        Importers::sf2_MemoryFiles memory;
-        QByteArray owned;
-    };
-    const auto held = std::make_shared<Held>();
-    Importers::sf2_MemoryFiles &memory = held->memory;
-    if (inMemory && libraryLayout && !earlyFolder.empty())
-        memory.onClose(Detail::earlyHeads(earlyFolder));
-    const int result =
-        UVxConverter::sf2ToFolder(path, lsb, bank, progress, &summary, inMemory ? &memory : nullptr, libraryLayout);
-    if (result != 0) {
-        logger(Q_FUNC_INFO).debug("conversion failed: %d", result);
-        // Only the reason a failed conversion names is told.
-        SoundFontImporter::Summary told;
-        told.reason = summary.reason;
-        return fail(result, std::move(told));
-    }
-    markStage("conversion");
-    FolderPack packed;
+};
+
+// The converted files of a bank held in memory, and the pack file's own
+// bytes laid out among them, as long as the pack is read.
+struct HeldFiles {
+    Importers::sf2_MemoryFiles memory;
+    QByteArray owned;
+};
+
+// The converted files packed as the converter program packs a folder, with
+// the voices it finds; false when the packing failed or a cancel stopped
+// it. The packing's warnings reach the log, as the converter program's do,
+// and the import's own warnings: each names a converted file left out.
+bool packBank(FolderPack &packed, const QString &bank, Importers::sf2_MemoryFiles *memory,
+              SoundFontImporter::Summary &summary, IProgressSender &progress)
+{
     QStringList warnings;
-    const bool read =
-        packed.read(bank, nullptr, FolderPack::readVoice, warnings, true, inMemory ? &memory : nullptr);
-    // The packing's warnings reach the log, as the converter program's do,
-    // and the import's own warnings: each names a converted file left out.
+    const bool read = packed.read(bank, nullptr, FolderPack::readVoice, warnings, true, memory);
     for (const QString &warning : warnings) {
         qWarning("Vorcast: %s", qUtf8Printable(warning));
         summary.losses << warning;
     }
-    if (!read || progress.isCancel())
-        return fail(PackImportResult_Error, SoundFontImporter::Summary());
-    // The pack keeps the bank's base name, from which its title comes.
-    const QByteArray title = QFileInfo(path).completeBaseName().toUtf8();
+    return read && !progress.isCancel();
+}
+
+// The pack file written into the import's temporary folder, for this import
+// alone: read at once and removed with its folder, so not synced to the
+// disk. Null when it could not be written.
+std::shared_ptr<std::istream> packInFile(FolderPack &packed, const QByteArray &title,
+                                         const std::function<bool()> &next, ImportFolder &folder)
+{
+    const QString file =
+        folder.path().isEmpty() ? QString() : QDir(folder.path()).filePath(QStringLiteral("bank.ppf"));
+    QFile out(file);
+    bool written = !file.isEmpty() && out.open(QIODevice::WriteOnly) && packed.write(out, title, next);
+    out.close();
+    written = written && out.error() == QFile::NoError;
+    const std::shared_ptr<std::iostream> in =
+        written ? IO::StreamFactory::tmpfile(IO::FileSystem::toPath(file)) : nullptr;
+    if (!in)
+        return nullptr;
+    return std::make_shared<MadePack>(in, folder.folder, packed.takeVoices());
+}
+
+// The pack file of the packed bank as the stream the import reads, with the
+// voices the packing found: laid out where the converted files are held
+// (in memory, or in the temporary folder), else written out whole. Null
+// when it could not be made, or a cancel stopped it.
+std::shared_ptr<std::istream> layPack(FolderPack &packed, const QByteArray &title, bool inMemory,
+                                      const std::shared_ptr<HeldFiles> &held, ImportFolder &folder,
+                                      IProgressSender &progress)
+{
     const qint64 size = packed.size(title);
     // The packing shows its advance item by item, and stops at a cancel.
     progress.reset(0, static_cast<int>(std::min<std::size_t>(packed.count(), 0x7FFFFFFF)));
@@ -208,43 +203,87 @@ Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgres
         progress.increment();
         return !progress.isCancel();
     };
-    std::shared_ptr<std::istream> stream;
     std::vector<FolderPack::Range> ranges;
-    if (inMemory && size - packed.tailBytes() <= kPackInMemory && packed.lay(memory, title, next, ranges, held->owned)) {
+    if (inMemory && size - packed.tailBytes() <= kPackInMemory &&
+        packed.lay(held->memory, title, next, ranges, held->owned)) {
         // The pack file lies where its items' files are held: none of
         // their bytes is copied.
-        stream = std::make_shared<MadePack>(std::move(ranges), held, packed.takeVoices());
-    } else if (progress.isCancel()) {
+        return std::make_shared<MadePack>(std::move(ranges), held, packed.takeVoices());
+    }
+    if (progress.isCancel()) {
         // Stopped while it was laid out.
-    } else if (!inMemory) {
+        return nullptr;
+    }
+    if (!inMemory) {
         // The pack file lies over the converted files in the temporary
         // folder, read where they are: no copy of them is written.
         std::vector<FolderPack::Piece> pieces;
         QByteArray owned;
-        if (packed.layOver(title, next, pieces, owned))
-            stream = std::make_shared<MadePack>(std::move(pieces), std::move(owned), folder, packed.takeVoices());
-    } else if (size <= kPackInMemory) {
+        if (!packed.layOver(title, next, pieces, owned))
+            return nullptr;
+        return std::make_shared<MadePack>(std::move(pieces), std::move(owned), folder.folder, packed.takeVoices());
+    }
+    if (size <= kPackInMemory) {
         QByteArray bytes;
         bytes.reserve(int(size));
         QBuffer buffer(&bytes);
-        if (buffer.open(QIODevice::WriteOnly) && packed.write(buffer, title, next)) {
-            buffer.close();
-            stream = std::make_shared<MadePack>(std::move(bytes), packed.takeVoices());
-        }
-    } else {
-        // Written for this import alone, read at once and removed with its
-        // folder: not synced to the disk.
-        const QString file =
-            temporary().isEmpty() ? QString() : QDir(temporary()).filePath(QStringLiteral("bank.ppf"));
-        QFile out(file);
-        bool written = !file.isEmpty() && out.open(QIODevice::WriteOnly) && packed.write(out, title, next);
-        out.close();
-        written = written && out.error() == QFile::NoError;
-        const std::shared_ptr<std::iostream> in =
-            written ? IO::StreamFactory::tmpfile(IO::FileSystem::toPath(file)) : nullptr;
-        if (in)
-            stream = std::make_shared<MadePack>(in, folder, packed.takeVoices());
+        if (!buffer.open(QIODevice::WriteOnly) || !packed.write(buffer, title, next))
+            return nullptr;
+        buffer.close();
+        return std::make_shared<MadePack>(std::move(bytes), packed.takeVoices());
     }
+    return packInFile(packed, title, next, folder);
+}
+
+// A SoundFont bank converted and packed in this process, as the converter
+// program packs a folder: the converted files are held in memory, and so is
+// the pack file (in a temporary file when it is large), which comes with
+// the voices the packing found; a large bank's files go to a temporary
+// folder, and its pack file lies over them there. The voices are converted
+// in the layout the library stores them in, so that storing them takes
+// their bytes as they are, with the keys of their waves in place of the
+// names.
+Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgressSender &progress,
+                                 const QString &message, bool libraryLayout, const std::string &earlyFolder)
+{
+    const auto fail = [&](int code, SoundFontImporter::Summary summary) {
+        progress.setMessage(message + tr("ERROR!"));
+        return Importer::Source(nullptr, Importer::SourceDetail(code, std::move(summary)), QStringList());
+    };
+    ImportFolder folder;
+    // The converted files of a bank held in memory are named as in a folder
+    // "bank" that is never made.
+    const qint64 bankSize = QFileInfo(path).size();
+    const bool inMemory = bankSize <= kBankInMemory || bankSize - sampleBytes(path) <= kBankInMemory;
+    if (!inMemory && folder.path().isEmpty()) {
+        noteUnmadeFolder();
+        return Importer::Source(nullptr, Importer::SourceDetail(PackImportResult_Error, SoundFontImporter::Summary()),
+                                QStringList());
+    }
+    progress.setMessage(message);
+    SoundFontImporter::Summary summary;
+    if (!inMemory && !QDir(folder.path()).mkdir(QStringLiteral("bank")))
+        return fail(PackImportResult_Error, SoundFontImporter::Summary());
+    const QString bank = inMemory ? QStringLiteral("bank") : QDir(folder.path()).filePath(QStringLiteral("bank"));
+    const auto held = std::make_shared<HeldFiles>();
+    Importers::sf2_MemoryFiles *const memory = inMemory ? &held->memory : nullptr;
+    if (memory && libraryLayout && !earlyFolder.empty())
+        memory->onClose(Detail::earlyHeads(earlyFolder));
+    const int result = UVxConverter::sf2ToFolder(path, lsb, bank, progress, &summary, memory, libraryLayout);
+    if (result != 0) {
+        logger(Q_FUNC_INFO).debug("conversion failed: %d", result);
+        // Only the reason a failed conversion names is told.
+        SoundFontImporter::Summary told;
+        told.reason = summary.reason;
+        return fail(result, std::move(told));
+    }
+    markStage("conversion");
+    FolderPack packed;
+    if (!packBank(packed, bank, memory, summary, progress))
+        return fail(PackImportResult_Error, SoundFontImporter::Summary());
+    // The pack keeps the bank's base name, from which its title comes.
+    const QByteArray title = QFileInfo(path).completeBaseName().toUtf8();
+    const std::shared_ptr<std::istream> stream = layPack(packed, title, inMemory, held, folder, progress);
     if (!stream || progress.isCancel())
         return fail(PackImportResult_Error, SoundFontImporter::Summary());
     progress.finish();

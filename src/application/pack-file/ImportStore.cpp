@@ -49,103 +49,145 @@ bool Importer::holdWhole(Pending &pending)
     return true;
 }
 
+// What the storing found an item's content to be: the tag its own bytes
+// give, and for a voice the voice read (or what the packing found of it).
+struct Importer::Found {
+    Database::Tag real;
+    std::shared_ptr<VSF::VOICEDATA> voice;
+    KnownVoice known;
+    // A voice of a file made here, registered without content where the
+    // store can: its relinking writes its bytes, once.
+    bool unwritten = false;
+};
+
 void Importer::store(Pending &pending)
 {
-    if (pending.step == Pending::Step::Nothing)
+    std::istream *const bytes = contentOf(pending);
+    if (!bytes)
         return;
+    Found found = identify(pending, *bytes);
+    // The content a worker wrote out for the pack; its file goes unless
+    // the new item takes it.
+    const std::unique_ptr<Database::Detail::PreparedFile> file =
+        pending.file.valid() ? pending.workers->take(pending.file) : nullptr;
+    if (leftOut(pending, found, file != nullptr, *bytes))
+        return;
+    if (found.real.type == kUserWaveType)
+        storeWave(pending, *bytes, found.real);
+    else
+        storeItem(pending, found, file.get(), *bytes);
+}
+
+std::istream *Importer::contentOf(Pending &pending)
+{
+    if (pending.step == Pending::Step::Nothing)
+        return nullptr;
     const Database::Tag &tag = pending.tag;
     if (pending.titled)
         m_progress.setMessage(QString::fromLocal8Bit(tag.title.c_str()));
     if (pending.step == Pending::Step::Damaged) {
         error(damaged(tag), Damage::ofItemEntry(tag, !pending.noContent));
-        return;
+        return nullptr;
     }
     if (pending.streamed && !pending.stream) {
         error(tag, "the item could not be stored");
-        return;
+        return nullptr;
     }
     // Content that ends with a tail and that no worker writes out is read
     // here whole: a tail that gives fewer bytes leaves the item out.
     const bool readWhole = pending.content.tail.source && !pending.file.valid();
     if (readWhole && !holdWhole(pending)) {
         error(tag, "the item could not be stored");
-        return;
+        return nullptr;
     }
     // The stream the reading found the tag on goes on over the same bytes
     // (read again from their start), unless they were read whole here.
     if (!pending.streamed && (!pending.held || readWhole))
         pending.held = std::make_shared<HeldStream>(pending.content, pending.contentAt, pending.contentLength);
-    std::istream &bytes = pending.streamed ? *pending.stream : *pending.held;
-    Database::Tag real;
-    std::shared_ptr<VSF::VOICEDATA> voice;
-    KnownVoice known;
-    const bool unwritten = pending.readsVoice && pending.known && pending.contentLength > 0;
+    return pending.streamed ? pending.stream.get() : pending.held.get();
+}
+
+Importer::Found Importer::identify(Pending &pending, std::istream &bytes)
+{
+    const Database::Tag &tag = pending.tag;
+    Found found;
+    found.unwritten = pending.readsVoice && pending.known && pending.contentLength > 0;
     if (pending.readsVoice) {
         // The voice read here names its keywords and is relinked later
         // without being read again; one the packing found in the library's
         // layout is not read at all.
         if (pending.known) {
-            known = std::move(pending.known);
-            voice = std::move(known.voice);
+            found.known = std::move(pending.known);
+            found.voice = std::move(found.known.voice);
         } else {
-            voice = pending.voice.valid() ? pending.workers->take(pending.voice) : readVoice(bytes);
+            found.voice = pending.voice.valid() ? pending.workers->take(pending.voice) : readVoice(bytes);
         }
-        if (voice) {
-            real = tag;
-            ContentTraits::Unofficial::toDatabase(*voice, real);
-        } else if (known.inLibraryLayout) {
-            real = tag;
-            real.type = known.keywords;
+        if (found.voice) {
+            found.real = tag;
+            ContentTraits::Unofficial::toDatabase(*found.voice, found.real);
+        } else if (found.known.inLibraryLayout) {
+            found.real = tag;
+            found.real.type = found.known.keywords;
         }
     } else if (pending.identified) {
-        real = pending.real;
+        found.real = pending.real;
     } else {
-        ContentTraits::FromFile::identity(bytes, tag, &real);
+        ContentTraits::FromFile::identity(bytes, tag, &found.real);
     }
-    // The content a worker wrote out for the pack; its file goes unless
-    // the new item takes it.
-    const std::unique_ptr<Database::Detail::PreparedFile> file =
-        pending.file.valid() ? pending.workers->take(pending.file) : nullptr;
+    return found;
+}
+
+bool Importer::leftOut(const Pending &pending, const Found &found, bool written, std::istream &bytes)
+{
+    const Database::Tag &tag = pending.tag;
+    const Database::Tag &real = found.real;
     if (real.title.empty()) {
         error(tag, tag.title.empty() ? Damage::ofUntitledItem() : "its content is of no kind this program knows");
-        return;
+        return true;
     }
     // A tail the worker could not read leaves the item out (the content
     // is never stored short).
-    if (!file && pending.content.tail.source) {
+    if (!written && pending.content.tail.source) {
         error(real, "the item could not be stored");
-        return;
+        return true;
     }
     bytes.clear();
     bytes.seekg(0);
     // Audio whose chunks claim more than the item holds is left out, as the
     // same file is refused everywhere else.
-    if (!voice && !known.inLibraryLayout) {
+    if (!found.voice && !found.known.inLibraryLayout) {
         const std::string refusal = IO::StreamFactory::contentRefusal(bytes);
         if (!refusal.empty()) {
             error(real, refusal);
-            return;
+            return true;
         }
     }
-    if (real.type == kUserWaveType) {
-        const std::shared_ptr<Database::IBlob> wave =
-            Database::Manipulator::import(*m_source.second, bytes, real, Database::KeyType());
-        if (wave) {
-            m_waveMatcher.push_back(*wave, pending.origin);
-            const Database::KeyType key = wave->key();
-            if (m_wavesBefore.count(key) == 0 &&
-                std::find(m_addedWaves.begin(), m_addedWaves.end(), key) == m_addedWaves.end())
-                m_addedWaves.push_back(key);
-        } else {
-            error(real, "the wave could not be stored");
-        }
+    return false;
+}
+
+void Importer::storeWave(const Pending &pending, std::istream &bytes, const Database::Tag &real)
+{
+    const std::shared_ptr<Database::IBlob> wave =
+        Database::Manipulator::import(*m_source.second, bytes, real, Database::KeyType());
+    if (!wave) {
+        error(real, "the wave could not be stored");
         return;
     }
-    // A voice of a file made here is registered without content where the
-    // store can: its relinking writes its bytes, once.
+    m_waveMatcher.push_back(*wave, pending.origin);
+    const Database::KeyType key = wave->key();
+    if (m_wavesBefore.count(key) == 0 &&
+        std::find(m_addedWaves.begin(), m_addedWaves.end(), key) == m_addedWaves.end())
+        m_addedWaves.push_back(key);
+}
+
+void Importer::storeItem(const Pending &pending, Found &found, Database::Detail::PreparedFile *file,
+                         std::istream &bytes)
+{
+    const Database::Tag &real = found.real;
     std::shared_ptr<Database::IBlob> item =
-        unwritten && (voice || known.inLibraryLayout) ? Database::Manipulator::reserve(*m_source.first, real, m_packKey)
-                                                      : nullptr;
+        found.unwritten && (found.voice || found.known.inLibraryLayout)
+            ? Database::Manipulator::reserve(*m_source.first, real, m_packKey)
+            : nullptr;
     const bool reserved = item != nullptr;
     if (!item)
         item = file ? Database::Manipulator::import(*m_source.first, *file, real, m_packKey)
@@ -154,6 +196,12 @@ void Importer::store(Pending &pending)
         error(real, "the item could not be stored");
         return;
     }
+    keepStored(pending, found, item, reserved);
+}
+
+void Importer::keepStored(const Pending &pending, Found &found, const std::shared_ptr<Database::IBlob> &item,
+                          bool reserved)
+{
     std::string fileName;
     Database::Tag named = normalizeName(*item, &fileName);
     if (fileName.empty())
@@ -173,10 +221,10 @@ void Importer::store(Pending &pending)
     if (reserved)
         m_unwritten[item->key()] =
             Unwritten{pending.content.owner, pending.content.data + pending.contentAt, pending.contentLength};
-    if (voice)
-        m_read[item->key()] = std::move(voice);
-    else if (known.inLibraryLayout)
-        m_known[item->key()] = std::move(known);
+    if (found.voice)
+        m_read[item->key()] = std::move(found.voice);
+    else if (found.known.inLibraryLayout)
+        m_known[item->key()] = std::move(found.known);
 }
 
 bool Importer::dropAddedWaves(bool all)

@@ -30,6 +30,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <map>
 #include <unordered_map>
@@ -44,6 +45,13 @@
 namespace VSF {
 class VOICEDATA;
 }
+
+namespace Database {
+class CommitBatch;
+namespace Detail {
+class PreparedFile;
+}
+} // namespace Database
 
 namespace Application {
 
@@ -128,6 +136,10 @@ bool toFile(const IO::ChunkContainer &container, std::ostream &out, IProgressSen
 std::string toPrimaryType(const Database::Tag &tag, const std::shared_ptr<Database::IBlob> &item);
 } // namespace Exporter
 
+namespace Detail {
+class Importer;
+}
+
 class Importer {
 public:
     // A source detail: its first field is a PackImportResult, its second
@@ -205,6 +217,17 @@ private:
     Threads m_threads;
     std::shared_ptr<Database::IBlob> m_pack;
     bool failedWrite(const IO::WriteFailure::Watch &watch);
+    // The steps load() and append() share: the last results cleared; the
+    // pack's entry read behind the header (load: 0, or the failure code with
+    // the reason where the bytes tell it); the items imported, checked and
+    // committed as one batch (0, or the failure code once `dropAll` undid
+    // the import); and the lists the committed import made kept.
+    void clearResults();
+    int readPackEntry(std::istream &in, std::streampos start, Database::Tag &tag);
+    int importAndCommit(Detail::Importer &importer, Database::CommitBatch &batch, std::istream &in,
+                        std::streampos start, IProgressSender &progress, const IO::WriteFailure::Watch &watch,
+                        const std::function<void()> &dropAll);
+    void takeResults(const Detail::Importer &importer);
 
     std::vector<Database::Tag> m_errors;
     std::vector<std::string> m_reasons;
@@ -252,6 +275,8 @@ struct HeldBody {
 bool readHeldBody(const char *data, std::size_t size, std::size_t held, HeldBody &out);
 // An entry's text as IO::Detail::toSafeString reads it from its chunk.
 std::string entryText(const char *data, std::size_t size);
+
+class Workers;
 
 // The state of one import into one pack.
 class Importer {
@@ -318,6 +343,19 @@ private:
     // Stores what prepare() found, as pushBack always has: progress message,
     // errors and stores in the same order.
     void store(Pending &pending);
+    // The steps of store(): the stream over the content, after the checks
+    // that need none (null when the item is left out, its error said); what
+    // the content is; whether it is left out (its error said; else the
+    // stream stands at its start again); and its store, as a user wave or as
+    // an item of the pack, whose relinking then finds what it needs.
+    struct Found;
+    std::istream *contentOf(Pending &pending);
+    static Found identify(Pending &pending, std::istream &bytes);
+    bool leftOut(const Pending &pending, const Found &found, bool written, std::istream &bytes);
+    void storeWave(const Pending &pending, std::istream &bytes, const Database::Tag &real);
+    void storeItem(const Pending &pending, Found &found, Database::Detail::PreparedFile *file, std::istream &bytes);
+    void keepStored(const Pending &pending, Found &found, const std::shared_ptr<Database::IBlob> &item,
+                    bool reserved);
     // Reads content whose last bytes are a tail's into memory whole; false
     // when the tail gave fewer.
     static bool holdWhole(Pending &pending);
@@ -348,6 +386,19 @@ private:
     // voice written and its program slot taken, or the item erased as an
     // error. False when the plan counted on a write that failed.
     bool commit(Relink &planned);
+    // The steps of check(): every key relinked in key order, its plan made
+    // a little ahead (planAhead: the bank map ahead then counts the voice
+    // as written, and a changed voice is written out on a worker); then the
+    // items still stored counted and the program changes of those other
+    // than voices made. Each is false when a cancel or a write the disk
+    // refused stopped it; `checking` names the key at work.
+    struct Checked;
+    bool relinkAll(const std::vector<Database::KeyType> &keys, IProgressSender &progress,
+                   Database::KeyType &checking, std::vector<Checked> &checked);
+    void planAhead(const Database::KeyType &key, BankMap &bankAhead, Workers &workers, const std::string &folder,
+                   Relink &relink);
+    bool countStored(const std::vector<Database::KeyType> &keys, IProgressSender &progress,
+                     Database::KeyType &checking, std::vector<Checked> &checked);
     bool writeVoice(Relink &planned);
     // The program changes of an item other than a voice moved with the
     // voices', from the item and tag as stored.

@@ -14,6 +14,7 @@
 
 #include <QMessageLogger>
 
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -190,28 +191,14 @@ private:
 
 int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress)
 {
-    m_pack.reset();
-    m_reason.clear();
-    m_errors.clear();
-    m_reasons.clear();
-    m_kept.clear();
-    m_renamed.clear();
-    m_counts = Counts();
-    m_writeError = 0;
+    clearResults();
     // A write the disk refused (no space, an input/output error) fails the
     // whole import: nothing of it is kept.
     const IO::WriteFailure::Watch watch;
     const std::streampos start = in.tellg();
-    IO::ChunkReader::iterator it;
-    const IO::ChunkReader::iterator end;
-    const IO::ReadResult header = toContents(in, start, it);
-    if (header != 0)
-        return failure(header == 1 ? kNotAPackFile : header, "header");
     Database::Tag tag;
-    if (!packEntry(in, tag, it, end) || tag.title.empty() || !toSafeTag(tag)) {
-        m_reason = Damage::ofPackEntry(tag);
-        return failure(1, "no entry");
-    }
+    if (const int refused = readPackEntry(in, start, tag))
+        return refused;
     // The new pack stays marked unfinished, and its items out of its index,
     // until the whole import commits as one batch.
     std::shared_ptr<Database::IBlob> pack;
@@ -237,42 +224,10 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
         in.clear();
         in.seekg(start);
         importer->pushEicq(in);
-        in.clear();
-        in.seekg(start);
-        importer->import(in, progress);
-        if (!importer->check(progress) || progress.isCancel() || watch.failed()) {
-            if (!progress.isCancel() && !watch.failed())
-                m_reason = Damage::ofNoItem(importer->errors(), importer->reasons());
-            dropAll();
-            return failedWrite(watch) ? failure(1, "a write failed") : failure(1, "");
-        }
-        if (importer->dropAddedWaves(false))
-            m_waves.commit();
-        m_counts = importer->counts();
-        // The last look: a cancel that came while the waves were kept still
-        // leaves the library as it was.
-        if (progress.isCancel() || watch.failed()) {
-            dropAll();
-            m_counts = Counts();
-            failedWrite(watch);
-            return failure(1, "");
-        }
-        const ReleasedBeside released(in, m_threads == Threads::CallingOnly);
-        // A cancel is honoured until the index that makes the items part
-        // of the pack is written: while the batch is made durable too.
-        const LastLook look(progress);
-        if (!batch.commit([&look] { return look(); }, m_threads == Threads::CallingOnly)) {
-            dropAll();
-            m_counts = Counts();
-            failedWrite(watch);
-            return failure(1, "the import could not be committed");
-        }
-        look.mark();
+        if (const int failed = importAndCommit(*importer, batch, in, start, progress, watch, dropAll))
+            return failed;
         m_pack = pack;
-        m_errors = importer->errors();
-        m_reasons = importer->reasons();
-        m_kept = importer->kept();
-        m_renamed = importer->renamed();
+        takeResults(*importer);
     } catch (...) {
         dropAll();
         throw;
@@ -283,14 +238,7 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
 int Importer::append(const Database::KeyType &packKey, std::istream &in, std::uint8_t lsb, IProgressSender &progress,
                      const PresentBank *present)
 {
-    m_pack.reset();
-    m_reason.clear();
-    m_errors.clear();
-    m_reasons.clear();
-    m_kept.clear();
-    m_renamed.clear();
-    m_counts = Counts();
-    m_writeError = 0;
+    clearResults();
     const IO::WriteFailure::Watch watch;
     const std::shared_ptr<Database::IBlob> pack = m_packs.query(packKey);
     if (!pack)
@@ -310,43 +258,87 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
             m_waves.commit();
     };
     try {
-        in.clear();
-        in.seekg(start);
-        importer.import(in, progress);
-        if (!importer.check(progress) || progress.isCancel() || watch.failed()) {
-            if (!progress.isCancel() && !watch.failed())
-                m_reason = Damage::ofNoItem(importer.errors(), importer.reasons());
-            dropAll();
-            return failedWrite(watch) ? failure(1, "a write failed") : failure(1, "");
-        }
-        if (importer.dropAddedWaves(false))
-            m_waves.commit();
-        m_counts = importer.counts();
-        if (progress.isCancel() || watch.failed()) {
-            dropAll();
-            m_counts = Counts();
-            failedWrite(watch);
-            return failure(1, "");
-        }
-        const ReleasedBeside released(in, m_threads == Threads::CallingOnly);
-        const LastLook look(progress);
-        if (!batch.commit([&look] { return look(); }, m_threads == Threads::CallingOnly)) {
-            dropAll();
-            m_counts = Counts();
-            failedWrite(watch);
-            return failure(1, "the import could not be committed");
-        }
-        look.mark();
+        if (const int failed = importAndCommit(importer, batch, in, start, progress, watch, dropAll))
+            return failed;
     } catch (...) {
         dropAll();
         throw;
     }
     m_pack = pack;
+    takeResults(importer);
+    return 0;
+}
+
+void Importer::clearResults()
+{
+    m_pack.reset();
+    m_reason.clear();
+    m_errors.clear();
+    m_reasons.clear();
+    m_kept.clear();
+    m_renamed.clear();
+    m_counts = Counts();
+    m_writeError = 0;
+}
+
+int Importer::readPackEntry(std::istream &in, std::streampos start, Database::Tag &tag)
+{
+    IO::ChunkReader::iterator it;
+    const IO::ChunkReader::iterator end;
+    const IO::ReadResult header = toContents(in, start, it);
+    if (header != 0)
+        return failure(header == 1 ? kNotAPackFile : header, "header");
+    if (!packEntry(in, tag, it, end) || tag.title.empty() || !toSafeTag(tag)) {
+        m_reason = Damage::ofPackEntry(tag);
+        return failure(1, "no entry");
+    }
+    return 0;
+}
+
+int Importer::importAndCommit(Detail::Importer &importer, Database::CommitBatch &batch, std::istream &in,
+                              std::streampos start, IProgressSender &progress, const IO::WriteFailure::Watch &watch,
+                              const std::function<void()> &dropAll)
+{
+    in.clear();
+    in.seekg(start);
+    importer.import(in, progress);
+    if (!importer.check(progress) || progress.isCancel() || watch.failed()) {
+        if (!progress.isCancel() && !watch.failed())
+            m_reason = Damage::ofNoItem(importer.errors(), importer.reasons());
+        dropAll();
+        return failedWrite(watch) ? failure(1, "a write failed") : failure(1, "");
+    }
+    if (importer.dropAddedWaves(false))
+        m_waves.commit();
+    m_counts = importer.counts();
+    // The last look: a cancel that came while the waves were kept still
+    // leaves the library as it was.
+    if (progress.isCancel() || watch.failed()) {
+        dropAll();
+        m_counts = Counts();
+        failedWrite(watch);
+        return failure(1, "");
+    }
+    const ReleasedBeside released(in, m_threads == Threads::CallingOnly);
+    // A cancel is honoured until the index that makes the items part of the
+    // pack is written: while the batch is made durable too.
+    const LastLook look(progress);
+    if (!batch.commit([&look] { return look(); }, m_threads == Threads::CallingOnly)) {
+        dropAll();
+        m_counts = Counts();
+        failedWrite(watch);
+        return failure(1, "the import could not be committed");
+    }
+    look.mark();
+    return 0;
+}
+
+void Importer::takeResults(const Detail::Importer &importer)
+{
     m_errors = importer.errors();
     m_reasons = importer.reasons();
     m_kept = importer.kept();
     m_renamed = importer.renamed();
-    return 0;
 }
 
 bool Importer::failedWrite(const IO::WriteFailure::Watch &watch)
