@@ -220,6 +220,113 @@ struct BusyGuard {
     ~BusyGuard() { busy = false; }
 };
 
+// A loss of the conversion told: in the summary, and as a warning.
+void tellLoss(Summary &summary, const QString &what)
+{
+    summary.losses << what;
+    qWarning().noquote() << QStringLiteral("SoundFont %1").arg(what);
+}
+
+// The converter's steps recorded (see report()): the pack it makes, shown
+// as the progress message too, and each wave file.
+void reportSteps(Importers::sf2_Callbacks &callbacks)
+{
+    callbacks.bank = [](const std::string &bankName) {
+        timer.start();
+        report("onMakingPack", std::string(), bankName);
+        currentProgress->setMessage(
+            QCoreApplication::translate("QObject", "Processing pack (%1) ...").arg(text(bankName)));
+    };
+    callbacks.waveFile = [](const std::string &waveFile, const std::string &sampleName) {
+        report("onMakingWaveFile", waveFile, sampleName);
+        return 0;
+    };
+}
+
+// What the converter tells of the voices, kept in the summary: a voice file
+// given its program number (a preset skipped when its kind has none left),
+// a preset skipped for another reason, a warning, the reason of a failure,
+// and what each voice's conversion made of its zones.
+void fillSummary(Importers::sf2_Callbacks &callbacks, Summary &summary)
+{
+    callbacks.voiceFile = [&summary](const std::string &voiceFile, const std::string &presetName, std::uint16_t preset,
+                                     std::uint16_t bank, bool drum, std::uint8_t &program, std::uint8_t &bankLsb) {
+        report("onMakingVoiceFile", voiceFile, presetName);
+        if (allocator.allocate(text(voiceFile), text(presetName), preset, bank, drum, program, bankLsb))
+            return 0;
+        ++summary.skipped;
+        tellLoss(summary, QStringLiteral("preset \"%1\" (bank %2, program %3) was skipped: no %4 "
+                                         "program number is left")
+                              .arg(text(presetName))
+                              .arg(bank)
+                              .arg(preset)
+                              .arg(drum ? QStringLiteral("drum") : QStringLiteral("normal")));
+        return -1;
+    };
+    callbacks.presetSkipped = [&summary](const std::string &why) {
+        ++summary.skipped;
+        tellLoss(summary, text(why));
+    };
+    callbacks.warning = [&summary](const std::string &what) { tellLoss(summary, text(what)); };
+    callbacks.failure = [&summary](const std::string &reason) { summary.reason = text(reason); };
+    callbacks.voiceResult = [&summary](const std::string &voiceFile, const std::string &presetName, int,
+                                       std::uint32_t notConverted, std::uint32_t total, const std::string &why) {
+        report("onCnvVoiceRslt", voiceFile, presetName);
+        ++summary.voices;
+        summary.totalZones += total;
+        const std::uint32_t converted = total > notConverted ? total - notConverted : 0;
+        summary.zones += converted;
+        if (notConverted == 0)
+            return;
+        // Told here and not only in the converter's log, which goes with a
+        // successful import.
+        tellLoss(summary, QStringLiteral("preset \"%1\": %2/%3 zones converted (%4)")
+                              .arg(text(presetName))
+                              .arg(converted)
+                              .arg(total)
+                              .arg(text(why)));
+    };
+}
+
+// The progress of a conversion, sample by sample: the message names the
+// sample and its preset (the message translated once, the preset's name
+// made text again only when the preset changes), and a cancel stops the
+// conversion before the sample. The events waiting (a cancel among them)
+// are seen every few milliseconds: a bank's thousands of samples each take
+// a moment only.
+class SampleProgress {
+public:
+    SampleProgress() : m_processing(QCoreApplication::translate("QObject", "Processing [%1 / %2]"))
+    {
+        m_sinceEvents.start();
+    }
+
+    // 1 when the conversion stops, else 0.
+    int sample(const std::string &presetName, const std::string &sampleName)
+    {
+        constexpr qint64 kEventsEveryMs = 10;
+        if (m_sinceEvents.elapsed() >= kEventsEveryMs) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            m_sinceEvents.restart();
+        }
+        // Stopped: the sample is not announced, nor converted.
+        if (currentProgress->isCancel())
+            return 1;
+        if (presetName != m_lastPreset || m_lastPresetText.isNull()) {
+            m_lastPreset = presetName;
+            m_lastPresetText = text(presetName);
+        }
+        currentProgress->setMessage(m_processing.arg(m_lastPresetText, text(sampleName)));
+        return currentProgress->isCancel() ? 1 : 0;
+    }
+
+private:
+    const TwoArguments m_processing;
+    QElapsedTimer m_sinceEvents;
+    std::string m_lastPreset;
+    QString m_lastPresetText;
+};
+
 } // namespace
 
 int convert(const QString &source, const QString &folder, const QString &logPath, std::uint8_t lsb,
@@ -248,98 +355,22 @@ int convert(const QString &source, const QString &folder, const QString &logPath
     if (Importers::sf2_Init() == -1)
         return kImportError;
     reportTag = QCoreApplication::translate("QObject", "SF2:log");
-    // The message of every keybank's sample, translated once.
-    const TwoArguments processing(QCoreApplication::translate("QObject", "Processing [%1 / %2]"));
     if (!QFileInfo(source).isFile() || !QFile(source).open(QIODevice::ReadOnly))
         return kImportError;
 
     Importers::sf2_Callbacks callbacks;
-    callbacks.bank = [](const std::string &bankName) {
-        timer.start();
-        report("onMakingPack", std::string(), bankName);
-        currentProgress->setMessage(
-            QCoreApplication::translate("QObject", "Processing pack (%1) ...").arg(text(bankName)));
+    reportSteps(callbacks);
+    fillSummary(callbacks, summary);
+    SampleProgress samples;
+    callbacks.progress = [&samples](const std::string &presetName, const std::string &sampleName) {
+        return samples.sample(presetName, sampleName);
     };
-    callbacks.voiceFile = [&summary](const std::string &voiceFile, const std::string &presetName, std::uint16_t preset,
-                             std::uint16_t bank, bool drum, std::uint8_t &program, std::uint8_t &bankLsb) {
-        report("onMakingVoiceFile", voiceFile, presetName);
-        if (allocator.allocate(text(voiceFile), text(presetName), preset, bank, drum, program, bankLsb))
-            return 0;
-        ++summary.skipped;
-        const QString skipped = QStringLiteral("preset \"%1\" (bank %2, program %3) was skipped: no %4 "
-                                               "program number is left")
-                                    .arg(text(presetName))
-                                    .arg(bank)
-                                    .arg(preset)
-                                    .arg(drum ? QStringLiteral("drum") : QStringLiteral("normal"));
-        summary.losses << skipped;
-        qWarning().noquote() << QStringLiteral("SoundFont %1").arg(skipped);
-        return -1;
-    };
-    callbacks.presetSkipped = [&summary](const std::string &why) {
-        ++summary.skipped;
-        summary.losses << text(why);
-        qWarning().noquote() << QStringLiteral("SoundFont %1").arg(text(why));
-    };
-    const auto warn = [&summary](const QString &what) {
-        summary.losses << what;
-        qWarning().noquote() << QStringLiteral("SoundFont %1").arg(what);
-    };
-    callbacks.warning = [&warn](const std::string &what) { warn(text(what)); };
-    callbacks.failure = [&summary](const std::string &reason) { summary.reason = text(reason); };
-    callbacks.voiceResult = [&summary](const std::string &voiceFile, const std::string &presetName, int,
-                                       std::uint32_t notConverted, std::uint32_t total, const std::string &why) {
-        report("onCnvVoiceRslt", voiceFile, presetName);
-        ++summary.voices;
-        summary.totalZones += total;
-        const std::uint32_t converted = total > notConverted ? total - notConverted : 0;
-        summary.zones += converted;
-        if (notConverted == 0)
-            return;
-        // Told here and not only in the converter's log, which goes with a
-        // successful import.
-        const QString loss = QStringLiteral("preset \"%1\": %2/%3 zones converted (%4)")
-                                 .arg(text(presetName))
-                                 .arg(converted)
-                                 .arg(total)
-                                 .arg(text(why));
-        summary.losses << loss;
-        qWarning().noquote() << QStringLiteral("SoundFont %1").arg(loss);
-    };
-    callbacks.waveFile = [](const std::string &waveFile, const std::string &sampleName) {
-        report("onMakingWaveFile", waveFile, sampleName);
-        return 0;
-    };
-    // The events waiting (a cancel among them) are seen every few
-    // milliseconds: a bank's thousands of samples each take a moment only.
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    // The preset's name as text, made again only when the preset changes.
-    std::string lastPreset;
-    QString lastPresetText;
-    callbacks.progress = [&sinceEvents, &processing, &lastPreset, &lastPresetText](const std::string &presetName,
-                                                                                   const std::string &sampleName) {
-        constexpr qint64 kEventsEveryMs = 10;
-        if (sinceEvents.elapsed() >= kEventsEveryMs) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sinceEvents.restart();
-        }
-        // Stopped: the sample is not announced, nor converted.
-        if (currentProgress->isCancel())
-            return 1;
-        if (presetName != lastPreset || lastPresetText.isNull()) {
-            lastPreset = presetName;
-            lastPresetText = text(presetName);
-        }
-        currentProgress->setMessage(processing.arg(lastPresetText, text(sampleName)));
-        return currentProgress->isCancel() ? 1 : 0;
-    };
-
     const int result = Importers::sf2_Convert(QFile::encodeName(source).toStdString(),
                                               QFile::encodeName(folder).toStdString(),
                                               QFile::encodeName(logPath).toStdString(), "APCp", "uvf", callbacks,
                                               0, files, libraryLayout);
-    allocator.renameVoices(folder, QStringLiteral("uvf"), files ? *files : Importers::sf2_DiskFiles(), warn);
+    allocator.renameVoices(folder, QStringLiteral("uvf"), files ? *files : Importers::sf2_DiskFiles(),
+                           [&summary](const QString &what) { tellLoss(summary, what); });
     if (result == -1)
         return kImportError;
     return allocator.failed ? kImportPartly : kImportOk;
