@@ -697,68 +697,73 @@ void Detail::tagOfName(const QString &path, const QString &name, std::string &ti
     icon = std::move(tag.icon);
 }
 
-bool FolderPack::read(const QString &folder, const QString *orderList, const VoiceReader &readVoice,
-                      QStringList &warnings, bool keepVoices, const Importers::sf2_MemoryFiles *memory)
+namespace {
+
+// The names of an order list's lines, in its order, each the folder's file
+// of that name (matched without case where one file alone matches); false,
+// with a warning, when the list cannot be read or a line names no file.
+bool readOrderList(const QString &orderList, const QStringList &files, QStringList &names, QStringList &warnings)
 {
-    m_items.clear();
-    m_voices.clear();
-    if (!memory && !QFileInfo(folder).isDir()) {
-        warnings << QStringLiteral("\"%1\" is not a folder").arg(folder);
+    QFile list(orderList);
+    if (!list.open(QIODevice::ReadOnly)) {
+        warnings << QStringLiteral("cannot read the order list \"%1\"").arg(orderList);
         return false;
     }
-    const Listing listing(folder, memory);
-    const QStringList files = listing.names();
-
-    QStringList names;
-    if (orderList) {
-        QFile list(*orderList);
-        if (!list.open(QIODevice::ReadOnly)) {
-            warnings << QStringLiteral("cannot read the order list \"%1\"").arg(*orderList);
+    for (QString line : QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        if (!isPlainName(line)) {
+            warnings << QStringLiteral("\"%1\" of the order list is not a file name").arg(line);
             return false;
         }
-        for (QString line : QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'))) {
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            if (line.isEmpty())
-                continue;
-            if (!isPlainName(line)) {
-                warnings << QStringLiteral("\"%1\" of the order list is not a file name").arg(line);
-                return false;
-            }
-            QString found = files.contains(line) ? line : QString();
-            if (found.isEmpty()) {
-                QStringList matches;
-                for (const QString &file : files)
-                    if (file.compare(line, Qt::CaseInsensitive) == 0)
-                        matches << file;
-                if (matches.size() == 1)
-                    found = matches.front();
-            }
-            if (found.isEmpty()) {
-                warnings << QStringLiteral("\"%1\" of the order list is missing").arg(line);
-                return false;
-            }
-            names << found;
+        QString found = files.contains(line) ? line : QString();
+        if (found.isEmpty()) {
+            QStringList matches;
+            for (const QString &file : files)
+                if (file.compare(line, Qt::CaseInsensitive) == 0)
+                    matches << file;
+            if (matches.size() == 1)
+                found = matches.front();
         }
-    } else {
-        std::map<QByteArray, QString> voices;
-        for (const QString &file : files)
-            if (file.endsWith(QLatin1String(".uvf")))
-                voices.emplace(QFile::encodeName(file), file);
-        for (const auto &voice : voices)
-            names << voice.second;
+        if (found.isEmpty()) {
+            warnings << QStringLiteral("\"%1\" of the order list is missing").arg(line);
+            return false;
+        }
+        names << found;
     }
+    return true;
+}
 
-    // Each name is described, and each voice read, on a few threads; what
-    // they found is then taken in the list's order, as one thread would
-    // have met it.
-    const unsigned threads = Importers::sf2_WorkerCount();
+// The folder's voice files, in the order of their names' bytes.
+QStringList voiceFiles(const QStringList &files)
+{
+    std::map<QByteArray, QString> voices;
+    for (const QString &file : files)
+        if (file.endsWith(QLatin1String(".uvf")))
+            voices.emplace(QFile::encodeName(file), file);
+    QStringList names;
+    for (const auto &voice : voices)
+        names << voice.second;
+    return names;
+}
+
+// The items of the names, each described and each voice read on a few
+// threads, then taken in the list's order as one thread would have met
+// them: the voices the packing keeps go to `voices`, the waves the voices
+// name to `waves`. False, with a warning and no voice kept, when a voice
+// file holds no voice or names a wave that is missing.
+template <typename Item>
+bool describeNames(const Listing &listing, const QStringList &names, const FolderPack::VoiceReader &readVoice,
+                   bool keepVoices, unsigned threads, std::vector<Item> &items,
+                   std::map<QByteArray, QString> &waves, std::map<std::string, KnownVoice> &voices,
+                   QStringList &warnings)
+{
     std::vector<Described<Item>> found(std::size_t(names.size()));
     Importers::sf2_Workers reading(found.size(), threads, [&](std::size_t i) {
         found[i] = describeName<Item>(listing, names.at(int(i)), readVoice, keepVoices);
     });
-    std::vector<Item> items;
-    std::map<QByteArray, QString> waves;
     Keywords keywords;
     for (std::size_t i = 0; i < found.size(); ++i) {
         reading.wait(i);
@@ -771,23 +776,32 @@ bool FolderPack::read(const QString &folder, const QString *orderList, const Voi
             d.kept.voice = readVoice(listing.bytes(name));
         }
         if (d.kept)
-            m_voices[d.item.key.toStdString()] = std::move(d.kept);
+            voices[d.item.key.toStdString()] = std::move(d.kept);
         items.push_back(std::move(d.item));
         if (!d.voice)
             continue;
         if (!d.read) {
             warnings << QStringLiteral("\"%1\" holds no voice").arg(name);
-            m_voices.clear();
+            voices.clear();
             return false;
         }
         for (const QString &wave : d.waves)
             waves.emplace(QFile::encodeName(wave), wave);
         if (!d.missingWave.isNull()) {
             warnings << QStringLiteral("the wave \"%1\" of \"%2\" is missing").arg(d.missingWave, name);
-            m_voices.clear();
+            voices.clear();
             return false;
         }
     }
+    return true;
+}
+
+// The items of the waves, in the order of their names' bytes, described on
+// a few threads behind the items already found.
+template <typename Item>
+void describeWaves(const Listing &listing, const std::map<QByteArray, QString> &waves, unsigned threads,
+                   std::vector<Item> &items)
+{
     std::vector<QString> waveNames;
     for (const auto &wave : waves)
         waveNames.push_back(wave.second);
@@ -796,6 +810,32 @@ bool FolderPack::read(const QString &folder, const QString *orderList, const Voi
     Importers::sf2_ForEach(waveNames.size(), threads, [&](std::size_t i) {
         items[voiceItems + i] = describe<Item>(listing, waveNames[i], "APCp");
     });
+}
+
+} // namespace
+
+bool FolderPack::read(const QString &folder, const QString *orderList, const VoiceReader &readVoice,
+                      QStringList &warnings, bool keepVoices, const Importers::sf2_MemoryFiles *memory)
+{
+    m_items.clear();
+    m_voices.clear();
+    if (!memory && !QFileInfo(folder).isDir()) {
+        warnings << QStringLiteral("\"%1\" is not a folder").arg(folder);
+        return false;
+    }
+    const Listing listing(folder, memory);
+    const QStringList files = listing.names();
+    QStringList names;
+    if (!orderList)
+        names = voiceFiles(files);
+    else if (!readOrderList(*orderList, files, names, warnings))
+        return false;
+    const unsigned threads = Importers::sf2_WorkerCount();
+    std::vector<Item> items;
+    std::map<QByteArray, QString> waves;
+    if (!describeNames(listing, names, readVoice, keepVoices, threads, items, waves, m_voices, warnings))
+        return false;
+    describeWaves(listing, waves, threads, items);
     m_items = std::move(items);
     return true;
 }
