@@ -64,6 +64,22 @@ class ListViewByKeys : public GuiTest::MainWindowFixture {
 protected:
     PackManager &packManager() const { return *window->form().packManager; }
 
+    // A pack of `voices` voices V100, ... and `drums` kits D100, ..., shown
+    // in the contents list of a window set up for the keys.
+    void showPackOf(int voices, int drums)
+    {
+        QByteArray batch = "root-new-pack Many\npack-open Many\n";
+        for (int i = 0; i < voices; ++i)
+            batch += "pack-create-voice V" + QByteArray::number(100 + i) + "\n";
+        for (int i = 0; i < drums; ++i)
+            batch += "pack-create-drum D" + QByteArray::number(100 + i) + "\n";
+        GuiTest::runConsoleBatch(home, profile, batch + "exit\n", 120000);
+        showWindowForKeys();
+        packManager().form().packList->setCurrentRow(0);
+        FlowList &contents = *packManager().form().contentsList;
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return contents.count() == voices + drums; }));
+    }
+
     // The keys from each start row of `list`: the rule of the view held
     // for every press; the presses made, into `pressed`.
     void walk(FlowList &list, const std::vector<int> &starts, int &pressed)
@@ -122,16 +138,8 @@ protected:
 
 TEST_F(ListViewByKeys, TheContentsListMovesItsViewOnlyToShowTheCurrentRowWhole)
 {
-    QByteArray batch = "root-new-pack Many\npack-open Many\n";
-    for (int i = 0; i < 100; ++i)
-        batch += "pack-create-voice V" + QByteArray::number(100 + i) + "\n";
-    for (int i = 0; i < 36; ++i)
-        batch += "pack-create-drum D" + QByteArray::number(100 + i) + "\n";
-    GuiTest::runConsoleBatch(home, profile, batch + "exit\n", 120000);
-    showWindowForKeys();
+    ASSERT_NO_FATAL_FAILURE(showPackOf(100, 36));
     FlowList &contents = *packManager().form().contentsList;
-    packManager().form().packList->setCurrentRow(0);
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return contents.count() == 136; }));
     const View view = viewOf(contents);
     ASSERT_NE(view.port, contents.viewport()) << "the contents show in the scroll area round the list";
     ASSERT_GT(view.bar->maximum(), 0) << "the rows take more than the view";
@@ -148,6 +156,46 @@ TEST_F(ListViewByKeys, TheContentsListMovesItsViewOnlyToShowTheCurrentRowWhole)
         walk(contents, {0, 1, lastWhole / 2, lastWhole, lastWhole + 1, 68, 134, 135}, pressed));
     EXPECT_EQ(pressed, 8 * 8);
     GuiTest::saveScreenshot(*window, "contents-list-by-keys");
+}
+
+// The contents' columns share the list's width: at every width of the
+// window across one column's step, they stay inside the list, which never
+// scrolls sideways; Home shows the first row and End the last whole, each
+// at its place in its column.
+TEST_F(ListViewByKeys, TheContentsListKeepsItsColumnsInViewAtEveryWidth)
+{
+    ASSERT_NO_FATAL_FAILURE(showPackOf(90, 0));
+    FlowList &contents = *packManager().form().contentsList;
+    const View view = viewOf(contents);
+    contents.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return contents.hasFocus(); }));
+    const int least = window->minimumWidth();
+    const int step = contents.visualItemRect(contents.item(0)).width();
+    ASSERT_GT(step, 0);
+    for (int width = least; width <= least + step + 1; ++width) {
+        SCOPED_TRACE("the window " + std::to_string(width) + " wide");
+        const int listWidth = contents.width() + width - window->width();
+        window->resize(width, window->height());
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return contents.width() == listWidth; }));
+        GuiTest::spin(0);
+        int right = 0;
+        for (int row = 0; row < contents.count(); ++row)
+            right = std::max(right, contents.visualItemRect(contents.item(row)).right());
+        EXPECT_LT(right, contents.viewport()->width()) << "the columns stay inside the list";
+        EXPECT_EQ(contents.horizontalScrollBar()->maximum(), 0) << "the list does not scroll sideways";
+        for (Qt::Key key : {Qt::Key_End, Qt::Key_Home}) {
+            SCOPED_TRACE(keyName(key));
+            QTest::keyClick(&contents, key);
+            GuiTest::spin(0);
+            const int now = contents.currentRow();
+            ASSERT_EQ(now, key == Qt::Key_Home ? 0 : contents.count() - 1);
+            EXPECT_EQ(contents.horizontalScrollBar()->value(), 0);
+            EXPECT_TRUE(wholeInView(contents, view, now))
+                << "row " << now << " at " << placeOf(contents, view, now).x() << ","
+                << placeOf(contents, view, now).y() << " in a view of " << view.port->width() << "x"
+                << view.port->height();
+        }
+    }
 }
 
 TEST_F(ListViewByKeys, ThePackListMovesItsViewOnlyToShowTheCurrentPackWhole)

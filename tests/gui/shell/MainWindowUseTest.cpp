@@ -27,6 +27,7 @@
 #include "gui/support/Screenshot.h"
 #include "gui/support/WindowClicks.h"
 #include "gui/support/TextFit.h"
+#include "gui/support/ScreenAudit.h"
 
 #include "console/Wav.h"
 
@@ -43,6 +44,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegion>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -605,8 +607,10 @@ std::string faultText(const QStringList &faults) { return faults.join(QLatin1Cha
 // Every label and button text of the main screen (My Packs, an install
 // target's page, Device Setting over them) shows whole by its font's metrics,
 // or elided with the full text as a tool tip, and every picture mark spans at
-// least half its button; in the base style and again with every font made
-// 15 pt, with "Helvetica" drawn in each family the tests try it as.
+// least half its button; on the install page no two widgets one layout
+// places lie over each other (the size box beside the sizes); in the base
+// style and again with every font made 15 pt, with "Helvetica" drawn in each
+// family the tests try it as.
 TEST_F(MainWindowUse, EveryTextAndMarkShowsWholeInEitherFont)
 {
     if (!GuiTest::underEachHelvetica())
@@ -665,6 +669,8 @@ TEST_F(MainWindowUse, EveryTextAndMarkShowsWholeInEitherFont)
         EXPECT_TRUE(GuiTest::buttonsCovered(*window).isEmpty())
             << "install page:\n" << faultText(GuiTest::buttonsCovered(*window));
         reached(*window, "install page");
+        EXPECT_TRUE(GuiTest::geometryFaults(*window).isEmpty())
+            << "install page:\n" << faultText(GuiTest::geometryFaults(*window));
         if (points != 0)
             picture("install-page-15pt");
     }
@@ -693,7 +699,9 @@ TEST_F(MainWindowUse, ContentCellsShareTheListsWidthAndElideLongNames)
     auto *shown = named->findChild<QLabel *>("text");
     ASSERT_NE(shown, nullptr);
     const int beside = window->width() - contents.width();
-    const int step = ListItem::_width_ + contents.spacing();
+    // The list lays each column out with a spacing on either side of its
+    // cell.
+    const int step = ListItem::_width_ + 2 * contents.spacing();
     // The fewest whole cells the window's least width allows.
     int cells = 2;
     while ((cells + 1) * step + beside < window->minimumWidth())
@@ -705,15 +713,17 @@ TEST_F(MainWindowUse, ContentCellsShareTheListsWidthAndElideLongNames)
 
     // Wide cells.
     const int edges = contents.width() - contents.contentsRect().width();
-    const int wide = (cells + 1) * step + edges;
+    const int wide = (cells + 1) * step - 1 + edges;
     ASSERT_TRUE(showAt(wide)) << contents.width() << " for " << wide;
     GuiTest::spin(20);
     const int inner = wide - edges;
     const int wideCell = FlowList::sharedCellWidth(inner, ListItem::_width_, contents.spacing());
     EXPECT_EQ(FlowList::sharedColumns(inner, ListItem::_width_, contents.spacing()), cells);
     EXPECT_GT(wideCell, ListItem::_width_);
-    EXPECT_LE(inner - (contents.spacing() + cells * (wideCell + contents.spacing())), cells)
-        << "the columns take the whole width but for rounding";
+    const int spare = inner - cells * (wideCell + 2 * contents.spacing());
+    EXPECT_GE(spare, 0) << "the columns stay inside the list";
+    EXPECT_LT(spare, cells) << "the columns take the whole width but for rounding";
+    EXPECT_EQ(contents.horizontalScrollBar()->maximum(), 0) << "the list does not scroll sideways";
     for (int r = 0; r < contents.count(); ++r)
         EXPECT_EQ(packManager().contentsListSelector().getListItem(r)->width(), wideCell);
     EXPECT_EQ(shown->width(), wideCell - ListItem::_height_);
@@ -729,6 +739,7 @@ TEST_F(MainWindowUse, ContentCellsShareTheListsWidthAndElideLongNames)
     ASSERT_TRUE(showAt(wide + 1));
     GuiTest::spin(20);
     EXPECT_EQ(named->width(), ListItem::_width_);
+    EXPECT_EQ(contents.horizontalScrollBar()->maximum(), 0) << "the list does not scroll sideways";
     const QString narrowText = shown->text();
     EXPECT_TRUE(narrowText.endsWith(QChar(0x2026))) << narrowText.toStdString();
     EXPECT_LT(narrowText.size(), wideText.size()) << "the wider cell shows more of the name";

@@ -40,15 +40,15 @@ int FlowList::minimumExtent(int count, int across, int minimumLines, int cell, i
 int FlowList::sharedColumns(int extent, int cell, int spacing)
 {
     spacing = std::max(spacing, 0);
-    const int step = std::max(cell, 1) + spacing;
-    return std::max((extent - spacing) / step, 1);
+    const int step = std::max(cell, 1) + 2 * spacing;
+    return std::max(extent / step, 1);
 }
 
 int FlowList::sharedCellWidth(int extent, int cell, int spacing)
 {
     spacing = std::max(spacing, 0);
     const int columns = sharedColumns(extent, cell, spacing);
-    return std::max((extent - spacing) / columns - spacing, cell);
+    return std::max(extent / columns - 2 * spacing, cell);
 }
 
 void FlowList::setCellsShareWidth(bool share)

@@ -53,8 +53,9 @@ public:
     // (lines + 1) x (cell + 2 x spacing), the cell at least 1 pixel.
     static int minimumExtent(int count, int across, int minimumLines, int cell, int spacing);
     // Where the rows share the width: the columns of at least `cell` that
-    // fit `extent` (a spacing before each column and after the last), never
-    // less than 1, and the width of each.
+    // fit `extent` (the list lays each column out with a spacing on either
+    // side of its cell), never less than 1, and the width of each, so the
+    // columns never reach past the list and it never scrolls sideways.
     static int sharedColumns(int extent, int cell, int spacing);
     static int sharedCellWidth(int extent, int cell, int spacing);
 

@@ -103,9 +103,13 @@ void setupInstallPage(Ui_PackManager &ui)
     ui.packToolBar_InstallPage_SizeArea =
         named<QWidget>(ui.packToolBar_InstallPage_Layout, "packToolBar_InstallPage_SizeArea");
     ui.packToolBar_InstallPage_SizeArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    ui.packToolBar_InstallPage_SizeArea->setMinimumSize(336, 42);
+    // 336 wide the least, or what its row of texts asks for in its font
+    // (the size box's entry beside the sizes): the layout's least width
+    // holds, so the box never lies over the sizes.
+    ui.packToolBar_InstallPage_SizeArea->setMinimumHeight(42);
     auto *sizeLayout = tightLayout<QVBoxLayout>(ui.packToolBar_InstallPage_SizeArea, "sizeArea_VLayout");
     sizeLayout->setContentsMargins(1, 2, 1, 2);
+    sizeLayout->addItem(new QSpacerItem(336 - 2, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
     ui.installSizeText = named<QWidget>(ui.packToolBar_InstallPage_SizeArea, "installSizeText");
     auto *textLayout = tightLayout<QHBoxLayout>(ui.installSizeText, "installSizeText_HLayout");
     textLayout->setSpacing(2);
