@@ -335,7 +335,17 @@ void replace(std::unique_ptr<T> &member, Make make, const char *key)
 
 void Facade::initializeBody()
 {
-    using namespace Config::LocalStorage;
+    openProfile();
+    closeModels();
+    openStores();
+    makeModels();
+    openModels();
+    openMidiPorts();
+}
+
+// The profile folder, its preferences, its signature and the instrument list.
+void Facade::openProfile()
+{
     if (QCoreApplication::instance() == nullptr)
         fail("app.init");
 
@@ -346,16 +356,24 @@ void Facade::initializeBody()
     signature(preference.settings(QString()));
     instruments.open(toPath(environment.profileLocation,
                             custom<QString>(QStringLiteral("Database/Exterior/Instruments"), QStringLiteral("Instruments.ini"))));
+}
 
-    // Models of an earlier run read the stores about to be replaced: they go
-    // first, in the order the destructor uses.
+// Models of an earlier run read the stores about to be replaced: they go
+// first, in the order the destructor uses.
+void Facade::closeModels()
+{
     data.model.wave.reset();
     data.model.voice.reset();
     data.model.pack.reset();
     data.model.root.reset();
     data.model.target.reset();
     data.target.reset();
+}
 
+// The pack, target and wave stores, each in its folder under the profile.
+void Facade::openStores()
+{
+    using namespace Config::LocalStorage;
     QString folder;
     data.source.pack.reset();
     {
@@ -386,7 +404,11 @@ void Facade::initializeBody()
     }
     if (!data.source.wave)
         fail("data.source.wave");
+}
 
+// The install target and the data models over the stores.
+void Facade::makeModels()
+{
     replace(data.target,
             [this] { return std::make_unique<InstallTarget>(*data.source.target, *data.source.pack, *data.source.wave); },
             "data.target");
@@ -405,7 +427,11 @@ void Facade::initializeBody()
     // open pack that took the item from its pack closes it.
     QObject::connect(data.model.root.get(), &DataModelRoot::reset, data.model.voice.get(), &DataModelVoice::followItem);
     QObject::connect(data.model.pack.get(), &DataModelPack::reset, data.model.voice.get(), &DataModelVoice::followItem);
+}
 
+// The library, the instrument list and the target opened in their models.
+void Facade::openModels()
+{
     {
         auto &open = data.model.root->command<DataModelRoot::Command::Open>();
         if (!open)
@@ -424,7 +450,11 @@ void Facade::initializeBody()
             fail("data.target.command.open");
         open(std::string());
     }
+}
 
+// The MIDI ports, on the devices the soft-synth settings name.
+void Facade::openMidiPorts()
+{
     const std::shared_ptr<DataModelProperty::Settings> softSynth = preference.settings(QStringLiteral("SoftSynth"));
     if (!softSynth)
         fail("pref IniSpec::SoftSynth::root");

@@ -169,6 +169,12 @@ public:
 
 private:
     void initializeBody();
+    void openProfile();
+    void closeModels();
+    void openStores();
+    void makeModels();
+    void openModels();
+    void openMidiPorts();
     void choosePort(ParameterFacade *parameter, SoftSynth::IMIDIDevice *port, const QString &name);
 };
 

@@ -74,25 +74,20 @@ void warn(const QByteArray &text)
 
 QByteArray number(int value) { return QByteArray::number(value); }
 
-} // namespace
-
+// 1-4. The pack's own bank and the lowest program number no voice of the bank
+// uses: from the index when one is kept, else read from every item's file.
+// False when the pack has no bank or the bank no free number.
 template <ContentId::Type K>
-bool createVoice(DataSource &source, const Database::KeyType &packKey, const std::string &name,
-                 IProgressSender &progress, std::istream *stream, const VoicePreparation *preparation,
-                 int elementCount, PackIndex *index)
+bool freeVoiceNumber(DataSource &source, const Database::KeyType &packKey, IProgressSender &progress,
+                     PackIndex *index, VsfFacade::VoiceNumber *voiceNumber)
 {
     using Kind = KindOf<K>;
-    const int typeNumber = static_cast<int>(Kind::voiceType);
-
-    // 1. The pack's own bank.
     const std::uint8_t lsb = queryLsb(source, packKey);
     if (!Pack::BankMap::isValidLsb(lsb)) {
         warn("no lsb " + QByteArray::fromStdString(packKey));
         return false;
     }
 
-    // 2-4. The lowest program number no voice of the bank uses: from the
-    // index when one is kept, else read from every item's file.
     const int present = static_cast<int>(source.size(packKey));
     progress.reset(0, present)
         .setMessage(QCoreApplication::translate("Application::DataModelPack", "Scanning..."));
@@ -116,9 +111,19 @@ bool createVoice(DataSource &source, const Database::KeyType &packKey, const std
         warn("no pc# " + number(Kind::msb) + ' ' + number(lsb));
         return false;
     }
-    const VsfFacade::VoiceNumber voiceNumber{Kind::msb, lsb, static_cast<std::uint8_t>(pcn)};
+    *voiceNumber = VsfFacade::VoiceNumber{Kind::msb, lsb, static_cast<std::uint8_t>(pcn)};
+    return true;
+}
 
-    // 5. The voice.
+// 5-6. The voice, read or made, of the kind's own class (a registered type,
+// never the generic voice; the registry tells a plain class from its
+// editable one). Null when there is none.
+template <ContentId::Type K>
+std::unique_ptr<VSF::VOICEDATA> openVoice(std::istream *stream, const VoicePreparation *preparation,
+                                          const VsfFacade::VoiceNumber &voiceNumber, int elementCount)
+{
+    using Kind = KindOf<K>;
+    const int typeNumber = static_cast<int>(Kind::voiceType);
     std::unique_ptr<VSF::VOICEDATA> voice;
     if (stream && preparation)
         voice = VsfFacade::Uneditable::open(*stream);
@@ -128,21 +133,27 @@ bool createVoice(DataSource &source, const Database::KeyType &packKey, const std
         voice = VsfFacade::Uneditable::create(Kind::voiceType, voiceNumber, elementCount);
     if (!voice) {
         warn("vsf.create " + number(typeNumber));
-        return false;
+        return nullptr;
     }
-
-    // 6. Of the kind's own class (a registered type, never the generic voice;
-    // the registry tells a plain class from its editable one).
-    auto *native = dynamic_cast<typename Kind::Class *>(voice.get());
+    const auto *native = dynamic_cast<typename Kind::Class *>(voice.get());
     if (native == nullptr || VoiceTraits::toVoiceType(*voice) == VoiceTraits::NoVoiceType ||
         VoiceTraits::toContentType(*voice) != K) {
         warn("toNative " + number(typeNumber));
-        return false;
+        return nullptr;
     }
+    return voice;
+}
 
-    // 7. Prepared; a converted copy is numbered like a created voice.
+// 7-8. Prepared (a converted copy is numbered like a created voice), and its
+// elements fit the editor's positions.
+template <ContentId::Type K>
+bool prepareVoice(VSF::VOICEDATA &voice, typename KindOf<K>::Class *native, const VoicePreparation *preparation,
+                  const VsfFacade::VoiceNumber &voiceNumber, int elementCount)
+{
+    using Kind = KindOf<K>;
+    const int typeNumber = static_cast<int>(Kind::voiceType);
     if (preparation) {
-        if (!(*preparation)(voice.get())) {
+        if (!(*preparation)(&voice)) {
             warn("vsf.prepare " + number(typeNumber));
             return false;
         }
@@ -150,44 +161,55 @@ bool createVoice(DataSource &source, const Database::KeyType &packKey, const std
         warn("vsf.create " + number(typeNumber));
         return false;
     }
-    VSF::UVF_INFORMATION &info = voice->Information();
+    VSF::UVF_INFORMATION &info = voice.Information();
     info.voiceMsb = voiceNumber.msb;
     info.voiceLsb = voiceNumber.lsb;
     info.voicePcNum = voiceNumber.program;
 
-    // 8. Its elements fit the editor's positions.
     VoiceTraits::Position positions[Kind::Common::PositionCount];
     if (!Kind::Common::bridgeElements(native, positions)) {
         warn("vsf.check could not passed " + number(typeNumber));
         return false;
     }
+    return true;
+}
 
-    // 9-11. A unique title and the voice's keywords.
+// 9-11. The voice's keywords and a title no item of the pack has; the
+// title is empty when no unique one could be made.
+template <ContentId::Type K>
+Database::Tag uniqueTag(DataSource &source, const Database::KeyType &packKey, const std::string &name,
+                        IProgressSender &progress, PackIndex *index, VSF::VOICEDATA &voice,
+                        typename KindOf<K>::Class *native)
+{
+    using Kind = KindOf<K>;
     Database::Tag tag(name.empty() ? Kind::Common::voiceName(native) : name, std::string(), std::string(),
                       std::string());
-    tag.icon = info.icon;
-    ContentTraits::Unofficial::toDatabase(*voice, tag);
-    progress.reset(0, present);
+    tag.icon = voice.Information().icon;
+    ContentTraits::Unofficial::toDatabase(voice, tag);
+    progress.reset(0, static_cast<int>(source.size(packKey)));
     Namer::Uniq<Instrument::ModelSpec::ContentFileName> walked;
     if (!index)
         walked = Namer::Uniq<Instrument::ModelSpec::ContentFileName>(source.begin(packKey), source.end(packKey),
                                                                      ContentTraits::ToFilename(source), &progress);
     normalizeName(index ? index->names(source, &progress) : walked, &tag);
     progress.finish();
-    if (tag.title.empty())
-        return false;
+    return tag;
+}
 
-    // 12-15. Stored with its file.
-    info.voiceName = tag.title;
+// 12-15. Stored with its file: stored only when its file and its row reached
+// the disk; else the voice never reaches the store, and leaves the pack as it
+// stood.
+bool storeVoice(DataSource &source, const Database::KeyType &packKey, const Database::Tag &tag,
+                VSF::VOICEDATA &voice)
+{
+    voice.Information().voiceName = tag.title;
     const std::shared_ptr<Database::IBlob> item = source.insert(packKey, tag);
     if (!item) {
         warn("db.insert");
         return false;
     }
-    // Stored only when its file and its row reached the disk; else the
-    // voice never reaches the store, and leaves the pack as it stood.
     const bool written = Database::Manipulator::write(*item, [&voice](std::ostream &out) -> std::ostream & {
-        voice->Output(out);
+        voice.Output(out);
         return out;
     });
     if (!written || item->key().empty()) {
@@ -196,6 +218,28 @@ bool createVoice(DataSource &source, const Database::KeyType &packKey, const std
         return false;
     }
     return true;
+}
+
+} // namespace
+
+template <ContentId::Type K>
+bool createVoice(DataSource &source, const Database::KeyType &packKey, const std::string &name,
+                 IProgressSender &progress, std::istream *stream, const VoicePreparation *preparation,
+                 int elementCount, PackIndex *index)
+{
+    VsfFacade::VoiceNumber voiceNumber{};
+    if (!freeVoiceNumber<K>(source, packKey, progress, index, &voiceNumber))
+        return false;
+    const std::unique_ptr<VSF::VOICEDATA> voice = openVoice<K>(stream, preparation, voiceNumber, elementCount);
+    if (!voice)
+        return false;
+    auto *native = dynamic_cast<typename KindOf<K>::Class *>(voice.get());
+    if (!prepareVoice<K>(*voice, native, preparation, voiceNumber, elementCount))
+        return false;
+    const Database::Tag tag = uniqueTag<K>(source, packKey, name, progress, index, *voice, native);
+    if (tag.title.empty())
+        return false;
+    return storeVoice(source, packKey, tag, *voice);
 }
 
 template bool createVoice<ContentId::VOICE>(DataSource &, const Database::KeyType &, const std::string &,

@@ -260,23 +260,45 @@ void InstallTarget::close()
 bool InstallTarget::open(const std::string &key, IProgressSender &progress)
 {
     close();
-    if (key.empty())
+    const std::string model = modelToOpen(key);
+    if (model.empty())
         return false;
+    Opened &opened = openCompiled(key);
+    m_key = key;
+    m_current = &opened;
+    showFigures(key, model);
+    applyWaveROMCache(loadWaveROMCache(queryOptimumInstallationEnabled(
+        ModelSpec::available(model, ModelSpec::Function::OptimumInstallation))));
+    const std::vector<std::shared_ptr<Database::IBlob>> items = readSelectedItems(key);
+    const std::vector<std::shared_ptr<Database::IBlob>> waves = readSelectedWaves(opened);
+    queueSelection(items, waves, progress);
+    onSizesChanged();
+    return true;
+}
+
+std::string InstallTarget::modelToOpen(const std::string &key)
+{
+    if (key.empty())
+        return std::string();
     if (!Database::KeyRules::isValidComponent(key)) {
         logger(Q_FUNC_INFO).warning("no install target can be kept under %s", key.c_str());
-        return false;
+        return std::string();
     }
     const INetworkFacade *network = NetworkInstanceReferencer::getInstance(nullptr)->getFacade();
     const std::string model = network->getModelNameBy(fromLocal(key)).toLocal8Bit().toStdString();
     if (!ModelSpec::available(model)) {
         logger(Q_FUNC_INFO).warning("no model is known for the install target %s", key.c_str());
-        return false;
+        return std::string();
     }
     if (!Target::activate(m_targets, key)) {
         logger(Q_FUNC_INFO).warning("the install target %s cannot be activated", key.c_str());
-        return false;
+        return std::string();
     }
+    return model;
+}
 
+InstallTarget::Opened &InstallTarget::openCompiled(const std::string &key)
+{
     // The compiled state of one target is kept at a time: compiled voices
     // take memory in proportion to the selection, so a target set aside
     // gives them back and compiles its selection again when it is opened
@@ -303,20 +325,22 @@ bool InstallTarget::open(const std::string &key, IProgressSender &progress)
                 onSettled();
         });
     }
-    m_key = key;
-    m_current = &opened;
-    PackCompiler &compiler = *opened.compiler;
+    return opened;
+}
 
+void InstallTarget::showFigures(const std::string &key, const std::string &model)
+{
+    const INetworkFacade *network = NetworkInstanceReferencer::getInstance(nullptr)->getFacade();
     m_figures[DisplayItem::TargetName]->setText(QString::fromStdString(model));
     setFigure(DisplayItem::UnusableWaveCapacity, ceilKiB(ModelSpec::size(model, ModelSpec::Capacity::WaveCapacity)));
-    setFigure(DisplayItem::WaveCapacity, opened.proxy->spec().waveCapacity / KiB);
+    setFigure(DisplayItem::WaveCapacity, m_current->proxy->spec().waveCapacity / KiB);
     setFigure(DisplayItem::AudioStyleWaveCapacity, network->getAudioStyleWaveRomSizeBy(fromLocal(key)));
+}
 
-    applyWaveROMCache(loadWaveROMCache(queryOptimumInstallationEnabled(
-        ModelSpec::available(model, ModelSpec::Function::OptimumInstallation))));
-
-    // The stored selection; items erased since are skipped here and dropped
-    // from the list at its next write.
+std::vector<std::shared_ptr<Database::IBlob>> InstallTarget::readSelectedItems(const std::string &key)
+{
+    // Items erased since are skipped here and dropped from the list at its
+    // next write.
     std::vector<std::string> stored;
     m_selectionList = std::make_shared<Database::PropertyTreeList>(m_targets.table(key, Target::selectionTableName()));
     m_selectionList->childs(&stored);
@@ -330,6 +354,11 @@ bool InstallTarget::open(const std::string &key, IProgressSender &progress)
             items.push_back(std::move(item));
         }
     }
+    return items;
+}
+
+std::vector<std::shared_ptr<Database::IBlob>> InstallTarget::readSelectedWaves(const Opened &opened)
+{
     std::vector<std::string> waveKeys;
     if (const auto list = opened.proxy->selectedWaves())
         list->childs(&waveKeys);
@@ -340,7 +369,14 @@ bool InstallTarget::open(const std::string &key, IProgressSender &progress)
                 waves.push_back(std::move(blob));
         }
     }
+    return waves;
+}
 
+void InstallTarget::queueSelection(const std::vector<std::shared_ptr<Database::IBlob>> &items,
+                                   const std::vector<std::shared_ptr<Database::IBlob>> &waves,
+                                   IProgressSender &progress)
+{
+    PackCompiler &compiler = *m_current->compiler;
     progress.reset(0, static_cast<int>(items.size() + waves.size()));
     {
         auto batch = compiler.queue().lock();
@@ -357,8 +393,6 @@ bool InstallTarget::open(const std::string &key, IProgressSender &progress)
         }
     }
     progress.finish();
-    onSizesChanged();
-    return true;
 }
 
 bool InstallTarget::isWave(const Database::KeyType &key) const

@@ -217,6 +217,21 @@ private:
     };
 
     bool open(const std::string &key, IProgressSender &progress);
+    // The steps of opening a target.
+    // The model of the target under `key`, activated; empty when it cannot
+    // be opened (each reason logged).
+    std::string modelToOpen(const std::string &key);
+    // The target's proxy and compiler, made the first time; the other
+    // targets' compilers give their compiled voices back.
+    Opened &openCompiled(const std::string &key);
+    void showFigures(const std::string &key, const std::string &model);
+    // The stored selection, kept as the current one; what the store no
+    // longer holds is left out.
+    std::vector<std::shared_ptr<Database::IBlob>> readSelectedItems(const std::string &key);
+    std::vector<std::shared_ptr<Database::IBlob>> readSelectedWaves(const Opened &opened);
+    // The selection handed to the current target's compiler.
+    void queueSelection(const std::vector<std::shared_ptr<Database::IBlob>> &items,
+                        const std::vector<std::shared_ptr<Database::IBlob>> &waves, IProgressSender &progress);
     void close();
     bool isWave(const Database::KeyType &key) const;
     bool takes(const Database::Tag &tag) const;
