@@ -90,58 +90,59 @@ KeepSettings::~KeepSettings()
         m_voice.InsertionEffect() = *m_insertion;
 }
 
-void sendQx(VSF::VOICEDATA &voice, Synth &synth)
-{
-    const KeepSettings keep(voice);
-    // The parameters set below write into these very records: every value is
-    // read from copies taken before the first of them is set.
-    if (voice.HasVoiceSet()) {
-        const VSF::UVF_VOICE_SET v = voice.VoiceSet();
-        const auto part = [&synth](unsigned char mm, unsigned char ll, int data) {
-            synth.send(qxMessage(0x08, mm, ll, data));
-        };
-        const auto further = [&synth](unsigned char ll, int data) { synth.send(qxMessage(0x0A, 0x00, ll, data)); };
-        part(0x00, 0x0B, v.volume);
-        part(0x00, 0x0C, v.touchSensDepth);
-        part(0x00, 0x0D, v.touchSensOffset);
-        forceOut(kMonoPoly, v.monoPoly != 0);
-        common(kMonoLegato).setValue(v.monoLegato);
-        part(0x00, 0x68, v.portamentoTime);
-        part(0x00, 0x1E, v.mwLpfControl);
-        further(0x40, v.mwAmpControl);
-        part(0x00, 0x20, v.mwPmodDepth);
-        part(0x00, 0x21, v.mwFmodDepth);
-        part(0x00, 0x22, v.mwAmodDepth);
-        part(0x00, 0x4E, v.catLpfControl);
-        further(0x42, v.catAmpControl);
-        part(0x00, 0x50, v.catPmodDepth);
-        part(0x00, 0x51, v.catFmodDepth);
-        part(0x00, 0x52, v.catAmodDepth);
-        part(0x00, 0x76, v.eqLowFreq);
-        part(0x00, 0x72, v.eqLowGain);
-        part(0x00, 0x77, v.eqHiFreq);
-        part(0x00, 0x73, v.eqHiGain);
-        part(0x00, 0x18, v.brightness);
-        part(0x00, 0x19, v.resonance);
-        part(0x00, 0x1A, v.egAttack);
-        part(0x00, 0x1B, v.egDecay);
-        part(0x00, 0x1C, v.egRelease);
-        part(0x00, 0x16, v.vibratoDepth);
-        part(0x00, 0x15, v.vibratoSpeed);
-        part(0x00, 0x17, v.vibratoDelay);
-        further(0x03, v.portamentoTimeMode);
-        further(0x04, v.velocityToPortamentoTimeSens);
-        further(0x05, v.velocityToPortamentoTimeReferenceVelocity);
-        further(0x06, v.portamentoVelocityOverride);
-        further(0x07, v.portamentoMinimumTimeLimiter);
-        further(0x08, v.inputVelocityLimiterLo);
-        further(0x09, v.inputVelocityLimiterHi);
-        further(0x50, v.portamentoTrillThreshold);
-        further(0x51, v.portamentoTrillTime);
-    }
+namespace {
 
-    if (!voice.HasEffectSet())
-        return;
+// The voice's common settings, each sent as its parameter message.
+void sendVoiceSet(const VSF::VOICEDATA &voice, Synth &synth)
+{
+    const VSF::UVF_VOICE_SET v = voice.VoiceSet();
+    const auto part = [&synth](unsigned char mm, unsigned char ll, int data) {
+        synth.send(qxMessage(0x08, mm, ll, data));
+    };
+    const auto further = [&synth](unsigned char ll, int data) { synth.send(qxMessage(0x0A, 0x00, ll, data)); };
+    part(0x00, 0x0B, v.volume);
+    part(0x00, 0x0C, v.touchSensDepth);
+    part(0x00, 0x0D, v.touchSensOffset);
+    forceOut(kMonoPoly, v.monoPoly != 0);
+    common(kMonoLegato).setValue(v.monoLegato);
+    part(0x00, 0x68, v.portamentoTime);
+    part(0x00, 0x1E, v.mwLpfControl);
+    further(0x40, v.mwAmpControl);
+    part(0x00, 0x20, v.mwPmodDepth);
+    part(0x00, 0x21, v.mwFmodDepth);
+    part(0x00, 0x22, v.mwAmodDepth);
+    part(0x00, 0x4E, v.catLpfControl);
+    further(0x42, v.catAmpControl);
+    part(0x00, 0x50, v.catPmodDepth);
+    part(0x00, 0x51, v.catFmodDepth);
+    part(0x00, 0x52, v.catAmodDepth);
+    part(0x00, 0x76, v.eqLowFreq);
+    part(0x00, 0x72, v.eqLowGain);
+    part(0x00, 0x77, v.eqHiFreq);
+    part(0x00, 0x73, v.eqHiGain);
+    part(0x00, 0x18, v.brightness);
+    part(0x00, 0x19, v.resonance);
+    part(0x00, 0x1A, v.egAttack);
+    part(0x00, 0x1B, v.egDecay);
+    part(0x00, 0x1C, v.egRelease);
+    part(0x00, 0x16, v.vibratoDepth);
+    part(0x00, 0x15, v.vibratoSpeed);
+    part(0x00, 0x17, v.vibratoDelay);
+    further(0x03, v.portamentoTimeMode);
+    further(0x04, v.velocityToPortamentoTimeSens);
+    further(0x05, v.velocityToPortamentoTimeReferenceVelocity);
+    further(0x06, v.portamentoVelocityOverride);
+    further(0x07, v.portamentoMinimumTimeLimiter);
+    further(0x08, v.inputVelocityLimiterLo);
+    further(0x09, v.inputVelocityLimiterHi);
+    further(0x50, v.portamentoTrillThreshold);
+    further(0x51, v.portamentoTrillTime);
+}
+
+// The sends and the insertion effect: its part, type, value, switch and
+// depth, and the connections the type does not use taken away.
+void sendEffectSet(const VSF::VOICEDATA &voice, Synth &synth)
+{
     const VSF::UVF_EFFECT_SET e = voice.EffectSet();
     const SoftSynth::TARGET target = synth.target();
     synth.send(qxMessage(0x08, 0x00, 0x13, e.reverbSend));
@@ -171,6 +172,19 @@ void sendQx(VSF::VOICEDATA &voice, Synth &synth)
     synth.send(makeInsertionDepth(target, typeMsb, typeLsb, dataByte(depth)));
     for (const QxBytes &message : InsertionEffectAddress::disconnects(target))
         synth.send(message);
+}
+
+} // namespace
+
+void sendQx(VSF::VOICEDATA &voice, Synth &synth)
+{
+    const KeepSettings keep(voice);
+    // The parameters set below write into these very records: every value is
+    // read from copies taken before the first of them is set.
+    if (voice.HasVoiceSet())
+        sendVoiceSet(voice, synth);
+    if (voice.HasEffectSet())
+        sendEffectSet(voice, synth);
 }
 
 } // namespace Voice
