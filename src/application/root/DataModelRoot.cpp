@@ -371,16 +371,9 @@ void DataModelRoot::newPack(const QString &name, IProgressSender &progress)
         logger(Q_FUNC_INFO).critical("no name %s", qUtf8Printable(name));
         return;
     }
-    // The list of packs, the bank map and the store's folders as they stand
-    // now: a pack whose making stopped half-way goes back whole, on a full
-    // disk too (taking it out again would write the list once more), and
-    // so does one whose process was killed half-way (the point's change is
-    // journalled). Where they cannot be kept, no pack is made.
-    const auto *restorable = dynamic_cast<const Database::IRestorable *>(&m_dataSource->source());
-    const std::unique_ptr<Database::IRestorePoint> before =
-        restorable ? restorable->restorePoint({Database::KeyType()}) : nullptr;
-    if (restorable && !before) {
-        logger(Q_FUNC_INFO).critical("not kept: the list of packs");
+    // A pack whose making stopped half-way goes back whole.
+    std::unique_ptr<Database::IRestorePoint> before;
+    if (!keepPackList(&before)) {
         build(progress);
         return;
     }
@@ -405,6 +398,111 @@ void DataModelRoot::newPack(const QString &name, IProgressSender &progress)
         build(progress);
 }
 
+namespace {
+
+using ImportResult = DataModelRoot::Command::ImportPack::ResultType;
+
+// True, with the result saying why, when the file could not be read or
+// converted; a conversion that found no room in the temporary folder says so.
+bool conversionFailed(const PackFile::Importer::Source &source, const IO::WriteFailure::Watch &conversionWatch,
+                      ImportResult &result)
+{
+    const std::int32_t conversion = std::get<0>(std::get<1>(source));
+    if (conversion == 0)
+        return false;
+    result.code = conversion;
+    const QString &named = std::get<1>(std::get<1>(source)).reason;
+    if (conversionWatch.failed())
+        result.reason = QString::fromStdString(IO::WriteFailure::reason(conversionWatch.error()));
+    else
+        result.reason = named.isEmpty() ? PackFile::importRefusal(conversion) : named;
+    return true;
+}
+
+// The imported pack under a name no other pack has. False when the name
+// could not be written; with no unique name left, the pack is let go and
+// `kept` says so.
+bool storeUniqueName(std::shared_ptr<Database::IBlob> &pack, const Namer::Uniq<void> &namer, int &kept,
+                     QStringList &warnings)
+{
+    Database::Tag tag;
+    pack->tag(&tag);
+    if (!namer.isExist(tag.title))
+        return true;
+    const std::string unique = namer(tag.title);
+    if (unique.empty()) {
+        pack.reset();
+        kept = 4;
+        return true;
+    }
+    // A name the library holds shows in the pack's numbered name; one that
+    // would read as a row, an LSB or a key is told why.
+    if (Namer::isReservedForm(tag.title))
+        warnings << QStringLiteral("the pack \"%1\" is stored as \"%2\": %3")
+                        .arg(toQString(tag.title), toQString(unique), QString::fromLatin1(Namer::reservedWhy()));
+    tag.title = unique;
+    pack->setTag(tag);
+    // A name the store could not write is read back from the disk: the pack
+    // would stand beside the one that has it.
+    Database::Tag stored;
+    pack->tag(&stored);
+    if (stored.title != Config::LocalStorage::TagSerializer::stored(tag).title) {
+        logger(Q_FUNC_INFO).critical("no name written: %s", pack->key().c_str());
+        return false;
+    }
+    return true;
+}
+
+// The code of an import from the load's answer.
+std::int32_t importCode(int kept, bool packMade)
+{
+    if (kept == 4)
+        return PackImportResult_NameExists;
+    if (kept == 5)
+        return PackImportResult_TooManySlices;
+    if (kept == PackFile::Importer::kNotAPackFile)
+        return PackImportResult_NotAPack;
+    if (kept != 0 || !packMade)
+        return PackImportResult_Error;
+    return PackImportResult_OK;
+}
+
+// What the new pack holds and what the import changed on the way in.
+void tellImported(const PackFile::Importer &importer, const SoundFontImporter::Summary &summary, ImportResult &result)
+{
+    result.items = importer.counts().items;
+    result.voices = importer.counts().voices;
+    result.converted = !summary.source.isEmpty();
+    result.skipped = summary.skipped;
+    result.zones = summary.zones;
+    result.totalZones = summary.totalZones;
+    result.losses = summary.losses;
+    result.kept = importer.kept();
+    // Items the file names alike are numbered in the new pack as it holds
+    // them; one whose name would read as a row, an LSB or a key is told.
+    std::vector<PackFile::RenamedItem> told;
+    for (const PackFile::RenamedItem &renamed : importer.renamed())
+        if (Namer::isReservedForm(renamed.from.toLocal8Bit().toStdString()))
+            told.push_back(renamed);
+    result.warnings << renamedLines(told);
+}
+
+// Why a failed import failed: the disk's reason where it refused a write,
+// else the load's, else the code's.
+QString importFailure(const PackFile::Importer &importer, int kept, bool written,
+                      const IO::WriteFailure::Watch &storeWatch, std::int32_t code)
+{
+    if (importer.writeError() != 0)
+        return QString::fromStdString(IO::WriteFailure::reason(importer.writeError()));
+    if (!written && storeWatch.failed())
+        return QString::fromStdString(IO::WriteFailure::reason(storeWatch.error()));
+    if (kept != 0 && !importer.reason().empty())
+        return QString::fromStdString(importer.reason());
+    return PackFile::importRefusal(code);
+}
+
+} // namespace
+
 DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const QString &path, IProgressSender &progress)
 {
     Command::ImportPack::ResultType result;
@@ -425,20 +523,11 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     if (fileTag.title.empty())
         return result;
 
-    // A conversion that found no room in the temporary folder says so.
     const IO::WriteFailure::Watch conversionWatch;
     const PackFile::Importer::Source source = PackFile::Importer::buildSource(
         path, Pack::BankMap::toUint8(lsb), progress, Database::Manipulator::preparedFolder(m_dataSource->source()));
-    const std::int32_t conversion = std::get<0>(std::get<1>(source));
-    if (conversion != 0) {
-        result.code = conversion;
-        const QString &named = std::get<1>(std::get<1>(source)).reason;
-        if (conversionWatch.failed())
-            result.reason = QString::fromStdString(IO::WriteFailure::reason(conversionWatch.error()));
-        else
-            result.reason = named.isEmpty() ? PackFile::importRefusal(conversion) : named;
+    if (conversionFailed(source, conversionWatch, result))
         return result;
-    }
     const std::shared_ptr<std::istream> stream = std::get<0>(source);
     if (!stream)
         return result;
@@ -446,17 +535,8 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     // A write the disk refused while the pack is made, named and given its
     // bank is this watch's.
     const IO::WriteFailure::Watch storeWatch;
-    // The list of packs, the bank map and the store's folders as they stand
-    // before the pack is made: a new pack whose import failed, or whose
-    // unique name or bank could not be written, goes back whole, on a full
-    // disk too (taking it out again would write the list once more), and so
-    // does one whose process was killed half-way (the point's change is
-    // journalled). Where they cannot be kept, no pack is made.
-    const auto *restorable = dynamic_cast<const Database::IRestorable *>(&m_dataSource->source());
-    std::unique_ptr<Database::IRestorePoint> before =
-        restorable ? restorable->restorePoint({Database::KeyType()}) : nullptr;
-    if (restorable && !before) {
-        logger(Q_FUNC_INFO).critical("not kept: the list of packs");
+    std::unique_ptr<Database::IRestorePoint> before;
+    if (!keepPackList(&before)) {
         result.code = PackImportResult_Error;
         if (storeWatch.failed())
             result.reason = QString::fromStdString(IO::WriteFailure::reason(storeWatch.error()));
@@ -464,69 +544,71 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
         return result;
     }
 
-    Namer::Uniq<void> namer = packNames(*m_dataSource);
+    const Namer::Uniq<void> namer = packNames(*m_dataSource);
     PackFile::Importer importer(*m_dataSource, m_storage);
     int kept = importer.load(*stream, Pack::BankMap::toUint8(lsb), progress);
     std::shared_ptr<Database::IBlob> pack = kept == 0 ? importer.pack() : nullptr;
     const std::string made = pack ? pack->key() : std::string();
     // The pack's unique name and its bank reached the disk.
-    bool written = true;
-    if (pack) {
-        Database::Tag tag;
-        pack->tag(&tag);
-        if (namer.isExist(tag.title)) {
-            const std::string unique = namer(tag.title);
-            if (unique.empty()) {
-                pack.reset();
-                kept = 4;
-            } else {
-                // A name the library holds shows in the pack's numbered
-                // name; one that would read as a row, an LSB or a key is
-                // told why.
-                if (Namer::isReservedForm(tag.title))
-                    result.warnings << QStringLiteral("the pack \"%1\" is stored as \"%2\": %3")
-                                           .arg(toQString(tag.title), toQString(unique),
-                                                QString::fromLatin1(Namer::reservedWhy()));
-                tag.title = unique;
-                pack->setTag(tag);
-                // A name the store could not write is read back from the
-                // disk: the pack would stand beside the one that has it.
-                Database::Tag stored;
-                pack->tag(&stored);
-                if (stored.title != Config::LocalStorage::TagSerializer::stored(tag).title) {
-                    logger(Q_FUNC_INFO).critical("no name written: %s", pack->key().c_str());
-                    written = false;
-                }
-            }
-        }
-    }
+    bool written = !pack || storeUniqueName(pack, namer, kept, result.warnings);
     QStringList messages;
     importer.errors(messages);
     for (const QString &message : messages)
         PackFile::Importer::toLog(message);
+    if (pack && written)
+        written = listImportedPack(*pack, lsb, progress);
+    if (!written)
+        pack.reset();
+    settleImport(pack, made, before.get(), progress);
+
+    result.code = importCode(kept, pack != nullptr);
+    result.lsb = result.code == PackImportResult_OK ? lsb : -1;
+    if (result.code == PackImportResult_OK)
+        tellImported(importer, std::get<1>(std::get<1>(source)), result);
+    else
+        result.reason = importFailure(importer, kept, written, storeWatch, result.code);
+    result.messages = std::get<2>(source) + messages;
+    return result;
+}
+
+bool DataModelRoot::keepPackList(std::unique_ptr<Database::IRestorePoint> *before) const
+{
+    const auto *restorable = dynamic_cast<const Database::IRestorable *>(&m_dataSource->source());
+    if (!restorable)
+        return true;
+    *before = restorable->restorePoint({Database::KeyType()});
+    if (!*before) {
+        logger(Q_FUNC_INFO).critical("not kept: the list of packs");
+        return false;
+    }
+    return true;
+}
+
+bool DataModelRoot::listImportedPack(const Database::IBlob &pack, int lsb, IProgressSender &progress)
+{
     // The bank is the write that lists the new pack: a cancel asked until
     // then takes the pack back whole, as a failed write does.
-    if (pack && written) {
-        const PackFile::LastLook look(progress);
-        if (look())
-            written = false;
-        else
-            look.mark();
+    const PackFile::LastLook look(progress);
+    if (look())
+        return false;
+    look.mark();
+    m_bankMap.setLsb(pack.key(), lsb);
+    // A pack without its bank is listed nowhere.
+    if (!m_bankMap.isExist(pack.key())) {
+        logger(Q_FUNC_INFO).critical("no bank written: %s", pack.key().c_str());
+        return false;
     }
-    if (pack && written) {
-        m_bankMap.setLsb(pack->key(), lsb);
-        // A pack without its bank is listed nowhere.
-        if (!m_bankMap.isExist(pack->key())) {
-            logger(Q_FUNC_INFO).critical("no bank written: %s", pack->key().c_str());
-            written = false;
-        }
-    }
-    if (!written || !pack) {
+    return true;
+}
+
+void DataModelRoot::settleImport(const std::shared_ptr<Database::IBlob> &pack, const std::string &made,
+                                 Database::IRestorePoint *before, IProgressSender &progress)
+{
+    if (!pack) {
         // Nothing of the import stays: the pack a failed load could not
         // take away on a full disk goes with the rest. Where even that
         // fails, the point's journal has the next opening take it away,
         // and with no bank it is listed nowhere meanwhile.
-        pack.reset();
         if ((!before || !before->restore()) && !made.empty())
             m_dataSource->erase(made);
         m_dataSource->discard(std::string());
@@ -538,47 +620,6 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     // names on the progress.
     follow(pack ? pack->key() : std::string(), std::string(), progress);
     PackFile::markStoring();
-
-    if (kept == 4)
-        result.code = PackImportResult_NameExists;
-    else if (kept == 5)
-        result.code = PackImportResult_TooManySlices;
-    else if (kept == PackFile::Importer::kNotAPackFile)
-        result.code = PackImportResult_NotAPack;
-    else if (kept != 0 || !pack)
-        result.code = PackImportResult_Error;
-    else
-        result.code = PackImportResult_OK;
-    result.lsb = result.code == PackImportResult_OK ? lsb : -1;
-    if (result.code == PackImportResult_OK) {
-        result.items = importer.counts().items;
-        result.voices = importer.counts().voices;
-        const SoundFontImporter::Summary &summary = std::get<1>(std::get<1>(source));
-        result.converted = !summary.source.isEmpty();
-        result.skipped = summary.skipped;
-        result.zones = summary.zones;
-        result.totalZones = summary.totalZones;
-        result.losses = summary.losses;
-        result.kept = importer.kept();
-        // Items the file names alike are numbered in the new pack as it
-        // holds them; one whose name would read as a row, an LSB or a key
-        // is told.
-        std::vector<PackFile::RenamedItem> told;
-        for (const PackFile::RenamedItem &renamed : importer.renamed())
-            if (Namer::isReservedForm(renamed.from.toLocal8Bit().toStdString()))
-                told.push_back(renamed);
-        result.warnings << renamedLines(told);
-    } else if (importer.writeError() != 0) {
-        result.reason = QString::fromStdString(IO::WriteFailure::reason(importer.writeError()));
-    } else if (!written && storeWatch.failed()) {
-        result.reason = QString::fromStdString(IO::WriteFailure::reason(storeWatch.error()));
-    } else if (kept != 0 && !importer.reason().empty()) {
-        result.reason = QString::fromStdString(importer.reason());
-    } else {
-        result.reason = PackFile::importRefusal(result.code);
-    }
-    result.messages = std::get<2>(source) + messages;
-    return result;
 }
 
 DataModelRoot::Command::ExportPack::ResultType DataModelRoot::exportPack(IndexType row, const QString &path,
@@ -647,34 +688,60 @@ bool DataModelRoot::editPack(IndexType row, const Item &item, IProgressSender &p
 
     const int storedLsb = m_bankMap.lsb(key);
     const bool lsbChanges = Pack::BankMap::isValidLsb(item.lsb) && item.lsb != storedLsb;
-    if (lsbChanges) {
-        const std::string holder = m_bankMap.holder(item.lsb);
-        if (!holder.empty() && holder != key) {
-            logger(Q_FUNC_INFO).critical("lsb %d is held by %s", item.lsb, holder.c_str());
-            return false;
-        }
+    std::unique_ptr<Database::IRestorePoint> before;
+    if (lsbChanges && (!isLsbFree(item.lsb, key) || !keepWholePack(key, progress, &before)))
+        return false;
+    if (!writePackTag(row, key, pack, item))
+        return false;
+    bool ok = true;
+    if (lsbChanges)
+        ok = rewriteLsb(key, storedLsb, item.lsb, progress, before.get());
+    m_dataSource->commit();
+    if (const std::shared_ptr<Database::IBlob> written = m_dataSource->query(key)) {
+        Database::Tag stored;
+        written->tag(&stored);
+        showRow(row, key, *written, stored);
     }
+    emit itemChanged(row);
+    return ok;
+}
 
+bool DataModelRoot::isLsbFree(int lsb, const std::string &key) const
+{
+    const std::string holder = m_bankMap.holder(lsb);
+    if (!holder.empty() && holder != key) {
+        logger(Q_FUNC_INFO).critical("lsb %d is held by %s", lsb, holder.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool DataModelRoot::keepWholePack(const std::string &key, IProgressSender &progress,
+                                  std::unique_ptr<Database::IRestorePoint> *before)
+{
     // A new LSB rewrites every item of the pack, then the bank map. The
     // pack's own files and every item's content are kept as they stand
     // first (second links, nothing copied): should the disk refuse any of
     // those writes, the pack goes back whole, its name and icon with it,
     // where writing the old LSB back would need the disk's room once more.
-    std::unique_ptr<Database::IRestorePoint> before;
-    if (lsbChanges) {
-        if (!m_dataSource->isCached(key))
-            m_dataSource->cache(key, progress);
-        if (const auto *restorable = dynamic_cast<const Database::IRestorable *>(&m_dataSource->source())) {
-            std::vector<Database::KeyType> kept{key};
-            kept.insert(kept.end(), m_dataSource->begin(key), m_dataSource->end(key));
-            before = restorable->restorePoint(kept);
-            if (!before) {
-                logger(Q_FUNC_INFO).critical("not kept: %s", key.c_str());
-                return false;
-            }
-        }
+    if (!m_dataSource->isCached(key))
+        m_dataSource->cache(key, progress);
+    const auto *restorable = dynamic_cast<const Database::IRestorable *>(&m_dataSource->source());
+    if (!restorable)
+        return true;
+    std::vector<Database::KeyType> kept{key};
+    kept.insert(kept.end(), m_dataSource->begin(key), m_dataSource->end(key));
+    *before = restorable->restorePoint(kept);
+    if (!*before) {
+        logger(Q_FUNC_INFO).critical("not kept: %s", key.c_str());
+        return false;
     }
+    return true;
+}
 
+bool DataModelRoot::writePackTag(IndexType row, const std::string &key, const std::shared_ptr<Database::IBlob> &pack,
+                                 const Item &item)
+{
     const Namer::Uniq<void> namer = packNames(*m_dataSource, key);
     Database::Tag tag;
     pack->tag(&tag);
@@ -715,25 +782,18 @@ bool DataModelRoot::editPack(IndexType row, const Item &item, IProgressSender &p
         logger(Q_FUNC_INFO).critical("not written: %s", key.c_str());
         m_dataSource->withdraw(key);
         m_dataSource->commit();
-        m_items[row].assign(m_dataSource, &m_installTarget, *pack, kept, m_bankMap.lsb(key));
-        m_titles[key] = kept.title;
+        showRow(row, key, *pack, kept);
         emit itemChanged(row);
         return false;
     }
+    return true;
+}
 
-    bool ok = true;
-    if (lsbChanges)
-        ok = rewriteLsb(key, storedLsb, item.lsb, progress, before.get());
-    m_dataSource->commit();
-    const std::shared_ptr<Database::IBlob> written = m_dataSource->query(key);
-    if (written) {
-        Database::Tag stored;
-        written->tag(&stored);
-        m_items[row].assign(m_dataSource, &m_installTarget, *written, stored, m_bankMap.lsb(key));
-        m_titles[key] = stored.title;
-    }
-    emit itemChanged(row);
-    return ok;
+void DataModelRoot::showRow(IndexType row, const std::string &key, const Database::IBlob &pack,
+                            const Database::Tag &stored)
+{
+    m_items[row].assign(m_dataSource, &m_installTarget, pack, stored, m_bankMap.lsb(key));
+    m_titles[key] = stored.title;
 }
 
 bool DataModelRoot::rewriteLsb(const std::string &key, int from, int to, IProgressSender &progress,

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -228,9 +229,39 @@ private:
     void open(DataSource *source, IProgressSender &progress);
     void newPack(const QString &name, IProgressSender &progress);
     Command::ImportPack::ResultType importPack(const QString &path, IProgressSender &progress);
+    // The list of packs, the bank map and the store's folders as they stand
+    // before a pack is made, in `before`: a new pack whose making or import
+    // failed, or whose unique name or bank could not be written, goes back
+    // whole, on a full disk too (taking it out again would write the list
+    // once more), and so does one whose process was killed half-way (the
+    // point's change is journalled). None for a store that keeps no points;
+    // false where a point could not be kept, and then no pack is made.
+    bool keepPackList(std::unique_ptr<Database::IRestorePoint> *before) const;
+    // The steps of an import.
+    // The new pack given its bank, which lists it; false when a cancel came
+    // first or the bank could not be written.
+    bool listImportedPack(const Database::IBlob &pack, int lsb, IProgressSender &progress);
+    // The import kept (`pack`) or taken away whole (`made`, with the point
+    // `before`), committed, and the rows brought up to date.
+    void settleImport(const std::shared_ptr<Database::IBlob> &pack, const std::string &made,
+                      Database::IRestorePoint *before, IProgressSender &progress);
     Command::ExportPack::ResultType exportPack(IndexType row, const QString &path, IProgressSender &progress);
     bool deletePack(IndexType row, IProgressSender &progress);
     bool editPack(IndexType row, const Item &item, IProgressSender &progress);
+    // The steps of an edit.
+    // True when no other pack holds `lsb`.
+    bool isLsbFree(int lsb, const std::string &key) const;
+    // The pack under `key` and every item's content, kept in `before` as
+    // they stand; false where they could not be kept.
+    bool keepWholePack(const std::string &key, IProgressSender &progress,
+                       std::unique_ptr<Database::IRestorePoint> *before);
+    // The item's name, made unique, and icon written to the pack in one
+    // change; false when it could not be, and then the row shows what the
+    // disk holds.
+    bool writePackTag(IndexType row, const std::string &key, const std::shared_ptr<Database::IBlob> &pack,
+                      const Item &item);
+    // Row `row` showing the pack under `key` as `stored` tags it.
+    void showRow(IndexType row, const std::string &key, const Database::IBlob &pack, const Database::Tag &stored);
     // Every item of the pack takes the LSB `to`, then the bank map; false
     // when any of it failed, and then the pack goes back to `before` (with
     // none, the items rewritten are given `from` again).
