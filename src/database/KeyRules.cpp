@@ -2,8 +2,7 @@
 
 #include "AsideWriter.h"
 
-#include <cstdint>
-#include <cstring>
+#include <algorithm>
 
 namespace Database {
 namespace KeyRules {
@@ -20,50 +19,13 @@ bool onlyDots(const std::string &text)
     return text.find_first_not_of('.') == std::string::npos;
 }
 
-// Keys are read eight bytes at a time. Every forbidden byte is below 14:
-// a word holds a byte below N (N up to 128) exactly when the borrow test
-// below finds one (it may point at the wrong byte, never at none or at one
-// too many), and a word holds the byte B exactly when the word XOR B
-// repeated holds a zero byte. Words with a byte below 14 (rare in a key)
-// are read byte by byte.
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-
-constexpr std::uint64_t bytesBelow(std::uint64_t word, std::uint64_t bound)
-{
-    return (word - kOnes * bound) & ~word & kHighs;
-}
-
-// Byte by byte, for the words that hold a byte below 14.
-__attribute__((noinline)) bool isForbiddenIn(const char *text, std::size_t size)
-{
-    for (std::size_t i = 0; i < size; ++i)
-        if (isForbiddenByte(text[i]))
-            return true;
-    return false;
-}
-
 // Whether the bytes hold NUL, TAB, CR or LF, or, with `slash`, a "/".
 bool holdsForbidden(const char *text, std::size_t size, bool slash)
 {
-    const auto holds = [slash](const char *bytes, std::size_t count, std::uint64_t word) {
-        if (slash && bytesBelow(word ^ (kOnes * '/'), 1) != 0)
+    for (std::size_t i = 0; i < size; ++i)
+        if (isForbiddenByte(text[i]) || (slash && text[i] == '/'))
             return true;
-        return bytesBelow(word, 14) != 0 && isForbiddenIn(bytes, count);
-    };
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text + i, sizeof word);
-        if (holds(text + i, 8, word))
-            return true;
-    }
-    if (i == size)
-        return false;
-    // The last bytes, in a word whose other bytes are "a".
-    std::uint64_t word = kOnes * 'a';
-    std::memcpy(&word, text + i, size - i);
-    return holds(text + i, size - i, word);
+    return false;
 }
 
 // Whether a component's length and dots allow it: not empty, not "." or "..".
@@ -112,15 +74,11 @@ bool isValidKey(const KeyType &key)
     if (key.empty() || holdsForbidden(key.data(), key.size(), false))
         return false;
     // No byte is forbidden: what is left to check is where the "/" stand.
-    const char *const text = key.data();
-    const char *const end = text + key.size();
-    const char *start = text;
-    while (true) {
-        const void *found = std::memchr(start, '/', static_cast<std::size_t>(end - start));
-        const char *const stop = found ? static_cast<const char *>(found) : end;
-        if (!isNamedPart(start, static_cast<std::size_t>(stop - start)))
+    for (std::size_t start = 0;;) {
+        const std::size_t stop = std::min(key.find('/', start), key.size());
+        if (!isNamedPart(key.data() + start, stop - start))
             return false;
-        if (stop == end)
+        if (stop == key.size())
             return true;
         start = stop + 1;
     }
