@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -94,32 +93,12 @@ private:
     std::size_t m_size;
 };
 
-// An attribute, `name="text"`, laid out in `room`, or made in `made` when it
-// does not fit there.
-std::string_view attribute(char (&room)[64], std::string &made, std::string_view name, std::string_view text)
+// An attribute, `name="text"`.
+std::string attribute(std::string_view name, std::string_view text)
 {
-    const std::size_t size = name.size() + text.size() + 3;
-    if (size > sizeof room) {
-        made.assign(name).append("=\"").append(text).append("\"");
-        return made;
-    }
-    char *at = room;
-    std::memcpy(at, name.data(), name.size());
-    at += name.size();
-    *at++ = '=';
-    *at++ = '"';
-    std::memcpy(at, text.data(), text.size());
-    at += text.size();
-    *at = '"';
-    return std::string_view(room, size);
-}
-
-// A keybank's number as its attribute, `number="7"`.
-std::string_view numberAttribute(char (&room)[64], std::string &made, int number)
-{
-    char digits[16];
-    const char *const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    return attribute(room, made, "number", std::string_view(digits, std::size_t(end - digits)));
+    std::string made;
+    made.reserve(name.size() + text.size() + 3);
+    return made.append(name).append("=\"").append(text).append("\"");
 }
 
 } // namespace
@@ -579,9 +558,7 @@ void emptyWaveform(Writer &w, int number)
 
 void openKeybank(Writer &w, const Keybank &k)
 {
-    char room[64];
-    std::string made;
-    w.open("keybank", numberAttribute(room, made, k.number));
+    w.open("keybank", attribute("number", std::to_string(k.number)));
     values(w, {{"noteLimitHi", k.noteLimitHi}, {"noteLimitLo", k.noteLimitLo}, {"velocityLimitHi", k.velocityLimitHi},
                {"velocityLimitLo", k.velocityLimitLo}, {"volume", k.volume}, {"pan", k.pan},
                {"centerNote", k.centerNote}, {"tuneCoarse", k.tuneCoarse}, {"tuneFine", k.tuneFine},
@@ -591,9 +568,7 @@ void openKeybank(Writer &w, const Keybank &k)
 
 void openSample(Writer &w, const Sample &s)
 {
-    char room[64];
-    std::string made;
-    w.open("sample", attribute(room, made, "position", s.position));
+    w.open("sample", attribute("position", s.position));
     values(w, {{"waveFile", s.waveFile}, {"waveType", "LINEAR16"}, {"waveStartAddress", "0"}});
 }
 
@@ -1306,9 +1281,7 @@ void keybankLayout(Writer &w, const std::string_view *v)
 
 void openKeybank(Writer &w, const Keybank &k)
 {
-    char room[64];
-    std::string made;
-    w.open("keybank", numberAttribute(room, made, k.number));
+    w.open("keybank", attribute("number", std::to_string(k.number)));
     FieldTexts<kKeybankFields> v;
     v.text(kNoteLimitHi, k.noteLimitHi);
     v.text(kNoteLimitLo, k.noteLimitLo);
@@ -1332,9 +1305,7 @@ void sampleHeadLayout(Writer &w, const std::string_view *v)
 
 void openSample(Writer &w, const Sample &s)
 {
-    char room[64];
-    std::string made;
-    w.open("sample", attribute(room, made, "position", s.position));
+    w.open("sample", attribute("position", s.position));
     const std::string_view v[] = {s.waveFile};
     Skeleton::of(sampleHeadLayout, 1, w.depth()).write(w, v);
 }
