@@ -1080,13 +1080,7 @@ void finishVoice(sf2_Context &c)
         effects.reverbSend = integer(sf2_Send(c.voiceReverb));
         effects.chorusSend = integer(sf2_Send(c.voiceChorus));
     }
-    c.informationAt = 0;
     if (library) {
-        // Nothing written after it holds the tag at its depth: the voice's
-        // own fields are numbers and a name of printable ASCII, and the
-        // waveforms stand deeper.
-        if (!c.text.empty() && c.text.back() == '\n')
-            c.informationAt = c.text.size() - 1;
         VoiceText::Library::information(w, info);
         VoiceText::Library::voiceSetSection(w, c.drum);
         VoiceText::Library::effectSet(w, effects);
@@ -2166,8 +2160,6 @@ int convertPreset(sf2_Context &c, std::size_t i, Ahead &ahead)
     if (stopAfterVoice(c) != 0)
         return -1;
     const bool wrote = writeText(out, voice.file, c.text, c.waveforms);
-    if (wrote && c.informationAt != 0)
-        out.tellInformation(voice.file, c.informationAt);
     if (!voice.close() || !wrote)
         return stop(c, "sf2_MakeVoiceFile error.\n");
     voice.keep = true;

@@ -133,10 +133,6 @@ struct sf2_Context {
     // file or sf2_MakeOneVoiceFile puts them in c.text); the samples they
     // name; and whether this voice went back to the converter's layout.
     std::string waveforms;
-    // In the library's layout: where the voice's information begins in
-    // c.text (the line end before its tag), once the voice is finished; 0
-    // in the converter's.
-    std::size_t informationAt = 0;
     std::uint32_t samples = 0;
     bool ownLayout = false;
     bool drum = false;

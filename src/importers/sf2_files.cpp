@@ -172,7 +172,7 @@ bool sf2_MemoryFiles::close(const std::string &, std::FILE *file)
     held.size = open->size;
     held.tail = open->tail;
     if (m_closed && written && !held.tail.source)
-        held.attached = m_closed(open->path, held.data.get() + kRoom, held.size, open->information);
+        held.attached = m_closed(open->path, held.data.get() + kRoom, held.size);
     const std::lock_guard<std::mutex> lock(m_mutex);
     Held &slot = m_files[open->path];
     m_bytes -= slot.size;
@@ -218,12 +218,6 @@ bool sf2_MemoryFiles::endWith(std::FILE *file, const sf2_Tail &tail)
         return false;
     open->tail = tail;
     return true;
-}
-
-void sf2_MemoryFiles::tellInformation(std::FILE *file, std::size_t at)
-{
-    if (Open *open = openOf(file))
-        open->information = at;
 }
 
 bool sf2_MemoryFiles::putWithTail(const std::string &path, bool exclusive, const char *bytes, std::size_t size,

@@ -112,11 +112,6 @@ public:
     // read only when the file is written out; false when these files keep
     // no tails: the caller then writes the bytes itself.
     virtual bool endWith(std::FILE *, const sf2_Tail &) { return false; }
-    // Where the voice the file create() made holds its information (the
-    // line end before the tag that opens it, as sf2_Attachment tells it), as
-    // the voice's writer knows it; files that keep nothing with a closed
-    // file ignore it.
-    virtual void tellInformation(std::FILE *, std::size_t) {}
     // A whole file at `path` in one step, its `size` bytes at `bytes` ending
     // with `tail`: the file create(path, exclusive), a write of the bytes,
     // endWith(tail) and close() would make. False, nothing made, where it
@@ -157,7 +152,6 @@ public:
     void expect(std::FILE *file, std::size_t bytes) override;
     char *extend(std::FILE *file, std::size_t bytes) override;
     bool endWith(std::FILE *file, const sf2_Tail &tail) override;
-    void tellInformation(std::FILE *file, std::size_t at) override;
     bool putWithTail(const std::string &path, bool exclusive, const char *bytes, std::size_t size,
                      const sf2_Tail &tail) override;
     bool exists(const std::string &path) override;
@@ -187,12 +181,11 @@ public:
     std::size_t bytes() const;
 
     // Called as each file is closed, on the thread that closes it, with the
-    // file's path, its bytes where they stay (no tail is closed with one
-    // called for) and where its writer told its voice's information begins
-    // (tellInformation; 0 when it told nothing); what it answers is kept
-    // with the file. Set before any file is created.
+    // file's path and its bytes where they stay (no tail is closed with one
+    // called for); what it answers is kept with the file. Set before any
+    // file is created.
     using Closed = std::function<std::shared_ptr<sf2_Attachment>(const std::string &path, const char *data,
-                                                                 std::size_t size, std::size_t told)>;
+                                                                 std::size_t size)>;
     void onClose(Closed closed) { m_closed = std::move(closed); }
     // What onClose answered for the closed file at `path`; null for none.
     std::shared_ptr<sf2_Attachment> attachment(const std::string &path) const;
@@ -225,7 +218,6 @@ private:
         std::size_t size = 0;
         std::size_t capacity = 0;
         sf2_Tail tail;
-        std::size_t information = 0;
     };
 
     mutable std::mutex m_mutex;

@@ -559,10 +559,12 @@ TEST_F(LibraryLayout, AToldInformationScansAsTheSearch)
     EXPECT_GT(voices, 0);
 }
 
-// Where the conversion tells a voice's information begins is where the
-// search from the voice's end finds it, on every file a bank converts to
-// (alone and with voices built ahead), in either layout.
-TEST_F(LibraryLayout, TheToldInformationIsWhereTheSearchFindsIt)
+// Where the closing of a converted file held in memory finds a voice's
+// information is where the information's tag last stands in it, on every
+// file a bank converts to (alone and with voices built ahead), in either
+// layout; every voice written in the library's layout shows one, a voice
+// in the converter's none.
+TEST_F(LibraryLayout, TheInformationOfEveryClosedVoiceIsWhereItsTagLastStands)
 {
     using Application::PackFile::KnownVoice;
     QTemporaryDir dir;
@@ -572,30 +574,35 @@ TEST_F(LibraryLayout, TheToldInformationIsWhereTheSearchFindsIt)
     for (const char *installed : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/Black_Pearl_4_LV2.sf2"})
         if (QFileInfo::exists(QString::fromLatin1(installed)))
             banks.push_back(installed);
-    int told = 0, searched = 0;
+    const std::string_view tag = "\n <information>\n";
     for (const std::string &bank : banks)
         for (const bool library : {true, false})
             for (const unsigned threads : {0u, 4u}) {
+                SCOPED_TRACE(bank + (library ? " library" : " converter") + " threads " + std::to_string(threads));
                 Importers::sf2_MemoryFiles memory;
                 std::mutex mutex;
-                memory.onClose([&](const std::string &path, const char *data, std::size_t size, std::size_t at) {
-                    const std::size_t found = KnownVoice::informationAt(data, size);
+                int voices = 0, inLibraryLayout = 0, found = 0;
+                memory.onClose([&](const std::string &path, const char *data, std::size_t size) {
+                    const std::string_view text(data, size);
+                    const std::size_t at = KnownVoice::informationAt(data, size);
                     const std::lock_guard<std::mutex> lock(mutex);
-                    EXPECT_EQ(found, KnownVoice::informationAt(data, size, at)) << bank << ": " << path;
-                    if (at != 0) {
-                        EXPECT_EQ(found, at) << bank << ": " << path;
-                        ++told;
+                    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".uvf") == 0) {
+                        ++voices;
+                        if (text.compare(0, 5, "<?xml") == 0)
+                            ++inLibraryLayout;
                     }
-                    if (found != 0)
-                        ++searched;
+                    if (at != 0) {
+                        EXPECT_EQ(at, text.rfind(tag)) << path;
+                        ++found;
+                    }
                     return nullptr;
                 });
                 EXPECT_EQ(0, Importers::sf2_Convert(bank, "held", std::string(), "APCp", "uvf",
-                                                    Importers::sf2_Callbacks(), threads, &memory, library))
-                    << bank;
+                                                    Importers::sf2_Callbacks(), threads, &memory, library));
+                EXPECT_GT(voices, 0);
+                EXPECT_EQ(inLibraryLayout > 0, library);
+                EXPECT_EQ(found, inLibraryLayout);
             }
-    EXPECT_GT(told, 0);
-    EXPECT_EQ(told, searched);
 }
 
 // The General MIDI banks of the Debian packages, where installed: every

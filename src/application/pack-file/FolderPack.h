@@ -84,10 +84,6 @@ struct KnownVoice {
     // begins, as scan(converted) finds it: no name the import puts in lies
     // before it. 0 when the bytes are no such voice.
     static std::size_t informationAt(const char *data, std::size_t size);
-    // The same, `told` where the conversion wrote the information (0 when
-    // it told nothing): the conversion writes nothing after it that looks
-    // for one, so it is not searched for where it stands.
-    static std::size_t informationAt(const char *data, std::size_t size, std::size_t told);
     // The keyword text of a voice in the library's own layout whose
     // information begins at `information` (as scan found it), told without
     // reading the voice: from the type of its voice common (the class the

@@ -103,12 +103,12 @@ Importers::sf2_MemoryFiles::Closed earlyHeads(const std::string &folder)
 {
     // A voice is known by its bytes (the declaration and root the
     // conversion writes, then its information), never by its file's name.
-    return [folder](const std::string &, const char *data, std::size_t size,
-                    std::size_t told) -> std::shared_ptr<Importers::sf2_Attachment> {
+    return [folder](const std::string &, const char *data,
+                    std::size_t size) -> std::shared_ptr<Importers::sf2_Attachment> {
         if (size < kEarlyHeadLeast)
             return nullptr;
         try {
-            const std::size_t head = KnownVoice::informationAt(data, size, told);
+            const std::size_t head = KnownVoice::informationAt(data, size);
             // Where the information was found is kept for the packing's
             // scan of the voice, which then looks for it no more.
             const auto told = [head]() -> std::shared_ptr<Importers::sf2_Attachment> {

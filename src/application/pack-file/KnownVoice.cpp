@@ -87,16 +87,6 @@ std::size_t KnownVoice::informationAt(const char *data, std::size_t size)
     return information == std::string_view::npos || information < head.size() ? 0 : information;
 }
 
-std::size_t KnownVoice::informationAt(const char *data, std::size_t size, std::size_t told)
-{
-    const std::string_view text(data, size);
-    const std::string &head = voiceHead();
-    if (told == 0 || told < head.size() || told > size || size - told < kInformationTag.size() ||
-        text.compare(told, kInformationTag.size(), kInformationTag) != 0)
-        return informationAt(data, size);
-    return text.compare(0, head.size(), head) == 0 ? told : 0;
-}
-
 bool KnownVoice::keywordsOf(const char *data, std::size_t size, std::size_t information, std::string &keywords)
 {
     keywords.clear();
