@@ -68,111 +68,164 @@ void noteKeysOutsideKit(sf2_Context &c)
     }
 }
 
-}  // namespace
-
-int makeDrumVoice(sf2_Context &c, VoiceText::Writer &w)
-{
-    sf2_Levels &l = c.sets[0];
-    const std::vector<sf2_Placement> &zones = c.placements;
-    // Whether each zone can make a keybank: 0 not asked yet, 1 yes, 2 no.
-    std::vector<std::uint8_t> usable(zones.size(), 0);
-    // Whether a zone's stereo side was noted playing alone.
-    std::vector<char> alone(zones.size(), 0);
-    int failure = 0;
+// What a kit's walk keeps of each zone across its keys: whether it can
+// make a keybank (0 not asked yet, 1 yes, 2 no) and whether its stereo side
+// was noted playing alone; and whether some zone was left out.
+struct KitZones {
+    explicit KitZones(std::size_t zones) : usable(zones, 0), alone(zones, 0) {}
+    std::vector<std::uint8_t> usable;
+    std::vector<char> alone;
     bool anyLeft = false;
-    noteKeysOutsideKit(c);
-    for (int k = 0; k < 79 && !failure; ++k) {
-        const int n = k + kFirstKitKey;
-        Velocities flags;
-        int keybanks = 0;
-        bool captured = false;
-        for (std::size_t z = 0; z < zones.size() && !failure; ++z) {
-            const sf2_Placement &p = zones[z];
-            if (n < p.keyLo || p.keyHi < n)
-                continue;
-            ++c.totalZones;
-            const Velocities wanted = Velocities::range(p.velLo, p.velHi);
-            if (flags.covers(wanted)) {
-                ++c.notConverted;
-                anyLeft = true;
-                continue;
-            }
-            if (usable[z] == 2) {
-                ++c.notConverted;
-                ++c.unsampledZones;
-                anyLeft = true;
-                continue;
-            }
-            finalOf(c, p, l);
-            sf2_Zone f = l.final;
-            std::uint32_t own = 0;
-            sf2_SampleHeader header{};
-            Position pos[2];
-            int count = 0;
-            bool stereo = false;
-            std::int64_t other = -1;
-            const bool sampled = zoneSample(c, f, own, header);
-            if (sampled) {
-                stereo = drumStereo(c, own, header);
-                if (!stereo) {
-                    other = drumPartner(c, z, n, header);
-                    stereo = other >= 0;
-                }
-            }
-            if (usable[z] == 0)
-                usable[z] = sampled && positionsOf(c, f, own, header, stereo, pos, count, other) ? 1 : 2;
-            else if (usable[z] == 1)
-                positionsOf(c, f, own, header, stereo, pos, count, other);
-            if (usable[z] != 1) {
-                ++c.notConverted;
-                ++c.unsampledZones;
-                anyLeft = true;
-                continue;
-            }
-            if (!stereo && header.sampleType != 1 && !alone[z]) {
-                alone[z] = 1;
-                c.unpairedSides.push_back({std::uint8_t(n), std::uint8_t(n), sf2_Context::UnpairedSide::Alone,
-                                           std::uint16_t(own), header.sampleLink});
-            }
-            const int lo = p.velLo, hi = p.velHi;
-            if (!captured && lo <= 100 && hi >= 100) {
-                c.keyValues[k] = f;
-                captured = true;
-            }
-            for (int v = lo; v <= hi; ++v) {
-                if (flags.has(v))
-                    continue;
-                int runEnd = v;
-                while (runEnd + 1 <= hi && !flags.has(runEnd + 1))
-                    ++runEnd;
-                flags.add(Velocities::range(v, runEnd));
-                f.setRange(GEN_velRange, std::uint8_t(v), std::uint8_t(runEnd));
-                if (keybanks == 0)
-                    writeWaveformHeader(c, w, k);
-                const int made = makeKeybank(c, w, keybanks, f, header, stereo, n, pos, count);
-                if (made != 0) {
-                    failure = made;
-                    break;
-                }
-                if (stereo)
-                    ++c.stereoKeybanks;
-                c.keyUsed[k] = true;
-                ++keybanks;
-                v = runEnd;
-            }
-        }
-        if (failure)
-            break;
-        if (keybanks) {
-            w.close();
-            ++c.drumKeysUsed;
-        } else {
-            writeEmptyWaveform(c, w, k);
+};
+
+// One key of the kit as its zones are placed: its element's number, its
+// note, the velocities its keybanks hold, how many it has and whether the
+// element's values were taken.
+struct KitKey {
+    int k = 0, n = 0;
+    Velocities flags;
+    int keybanks = 0;
+    bool captured = false;
+};
+
+// A drum zone made ready for its keybanks: its final values, its sample,
+// the positions it plays and whether it plays them in stereo.
+struct DrumZone {
+    sf2_Zone f;
+    std::uint32_t own = 0;
+    sf2_SampleHeader header{};
+    Position pos[2];
+    int count = 0;
+    bool stereo = false;
+};
+
+// Zone `z` over note `n` made ready from its final values in c.sets[0]:
+// false when it can make no keybank, as is then known for every later key
+// it lies over.
+bool readyDrumZone(sf2_Context &c, std::size_t z, int n, KitZones &kit, DrumZone &d)
+{
+    d.f = c.sets[0].final;
+    std::int64_t other = -1;
+    const bool sampled = zoneSample(c, d.f, d.own, d.header);
+    if (sampled) {
+        d.stereo = drumStereo(c, d.own, d.header);
+        if (!d.stereo) {
+            other = drumPartner(c, z, n, d.header);
+            d.stereo = other >= 0;
         }
     }
-    if (failure)
-        return failure;
-    return anyLeft ? -1 : 0;
+    if (kit.usable[z] == 0)
+        kit.usable[z] = sampled && positionsOf(c, d.f, d.own, d.header, d.stereo, d.pos, d.count, other) ? 1 : 2;
+    else if (kit.usable[z] == 1)
+        positionsOf(c, d.f, d.own, d.header, d.stereo, d.pos, d.count, other);
+    return kit.usable[z] == 1;
+}
+
+// The keybanks of a ready zone on its key: one for each run of its
+// velocities from `lo` to `hi` that no earlier zone of the key plays. 0, or
+// a keybank's failure value.
+int makeVelocityRuns(sf2_Context &c, VoiceText::Writer &w, KitKey &key, DrumZone &d, int lo, int hi)
+{
+    for (int v = lo; v <= hi; ++v) {
+        if (key.flags.has(v))
+            continue;
+        int runEnd = v;
+        while (runEnd + 1 <= hi && !key.flags.has(runEnd + 1))
+            ++runEnd;
+        key.flags.add(Velocities::range(v, runEnd));
+        d.f.setRange(GEN_velRange, std::uint8_t(v), std::uint8_t(runEnd));
+        if (key.keybanks == 0)
+            writeWaveformHeader(c, w, key.k);
+        const int made = makeKeybank(c, w, key.keybanks, d.f, d.header, d.stereo, key.n, d.pos, d.count);
+        if (made != 0)
+            return made;
+        if (d.stereo)
+            ++c.stereoKeybanks;
+        c.keyUsed[std::size_t(key.k)] = true;
+        ++key.keybanks;
+        v = runEnd;
+    }
+    return 0;
+}
+
+// Zone `z` placed on its key: counted as not converted when the key's
+// keybanks play all its velocities already or it plays no usable sample,
+// else made ready and given its keybanks; the key's element takes the
+// values of its first zone at velocity 100. 0, or a keybank's failure
+// value.
+int placeDrumZone(sf2_Context &c, VoiceText::Writer &w, std::size_t z, KitKey &key, KitZones &kit)
+{
+    const sf2_Placement &p = c.placements[z];
+    ++c.totalZones;
+    const Velocities wanted = Velocities::range(p.velLo, p.velHi);
+    if (key.flags.covers(wanted)) {
+        ++c.notConverted;
+        kit.anyLeft = true;
+        return 0;
+    }
+    DrumZone d;
+    bool ready = false;
+    if (kit.usable[z] != 2) {
+        finalOf(c, p, c.sets[0]);
+        ready = readyDrumZone(c, z, key.n, kit, d);
+    }
+    if (!ready) {
+        ++c.notConverted;
+        ++c.unsampledZones;
+        kit.anyLeft = true;
+        return 0;
+    }
+    if (!d.stereo && d.header.sampleType != 1 && !kit.alone[z]) {
+        kit.alone[z] = 1;
+        c.unpairedSides.push_back({std::uint8_t(key.n), std::uint8_t(key.n), sf2_Context::UnpairedSide::Alone,
+                                   std::uint16_t(d.own), d.header.sampleLink});
+    }
+    if (!key.captured && p.velLo <= 100 && p.velHi >= 100) {
+        c.keyValues[std::size_t(key.k)] = d.f;
+        key.captured = true;
+    }
+    return makeVelocityRuns(c, w, key, d, p.velLo, p.velHi);
+}
+
+// Key `k` of the kit: its zones placed in the bank's order, then its
+// waveform closed, or an empty one written when no zone plays the key. 0,
+// or a keybank's failure value.
+int makeDrumKey(sf2_Context &c, VoiceText::Writer &w, int k, KitZones &kit)
+{
+    KitKey key;
+    key.k = k;
+    key.n = k + kFirstKitKey;
+    for (std::size_t z = 0; z < c.placements.size(); ++z) {
+        const sf2_Placement &p = c.placements[z];
+        if (key.n < p.keyLo || p.keyHi < key.n)
+            continue;
+        const int failure = placeDrumZone(c, w, z, key, kit);
+        if (failure != 0)
+            return failure;
+    }
+    if (key.keybanks) {
+        w.close();
+        ++c.drumKeysUsed;
+    } else {
+        writeEmptyWaveform(c, w, k);
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A drum kit's 79 keys in order; -1 when some zone was not converted, or a
+// keybank's failure value.
+int makeDrumVoice(sf2_Context &c, VoiceText::Writer &w)
+{
+    KitZones kit(c.placements.size());
+    noteKeysOutsideKit(c);
+    for (int k = 0; k < 79; ++k) {
+        const int failure = makeDrumKey(c, w, k, kit);
+        if (failure != 0)
+            return failure;
+    }
+    return kit.anyLeft ? -1 : 0;
 }
 
 // The drum element of key `k` into c.drumElements: its values as

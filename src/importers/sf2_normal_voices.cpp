@@ -133,17 +133,12 @@ void noteUnpairedSides(sf2_Context &c, const std::vector<NormalZone> &zones)
     }
 }
 
-}  // namespace
-
-int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
+// Each zone of a normal voice judged once: its stereo partner, and whether
+// it can make a keybank. The zones that can, in the bank's order.
+std::vector<std::uint32_t> usableZones(sf2_Context &c, std::vector<NormalZone> &state)
 {
     sf2_Levels &l = c.sets[0];
     const std::vector<sf2_Placement> &zones = c.placements;
-    c.totalZones = std::uint32_t(zones.size());
-    const bool noZones = c.presetZones.empty();
-
-    // Each zone once: whether it can make a keybank, and its partner.
-    std::vector<NormalZone> state(zones.size());
     std::vector<std::uint32_t> remaining;
     // A mono zone's sample and address offsets come from its instrument's
     // levels alone (the preset level cannot set offsets): whether it can make
@@ -177,13 +172,110 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
         if (usable)
             remaining.push_back(std::uint32_t(z));
     }
-    c.unsampledZones = std::uint32_t(zones.size() - remaining.size());
+    return remaining;
+}
 
+// Zone `z` (with its partner, when it has one) as the next keybank of
+// element `e`, which holds `keybanks` so far; the element takes the values
+// of its first zone over middle C at velocity 100 (the first element's
+// sends are the voice's). 0, or the keybank's failure value.
+int placeNormalZone(sf2_Context &c, VoiceText::Writer &w, int e, std::uint32_t z, std::vector<NormalZone> &state,
+                    int keybanks, bool &captured, std::uint32_t &converted)
+{
+    const sf2_Placement &p = c.placements[z];
+    sf2_Levels &l = c.sets[0];
+    finalOf(c, p, l);
+    const sf2_Zone f = l.final;
+    std::uint32_t own;
+    sf2_SampleHeader header;
+    zoneSample(c, f, own, header);
+    const std::int64_t partner = state[z].partner;
+    const bool stereo = partner >= 0;
+    Position pos[2];
+    int count = 0;
+    positionsOf(c, f, own, header, stereo, pos, count);
+    if (!captured && p.keyLo <= 60 && 60 <= p.keyHi && p.velLo <= 100 && 100 <= p.velHi) {
+        c.elementValues[e] = f;
+        if (e == 0) {
+            c.voiceReverb = f.gen[GEN_reverbEffectsSend];
+            c.voiceChorus = f.gen[GEN_chorusEffectsSend];
+        }
+        captured = true;
+    }
+    state[z].element = e;
+    if (stereo)
+        state[std::size_t(partner)].element = e;
+    if (keybanks == 0)
+        writeWaveformHeader(c, w, e);
+    const int made = makeKeybank(c, w, keybanks, f, header, stereo, 0, pos, count);
+    if (made != 0)
+        return made;
+    converted += stereo ? 2 : 1;
+    if (stereo)
+        ++c.stereoKeybanks;
+    return 0;
+}
+
+// Element `e` of a normal voice: each zone still to place, in order, that
+// overlaps nothing the element holds yet, with its partner beside it; then
+// its waveform closed, or an empty one written. `done` when no zone is left
+// for a later element; the zones placed leave `remaining`. 0, or a
+// keybank's failure value.
+int makeElement(sf2_Context &c, VoiceText::Writer &w, int e, std::vector<NormalZone> &state,
+                std::vector<std::uint32_t> &remaining, std::uint32_t &converted, bool &done)
+{
+    done = true;
+    bool captured = false;
+    int keybanks = 0;
+    Coverage coverage;
+    for (const std::uint32_t z : remaining) {
+        if (coverage.full()) {
+            // Every zone still to come overlaps what the element holds.
+            done = false;
+            break;
+        }
+        const sf2_Placement &p = c.placements[z];
+        const Velocities velocities = Velocities::range(p.velLo, p.velHi);
+        if (state[z].element >= 0 || coverage.overlaps(p.keyLo, p.keyHi, velocities)) {
+            // Placed in this element as a partner, or overlapping.
+            done = false;
+            continue;
+        }
+        coverage.add(p.keyLo, p.keyHi, p.velLo, p.velHi, velocities);
+        const int made = placeNormalZone(c, w, e, z, state, keybanks, captured, converted);
+        if (made != 0)
+            return made;
+        ++keybanks;
+    }
+    if (keybanks) {
+        w.close();
+        ++c.elementsUsed;
+    } else {
+        writeEmptyWaveform(c, w, e);
+    }
+    // The zones placed so far never come again.
+    remaining.erase(std::remove_if(remaining.begin(), remaining.end(),
+                                   [&](std::uint32_t z) { return state[z].element >= 0; }),
+                    remaining.end());
+    return 0;
+}
+
+}  // namespace
+
+// A normal voice's 8 elements in order, each holding the zones the ones
+// before could not; -1 when some zone was not converted, or a keybank's
+// failure value.
+int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
+{
+    c.totalZones = std::uint32_t(c.placements.size());
+    const bool noZones = c.presetZones.empty();
+    std::vector<NormalZone> state(c.placements.size());
+    std::vector<std::uint32_t> remaining = usableZones(c, state);
+    c.unsampledZones = std::uint32_t(c.placements.size() - remaining.size());
     std::uint32_t converted = 0;
     bool done = false;
-    int failure = 0;
     for (int e = 0; e < 8; ++e) {
-        if (done || failure) {
+        if (done) {
             writeEmptyWaveform(c, w, e);
             continue;
         }
@@ -194,69 +286,9 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
             writeEmptyWaveform(c, w, e);
             continue;
         }
-        done = true;
-        bool captured = false;
-        int keybanks = 0;
-        Coverage coverage;
-        for (const std::uint32_t z : remaining) {
-            if (coverage.full()) {
-                // Every zone still to come overlaps what the element holds.
-                done = false;
-                break;
-            }
-            const sf2_Placement &p = zones[z];
-            const Velocities velocities = Velocities::range(p.velLo, p.velHi);
-            if (state[z].element >= 0 || coverage.overlaps(p.keyLo, p.keyHi, velocities)) {
-                // Placed in this element as a partner, or overlapping.
-                done = false;
-                continue;
-            }
-            finalOf(c, p, l);
-            const sf2_Zone f = l.final;
-            std::uint32_t own;
-            sf2_SampleHeader header;
-            zoneSample(c, f, own, header);
-            const std::int64_t partner = state[z].partner;
-            const bool stereo = partner >= 0;
-            Position pos[2];
-            int count = 0;
-            positionsOf(c, f, own, header, stereo, pos, count);
-            if (!captured && p.keyLo <= 60 && 60 <= p.keyHi && p.velLo <= 100 && 100 <= p.velHi) {
-                c.elementValues[e] = f;
-                if (e == 0) {
-                    c.voiceReverb = f.gen[GEN_reverbEffectsSend];
-                    c.voiceChorus = f.gen[GEN_chorusEffectsSend];
-                }
-                captured = true;
-            }
-            coverage.add(p.keyLo, p.keyHi, p.velLo, p.velHi, velocities);
-            state[z].element = e;
-            if (stereo)
-                state[std::size_t(partner)].element = e;
-            if (keybanks == 0)
-                writeWaveformHeader(c, w, e);
-            const int made = makeKeybank(c, w, keybanks, f, header, stereo, 0, pos, count);
-            if (made != 0) {
-                failure = made;
-                break;
-            }
-            ++keybanks;
-            converted += stereo ? 2 : 1;
-            if (stereo)
-                ++c.stereoKeybanks;
-        }
-        if (failure)
+        const int failure = makeElement(c, w, e, state, remaining, converted, done);
+        if (failure != 0)
             return failure;
-        if (keybanks) {
-            w.close();
-            ++c.elementsUsed;
-        } else {
-            writeEmptyWaveform(c, w, e);
-        }
-        // The zones placed so far never come again.
-        remaining.erase(std::remove_if(remaining.begin(), remaining.end(),
-                                       [&](std::uint32_t z) { return state[z].element >= 0; }),
-                        remaining.end());
     }
     noteUnpairedSides(c, state);
     c.notConverted = c.totalZones > converted ? c.totalZones - converted : 0;

@@ -37,18 +37,18 @@ void finalOf(sf2_Context &c, const sf2_Placement &p, sf2_Levels &l)
     sf2_CalcFinalZoneValue(l, c.defaults);
 }
 
-// The usable zones of preset `p` in the bank's order (its preset zones, in
-// each the zones of its instrument that name a sample), each read once: a
-// zone whose final key or velocity range is empty is left out here, as every
-// later step would pass it over.
-void collectPlacements(sf2_Context &c, std::uint32_t p)
+namespace {
+
+// Each instrument zone's own key and velocity ranges by instrument, read
+// once per preset: the preset's zones may name the same instrument many
+// times.
+using InstrumentRanges = std::unordered_map<std::uint32_t, std::vector<std::array<std::uint8_t, 4>>>;
+
+// The preset's zones of header `p`, translated, into c.presetZones.
+void readPresetZones(sf2_Context &c, std::uint32_t p)
 {
     sf2_Bank &bank = *c.bank;
-    translateInstrumentZones(c);
-    const std::vector<sf2_Zone> &instrumentZones = zonesOf(c);
-    c.placements.clear();
     c.presetZones.clear();
-    c.presetGlobal = sf2_EmptyZone();
     const std::uint32_t first = bank.presetHeader(p).bagIndex;
     const std::uint32_t end = bank.presetHeader(p + 1).bagIndex;
     c.firstPresetBag = first;
@@ -59,10 +59,13 @@ void collectPlacements(sf2_Context &c, std::uint32_t p)
             sf2_TranslateGen(zone, bank.presetGen(g), true);
         c.presetZones.push_back(zone);
     }
-    const sf2_Zone empty = sf2_EmptyZone();
-    // Each instrument zone's own ranges, read once per preset: the preset's
-    // zones may name the same instrument many times.
-    std::unordered_map<std::uint32_t, std::vector<std::array<std::uint8_t, 4>>> instrumentRanges;
+}
+
+// How many placements the preset's zones can make at most: the zones of
+// every instrument they name.
+std::size_t placementsExpected(sf2_Context &c)
+{
+    sf2_Bank &bank = *c.bank;
     std::size_t expected = 0;
     for (const sf2_Zone &zone : c.presetZones)
         if (zone.isSet(GEN_instrument)) {
@@ -70,59 +73,87 @@ void collectPlacements(sf2_Context &c, std::uint32_t p)
             const std::uint32_t i0 = bank.instrument(inst).bagIndex, i1 = bank.instrument(inst + 1).bagIndex;
             expected += i1 > i0 ? i1 - i0 : 0;
         }
+    return expected;
+}
+
+// The placements of preset zone `zone` (bag `b`) over the zones of its
+// instrument that name a sample, each whose ranges meet the preset zone's.
+void placeInstrumentZones(sf2_Context &c, std::uint32_t b, const sf2_Zone &zone, InstrumentRanges &instrumentRanges)
+{
+    sf2_Bank &bank = *c.bank;
+    const std::vector<sf2_Zone> &instrumentZones = zonesOf(c);
+    const sf2_Zone empty = sf2_EmptyZone();
+    std::uint8_t preset[4];
+    sf2_RangeLimits(c.presetGlobal, zone, nullptr, preset);
+    const std::uint32_t inst = std::uint16_t(zone.gen[GEN_instrument]);
+    const std::uint32_t i0 = bank.instrument(inst).bagIndex, i1 = bank.instrument(inst + 1).bagIndex;
+    std::vector<std::array<std::uint8_t, 4>> &ranges = instrumentRanges[inst];
+    const bool known = !ranges.empty() || i1 <= i0;
+    if (!known)
+        ranges.resize(i1 - i0);
+    std::uint32_t global = UINT32_MAX;
+    for (std::uint32_t i = i0; i < i1 && !bank.failed(); ++i) {
+        if (i >= instrumentZones.size()) {
+            bank.instrumentBag(i + 1);  // marks the bank failed
+            break;
+        }
+        const sf2_Zone &izone = instrumentZones[i];
+        if (!izone.isSet(GEN_sampleID)) {
+            if (i == i0)
+                global = i;
+            continue;
+        }
+        std::array<std::uint8_t, 4> &own = ranges[i - i0];
+        if (!known) {
+            std::uint8_t limits[4];
+            sf2_RangeLimits(global == UINT32_MAX ? empty : instrumentZones[global], izone, &c.defaults, limits);
+            std::copy(std::begin(limits), std::end(limits), own.begin());
+        }
+        std::uint8_t instrument[4] = {own[0], own[1], own[2], own[3]};
+        std::uint8_t limits[4];
+        if (!sf2_CombineRanges(instrument, preset, limits))
+            continue;
+        sf2_Placement placement;
+        placement.presetBag = b;
+        placement.instrumentBag = i;
+        placement.instrumentGlobalBag = global;
+        placement.sampleID = std::uint16_t(izone.gen[GEN_sampleID]);
+        placement.keyLo = limits[0];
+        placement.keyHi = limits[1];
+        placement.velLo = limits[2];
+        placement.velHi = limits[3];
+        c.placements.push_back(placement);
+    }
+}
+
+}  // namespace
+
+// The usable zones of preset `p` in the bank's order (its preset zones, in
+// each the zones of its instrument that name a sample), each read once: a
+// zone whose final key or velocity range is empty is left out here, as every
+// later step would pass it over.
+void collectPlacements(sf2_Context &c, std::uint32_t p)
+{
+    translateInstrumentZones(c);
+    c.placements.clear();
+    c.presetGlobal = sf2_EmptyZone();
+    readPresetZones(c, p);
+    const std::size_t expected = placementsExpected(c);
     if (expected > SF2_MAX_PLACEMENTS) {
         c.tooManyPlacements = true;
         return;
     }
     c.placements.reserve(expected);
-    for (std::uint32_t b = first; b < first + c.presetZones.size() && !bank.failed(); ++b) {
+    InstrumentRanges instrumentRanges;
+    const std::uint32_t first = c.firstPresetBag;
+    for (std::uint32_t b = first; b < first + c.presetZones.size() && !c.bank->failed(); ++b) {
         const sf2_Zone &zone = c.presetZones[b - first];
         if (!zone.isSet(GEN_instrument)) {
             if (b == first)
                 c.presetGlobal = zone;
             continue;
         }
-        std::uint8_t preset[4];
-        sf2_RangeLimits(c.presetGlobal, zone, nullptr, preset);
-        const std::uint32_t inst = std::uint16_t(zone.gen[GEN_instrument]);
-        const std::uint32_t i0 = bank.instrument(inst).bagIndex, i1 = bank.instrument(inst + 1).bagIndex;
-        std::vector<std::array<std::uint8_t, 4>> &ranges = instrumentRanges[inst];
-        const bool known = !ranges.empty() || i1 <= i0;
-        if (!known)
-            ranges.resize(i1 - i0);
-        std::uint32_t global = UINT32_MAX;
-        for (std::uint32_t i = i0; i < i1 && !bank.failed(); ++i) {
-            if (i >= instrumentZones.size()) {
-                bank.instrumentBag(i + 1);  // marks the bank failed
-                break;
-            }
-            const sf2_Zone &izone = instrumentZones[i];
-            if (!izone.isSet(GEN_sampleID)) {
-                if (i == i0)
-                    global = i;
-                continue;
-            }
-            std::array<std::uint8_t, 4> &own = ranges[i - i0];
-            if (!known) {
-                std::uint8_t limits[4];
-                sf2_RangeLimits(global == UINT32_MAX ? empty : instrumentZones[global], izone, &c.defaults, limits);
-                std::copy(std::begin(limits), std::end(limits), own.begin());
-            }
-            std::uint8_t instrument[4] = {own[0], own[1], own[2], own[3]};
-            std::uint8_t limits[4];
-            if (!sf2_CombineRanges(instrument, preset, limits))
-                continue;
-            sf2_Placement placement;
-            placement.presetBag = b;
-            placement.instrumentBag = i;
-            placement.instrumentGlobalBag = global;
-            placement.sampleID = std::uint16_t(izone.gen[GEN_sampleID]);
-            placement.keyLo = limits[0];
-            placement.keyHi = limits[1];
-            placement.velLo = limits[2];
-            placement.velHi = limits[3];
-            c.placements.push_back(placement);
-        }
+        placeInstrumentZones(c, b, zone, instrumentRanges);
     }
 }
 
