@@ -345,15 +345,9 @@ void sampleWave(Writer &w, const char *tag)
     w.close();
 }
 
-void drumElement(Writer &w, const DrumElement &e)
+// A kit element's oscillator, trigger and pan blocks.
+void drumOscillatorBlocks(Writer &w, const DrumElement &e)
 {
-    w.open("voiceElement", numbered(e.number, "VOICE_ELEMENT_DRUM_KIT"));
-    values(w, {{"volume", "0.000000"}, {"pan", "0"}, {"noteLimitHi", e.note}, {"noteLimitLo", e.note},
-               {"velocityLimitHi", "127"}, {"velocityLimitLo", "1"}, {"oscillatorBankEnable", "OFF"},
-               {"triggerBankEnable", "OFF"}, {"panBankEnable", "OFF"}, {"lfoBankEnable", "OFF"},
-               {"pitchBankEnable", "OFF"}, {"amplitudeBankEnable", "OFF"}, {"filterBankEnable", "OFF"},
-               {"eqBankEnable", "OFF"}});
-    w.open("blockComposition");
     w.open("oscillatorBlock", typed("OSCILLATOR_BLOCK_DRUM_KIT"));
     values(w, {{"waveformFile", ""}, {"waveformNum", integer(e.number)}, {"releaseOnlyAEG", "ON"}});
     w.close();
@@ -363,6 +357,11 @@ void drumElement(Writer &w, const DrumElement &e)
     w.open("panBlock", typed("PAN_BLOCK_DRUM_KIT"));
     w.value("pan", "0");
     w.close();
+}
+
+// A kit element's LFO block.
+void drumLfoBlock(Writer &w, const DrumElement &e)
+{
     w.open("lfoBlock", typed("LFO_BLOCK_DRUM_KIT"));
     values(w, {{"frequency", e.lfoFrequency}, {"keyOnSync", "ON"}, {"delayTime", e.lfoDelayTime},
                {"fadeInTime", "0"}, {"pmWaveType", "TRI"}, {"pmDepth", e.pmDepth}, {"pmInitialPhase", "0"},
@@ -375,7 +374,11 @@ void drumElement(Writer &w, const DrumElement &e)
                {"fmEGEnable", "ON"}});
     sampleWave(w, "fmSampleWave");
     w.close();
-    const DrumEg &p = e.pitch;
+}
+
+// A kit element's pitch block, of its pitch envelope `p`.
+void drumPitchBlock(Writer &w, const DrumEg &p)
+{
     w.open("pitchBlock", typed("PITCH_BLOCK_DRUM_KIT"));
     values(w, {{"tuneFine", "0.000000"}, {"tuneCoarse", "0"}, {"EGRateScalingCenterNote", "C3"}, {"EGDepth", "100"},
                {"holdTime", p.holdTime}, {"peg1stRate", p.rate1}, {"peg2ndRate", p.rate2}, {"peg3rdRate", p.rate3},
@@ -384,6 +387,11 @@ void drumElement(Writer &w, const DrumElement &e)
     w.presetTable("velToLevelTable", "0");
     values(w, {{"rateScalingSens", "0"}, {"velToRateSens", "0"}});
     w.close();
+}
+
+// A kit element's amplitude block.
+void drumAmplitudeBlock(Writer &w, const DrumElement &e)
+{
     w.open("amplitudeBlock", typed("AMPLITUDE_BLOCK_DRUM_KIT"));
     values(w, {{"volume", "0.000000"}, {"initialHoldTime", "0"}, {"attackRate", e.attackRate},
                {"decay1Rate", e.decay1Rate}, {"decay2Rate", e.decay2Rate}, {"decay3Rate", "0.000000"},
@@ -397,7 +405,11 @@ void drumElement(Writer &w, const DrumElement &e)
                               "velToOtherRateTable"})
         w.presetTable(table, "0");
     w.close();
-    const DrumEg &f = e.filter;
+}
+
+// A kit element's filter block, its filter envelope `f`.
+void drumFilterBlock(Writer &w, const DrumElement &e, const DrumEg &f)
+{
     w.open("filterBlock", typed("FILTER_BLOCK_DRUM_KIT"));
     values(w, {{"dcfFilterType", "LPF"}, {"dcfResonance", e.dcfResonance}, {"dcfCutoff", e.dcfCutoff},
                {"EGDepth", "100"}, {"cegHoldTime", f.holdTime}, {"ceg1stRate", f.rate1}, {"ceg2ndRate", f.rate2},
@@ -424,7 +436,11 @@ void drumElement(Writer &w, const DrumElement &e)
     w.presetTable("dcf2VelToCutoffTable", "0");
     w.presetTable("dcf2VelToResonanceTable", "0");
     w.close();
-    w.close();  // blockComposition
+}
+
+// A kit element's drum setup: its key's part values.
+void drumSetup(Writer &w, const DrumElement &e)
+{
     w.open("drumSetup");
     values(w, {{"pitchCoarse", "64"}, {"pitchFine", "64"}, {"level", "127"}, {"alternateGroup", e.alternateGroup},
                {"pan", "64"}, {"reverbSend", e.reverbSend}, {"chorusSend", e.chorusSend}, {"keyAssign", "1"},
@@ -432,6 +448,25 @@ void drumElement(Writer &w, const DrumElement &e)
                {"egAttack", "64"}, {"egDecay1", "64"}, {"egDecay2", "64"}, {"velocitySensPitch", "64"},
                {"velocitySensCutoff", "64"}});
     w.close();
+}
+
+// A kit element: its head, its blocks in order and its drum setup.
+void drumElement(Writer &w, const DrumElement &e)
+{
+    w.open("voiceElement", numbered(e.number, "VOICE_ELEMENT_DRUM_KIT"));
+    values(w, {{"volume", "0.000000"}, {"pan", "0"}, {"noteLimitHi", e.note}, {"noteLimitLo", e.note},
+               {"velocityLimitHi", "127"}, {"velocityLimitLo", "1"}, {"oscillatorBankEnable", "OFF"},
+               {"triggerBankEnable", "OFF"}, {"panBankEnable", "OFF"}, {"lfoBankEnable", "OFF"},
+               {"pitchBankEnable", "OFF"}, {"amplitudeBankEnable", "OFF"}, {"filterBankEnable", "OFF"},
+               {"eqBankEnable", "OFF"}});
+    w.open("blockComposition");
+    drumOscillatorBlocks(w, e);
+    drumLfoBlock(w, e);
+    drumPitchBlock(w, e.pitch);
+    drumAmplitudeBlock(w, e);
+    drumFilterBlock(w, e, e.filter);
+    w.close();  // blockComposition
+    drumSetup(w, e);
     w.close();
 }
 
@@ -958,16 +993,10 @@ enum DrumField {
     kChorusSend,
     kDrumFields
 };
-// A kit's element with the texts of its fields.
-void drumLayout(Writer &w, const std::string_view *v)
+
+// A kit element's oscillator, trigger and pan blocks with the texts of its fields.
+void drumOscillatorLayout(Writer &w, const std::string_view *v)
 {
-    w.open("voiceElement", typed("VOICE_ELEMENT_DRUM_KIT") + " number=\"" + std::string(v[kNumberText]) + "\"");
-    values(w, {{"name", ""}, {"volume", "0.000000"}, {"pan", "0.000000"}, {"noteLimitHi", v[kNote]},
-               {"noteLimitLo", v[kNote]}, {"velocityLimitHi", "127"}, {"velocityLimitLo", "1"},
-               {"oscillatorBankEnable", "OFF"}, {"triggerBankEnable", "OFF"}, {"panBankEnable", "OFF"},
-               {"lfoBankEnable", "OFF"}, {"pitchBankEnable", "OFF"}, {"amplitudeBankEnable", "OFF"},
-               {"filterBankEnable", "OFF"}, {"eqBankEnable", "OFF"}});
-    w.open("blockComposition");
     w.open("oscillatorBlock", typed("OSCILLATOR_BLOCK_DRUM_KIT"));
     values(w, {{"waveformFilePath", ""}, {"waveformNum", v[kNumberText]}, {"releaseOnlyAEG", "ON"}});
     w.close();
@@ -981,6 +1010,11 @@ void drumLayout(Writer &w, const std::string_view *v)
     w.open("panBlock", typed("PAN_BLOCK_DRUM_KIT"));
     w.value("pan", "0.000000");
     w.close();
+}
+
+// A kit element's LFO block with the texts of its fields.
+void drumLfoLayout(Writer &w, const std::string_view *v)
+{
     w.open("lfoBlock", typed("LFO_BLOCK_DRUM_KIT"));
     values(w, {{"frequency", v[kLfoFrequency]}, {"keyOnSync", "ON"}, {"delayTime", v[kLfoDelayTime]},
                {"fadeInTime", "0"}, {"pmWaveType", "TRI"}, {"pmDepth", v[kPmDepth]}, {"pmInitialPhase", "0"},
@@ -993,6 +1027,11 @@ void drumLayout(Writer &w, const std::string_view *v)
                {"fmEGEnable", "ON"}});
     sampleWave(w, "fmSampleWave");
     w.close();
+}
+
+// A kit element's pitch block with the texts of its fields.
+void drumPitchLayout(Writer &w, const std::string_view *v)
+{
     w.open("pitchBlock", typed("PITCH_BLOCK_DRUM_KIT"));
     values(w, {{"tuneFine", "0.000000"}, {"tuneCoarse", "0"}, {"EGRateScalingCenterNote", "C3"}, {"EGDepth", "100"},
                {"holdTime", v[kPitchHoldTime]}, {"peg1stRate", v[kPitchRate1]}, {"peg2ndRate", v[kPitchRate2]},
@@ -1002,6 +1041,11 @@ void drumLayout(Writer &w, const std::string_view *v)
     presetTable(w, "velToLevelTable", "0");
     values(w, {{"rateScalingSens", "0"}, {"velToRateSens", "0"}});
     w.close();
+}
+
+// A kit element's amplitude block with the texts of its fields.
+void drumAmplitudeLayout(Writer &w, const std::string_view *v)
+{
     w.open("amplitudeBlock", typed("AMPLITUDE_BLOCK_DRUM_KIT"));
     values(w, {{"volume", "0.000000"}, {"initialHoldTime", "0"}, {"attackRate", v[kAttackRate]},
                {"decay1Rate", v[kDecay1Rate]}, {"decay2Rate", v[kDecay2Rate]}, {"decay3Rate", "0.000000"},
@@ -1012,6 +1056,11 @@ void drumLayout(Writer &w, const std::string_view *v)
                               "velToOtherRateTable"})
         presetTable(w, table, "0");
     w.close();
+}
+
+// A kit element's filter block with the texts of its fields.
+void drumFilterLayout(Writer &w, const std::string_view *v)
+{
     w.open("filterBlock", typed("FILTER_BLOCK_DRUM_KIT"));
     values(w, {{"dcfFilterType", "LPF"}, {"dcfResonance", v[kDcfResonance]}, {"dcfCutoff", v[kDcfCutoff]},
                {"EGDepth", "100"}, {"cegHoldTime", v[kFilterHoldTime]}, {"ceg1stRate", v[kFilterRate1]},
@@ -1032,8 +1081,11 @@ void drumLayout(Writer &w, const std::string_view *v)
     presetTable(w, "dcf2VelToCutoffTable", "0");
     presetTable(w, "dcf2VelToResonanceTable", "0");
     w.close();
-    w.close();  // blockComposition
-    values(w, {{"primaryElement", "OFF"}, {"waveCycleMode", "0"}});
+}
+
+// A kit element's drum setup with the texts of its fields.
+void drumSetupLayout(Writer &w, const std::string_view *v)
+{
     w.open("drumSetup");
     values(w, {{"pitchCoarse", "64"}, {"pitchFine", "64"}, {"level", "127"}, {"alternateGroup", v[kAlternateGroup]},
                {"pan", "64"}, {"reverbSend", v[kReverbSend]}, {"chorusSend", v[kChorusSend]},
@@ -1041,9 +1093,28 @@ void drumLayout(Writer &w, const std::string_view *v)
                {"filterResonance", "64"}, {"egAttack", "64"}, {"egDecay1", "64"}, {"egDecay2", "64"},
                {"velocitySensPitch", "64"}, {"velocitySensCutoff", "64"}});
     w.close();
-    w.close();
 }
 
+// A kit's element with the texts of its fields.
+void drumLayout(Writer &w, const std::string_view *v)
+{
+    w.open("voiceElement", typed("VOICE_ELEMENT_DRUM_KIT") + " number=\"" + std::string(v[kNumberText]) + "\"");
+    values(w, {{"name", ""}, {"volume", "0.000000"}, {"pan", "0.000000"}, {"noteLimitHi", v[kNote]},
+               {"noteLimitLo", v[kNote]}, {"velocityLimitHi", "127"}, {"velocityLimitLo", "1"},
+               {"oscillatorBankEnable", "OFF"}, {"triggerBankEnable", "OFF"}, {"panBankEnable", "OFF"},
+               {"lfoBankEnable", "OFF"}, {"pitchBankEnable", "OFF"}, {"amplitudeBankEnable", "OFF"},
+               {"filterBankEnable", "OFF"}, {"eqBankEnable", "OFF"}});
+    w.open("blockComposition");
+    drumOscillatorLayout(w, v);
+    drumLfoLayout(w, v);
+    drumPitchLayout(w, v);
+    drumAmplitudeLayout(w, v);
+    drumFilterLayout(w, v);
+    w.close();  // blockComposition
+    values(w, {{"primaryElement", "OFF"}, {"waveCycleMode", "0"}});
+    drumSetupLayout(w, v);
+    w.close();
+}
 
 // `number` is the element's number as text.
 void drumElement(Writer &w, const DrumElement &e, std::string_view number)
