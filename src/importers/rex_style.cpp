@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace Importers {
 
@@ -200,17 +202,26 @@ void rex_MergeSeqData(rex_Context &c, int section, const rex_Part *parts, int co
         rex_QuickSort(c.events.data(), 0, long(c.eventCount) - 1);
 }
 
-long long rex_MakeStyle(rex_Context &c, const rex_Part *parts, int count)
+namespace {
+
+// Whether the file `name` may be written: the answer of its callback
+// `ask`, when there is one and it refuses, or -1 when there is no room for
+// the events to merge; else 0.
+long long mayWrite(rex_Context &c, const std::function<long long(const std::string &, const std::string &)> &ask,
+                   const std::string &name)
 {
-    if (c.callbacks.style) {
-        const long long answer = c.callbacks.style(c.styleName, c.styleName);
+    if (ask) {
+        const long long answer = ask(name, name);
         if (answer != 0)
             return answer;
     }
-    if (!roomForEvents(c))
-        return -1;
-    const std::uint32_t ticksPerBar = rex_TicksPerBar(c.info.numerator, c.info.denominator);
-    Smf f;
+    return roomForEvents(c) ? 0 : -1;
+}
+
+// The style track's head: its chunk, the time signature and tempo, the
+// style's name and the setup messages before its parts.
+void styleHead(Smf &f, const rex_Context &c)
+{
     f.header(0, 1);
     f.text("MTrk");
     f.be32(0);
@@ -225,6 +236,12 @@ long long rex_MakeStyle(rex_Context &c, const rex_Part *parts, int count)
     f.raw({0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
     f.vlq(1920);
     f.raw({0xF0, 0x08, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7});
+}
+
+// Every channel's bank and program (those of the first section's part on
+// it, or 0), from the last channel down, and the parts' mode messages.
+void styleVoices(Smf &f, const rex_Part *parts, int count)
+{
     std::uint32_t delta = 1920;
     for (int ch = 15; ch >= 0; --ch) {
         const rex_Part *p = firstPart(parts, count, kSectionOrder[0], ch);
@@ -236,6 +253,13 @@ long long rex_MakeStyle(rex_Context &c, const rex_Part *parts, int count)
     }
     f.raw({0x00, 0xF0, 0x08, 0x43, 0x10, 0x4C, 0x08, 0x08, 0x07, 0x03, 0xF7});
     f.raw({0x00, 0xF0, 0x08, 0x43, 0x10, 0x4C, 0x08, 0x09, 0x07, 0x02, 0xF7});
+}
+
+// The sections that hold events, each marked and named, its parts' banks
+// and programs set and its merged events written; the ticks still to wait
+// before the track's end.
+std::uint32_t styleSections(Smf &f, rex_Context &c, const rex_Part *parts, int count, std::uint32_t ticksPerBar)
+{
     std::uint32_t pending = 3840;
     for (int s = 0; s < kSections; ++s) {
         rex_MergeSeqData(c, s, parts, count);
@@ -251,10 +275,12 @@ long long rex_MakeStyle(rex_Context &c, const rex_Part *parts, int count)
         }
         pending = f.events(c, ticksPerBar);
     }
-    f.vlq(pending);
-    f.raw({0xFF, 0x2F, 0x00});
-    f.put32At(18, std::uint32_t(f.bytes.size() - 22));
+    return pending;
+}
 
+// The style's section list and channel tables ("CASM").
+void styleCasm(Smf &f)
+{
     static const char kSdec[] = "Main A,Main B,Main C,Main D,Fill In AA,Fill In BB,Fill In CC,Fill In DD,Break AA,"
                                 "Break BB,Break CC,Break DD,Intro A,Intro B,Intro C,Ending A,Ending B,Ending C";
     static const std::uint8_t kCtb2Tail[] = {0x00, 0x0F, 0xFF, 0x07, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x02,
@@ -280,18 +306,32 @@ long long rex_MakeStyle(rex_Context &c, const rex_Part *parts, int count)
         f.raw({ch});
         f.bytes.insert(f.bytes.end(), kCtb2Tail, kCtb2Tail + sizeof kCtb2Tail);
     }
+}
+
+}  // namespace
+
+long long rex_MakeStyle(rex_Context &c, const rex_Part *parts, int count)
+{
+    const long long asked = mayWrite(c, c.callbacks.style, c.styleName);
+    if (asked != 0)
+        return asked;
+    const std::uint32_t ticksPerBar = rex_TicksPerBar(c.info.numerator, c.info.denominator);
+    Smf f;
+    styleHead(f, c);
+    styleVoices(f, parts, count);
+    const std::uint32_t pending = styleSections(f, c, parts, count, ticksPerBar);
+    f.vlq(pending);
+    f.raw({0xFF, 0x2F, 0x00});
+    f.put32At(18, std::uint32_t(f.bytes.size() - 22));
+    styleCasm(f);
     return writeFile(c.folder + "/" + c.styleName + ".STY", f.bytes) ? 0 : -1;
 }
 
 long long rex_MakeMultiPad(rex_Context &c, const rex_Part &part)
 {
-    if (c.callbacks.multiPad) {
-        const long long answer = c.callbacks.multiPad(c.padName, c.padName);
-        if (answer != 0)
-            return answer;
-    }
-    if (!roomForEvents(c))
-        return -1;
+    const long long asked = mayWrite(c, c.callbacks.multiPad, c.padName);
+    if (asked != 0)
+        return asked;
     const std::uint32_t ticksPerBar = rex_TicksPerBar(c.info.numerator, c.info.denominator);
     Smf f;
     f.header(1, 5);
