@@ -30,8 +30,11 @@ constexpr unsigned char kAnyCount = 255;
 
 // What a command does with the file its usage names: reads it (every such
 // command first says why a path is no file it can read: Report::notAFile),
-// writes it, or nothing (a command that names no file, or never runs).
-enum class File { None, Read, Write };
+// reads it and names what it brings in after the file or what the file holds
+// (as a reader, and every name it makes passes the name makers, which number
+// one of a row's, an LSB's or a key's form), writes it, or nothing (a
+// command that names no file, or never runs).
+enum class File { None, Read, Import, Write };
 
 struct Invoker {
     const char *name;

@@ -3,10 +3,12 @@
 // numbered name a taken name gets ("#0 001"), and the warning line says so.
 // Afterwards the form still reaches what it reads as, and a command through
 // it changes that row alone: the others keep their listing, their counts and
-// the bytes of their files. Every import road of the console is a row of the
-// table; the window's Import Pack and Import Content are tried in
+// the bytes of their files. Every import road of the console (every command
+// the command table marks as one) is a row of the table; the window's Import
+// Pack, Import Content and drops are tried in
 // tests/gui/pack-manager/ImportedNamesWindowTest.cpp.
 #include "application/support/ProgramWiring.h"
+#include "console/Bridge.h"
 #include "wave-tools/WaveCodec.h"
 
 #include "ConsoleFixture.h"
@@ -21,6 +23,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,7 +110,20 @@ struct Road {
     // A key's shape fits the name the road takes it from (a SoundFont
     // preset's name holds at most 20 characters, a key 32 digits).
     bool keyFits = true;
+    // The line that opens the list the import made, for a road whose names
+    // are those of the new pack's items; null when the list is there before.
+    const char *open = nullptr;
 };
+
+// A bank of three presets, the first of them named `form`.
+std::string presetsBank(ImportedNames &t, const std::string &form, const char *file)
+{
+    ImportersTest::Bank bank = ConsoleTest::sineBank("Bank", 3);
+    bank.presets[0].name = form;
+    const QString path = t.dir.filePath(QString::fromLatin1(file));
+    bank.write(path.toStdString());
+    return path.toStdString();
+}
 
 const Road kRoads[] = {
     {"root-import-pack", "root-view", "root-delete-pack {}",
@@ -122,14 +138,11 @@ const Road kRoads[] = {
      }},
     // A bank's preset of that name, brought into the open pack.
     {"pack-import-item", "pack-view", "pack-delete-item {}",
-     [](ImportedNames &t, const std::string &form) {
-         ImportersTest::Bank bank = ConsoleTest::sineBank("Bank", 1);
-         bank.presets[0].name = form;
-         const QString path = t.dir.filePath(QStringLiteral("bank.sf2"));
-         bank.write(path.toStdString());
-         return path.toStdString();
-     },
-     false},
+     [](ImportedNames &t, const std::string &form) { return presetsBank(t, form, "bank.sf2"); }, false},
+    // The same, the bank a new pack whose items are its presets.
+    {"root-import-pack", "pack-view", "pack-delete-item {}",
+     [](ImportedNames &t, const std::string &form) { return presetsBank(t, form, "Presets.sf2"); }, false,
+     "pack-open Presets"},
     {"wave-import-wave", "wave-view", "wave-rename-wave {} Renamed",
      [](ImportedNames &t, const std::string &form) {
          return t.file((form + ".wav").c_str(), ConsoleTest::makeWav(720)).toStdString();
@@ -159,8 +172,9 @@ TEST(ImportedNameForms, AnImportNumbersANameThatReadsAsARowAnLsbOrAKey)
             if (which == 2 && !road.keyFits)
                 continue;
             ImportedNames t;
-            const std::vector<Row> before = t.rows(road.view);
-            ASSERT_GE(before.size(), 1u) << road.view;
+            // A list the import makes holds nothing before it.
+            const std::vector<Row> before = road.open ? std::vector<Row>() : t.rows(road.view);
+            ASSERT_TRUE(road.open || !before.empty()) << road.view;
             std::string form = which == 0 ? "#0" : which == 1 ? "@1" : std::string();
             if (which == 2) {
                 // A pack's key for the library, the wave's digest for waves;
@@ -185,8 +199,14 @@ TEST(ImportedNameForms, AnImportNumbersANameThatReadsAsARowAnLsbOrAKey)
                                     each.find(kWhy) != std::string::npos);
             }
             EXPECT_TRUE(warned) << ::testing::PrintToString(printed);
-            if (std::string(road.name) == "root-import-pack" || std::string(road.name) == "wave-import-wave") {
+            // A name the final line gives is the one stored.
+            if ((std::string(road.name) == "root-import-pack" && !road.open) ||
+                std::string(road.name) == "wave-import-wave") {
                 EXPECT_NE(printed.back().find(numbered), std::string::npos) << printed.back();
+            }
+            if (road.open) {
+                const std::string opened = t.run(road.open);
+                ASSERT_EQ(opened.rfind("done:", 0), 0u) << road.open << ": " << opened;
             }
 
             // The list holds the numbered name, never the form as a name.
@@ -236,4 +256,18 @@ TEST(ImportedNameForms, AnImportNumbersANameThatReadsAsARowAnLsbOrAKey)
             }
         }
     }
+}
+
+// The roads of the table above are the commands the command table marks as
+// importing a file: a new import command is a row there or this fails.
+TEST(ImportedNameForms, EveryImportOfTheCommandTableIsARoad)
+{
+    std::set<std::string> imports, roads;
+    for (const CLI::Bridge::Invoker *entry = CLI::Bridge::begin(); entry != CLI::Bridge::end(); ++entry)
+        if (entry->file == CLI::Bridge::File::Import)
+            imports.insert(entry->name);
+    for (const Road &road : kRoads)
+        roads.insert(road.name);
+    EXPECT_FALSE(imports.empty());
+    EXPECT_EQ(roads, imports);
 }

@@ -1,8 +1,8 @@
-// Every command that reads a file (the command table marks them) says the
-// same words for a path that is no file it can read, before it looks at
-// any content: a folder, a pipe, a device, a missing file, and a file the
-// user may not read, which is "cannot be read (<the system's reason>)",
-// never "a text file".
+// Every command that reads a file (the command table marks them, the imports
+// among them) says the same words for a path that is no file it can read,
+// before it looks at any content: a folder, a pipe, a device, a missing
+// file, and a file the user may not read, which is "cannot be read (<the
+// system's reason>)", never "a text file".
 #include "application/support/ProgramWiring.h"
 #include "console/Bridge.h"
 #include "console/Models.h"
@@ -152,7 +152,7 @@ TEST_F(ReaderGate, EveryReaderSaysWhyAPathIsNoFileItCanRead)
             CLI::Bridge::unavailability(entry->name) == nullptr) {
             EXPECT_NE(entry->file, CLI::Bridge::File::None) << entry->name;
         }
-        if (entry->file == CLI::Bridge::File::Read)
+        if (entry->file == CLI::Bridge::File::Read || entry->file == CLI::Bridge::File::Import)
             readers.push_back(entry);
     }
     EXPECT_GE(readers.size(), 7u);
