@@ -824,27 +824,25 @@ struct Making {
     bool quiet = false;
 };
 
-// The bytes `fill` gives written into a new temporary file in `folder` (see
-// prepareAside); `fill` writes a piece through `write` and answers false to
-// give up, leaving nothing behind. `digest` is taken as the bytes pass.
-// With `named` (a file name in `folder`), the file is made under that name
-// instead, never replacing one: `*taken` then tells that a file had it.
-std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64_t size, bool digest,
-                                          const std::function<bool(const std::function<bool(const char *, std::size_t)> &)> &fill,
-                                          std::string known = std::string(), const std::string &named = std::string(),
-                                          bool *taken = nullptr, const Making &making = Making())
+// A refused write is the operation's failure, unless the making is quiet.
+void noteRefused(const Making &making, int error)
 {
-    if (folder.empty())
-        return nullptr;
-    int fd = -1;
-    const auto create = [&fd, &making](const std::string &path) {
-        fd = making.openAt ? making.openAt(path)
-                           : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        return fd >= 0;
-    };
-    const auto note = [&making](int error) {
-        if (!making.quiet)
-            WriteFailure::note(error);
+    if (!making.quiet)
+        WriteFailure::note(error);
+}
+
+// The file prepareFrom writes: made under a free temporary name in
+// `folder`, or under `named` there, and held; `*fd` is open for writing on
+// it. Empty when it could not be made (told as the operation's failure,
+// except where the making is quiet or `named` was taken and `taken` asks
+// it: `*taken` is then set).
+std::string createPrepared(const std::string &folder, const std::string &named, bool *taken,
+                           const Making &making, int *fd)
+{
+    const auto create = [fd, &making](const std::string &path) {
+        *fd = making.openAt ? making.openAt(path)
+                            : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return *fd >= 0;
     };
     std::string temporary;
     if (named.empty()) {
@@ -860,57 +858,67 @@ std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64
             errno = error;
             if (error == EEXIST && taken) {
                 *taken = true;
-                return nullptr;
+                return std::string();
             }
         }
     }
     if (temporary.empty()) {
         const int error = errno;
         if ((error != EEXIST || !named.empty()) && !making.quiet) {
-            note(error);
+            noteRefused(making, error);
             ASIDE_LOG(critical)("could not create %s/%s: %s", folder.c_str(), named.empty() ? kPending : named.c_str(),
                                 std::strerror(error));
         }
-        return nullptr;
     }
-    bool good = true;
-    std::unique_ptr<FileSystem::Hash> hash;
-    try {
-        if (digest)
-            hash = std::make_unique<FileSystem::Hash>(QCryptographicHash::Sha1);
-        const auto write = [&](const char *data, std::size_t length) {
-            for (std::size_t done = 0; done < length;) {
-                const ssize_t wrote = ::write(fd, data + done, length - done);
-                if (wrote < 0 && errno == EINTR)
-                    continue;
-                if (wrote <= 0) {
-                    const int error = wrote < 0 ? errno : ENOSPC;
-                    note(error);
-                    if (!making.quiet)
-                        ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(error));
-                    return false;
-                }
-                done += static_cast<std::size_t>(wrote);
+    return temporary;
+}
+
+// Writes the bytes `fill` gives to `fd` (the file `temporary`), each piece
+// added to `hash` where there is one; false when a write was refused or
+// `fill` gave up.
+bool fillPrepared(int fd, const std::string &temporary, FileSystem::Hash *hash,
+                  const std::function<bool(const std::function<bool(const char *, std::size_t)> &)> &fill,
+                  const Making &making)
+{
+    const auto write = [&](const char *data, std::size_t length) {
+        for (std::size_t done = 0; done < length;) {
+            const ssize_t wrote = ::write(fd, data + done, length - done);
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0) {
+                const int error = wrote < 0 ? errno : ENOSPC;
+                noteRefused(making, error);
+                if (!making.quiet)
+                    ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(error));
+                return false;
             }
-            if (hash)
-                hash->addData(data, length);
-            return true;
-        };
-        good = fill(write);
-    } catch (...) {
-        // Out of memory: no file is left behind for a sweep that would
-        // never take it while it is held.
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        closed(temporary);
-        throw;
-    }
+            done += static_cast<std::size_t>(wrote);
+        }
+        if (hash)
+            hash->addData(data, length);
+        return true;
+    };
+    return fill(write);
+}
+
+// Takes the file `temporary` away and lets go of its name.
+void discardPrepared(const std::string &temporary)
+{
+    ::unlink(temporary.c_str());
+    closed(temporary);
+}
+
+// Closes the written file, handing a descriptor of it to the write-out
+// beside the work when it was written whole (`good`); false, the file
+// taken away, when it was not or its close failed.
+bool closePrepared(int fd, const std::string &temporary, bool good, std::uint64_t size, const Making &making)
+{
     // The write-out beside the work gets a descriptor of its own: the file
     // is moved under its name long before it is through with it.
     const int writeOut = good ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (::close(fd) != 0 && good) {
         const int error = errno;
-        note(error);
+        noteRefused(making, error);
         if (!making.quiet)
             ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(error));
         good = false;
@@ -918,20 +926,52 @@ std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64
     if (!good) {
         if (writeOut >= 0)
             ::close(writeOut);
-        ::unlink(temporary.c_str());
-        closed(temporary);
-        return nullptr;
+        discardPrepared(temporary);
+        return false;
     }
     if (writeOut >= 0)
         writeOutLater(writeOut, std::string(), static_cast<std::size_t>(size));
+    return true;
+}
+
+// The bytes `fill` gives written into a new temporary file in `folder` (see
+// prepareAside); `fill` writes a piece through `write` and answers false to
+// give up, leaving nothing behind. `digest` is taken as the bytes pass.
+// With `named` (a file name in `folder`), the file is made under that name
+// instead, never replacing one: `*taken` then tells that a file had it.
+std::unique_ptr<PreparedFile> prepareFrom(const std::string &folder, std::uint64_t size, bool digest,
+                                          const std::function<bool(const std::function<bool(const char *, std::size_t)> &)> &fill,
+                                          std::string known = std::string(), const std::string &named = std::string(),
+                                          bool *taken = nullptr, const Making &making = Making())
+{
+    if (folder.empty())
+        return nullptr;
+    int fd = -1;
+    const std::string temporary = createPrepared(folder, named, taken, making, &fd);
+    if (temporary.empty())
+        return nullptr;
+    bool good = true;
+    std::unique_ptr<FileSystem::Hash> hash;
+    try {
+        if (digest)
+            hash = std::make_unique<FileSystem::Hash>(QCryptographicHash::Sha1);
+        good = fillPrepared(fd, temporary, hash.get(), fill, making);
+    } catch (...) {
+        // Out of memory: no file is left behind for a sweep that would
+        // never take it while it is held.
+        ::close(fd);
+        discardPrepared(temporary);
+        throw;
+    }
+    if (!closePrepared(fd, temporary, good, size, making))
+        return nullptr;
     try {
         std::string sha1 = std::move(known);
         if (hash)
             hash->toString(sha1);
         return std::make_unique<PreparedFile>(folder, temporary, sha1, !named.empty());
     } catch (...) {
-        ::unlink(temporary.c_str());
-        closed(temporary);
+        discardPrepared(temporary);
         throw;
     }
 }

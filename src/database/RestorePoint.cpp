@@ -310,28 +310,37 @@ void ChangeJournal::abandon()
     finished_ = false;
 }
 
-int recoverChanges(const std::string &storeFolder)
-{
-    const std::string store = withoutSlash(storeFolder);
-    std::vector<std::string> names;
-    if (store.empty() || !namesIn(store, &names))
-        return 0;
-    std::set<std::string> undone;
-    std::set<std::string> known;
+namespace {
+
+// The changes a store's folder has marks of: the marks themselves, every
+// change they name, and those not marked finished.
+struct MarkedChanges {
     std::vector<std::string> marks;
+    std::set<std::string> known;
+    std::set<std::string> undone;
+};
+
+MarkedChanges markedChanges(const std::string &store, const std::vector<std::string> &names)
+{
+    MarkedChanges changes;
     for (const std::string &name : names) {
         std::string id;
         bool done = false;
         const std::string path = store + "/" + name;
         if (!isChangeMark(name, &id, &done) || isHeld(path))
             continue;
-        marks.push_back(path);
-        known.insert(id);
+        changes.marks.push_back(path);
+        changes.known.insert(id);
         if (!done)
-            undone.insert(id);
+            changes.undone.insert(id);
     }
-    if (marks.empty())
-        return 0;
+    return changes;
+}
+
+// The folders a change may have kept files in: the store's own and each
+// folder of it.
+std::vector<std::string> changedFolders(const std::string &store, const std::vector<std::string> &names)
+{
     std::vector<std::string> folders{store};
     for (const std::string &name : names) {
         const std::string path = store + "/" + name;
@@ -339,88 +348,134 @@ int recoverChanges(const std::string &storeFolder)
         if (name[0] != '.' && ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
             folders.push_back(path);
     }
-    for (const std::string &folder : folders) {
-        std::vector<std::string> inFolder;
-        if (!namesIn(folder, &inFolder))
-            continue;
-        // The own files each change put back here, and whether it kept the
-        // folder with all of them.
-        std::map<std::string, std::set<std::string>> restored;
-        std::map<std::string, std::string> wholeMarks;
-        bool touched = false;
-        // Whether a change that did not finish made the folder.
-        bool made = false;
-        for (const std::string &name : inFolder) {
-            std::string id;
-            std::uint64_t size = 0;
-            std::string original;
-            Kept kind = Kept::File;
-            const std::string path = folder + "/" + name;
-            if (!isKeptName(name, &id, &size, &original, &kind) || known.count(id) == 0 || isHeld(path))
-                continue;
-            touched = true;
-            if (kind == Kept::NewFolder) {
-                if (undone.count(id) != 0 && folder != store)
-                    made = true;
-                else
-                    ::unlink(path.c_str());
-                continue;
-            }
-            if (undone.count(id) == 0 || original.empty()) {
-                if (original.empty() && undone.count(id) != 0)
-                    wholeMarks[id] = path;
-                else
-                    ::unlink(path.c_str());
-                continue;
-            }
-            const std::string target = folder + "/" + original;
-            // A name still over the kept bytes needs no move (a move between
-            // two names of one file would leave both).
-            struct stat kept {};
-            struct stat now {};
-            const bool same = ::stat(path.c_str(), &kept) == 0 && ::stat(target.c_str(), &now) == 0 &&
-                              kept.st_dev == now.st_dev && kept.st_ino == now.st_ino;
-            if (same)
-                ::unlink(path.c_str());
-            else if (::rename(path.c_str(), target.c_str()) != 0) {
-                KEPT_LOG(critical)("%s could not be put back: %s", target.c_str(), std::strerror(errno));
-                continue;
-            }
-            struct stat status {};
-            if (::stat(target.c_str(), &status) == 0 && static_cast<std::uint64_t>(status.st_size) > size &&
-                ::truncate(target.c_str(), static_cast<off_t>(size)) != 0)
-                KEPT_LOG(critical)("%s could not be cut back: %s", target.c_str(), std::strerror(errno));
-            restored[id].insert(original);
-            KEPT_LOG(warning)("put back %s: the change that replaced it did not finish", target.c_str());
-        }
-        // A folder kept whole loses the own files that appeared since.
-        for (const auto &whole : wholeMarks) {
-            const std::set<std::string> &back = restored[whole.first];
-            for (const std::string &name : inFolder) {
-                const std::string path = folder + "/" + name;
-                if (name[0] != '.' || back.count(name) != 0 || isJournalName(name) || isPendingName(name) ||
-                    !isPlainFile(path) || isHeld(path))
-                    continue;
-                if (::unlink(path.c_str()) == 0)
-                    KEPT_LOG(warning)("removed %s: the change that made it did not finish", path.c_str());
-            }
-            ::unlink(whole.second.c_str());
-        }
-        if (made) {
-            // The store's list was put back without it above.
-            if (FileSystem::removeAll(folder))
-                KEPT_LOG(warning)("removed %s: the change that made it did not finish", folder.c_str());
-            else
-                KEPT_LOG(critical)("%s could not be removed", folder.c_str());
-            continue;
-        }
-        if (touched)
-            FileSystem::syncFolder(folder);
+    return folders;
+}
+
+// Puts the kept file `path` back under `target` at its kept `size`; false
+// when it could not be put back.
+bool putBack(const std::string &path, const std::string &target, std::uint64_t size)
+{
+    // A name still over the kept bytes needs no move (a move between two
+    // names of one file would leave both).
+    struct stat kept {};
+    struct stat now {};
+    const bool same = ::stat(path.c_str(), &kept) == 0 && ::stat(target.c_str(), &now) == 0 &&
+                      kept.st_dev == now.st_dev && kept.st_ino == now.st_ino;
+    if (same)
+        ::unlink(path.c_str());
+    else if (::rename(path.c_str(), target.c_str()) != 0) {
+        KEPT_LOG(critical)("%s could not be put back: %s", target.c_str(), std::strerror(errno));
+        return false;
     }
-    for (const std::string &mark : marks)
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0 && static_cast<std::uint64_t>(status.st_size) > size &&
+        ::truncate(target.c_str(), static_cast<off_t>(size)) != 0)
+        KEPT_LOG(critical)("%s could not be cut back: %s", target.c_str(), std::strerror(errno));
+    KEPT_LOG(warning)("put back %s: the change that replaced it did not finish", target.c_str());
+    return true;
+}
+
+// What the kept names of one folder told: the own files each change put
+// back, the marks of the changes that kept the folder with all of them,
+// whether any kept name was there, and whether a change that did not
+// finish made the folder.
+struct FolderRecovery {
+    std::map<std::string, std::set<std::string>> restored;
+    std::map<std::string, std::string> wholeMarks;
+    bool touched = false;
+    bool made = false;
+};
+
+// Puts back what the changes that did not finish kept in `folder` and lets
+// go of what the finished ones kept.
+FolderRecovery putBackKept(const std::string &folder, const std::string &store,
+                           const std::vector<std::string> &inFolder, const MarkedChanges &changes)
+{
+    FolderRecovery recovery;
+    for (const std::string &name : inFolder) {
+        std::string id;
+        std::uint64_t size = 0;
+        std::string original;
+        Kept kind = Kept::File;
+        const std::string path = folder + "/" + name;
+        if (!isKeptName(name, &id, &size, &original, &kind) || changes.known.count(id) == 0 || isHeld(path))
+            continue;
+        recovery.touched = true;
+        const bool undone = changes.undone.count(id) != 0;
+        if (kind == Kept::NewFolder) {
+            if (undone && folder != store)
+                recovery.made = true;
+            else
+                ::unlink(path.c_str());
+            continue;
+        }
+        if (!undone || original.empty()) {
+            if (original.empty() && undone)
+                recovery.wholeMarks[id] = path;
+            else
+                ::unlink(path.c_str());
+            continue;
+        }
+        if (putBack(path, folder + "/" + original, size))
+            recovery.restored[id].insert(original);
+    }
+    return recovery;
+}
+
+// A folder kept whole loses the own files that appeared since.
+void removeAppeared(const std::string &folder, const std::vector<std::string> &inFolder,
+                    FolderRecovery &recovery)
+{
+    for (const auto &whole : recovery.wholeMarks) {
+        const std::set<std::string> &back = recovery.restored[whole.first];
+        for (const std::string &name : inFolder) {
+            const std::string path = folder + "/" + name;
+            if (name[0] != '.' || back.count(name) != 0 || isJournalName(name) || isPendingName(name) ||
+                !isPlainFile(path) || isHeld(path))
+                continue;
+            if (::unlink(path.c_str()) == 0)
+                KEPT_LOG(warning)("removed %s: the change that made it did not finish", path.c_str());
+        }
+        ::unlink(whole.second.c_str());
+    }
+}
+
+void recoverFolder(const std::string &folder, const std::string &store, const MarkedChanges &changes)
+{
+    std::vector<std::string> inFolder;
+    if (!namesIn(folder, &inFolder))
+        return;
+    FolderRecovery recovery = putBackKept(folder, store, inFolder, changes);
+    removeAppeared(folder, inFolder, recovery);
+    if (recovery.made) {
+        // The store's list was put back without it already.
+        if (FileSystem::removeAll(folder))
+            KEPT_LOG(warning)("removed %s: the change that made it did not finish", folder.c_str());
+        else
+            KEPT_LOG(critical)("%s could not be removed", folder.c_str());
+        return;
+    }
+    if (recovery.touched)
+        FileSystem::syncFolder(folder);
+}
+
+} // namespace
+
+int recoverChanges(const std::string &storeFolder)
+{
+    const std::string store = withoutSlash(storeFolder);
+    std::vector<std::string> names;
+    if (store.empty() || !namesIn(store, &names))
+        return 0;
+    const MarkedChanges changes = markedChanges(store, names);
+    if (changes.marks.empty())
+        return 0;
+    for (const std::string &folder : changedFolders(store, names))
+        recoverFolder(folder, store, changes);
+    for (const std::string &mark : changes.marks)
         ::unlink(mark.c_str());
     FileSystem::syncFolder(store);
-    return static_cast<int>(undone.size());
+    return static_cast<int>(changes.undone.size());
 }
 
 KeptFile::~KeptFile()
