@@ -969,6 +969,125 @@ bool LocalBlob<StorageT>::reserve()
     return true;
 }
 
+namespace Detail {
+
+// Where a commit puts an item's content.
+struct ContentPlace {
+    // The content written aside; empty for a reservation.
+    const std::string &temporary;
+    // The file under the item's name.
+    std::string destination;
+    // Outside a commit batch: the content the item had stays until its
+    // index took the new one, and an old content file whose row moves goes
+    // only then, so that a refused index write leaves the item as it was.
+    bool alone;
+    // Whether no file was under the name: the move tells; with nothing to
+    // move it is asked only should the commit fail.
+    bool isNew = true;
+};
+
+// Content replaced under its name outside a commit batch keeps the old
+// bytes and the index under the store's change journal until the index
+// took the change, so that a process killed in between is undone at the
+// next opening instead of leaving the new bytes under the old row. The
+// journal ends before the kept files go (it is declared first, and finished
+// by hand). `file` also holds what the move over the name kept.
+struct KeptContent {
+    ChangeJournal journal;
+    KeptFile file;
+    KeptFile index;
+
+    // Keeps `destination` and the pack's index file `indexFile` under a
+    // change of the store at `store`; false, nothing kept, when it could not.
+    bool keep(const std::string &store, const std::string &destination, const std::string &indexFile)
+    {
+        if (journal.begin(store) && file.keep(destination, &journal) && index.keep(indexFile, &journal) &&
+            journal.seal())
+            return true;
+        file.drop();
+        index.drop();
+        journal.abandon();
+        return false;
+    }
+    // The change did not happen: what was kept goes back.
+    void restore()
+    {
+        if (file.isKept())
+            file.restore();
+        if (index.isKept())
+            index.restore();
+        journal.abandon();
+    }
+    // The index took the change: it is made, and what was kept goes.
+    void made()
+    {
+        journal.finish();
+        file.drop();
+        index.drop();
+    }
+};
+
+// Moves the content written aside under the item's name (nothing for a
+// reservation); throws, what was kept put back, when it could not be moved.
+template <typename Proxy>
+void placeContent(Proxy *proxy, ContentPlace &place, KeptContent &kept)
+{
+    if (place.temporary.empty())
+        return;
+    if (!proxy->place(place.temporary, place.destination, &place.isNew,
+                      place.alone && !kept.file.isKept() ? &kept.file : nullptr)) {
+        kept.restore();
+        throw std::runtime_error(place.destination);
+    }
+}
+
+// The row, the item's date and the pack's date reach the index in one
+// write, made by `change` (the item taking its new state); the commit
+// succeeds only when that write did. Throws when it did not: what was kept
+// goes back, the pack reads its index again, and content that came under a
+// name no file had goes.
+template <typename FileSystem, typename Proxy, typename Change>
+void writeContentRow(Proxy *proxy, const ContentPlace &place, KeptContent &kept, const Change &change)
+{
+    const std::uint64_t writesBefore = proxy->indexWrites();
+    std::vector<std::string> obsolete;
+    proxy->openBatch();
+    if (place.alone)
+        proxy->holdRemovals(&obsolete);
+    try {
+        change();
+    } catch (...) {
+        proxy->holdRemovals(nullptr);
+        const bool written = proxy->closeBatch();
+        if (kept.journal.isBegun()) {
+            if (written)
+                kept.journal.finish();
+            else {
+                kept.restore();
+                proxy->revert();
+            }
+        }
+        throw;
+    }
+    proxy->holdRemovals(nullptr);
+    if (!proxy->closeBatch()) {
+        const bool wasKept = kept.file.isKept();
+        kept.restore();
+        proxy->revert();
+        if (!wasKept && (place.temporary.empty() ? !FileSystem::isExist(place.destination) : place.isNew))
+            proxy->removeContent(place.destination);
+        throw std::runtime_error(place.destination + ": the index was not written");
+    }
+    kept.made();
+    for (const std::string &path : obsolete)
+        proxy->removeContent(path);
+    // A commit batch syncs the folder once, when it commits.
+    if (proxy->indexWrites() == writesBefore && !proxy->isStaging())
+        FileSystem::syncFolder(proxy->folder());
+}
+
+} // namespace Detail
+
 template <typename StorageT>
 template <typename Name>
 void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name, bool inPlace)
@@ -977,102 +1096,31 @@ void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name,
     LocalProxy<StorageT> *proxy = proxy_;
     if (proxy->folder().empty())
         throw std::runtime_error(temporary);
-    const KeyType fileKey = proxy->toFileKey(key());
     // A new item's tag is named from where its state holds it; the state
     // stays until the item changes state below.
     Tag decoded;
     const Tag *tag = state_->heldTag();
     if (!tag)
         tag = this->tag(&decoded);
-    const KeyType newKey = proxy->blob(name(*tag, fileKey));
-    const std::string destination = proxy->store()->toPath(newKey);
+    const KeyType newKey = proxy->blob(name(*tag, proxy->toFileKey(key())));
+    Detail::ContentPlace place{temporary, proxy->store()->toPath(newKey), !proxy->isStaging(), true};
     // A file prepared under another name than the item's would be taken
     // for one a move should replace.
-    if (inPlace && destination != temporary)
-        throw std::runtime_error(temporary + ": prepared under another name than " + destination);
+    if (inPlace && place.destination != temporary)
+        throw std::runtime_error(temporary + ": prepared under another name than " + place.destination);
     // A new item of a change under way is the change's before its row can
     // be written (see UnsavedItems.h); one the pack held already is not.
     if (state_->heldTag() && !proxy->hasTag(newKey) &&
         !Detail::noteStored(proxy->folder(), proxy->toFileKey(newKey)))
-        throw std::runtime_error(destination + ": the mark of the change under way could not be written");
-    // Whether no file was under the name: the move tells; with nothing to
-    // move it is asked only should the commit fail.
-    bool isNew = true;
-    // Outside a commit batch the content the item had stays until its index
-    // took the new one, and an old content file whose row moves goes only
-    // then: a refused index write leaves the item as it was.
-    const bool alone = !proxy->isStaging();
-    // Content replaced under its name keeps the old bytes and the index
-    // under the store's change journal until the index took the change, so
-    // that a process killed in between is undone at the next opening
-    // instead of leaving the new bytes under the old row. The journal ends
-    // before the kept files go (it is declared first, and finished by hand).
-    Detail::ChangeJournal journal;
-    Detail::KeptFile kept;
-    Detail::KeptFile keptIndex;
-    const auto undoKept = [&] {
-        if (kept.isKept())
-            kept.restore();
-        if (keptIndex.isKept())
-            keptIndex.restore();
-        journal.abandon();
-    };
-    if (alone && !temporary.empty() && !inPlace && FileSystem::isFile(destination)) {
-        if (!journal.begin(proxy->store()->path()) || !kept.keep(destination, &journal) ||
-            !keptIndex.keep(proxy->folder() + "/.index", &journal) || !journal.seal()) {
-            kept.drop();
-            keptIndex.drop();
-            journal.abandon();
-            throw std::runtime_error(destination + ": the content it replaces could not be kept");
-        }
-    }
-    if (!temporary.empty() &&
-        !proxy->place(temporary, destination, &isNew, alone && !kept.isKept() ? &kept : nullptr)) {
-        undoKept();
-        throw std::runtime_error(destination);
-    }
+        throw std::runtime_error(place.destination + ": the mark of the change under way could not be written");
+    Detail::KeptContent kept;
+    if (place.alone && !temporary.empty() && !inPlace && FileSystem::isFile(place.destination) &&
+        !kept.keep(proxy->store()->path(), place.destination, proxy->folder() + "/.index"))
+        throw std::runtime_error(place.destination + ": the content it replaces could not be kept");
+    Detail::placeContent(proxy, place, kept);
     // The content under the name changed, whatever becomes of its row.
     proxy->markContent(proxy->toFileKey(newKey));
-    // The row, the item's date and the pack's date reach the index in one
-    // write; the commit succeeds only when that write did.
-    const std::uint64_t writesBefore = proxy->indexWrites();
-    std::vector<std::string> obsolete;
-    proxy->openBatch();
-    if (alone)
-        proxy->holdRemovals(&obsolete);
-    try {
-        changeState(newKey);
-    } catch (...) {
-        proxy->holdRemovals(nullptr);
-        const bool written = proxy->closeBatch();
-        if (journal.isBegun()) {
-            if (written)
-                journal.finish();
-            else {
-                undoKept();
-                proxy->revert();
-            }
-        }
-        throw;
-    }
-    proxy->holdRemovals(nullptr);
-    if (!proxy->closeBatch()) {
-        const bool wasKept = kept.isKept();
-        undoKept();
-        proxy->revert();
-        if (!wasKept && (temporary.empty() ? !FileSystem::isExist(destination) : isNew))
-            proxy->removeContent(destination);
-        throw std::runtime_error(destination + ": the index was not written");
-    }
-    // The index took the change: it is made, and what was kept goes.
-    journal.finish();
-    kept.drop();
-    keptIndex.drop();
-    for (const std::string &path : obsolete)
-        proxy->removeContent(path);
-    // A commit batch syncs the folder once, when it commits.
-    if (proxy->indexWrites() == writesBefore && !proxy->isStaging())
-        FileSystem::syncFolder(proxy->folder());
+    Detail::writeContentRow<FileSystem>(proxy, place, kept, [this, &newKey] { changeState(newKey); });
 }
 
 template <typename StorageT>
@@ -1515,106 +1563,145 @@ std::shared_ptr<IPack> LocalStorage<FileSystemT, ConfigT>::pack(const Tag &tag) 
     return created;
 }
 
+namespace Detail {
+
+// A restore point of a folder store (see LocalStorage::restorePoint): the
+// list of packs, packs' own files and items' content kept for a change
+// that may go back. It is kept under the store's change journal, so that a
+// process killed before the point ended finds what it kept put back at the
+// next opening (a cut pasted into another pack is then in its own pack
+// alone; a pack whose making stopped half-way, listed without its bank,
+// goes whole).
+template <typename Store>
+class StoreRestorePoint : public IRestorePoint {
+public:
+    // `newPacks`: where the store holds the journal of the change over its
+    // list of packs that packs made meanwhile belong to.
+    StoreRestorePoint(const Store *store, ChangeJournal **newPacks) : store_(store), newPacks_(newPacks) {}
+    // Ended without a restore, the change is made: the journal says so
+    // before the kept files go.
+    ~StoreRestorePoint() override
+    {
+        forgetNewPacks();
+        journal_.finish();
+        files_.clear();
+        folders_.clear();
+    }
+    bool restore() override
+    {
+        forgetNewPacks();
+        bool restored = true;
+        for (const std::unique_ptr<KeptFolder> &folder : folders_)
+            restored = folder->restore() && restored;
+        for (const std::unique_ptr<KeptFile> &file : files_)
+            restored = file->restore() && restored;
+        if (restored)
+            journal_.abandon();
+        store_->reread(root_, packs_);
+        return restored;
+    }
+
+    // The change under the store's journal; false when none could be begun.
+    bool begin()
+    {
+        if (journal_.begin(store_->path()))
+            return true;
+        LOCALSTORE_LOG("LocalStorage::restorePoint", warning)("%s: no change could be begun",
+                                                              store_->path().c_str());
+        return false;
+    }
+
+    // Keeps what `key` names: the empty key the list of packs and the
+    // store's own tables beside it, a pack's key its own files, an item's
+    // its content. False for a key that names nothing, and when what it
+    // names could not be kept (the change then let go).
+    bool keep(const KeyType &key)
+    {
+        if (key.empty()) {
+            folders_.push_back(std::make_unique<KeptFolder>(store_->path(), true, &journal_));
+            root_ = true;
+        } else if (KeyRules::isValidComponent(key)) {
+            folders_.push_back(std::make_unique<KeptFolder>(store_->toPath(key), false, &journal_));
+            packs_.insert(key);
+        } else if (KeyRules::isValidKey(key)) {
+            auto file = std::make_unique<KeptFile>();
+            file->keep(store_->toPath(key), &journal_);
+            files_.push_back(std::move(file));
+            packs_.insert(KeyRules::packOf(key));
+        } else {
+            return false;
+        }
+        if ((!folders_.empty() && !folders_.back()->isKept()) || (!files_.empty() && !files_.back()->isKept())) {
+            LOCALSTORE_LOG("LocalStorage::restorePoint", warning)("%s could not be kept", key.c_str());
+            letGo();
+            return false;
+        }
+        return true;
+    }
+
+    // What was kept made lasting before the change goes on; false, the
+    // change let go, when it could not be synced. A point over the list of
+    // packs follows the packs made from here on.
+    bool seal()
+    {
+        if (!journal_.seal()) {
+            LOCALSTORE_LOG("LocalStorage::restorePoint", warning)("%s: the kept files could not be synced",
+                                                                  store_->path().c_str());
+            letGo();
+            return false;
+        }
+        if (root_)
+            followNewPacks();
+        return true;
+    }
+
+private:
+    void letGo()
+    {
+        files_.clear();
+        folders_.clear();
+        journal_.abandon();
+    }
+
+    // Packs made from here on are this point's change's own.
+    void followNewPacks()
+    {
+        if (!*newPacks_) {
+            *newPacks_ = &journal_;
+            followsNewPacks_ = true;
+        }
+    }
+    void forgetNewPacks()
+    {
+        if (followsNewPacks_ && *newPacks_ == &journal_)
+            *newPacks_ = nullptr;
+        followsNewPacks_ = false;
+    }
+
+    const Store *store_;
+    ChangeJournal **newPacks_;
+    ChangeJournal journal_;
+    std::vector<std::unique_ptr<KeptFolder>> folders_;
+    std::vector<std::unique_ptr<KeptFile>> files_;
+    bool root_ = false;
+    std::set<KeyType> packs_;
+    bool followsNewPacks_ = false;
+};
+
+} // namespace Detail
+
 template <typename FileSystemT, typename ConfigT>
 std::unique_ptr<IRestorePoint>
 LocalStorage<FileSystemT, ConfigT>::restorePoint(const std::vector<KeyType> &keys) const
 {
-    class Point : public IRestorePoint {
-    public:
-        explicit Point(const LocalStorage *store) : store_(store) {}
-        // Ended without a restore, the change is made: the journal says so
-        // before the kept files go.
-        ~Point() override
-        {
-            forgetNewPacks();
-            journal.finish();
-            files.clear();
-            folders.clear();
-        }
-        bool restore() override
-        {
-            forgetNewPacks();
-            bool restored = true;
-            for (const std::unique_ptr<Detail::KeptFolder> &folder : folders)
-                restored = folder->restore() && restored;
-            for (const std::unique_ptr<Detail::KeptFile> &file : files)
-                restored = file->restore() && restored;
-            if (restored)
-                journal.abandon();
-            store_->reread(root, packs);
-            return restored;
-        }
-
-        // Packs made from here on are this point's change's own.
-        void followNewPacks()
-        {
-            if (!store_->newPacksJournal_) {
-                store_->newPacksJournal_ = &journal;
-                followsNewPacks_ = true;
-            }
-        }
-        void forgetNewPacks()
-        {
-            if (followsNewPacks_ && store_->newPacksJournal_ == &journal)
-                store_->newPacksJournal_ = nullptr;
-            followsNewPacks_ = false;
-        }
-
-        // A point is kept under the store's change journal, so that a
-        // process killed before the point ended finds what it kept put back
-        // at the next opening (a cut pasted into another pack is then in its
-        // own pack alone; a pack whose making stopped half-way, listed
-        // without its bank, goes whole).
-        Detail::ChangeJournal journal;
-        std::vector<std::unique_ptr<Detail::KeptFolder>> folders;
-        std::vector<std::unique_ptr<Detail::KeptFile>> files;
-        bool root = false;
-        std::set<KeyType> packs;
-
-    private:
-        const LocalStorage *store_;
-        bool followsNewPacks_ = false;
-    };
-    auto point = std::make_unique<Point>(this);
-    if (!point->journal.begin(path_)) {
-        LOCALSTORE_LOG("LocalStorage::restorePoint", warning)("%s: no change could be begun", path_.c_str());
+    auto point = std::make_unique<Detail::StoreRestorePoint<LocalStorage>>(this, &newPacksJournal_);
+    if (!point->begin())
         return nullptr;
-    }
-    Detail::ChangeJournal *journal = &point->journal;
-    for (const KeyType &key : keys) {
-        if (key.empty()) {
-            // The list of packs and the store's own tables beside it.
-            point->folders.push_back(std::make_unique<Detail::KeptFolder>(path_, true, journal));
-            point->root = true;
-        } else if (KeyRules::isValidComponent(key)) {
-            point->folders.push_back(std::make_unique<Detail::KeptFolder>(toPath(key), false, journal));
-            point->packs.insert(key);
-        } else if (KeyRules::isValidKey(key)) {
-            auto file = std::make_unique<Detail::KeptFile>();
-            file->keep(toPath(key), journal);
-            point->files.push_back(std::move(file));
-            point->packs.insert(KeyRules::packOf(key));
-        } else {
+    for (const KeyType &key : keys)
+        if (!point->keep(key))
             return nullptr;
-        }
-        if ((!point->folders.empty() && !point->folders.back()->isKept()) ||
-            (!point->files.empty() && !point->files.back()->isKept())) {
-            LOCALSTORE_LOG("LocalStorage::restorePoint", warning)("%s could not be kept", key.c_str());
-            point->files.clear();
-            point->folders.clear();
-            point->journal.abandon();
-            return nullptr;
-        }
-    }
-    if (!journal->seal()) {
-        LOCALSTORE_LOG("LocalStorage::restorePoint", warning)("%s: the kept files could not be synced", path_.c_str());
-        point->files.clear();
-        point->folders.clear();
-        point->journal.abandon();
+    if (!point->seal())
         return nullptr;
-    }
-    if (point->root)
-        point->followNewPacks();
     return point;
 }
 
