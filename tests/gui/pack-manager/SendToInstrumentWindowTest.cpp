@@ -65,6 +65,20 @@ const QString instrumentId = QStringLiteral("ARV-PEER");
 // A pack of 16 MiB of wave data: many chunks.
 constexpr quint32 longWave = 8u * 1024 * 1024;
 
+// The instrument's answer to a request for its record (5): an Arvena of
+// 2 MiB of wave memory; to its formatting (3): done at once.
+Answer recordOrFormat(quint32 command)
+{
+    if (command == 5) {
+        Network::InstrumentInformationBuffer record;
+        record.setModelName(QByteArray("Arvena"));
+        record.setIdentification(instrumentId.toLatin1());
+        record.setVoiceWaveRomSize(2048);
+        return Answer{TestPeer::reply(5, TestPeer::informationBody(record.toBytes()))};
+    }
+    return Answer{TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(0) + TestPeer::be32(100))};
+}
+
 class SendToInstrumentWindow : public ::testing::Test {
 protected:
     SendToInstrumentWindow()
@@ -133,15 +147,8 @@ protected:
     {
         peer.setTcpScript([installed](const Request &request, int) {
             const quint32 command = request.header.getCommand();
-            if (command == 5) {
-                Network::InstrumentInformationBuffer record;
-                record.setModelName(QByteArray("Arvena"));
-                record.setIdentification(instrumentId.toLatin1());
-                record.setVoiceWaveRomSize(2048);
-                return Answer{TestPeer::reply(5, TestPeer::informationBody(record.toBytes()))};
-            }
-            if (command == 3)
-                return Answer{TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(0) + TestPeer::be32(100))};
+            if (command == 5 || command == 3)
+                return recordOrFormat(command);
             return Answer{TestPeer::reply(command, TestPeer::be32(command == 4 ? installed : 0u))};
         });
     }
@@ -436,15 +443,8 @@ TEST_F(SendToInstrumentWindow, WhileTheInstrumentHoldsItsVerdictTheBarMovesAndTh
     } releaseAtTheEnd{release};
     peer.setTcpScript([&holding, &release](const Request &request, int) {
         const quint32 command = request.header.getCommand();
-        if (command == 5) {
-            Network::InstrumentInformationBuffer record;
-            record.setModelName(QByteArray("Arvena"));
-            record.setIdentification(instrumentId.toLatin1());
-            record.setVoiceWaveRomSize(2048);
-            return Answer{TestPeer::reply(5, TestPeer::informationBody(record.toBytes()))};
-        }
-        if (command == 3)
-            return Answer{TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(0) + TestPeer::be32(100))};
+        if (command == 5 || command == 3)
+            return recordOrFormat(command);
         if (command == 4) {
             holding = true;
             while (!release.load())

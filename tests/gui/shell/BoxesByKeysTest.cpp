@@ -53,16 +53,7 @@ protected:
     // Two packs, "Keep" holding one item, and "Other"; one Arvena.
     void fill()
     {
-        arvena();
-        const QString wav = home.filePath("Kick.wav");
-        QFile file(wav);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(ConsoleTest::makeWav(3000));
-        file.close();
-        GuiTest::runConsoleBatch(home, profile,
-                                 "root-new-pack Keep\npack-open Keep\npack-import-item " + wav.toUtf8() +
-                                     "\nroot-new-pack Other\nexit\n",
-                                 120000);
+        keepAndOther();
     }
 
     PackManager &packManager() const { return *window->form().packManager; }

@@ -90,16 +90,7 @@ protected:
     // window shown for the keyboard with "Keep" current.
     void showKeep()
     {
-        arvena();
-        const QString wav = home.filePath("Kick.wav");
-        QFile file(wav);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(ConsoleTest::makeWav(3000));
-        file.close();
-        GuiTest::runConsoleBatch(home, profile,
-                                 "root-new-pack Keep\npack-open Keep\npack-import-item " + wav.toUtf8() +
-                                     "\npack-create-voice Lead\nroot-new-pack Other\nexit\n",
-                                 120000);
+        ASSERT_NO_FATAL_FAILURE(keepAndOther("pack-create-voice Lead\n"));
         showWindowForKeys();
         ASSERT_TRUE(GuiTest::spinUntil([&] { return form().packList->count() == 2; }));
         form().packList->setCurrentRow(0);

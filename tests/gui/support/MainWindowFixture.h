@@ -14,10 +14,12 @@
 #include "gui/support/AsMain.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"
+#include "console/Wav.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -55,6 +57,22 @@ protected:
         settings.setValue("ARV-1/ModelName", "Arvena");
         settings.setValue("ARV-1/SerialNumber", "S-ARV-1");
         settings.setValue("ARV-1/VoiceWaveRomSize", 40);
+    }
+
+    // Two packs, "Keep" holding the WAV "Kick.wav" and what `moreInKeep`
+    // (console lines run with "Keep" open) makes, and "Other"; one Arvena.
+    void keepAndOther(const QByteArray &moreInKeep = QByteArray())
+    {
+        arvena();
+        const QString wav = home.filePath("Kick.wav");
+        QFile file(wav);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ConsoleTest::makeWav(3000));
+        file.close();
+        runConsoleBatch(home, profile,
+                        "root-new-pack Keep\npack-open Keep\npack-import-item " + wav.toUtf8() + "\n" + moreInKeep +
+                            "root-new-pack Other\nexit\n",
+                        120000);
     }
 
     // The window on the profile, shown and active as the program's start-up

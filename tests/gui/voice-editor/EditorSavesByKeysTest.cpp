@@ -16,6 +16,7 @@
 #include "gui/support/GuiSupport.h"
 #include "gui/support/KeyboardUser.h"
 #include "gui/support/KeyedBoxes.h"
+#include "gui/support/DemoEditorFixture.h"
 #include "gui/support/MainWindowFixture.h"
 #include "gui/support/ScreenAudit.h"
 #include "gui/support/Screenshot.h"
@@ -64,42 +65,8 @@ QStringList changedFiles(const std::map<QString, QByteArray> &before, const std:
     return changed;
 }
 
-class EditorSavesByKeys : public GuiTest::MainWindowFixture {
+class EditorSavesByKeys : public GuiTest::DemoEditorFixture {
 protected:
-    void openWindow()
-    {
-        GuiTest::runConsoleBatch(home, profile,
-                                 "root-new-pack Demo\npack-open Demo\npack-create-voice Lead\npack-create-drum Kit\n"
-                                 "exit\n",
-                                 120000);
-        showWindowForKeys();
-    }
-
-    PackManager &packManager() const { return *window->form().packManager; }
-    VoiceEditor &editor() const { return *window->form().voiceEditor; }
-
-    // The item `name` of "Demo" opened by Return on its row in the focused
-    // contents list; the notes the opening shows closed by Return.
-    void openByKeys(const QString &name)
-    {
-        FlowList &contents = *packManager().form().contentsList;
-        packManager().form().packList->setCurrentRow(0);
-        ASSERT_TRUE(GuiTest::spinUntil([&] { return contents.count() == 2; }));
-        int row = -1;
-        for (int r = 0; r < contents.count(); ++r)
-            if (packManager().contentsListSelector().getListItemName(r) == name)
-                row = r;
-        ASSERT_GE(row, 0) << name.toStdString();
-        contents.setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(GuiTest::spinUntil([&] { return contents.hasFocus(); }));
-        contents.setCurrentRow(row);
-        GuiTest::KeyedBoxes notes(Qt::Key_Return);
-        QTest::keyClick(&contents, Qt::Key_Return);
-        ASSERT_TRUE(GuiTest::spinUntil([&] { return editor().isOpen() && !editor().isTransiting(); }))
-            << "Return on the row opens " << name.toStdString();
-        GuiTest::spin(30);
-    }
-
     static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QApplication::processEvents();
