@@ -60,48 +60,78 @@ Application::IParameterFacade &bankParameter(int element, int bank, int id)
 
 bool isVoiceKind(int type) { return type >= Agent::NormalVoice && type <= Agent::PresetDrumVoice; }
 
+// A slider panel's name, its page step where the default does not fit, and
+// the form's greatest width, or what the name and value ask for whole where
+// the font in use makes that more.
+void setUpSlider(SliderPanel *panel, const QString &label, int pageStep = 0, int maxWidth = 0)
+{
+    panel->setParameterName(label);
+    if (pageStep > 0)
+        panel->slider()->setPageStep(pageStep);
+    if (maxWidth > 0)
+        new WidthForTexts(*panel, maxWidth, WidthForTexts::Limit::AtMost);
+}
+
+// A graph panel's name, its axes and the behaviour that draws it, kept with
+// the editor's other behaviours.
+void setUpGraph(std::vector<std::unique_ptr<GraphBehavior>> &behaviours, GraphPanel *panel, const QString &label,
+                const QString &horizontal, const QString &vertical, GraphBehavior *behaviour)
+{
+    behaviours.emplace_back(behaviour);
+    panel->setParameterName(label);
+    panel->setAxisName(horizontal, vertical);
+    panel->setBehavior(behaviour);
+}
+
 } // namespace
 
 void VoiceEditor::setUpPanels()
 {
-    auto slider = [](SliderPanel *panel, const QString &label, int pageStep = 0, int maxWidth = 0) {
-        panel->setParameterName(label);
-        if (pageStep > 0)
-            panel->slider()->setPageStep(pageStep);
-        // The form's greatest width, or what the name and value ask for
-        // whole where the font in use makes that more.
-        if (maxWidth > 0)
-            new WidthForTexts(*panel, maxWidth, WidthForTexts::Limit::AtMost);
-    };
-    auto graph = [this](GraphPanel *panel, const QString &label, const QString &horizontal, const QString &vertical,
-                        GraphBehavior *behaviour) {
-        m_behaviours.emplace_back(behaviour);
-        panel->setParameterName(label);
-        panel->setAxisName(horizontal, vertical);
-        panel->setBehavior(behaviour);
-    };
-
     // Common page.
-    slider(ui.common_Volume, tr("Volume"));
-    graph(ui.common_TouchSense, tr("Touch Sense"), tr("Input Velocity"), tr("Output Velocity"),
-          new VoiceCommonTouchSenseGraph(*ui.common_TouchSense->graph()));
-    slider(ui.common_PartOctaveRight, tr("Right Octave"), 1);
-    slider(ui.common_PartOctaveLeft, tr("Left Octave"), 1);
+    setUpCommonPanels();
+    setUpPortamentoPanels();
+    setUpControllerPanels();
+    setUpSoundPanels();
+    setUpEffectPanels();
+    setUpEqPanels();
+    // Element page.
+    setUpElementGeneralPanels();
+    setUpElementGraphPanels();
+    setUpLfoPanels();
+    // Wave-assign section.
+    setUpWaveAssignPanels();
+}
+
+void VoiceEditor::setUpCommonPanels()
+{
+    setUpSlider(ui.common_Volume, tr("Volume"));
+    setUpGraph(m_behaviours, ui.common_TouchSense, tr("Touch Sense"), tr("Input Velocity"), tr("Output Velocity"),
+               new VoiceCommonTouchSenseGraph(*ui.common_TouchSense->graph()));
+    setUpSlider(ui.common_PartOctaveRight, tr("Right Octave"), 1);
+    setUpSlider(ui.common_PartOctaveLeft, tr("Left Octave"), 1);
     ui.common_MonoPoly->setParameterName(tr("Mono/Poly"));
-    slider(ui.common_PortamentoTime, tr("Portamento Time"));
-    slider(ui.common_VelocityLimitLow, tr("Velocity Limit Low"));
-    slider(ui.common_VelocityLimitHigh, tr("Velocity Limit High"));
+    setUpSlider(ui.common_PortamentoTime, tr("Portamento Time"));
+    setUpSlider(ui.common_VelocityLimitLow, tr("Velocity Limit Low"));
+    setUpSlider(ui.common_VelocityLimitHigh, tr("Velocity Limit High"));
     ui.common_Portamento_OnOff->setParameterName(tr("Portamento"));
+}
+
+void VoiceEditor::setUpPortamentoPanels()
+{
     ui.portamento_PortamentoType_MonoOnly->setParameterName(tr("Portamento Type (Mono Only)"));
     ui.portamento_VelUsedForXfadePortamento->setParameterName(tr("Vel. Used for Xfade Portamento"));
     ui.portamento_PortamentoTimeType->setParameterName(tr("Portamento Time Type"));
     ui.portamento_FastPlaying->setParameterName(tr("Fast Playing Portamento"));
-    slider(ui.portamento_FastPlaying_TimeThreshold, tr("Time Threshold"));
-    slider(ui.portamento_FastPlaying_PortamentoTime, tr("Portamento Time"));
+    setUpSlider(ui.portamento_FastPlaying_TimeThreshold, tr("Time Threshold"));
+    setUpSlider(ui.portamento_FastPlaying_PortamentoTime, tr("Portamento Time"));
     ui.portamento_VelocityToPortamentoTime->setParameterName(tr("Velocity to Portamento Time"));
-    slider(ui.portamento_VelocitySensitivity, tr("Velocity Sensitivity"));
-    slider(ui.portamento_ReferenceVelocity, tr("Reference Velocity"));
-    slider(ui.portamento_MinPortamentoTime, tr("Min. Portamento Time"));
+    setUpSlider(ui.portamento_VelocitySensitivity, tr("Velocity Sensitivity"));
+    setUpSlider(ui.portamento_ReferenceVelocity, tr("Reference Velocity"));
+    setUpSlider(ui.portamento_MinPortamentoTime, tr("Min. Portamento Time"));
+}
+
+void VoiceEditor::setUpControllerPanels()
+{
     ui.controller_Modulation->setParameterName(tr("Modulation"));
     ui.controller_AfterTouch->setParameterName(tr("After Touch"));
     for (const auto &group :
@@ -110,26 +140,34 @@ void VoiceEditor::setUpPanels()
           std::make_tuple(ui.controller_AfterTouch_Filter, ui.controller_AfterTouch_Amplitude,
                           ui.controller_AfterTouch_PMod, ui.controller_AfterTouch_FMod,
                           ui.controller_AfterTouch_AMod)}) {
-        slider(std::get<0>(group), tr("Filter"));
-        slider(std::get<1>(group), tr("Amplitude"));
-        slider(std::get<2>(group), tr("LFO P.Mod"));
-        slider(std::get<3>(group), tr("LFO F.Mod"));
-        slider(std::get<4>(group), tr("LFO A.Mod"));
+        setUpSlider(std::get<0>(group), tr("Filter"));
+        setUpSlider(std::get<1>(group), tr("Amplitude"));
+        setUpSlider(std::get<2>(group), tr("LFO P.Mod"));
+        setUpSlider(std::get<3>(group), tr("LFO F.Mod"));
+        setUpSlider(std::get<4>(group), tr("LFO A.Mod"));
     }
+}
+
+void VoiceEditor::setUpSoundPanels()
+{
     ui.sound_Filter->setParameterName(tr("Filter"));
-    slider(ui.sound_Filter_Brightness, tr("Cutoff"));
-    slider(ui.sound_Filter_HarmonicContent, tr("Resonance"));
+    setUpSlider(ui.sound_Filter_Brightness, tr("Cutoff"));
+    setUpSlider(ui.sound_Filter_HarmonicContent, tr("Resonance"));
     ui.sound_AEG->setParameterName(tr("AEG"));
-    slider(ui.sound_AEG_Attack, tr("Attack"));
-    slider(ui.sound_AEG_Decay, tr("Decay"));
-    slider(ui.sound_AEG_Release, tr("Release"));
+    setUpSlider(ui.sound_AEG_Attack, tr("Attack"));
+    setUpSlider(ui.sound_AEG_Decay, tr("Decay"));
+    setUpSlider(ui.sound_AEG_Release, tr("Release"));
     ui.sound_Vibrato->setParameterName(tr("Vibrato"));
-    slider(ui.sound_Vibrato_Depth, tr("Depth"));
-    slider(ui.sound_Vibrato_Speed, tr("Speed"));
-    slider(ui.sound_Vibrato_Delay, tr("Delay"));
+    setUpSlider(ui.sound_Vibrato_Depth, tr("Depth"));
+    setUpSlider(ui.sound_Vibrato_Speed, tr("Speed"));
+    setUpSlider(ui.sound_Vibrato_Delay, tr("Delay"));
+}
+
+void VoiceEditor::setUpEffectPanels()
+{
     ui.effect_System->setParameterName(tr("System Effect"));
-    slider(ui.effect_System_ReverbDepth, tr("Reverb Depth"), 0, 168);
-    slider(ui.effect_System_ChorusDepth, tr("Chorus Depth"), 0, 168);
+    setUpSlider(ui.effect_System_ReverbDepth, tr("Reverb Depth"), 0, 168);
+    setUpSlider(ui.effect_System_ChorusDepth, tr("Chorus Depth"), 0, 168);
     ui.effect_Insertion->setParameterName(tr("Insertion Effect"));
     new WidthForTexts(*ui.effect_Insertion, 168, WidthForTexts::Limit::AtMost);
     ui.effect_Insertion_OnOff->setParameterName(tr("On/Off"));
@@ -137,64 +175,82 @@ void VoiceEditor::setUpPanels()
     new WidthForTexts(*ui.effect_Insertion_Category, 168, WidthForTexts::Limit::AtMost);
     ui.effect_Insertion_Type->setParameterName(tr("Type"));
     new WidthForTexts(*ui.effect_Insertion_Type, 168, WidthForTexts::Limit::AtMost);
-    slider(ui.effect_Insertion_Depth, tr("Depth"), 0, 168);
+    setUpSlider(ui.effect_Insertion_Depth, tr("Depth"), 0, 168);
     ui.effect_Insertion_VariationOnOff->setParameterName(tr("Variation On/Off"));
-    slider(ui.effect_Insertion_VariationParameter, tr("Variation Parameter"));
+    setUpSlider(ui.effect_Insertion_VariationParameter, tr("Variation Parameter"));
     ui.effect_Other->setParameterName(tr("Other"));
-    slider(ui.effect_Other_PanelSustain, tr("Panel Sustain"));
-    ui.eq_Low->setParameterName(tr("Low"));
-    slider(ui.eq_Low_Gain, tr("Gain"), 1);
-    slider(ui.eq_Low_Frequency, tr("Frequency"), 1);
-    ui.eq_High->setParameterName(tr("High"));
-    slider(ui.eq_High_Gain, tr("Gain"), 1);
-    slider(ui.eq_High_Frequency, tr("Frequency"), 1);
+    setUpSlider(ui.effect_Other_PanelSustain, tr("Panel Sustain"));
+}
 
-    // Element page.
-    slider(ui.general_Volume, tr("Volume"));
-    slider(ui.general_Pan, tr("Pan"), 1);
-    slider(ui.general_ReverbSend, tr("Reverb Send"));
-    slider(ui.general_NoteShift, tr("Note Shift"), 1);
-    slider(ui.general_Tuning, tr("Tuning"));
-    graph(ui.general_Filter, tr("Filter"), tr("Frequency"), tr("Depth"),
-          new FilterGraph(*ui.general_Filter->graph(), *ui.general_Filter->graphType()));
+void VoiceEditor::setUpEqPanels()
+{
+    ui.eq_Low->setParameterName(tr("Low"));
+    setUpSlider(ui.eq_Low_Gain, tr("Gain"), 1);
+    setUpSlider(ui.eq_Low_Frequency, tr("Frequency"), 1);
+    ui.eq_High->setParameterName(tr("High"));
+    setUpSlider(ui.eq_High_Gain, tr("Gain"), 1);
+    setUpSlider(ui.eq_High_Frequency, tr("Frequency"), 1);
+}
+
+void VoiceEditor::setUpElementGeneralPanels()
+{
+    setUpSlider(ui.general_Volume, tr("Volume"));
+    setUpSlider(ui.general_Pan, tr("Pan"), 1);
+    setUpSlider(ui.general_ReverbSend, tr("Reverb Send"));
+    setUpSlider(ui.general_NoteShift, tr("Note Shift"), 1);
+    setUpSlider(ui.general_Tuning, tr("Tuning"));
+    setUpGraph(m_behaviours, ui.general_Filter, tr("Filter"), tr("Frequency"), tr("Depth"),
+               new FilterGraph(*ui.general_Filter->graph(), *ui.general_Filter->graphType()));
     ui.general_Filter->setGraphTypeVisible(true);
     ui.general_Filter->setGraphTypeEnabled(true);
-    slider(ui.general_KeyOnDelay, tr("Key On Delay"));
+    setUpSlider(ui.general_KeyOnDelay, tr("Key On Delay"));
     ui.general_KeyOnDelay->setMinimumWidth(180);
     ui.general_AssignMode->setParameterName(tr("Assign Mode"));
     ui.general_ReceiveKeyOff->setParameterName(tr("Receive Key Off"));
-    slider(ui.general_AlternateGroup, tr("Alternate Group"));
-    graph(ui.amplitude_EG, tr("EG"), tr("Time"), tr("Amplitude"), new AmplitudeEgGraph(*ui.amplitude_EG->graph()));
-    graph(ui.amplitude_TouchSense, tr("Touch Sense"), tr("Velocity"), tr("Amplitude"),
-          new AmplitudeTouchSenseGraph(*ui.amplitude_TouchSense->graph(), *ui.amplitude_TouchSense->graphType()));
-    ui.amplitude_TouchSense->setGraphTypeVisible(true);
-    graph(ui.amplitude_Scaling, tr("Scaling"), tr("Note Number"), tr("Amplitude"),
-          new ScalingGraph(*ui.amplitude_Scaling->graph()));
-    graph(ui.pitch_EG, tr("EG"), tr("Time"), tr("Pitch"), new PitchEgGraph(*ui.pitch_EG->graph()));
-    graph(ui.pitch_TouchSense, tr("Touch Sense"), tr("Velocity"), tr("Pitch"),
-          new PitchTouchSenseGraph(*ui.pitch_TouchSense->graph()));
-    graph(ui.pitch_Scaling, tr("Scaling"), tr("Note Number"), tr("Pitch"),
-          new PitchScalingGraph(*ui.pitch_Scaling->graph()));
-    graph(ui.filter_EG, tr("EG"), tr("Time"), tr("Filter"), new FilterEgGraph(*ui.filter_EG->graph()));
-    graph(ui.filter_TouchSense, tr("Touch Sense"), tr("Velocity"), tr("Filter"),
-          new FilterTouchSenseGraph(*ui.filter_TouchSense->graph()));
-    graph(ui.filter_Scaling, tr("Scaling"), tr("Note Number"), tr("Filter"),
-          new ScalingGraph(*ui.filter_Scaling->graph()));
-    ui.lfo_Wave->setParameterName(tr("Wave"));
-    slider(ui.lfo_Speed, tr("Speed"));
-    graph(ui.lfo_Time, tr("Time"), tr("Time"), tr("Depth"), new TimeGraph(*ui.lfo_Time->graph()));
-    slider(ui.lfo_AModDepth, tr("A.Mod Depth"));
-    slider(ui.lfo_PModDepth, tr("P.Mod Depth"));
-    slider(ui.lfo_FModDepth, tr("F.Mod Depth"));
-    ui.lfo_KeyOnReset->setParameterName(tr("Key On Reset"));
+    setUpSlider(ui.general_AlternateGroup, tr("Alternate Group"));
+}
 
-    // Wave-assign section.
+void VoiceEditor::setUpElementGraphPanels()
+{
+    setUpGraph(m_behaviours, ui.amplitude_EG, tr("EG"), tr("Time"), tr("Amplitude"),
+               new AmplitudeEgGraph(*ui.amplitude_EG->graph()));
+    setUpGraph(m_behaviours, ui.amplitude_TouchSense, tr("Touch Sense"), tr("Velocity"), tr("Amplitude"),
+               new AmplitudeTouchSenseGraph(*ui.amplitude_TouchSense->graph(), *ui.amplitude_TouchSense->graphType()));
+    ui.amplitude_TouchSense->setGraphTypeVisible(true);
+    setUpGraph(m_behaviours, ui.amplitude_Scaling, tr("Scaling"), tr("Note Number"), tr("Amplitude"),
+               new ScalingGraph(*ui.amplitude_Scaling->graph()));
+    setUpGraph(m_behaviours, ui.pitch_EG, tr("EG"), tr("Time"), tr("Pitch"), new PitchEgGraph(*ui.pitch_EG->graph()));
+    setUpGraph(m_behaviours, ui.pitch_TouchSense, tr("Touch Sense"), tr("Velocity"), tr("Pitch"),
+               new PitchTouchSenseGraph(*ui.pitch_TouchSense->graph()));
+    setUpGraph(m_behaviours, ui.pitch_Scaling, tr("Scaling"), tr("Note Number"), tr("Pitch"),
+               new PitchScalingGraph(*ui.pitch_Scaling->graph()));
+    setUpGraph(m_behaviours, ui.filter_EG, tr("EG"), tr("Time"), tr("Filter"),
+               new FilterEgGraph(*ui.filter_EG->graph()));
+    setUpGraph(m_behaviours, ui.filter_TouchSense, tr("Touch Sense"), tr("Velocity"), tr("Filter"),
+               new FilterTouchSenseGraph(*ui.filter_TouchSense->graph()));
+    setUpGraph(m_behaviours, ui.filter_Scaling, tr("Scaling"), tr("Note Number"), tr("Filter"),
+               new ScalingGraph(*ui.filter_Scaling->graph()));
+}
+
+void VoiceEditor::setUpLfoPanels()
+{
+    ui.lfo_Wave->setParameterName(tr("Wave"));
+    setUpSlider(ui.lfo_Speed, tr("Speed"));
+    setUpGraph(m_behaviours, ui.lfo_Time, tr("Time"), tr("Time"), tr("Depth"), new TimeGraph(*ui.lfo_Time->graph()));
+    setUpSlider(ui.lfo_AModDepth, tr("A.Mod Depth"));
+    setUpSlider(ui.lfo_PModDepth, tr("P.Mod Depth"));
+    setUpSlider(ui.lfo_FModDepth, tr("F.Mod Depth"));
+    ui.lfo_KeyOnReset->setParameterName(tr("Key On Reset"));
+}
+
+void VoiceEditor::setUpWaveAssignPanels()
+{
     ui.waveAssign_Wave->setParameterName(tr("Wave"));
-    slider(ui.waveAssign_Volume, tr("Volume"));
-    slider(ui.waveAssign_Pan, tr("Pan"), 1);
-    slider(ui.waveAssign_OriginalKey, tr("Original Key"), 12);
-    slider(ui.waveAssign_CourseTune, tr("Coarse Tune"));
-    slider(ui.waveAssign_FineTune, tr("Fine Tune"));
+    setUpSlider(ui.waveAssign_Volume, tr("Volume"));
+    setUpSlider(ui.waveAssign_Pan, tr("Pan"), 1);
+    setUpSlider(ui.waveAssign_OriginalKey, tr("Original Key"), 12);
+    setUpSlider(ui.waveAssign_CourseTune, tr("Coarse Tune"));
+    setUpSlider(ui.waveAssign_FineTune, tr("Fine Tune"));
     ui.waveAssign_FixedPitch->setParameterName(tr("Fixed Pitch"));
 }
 

@@ -258,7 +258,19 @@ private:
     bool drumKeysKeyPress(QKeyEvent &event);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void setUpSections();
+    // The panels' names, page steps, widths and graphs, given once, in the
+    // order the pages show them.
     void setUpPanels();
+    void setUpCommonPanels();
+    void setUpPortamentoPanels();
+    void setUpControllerPanels();
+    void setUpSoundPanels();
+    void setUpEffectPanels();
+    void setUpEqPanels();
+    void setUpElementGeneralPanels();
+    void setUpElementGraphPanels();
+    void setUpLfoPanels();
+    void setUpWaveAssignPanels();
     void setUpMenus();
     void buildPanelSets();
     void openDeviceSetting();

@@ -81,13 +81,9 @@ QLabel *gaugeLabel(QWidget *parent, const char *name, const char *style)
     return label;
 }
 
-void setupInstallPage(Ui_PackManager &ui)
+// The install page's title: the target's name.
+QWidget *setupInstallTitleArea(Ui_PackManager &ui)
 {
-    auto *pageLayout = tightLayout<QHBoxLayout>(ui.packToolBar_InstallPage, "packToolBar_InstallPage_HLayout");
-    ui.packToolBar_InstallPage_Layout = named<QWidget>(ui.packToolBar_InstallPage, "packToolBar_InstallPage_Layout");
-    pageLayout->addWidget(ui.packToolBar_InstallPage_Layout);
-    auto *layout = tightLayout<QHBoxLayout>(ui.packToolBar_InstallPage_Layout, "packToolBar_InstallPage_Layout_HLayout");
-
     ui.installTitleArea = named<QWidget>(ui.packToolBar_InstallPage_Layout, "installTitleArea");
     ui.installTitleArea->setMinimumWidth(110);
     auto *titleLayout = tightLayout<QHBoxLayout>(ui.installTitleArea, "installTitleArea_HLayout");
@@ -97,19 +93,12 @@ void setupInstallPage(Ui_PackManager &ui)
     ui.installTargetName = named<QLabel>(ui.installTitleArea, "installTargetName");
     styleFrom(ui.installTargetName, ":/UI/Label/Large_Bold.qss");
     titleLayout->addWidget(ui.installTargetName);
-    layout->addWidget(ui.installTitleArea, 0, Qt::AlignLeft);
-    layout->addItem(new QSpacerItem(4, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    return ui.installTitleArea;
+}
 
-    ui.packToolBar_InstallPage_SizeArea =
-        named<QWidget>(ui.packToolBar_InstallPage_Layout, "packToolBar_InstallPage_SizeArea");
-    ui.packToolBar_InstallPage_SizeArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // 336 wide the least, or what its row of texts asks for in its font
-    // (the size box's entry beside the sizes): the layout's least width
-    // holds, so the box never lies over the sizes.
-    ui.packToolBar_InstallPage_SizeArea->setMinimumHeight(42);
-    auto *sizeLayout = tightLayout<QVBoxLayout>(ui.packToolBar_InstallPage_SizeArea, "sizeArea_VLayout");
-    sizeLayout->setContentsMargins(1, 2, 1, 2);
-    sizeLayout->addItem(new QSpacerItem(336 - 2, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+// The row above the gauge: its title, the size box and the size it shows.
+QWidget *setupInstallSizeText(Ui_PackManager &ui)
+{
     ui.installSizeText = named<QWidget>(ui.packToolBar_InstallPage_SizeArea, "installSizeText");
     auto *textLayout = tightLayout<QHBoxLayout>(ui.installSizeText, "installSizeText_HLayout");
     textLayout->setSpacing(2);
@@ -133,8 +122,13 @@ void setupInstallPage(Ui_PackManager &ui)
     textLayout->setStretch(1, 3);
     textLayout->setStretch(2, 0);
     textLayout->setStretch(3, 2);
-    sizeLayout->addWidget(ui.installSizeText);
+    return ui.installSizeText;
+}
 
+// The gauge: the unusable, previously installed, future installed and free
+// parts of the target's memory, one bar each.
+QWidget *setupInstallGauge(Ui_PackManager &ui)
+{
     ui.horizontalWidget = named<QWidget>(ui.packToolBar_InstallPage_SizeArea, "horizontalWidget");
     ui.horizontalWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // The gauge's bars are 12 high inside a 1-pixel edge: the strip keeps 14.
@@ -157,16 +151,30 @@ void setupInstallPage(Ui_PackManager &ui)
         "stop:1 rgba(240, 230, 220, 255));");
     ui.freeSizeLabel->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignVCenter);
     ui.freeSizeLabel->setIndent(1);
-    sizeLayout->addWidget(ui.horizontalWidget);
-    layout->addWidget(ui.packToolBar_InstallPage_SizeArea, 0, Qt::AlignVCenter);
-    layout->addItem(new QSpacerItem(4, 20, QSizePolicy::Preferred, QSizePolicy::Minimum));
+    return ui.horizontalWidget;
+}
 
-    ui.packToolBar_InstallPage_Layout_RightSide =
-        named<QWidget>(ui.packToolBar_InstallPage_Layout, "packToolBar_InstallPage_Layout_RightSide");
-    ui.packToolBar_InstallPage_Layout_RightSide->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    ui.packToolBar_InstallPage_Layout_RightSide->setMinimumSize(377, 42);
-    auto *rightLayout = tightLayout<QVBoxLayout>(ui.packToolBar_InstallPage_Layout_RightSide, "rightSide_VLayout");
-    rightLayout->setContentsMargins(2, 5, 0, 2);
+// The install page's middle: the size row over the gauge.
+QWidget *setupInstallSizeArea(Ui_PackManager &ui)
+{
+    ui.packToolBar_InstallPage_SizeArea =
+        named<QWidget>(ui.packToolBar_InstallPage_Layout, "packToolBar_InstallPage_SizeArea");
+    ui.packToolBar_InstallPage_SizeArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // 336 wide the least, or what its row of texts asks for in its font
+    // (the size box's entry beside the sizes): the layout's least width
+    // holds, so the box never lies over the sizes.
+    ui.packToolBar_InstallPage_SizeArea->setMinimumHeight(42);
+    auto *sizeLayout = tightLayout<QVBoxLayout>(ui.packToolBar_InstallPage_SizeArea, "sizeArea_VLayout");
+    sizeLayout->setContentsMargins(1, 2, 1, 2);
+    sizeLayout->addItem(new QSpacerItem(336 - 2, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    sizeLayout->addWidget(setupInstallSizeText(ui));
+    sizeLayout->addWidget(setupInstallGauge(ui));
+    return ui.packToolBar_InstallPage_SizeArea;
+}
+
+// The two buttons that save and send the installation data.
+QWidget *setupInstallButtons(Ui_PackManager &ui)
+{
     ui.installButtonArea = named<QWidget>(ui.packToolBar_InstallPage_Layout_RightSide, "installButtonArea");
     ui.installButtonArea->setMinimumHeight(26);
     auto *buttonsLayout = tightLayout<QHBoxLayout>(ui.installButtonArea, "installButtonArea_HLayout");
@@ -183,7 +191,12 @@ void setupInstallPage(Ui_PackManager &ui)
     };
     ui.saveInstallDataButton = installButton("saveInstallDataButton", ":/UI/PushButton/Button_Icon_USBMemory.png");
     ui.sendInstallDataButton = installButton("sendInstallDataButton", ":/UI/PushButton/Button_Icon_WirelessLAN.png");
-    rightLayout->addWidget(ui.installButtonArea, 0, Qt::AlignHCenter);
+    return ui.installButtonArea;
+}
+
+// The thin busy bar under the buttons while the sizes are worked out.
+QWidget *setupInstallBusyBar(Ui_PackManager &ui)
+{
     ui.verticalCalculatedWidget = named<QWidget>(ui.packToolBar_InstallPage_Layout_RightSide, "verticalCalculatedWidget");
     ui.verticalCalculatedWidget->setFixedHeight(6);
     auto *busyLayout = tightLayout<QVBoxLayout>(ui.verticalCalculatedWidget, "verticalCalculatedWidget_VLayout");
@@ -195,8 +208,35 @@ void setupInstallPage(Ui_PackManager &ui)
     ui.calculatedProgressBar->setTextVisible(false);
     ui.calculatedProgressBar->setInvertedAppearance(false);
     busyLayout->addWidget(ui.calculatedProgressBar);
-    rightLayout->addWidget(ui.verticalCalculatedWidget);
-    layout->addWidget(ui.packToolBar_InstallPage_Layout_RightSide, 0, Qt::AlignCenter);
+    return ui.verticalCalculatedWidget;
+}
+
+// The install page's right side: the buttons over the busy bar.
+QWidget *setupInstallRightSide(Ui_PackManager &ui)
+{
+    ui.packToolBar_InstallPage_Layout_RightSide =
+        named<QWidget>(ui.packToolBar_InstallPage_Layout, "packToolBar_InstallPage_Layout_RightSide");
+    ui.packToolBar_InstallPage_Layout_RightSide->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ui.packToolBar_InstallPage_Layout_RightSide->setMinimumSize(377, 42);
+    auto *rightLayout = tightLayout<QVBoxLayout>(ui.packToolBar_InstallPage_Layout_RightSide, "rightSide_VLayout");
+    rightLayout->setContentsMargins(2, 5, 0, 2);
+    rightLayout->addWidget(setupInstallButtons(ui), 0, Qt::AlignHCenter);
+    rightLayout->addWidget(setupInstallBusyBar(ui));
+    return ui.packToolBar_InstallPage_Layout_RightSide;
+}
+
+// The install page's tool bar: the title, the sizes and gauge, the buttons.
+void setupInstallPage(Ui_PackManager &ui)
+{
+    auto *pageLayout = tightLayout<QHBoxLayout>(ui.packToolBar_InstallPage, "packToolBar_InstallPage_HLayout");
+    ui.packToolBar_InstallPage_Layout = named<QWidget>(ui.packToolBar_InstallPage, "packToolBar_InstallPage_Layout");
+    pageLayout->addWidget(ui.packToolBar_InstallPage_Layout);
+    auto *layout = tightLayout<QHBoxLayout>(ui.packToolBar_InstallPage_Layout, "packToolBar_InstallPage_Layout_HLayout");
+    layout->addWidget(setupInstallTitleArea(ui), 0, Qt::AlignLeft);
+    layout->addItem(new QSpacerItem(4, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    layout->addWidget(setupInstallSizeArea(ui), 0, Qt::AlignVCenter);
+    layout->addItem(new QSpacerItem(4, 20, QSizePolicy::Preferred, QSizePolicy::Minimum));
+    layout->addWidget(setupInstallRightSide(ui), 0, Qt::AlignCenter);
 }
 
 void setupMyPackPage(Ui_PackManager &ui)
