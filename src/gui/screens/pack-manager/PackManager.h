@@ -221,10 +221,23 @@ public:
     void notesForPackInstallationFileMessage(const QString &title);
     // The text of the too-long names, their count, and whether drum kits shrink.
     QString inspectInstallationSelection(unsigned long &count, bool &shrinks);
+    // Inspects the selection and shows what it found; false when too-long
+    // names stop the installation.
+    bool selectionPassesInspection(const QString &title);
     static QString installedTitles(int index);
 
-    // Saving the pack installation file.
+    // Saving the pack installation file: the name asked for (empty when
+    // the user cancels), room for it, the full installer confirmed, the
+    // export, and the note that it was made.
     void saveInstallData();
+    QString askInstallationFileName(const QString &title, const InstallTargetNavigationItem &current,
+                                    bool quickPossible);
+    bool roomForInstallationFile(const QString &title, const QString &name);
+    bool fullInstallerConfirmed();
+    bool exportInstallationFile(
+        Application::ICommandFacade<Application::InstallTarget::Command::ExportPack> &command, const QString &name,
+        bool quick, bool optimum);
+    void tellInstallationFileMade(const QString &title, const QString &notes);
     bool processExportPackResult(const Application::InstallTarget::Command::ExportPack::ResultType &result);
     // Whether `available` bytes (-1: unknown) hold a file of `sizeMiB` MiB.
     static bool enoughFreeSpace(qint64 available, quint64 sizeMiB);
@@ -246,8 +259,17 @@ public:
     int lastCommunicationErrorCode() const { return m_lastCommunicationErrorCode; }
     QString lastCommunicationErrorText() const { return m_lastCommunicationErrorText; }
 
-    // Sending installation data to the instrument.
+    // Sending installation data to the instrument: the progress dialog,
+    // the steps the sending calls back, the sending itself, and what the
+    // screen shows for its outcome (true when the transfer took over the
+    // dialog and the process).
     void installPackData();
+    void openSendingProgress();
+    Application::PackSending::Steps sendingSteps(bool optimumBefore, InstallTargetNavigationItem *current);
+    Application::PackSending::Outcome sendPack(InstallTargetNavigationItem *current,
+                                               const Application::PackSending::Steps &steps);
+    bool answerSendingOutcome(Application::PackSending::Outcome outcome, const QString &title,
+                              InstallTargetNavigationItem *current);
     bool openInstallPackDialog();
     int checkInFrontOfInstallation(const InstallTargetNavigationItem &item);
     QString errorMessageSendInstallData(quint32 status) const;

@@ -231,6 +231,14 @@ bool reportInspection(PackManager &screen, const QString &title, const QString &
 
 } // namespace
 
+bool PackManager::selectionPassesInspection(const QString &title)
+{
+    unsigned long count = 0;
+    bool shrinks = false;
+    const QString inspection = inspectInstallationSelection(count, shrinks);
+    return reportInspection(*this, title, inspection, count, shrinks);
+}
+
 // ---- Saving the pack installation file ----
 
 bool PackManager::enoughFreeSpace(qint64 available, quint64 sizeMiB)
@@ -264,18 +272,40 @@ void PackManager::saveInstallData()
     const std::string model = Agent::currentInstallTargetName();
     const bool optimum = Instrument::ModelSpec::available(model, static_cast<Instrument::ModelSpec::Function>(4));
     const bool quickPossible = optimum && Agent::isOptimumInstallationEnabled(optimum);
-    const QString proposed = current->info.modelName + tr("_") + Agent::packInstallDataName() +
+    if (!selectionPassesInspection(title))
+        return;
+    const QString name = askInstallationFileName(title, *current, quickPossible);
+    if (name.isEmpty() || !roomForInstallationFile(title, name))
+        return;
+    const bool appendable = Agent::matchesAppendableFileExtension(name);
+    if (optimum && !appendable && !fullInstallerConfirmed())
+        return;
+    PreferencesRegistry::setSavePackInstallationPath(QFileInfo(name).dir().path());
+    const bool quick = quickPossible && appendable;
+    notesForPackInstallationFileMessage(title);
+
+    auto &command = target->command<Application::InstallTarget::Command::ExportPack>();
+    if (!exportInstallationFile(command, name, quick, optimum))
+        return;
+    if (optimum) {
+        auto &cache = target->command<Application::InstallTarget::Command::UpdateWaveROMCache>();
+        CommandLauncher::make(cache);
+        cache(1);
+        updateInstallSizeDisplay();
+    }
+    if (!quick)
+        tellInstallationFileMade(title, exportNotes(command.result()));
+}
+
+QString PackManager::askInstallationFileName(const QString &title, const InstallTargetNavigationItem &current,
+                                             bool quickPossible)
+{
+    const QString proposed = current.info.modelName + tr("_") + Agent::packInstallDataName() +
                              (quickPossible ? QStringLiteral(".pqi") : QStringLiteral(".ppi"));
     QStringList filters;
     if (quickPossible)
         filters << tr("Pack Quick Installation File (*.pqi)");
     filters << tr("Pack Installation File (*.ppi)");
-
-    unsigned long count = 0;
-    bool shrinks = false;
-    const QString inspection = inspectInstallationSelection(count, shrinks);
-    if (!reportInspection(*this, title, inspection, count, shrinks))
-        return;
 
     UserAnswers::FileQuestion question;
     question.save = true;
@@ -284,39 +314,42 @@ void PackManager::saveInstallData()
     question.name = proposed;
     question.filter = filters.join(QStringLiteral(";;"));
     const QStringList chosen = UserAnswers::askFiles(this, question);
-    const QString name = chosen.isEmpty() ? QString() : chosen.first();
-    if (name.isEmpty())
-        return;
-    const quint64 sizeMiB = Agent::getCurrentUsedPackInstallFileSizeMiBInCurrentTarget();
-    if (!enoughFreeSpace(freeSpaceAvailable(name), sizeMiB)) {
-        openMessageDialog(title,
-                          qobjectText("Cannot save the file. Make sure that the memory is not write-protected and "
-                                      "there is enough free space."),
-                          QString(), QMessageBox::Ok, QMessageBox::Ok, QMessageBox::NoIcon);
-        return;
-    }
-    const bool appendable = Agent::matchesAppendableFileExtension(name);
-    if (optimum && !appendable) {
-        const int answer =
-            openMessageDialog(tr("Confirmation"),
-                              tr("If you select full installation, the installation time will be longer. \nAre you "
-                                 "sure you want to save a full installer?"),
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
-                              QMessageBox::NoIcon);
-        if (answer != QMessageBox::Yes)
-            return;
-    }
-    PreferencesRegistry::setSavePackInstallationPath(QFileInfo(name).dir().path());
-    const bool quick = quickPossible && appendable;
-    notesForPackInstallationFileMessage(title);
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
 
+bool PackManager::roomForInstallationFile(const QString &title, const QString &name)
+{
+    const quint64 sizeMiB = Agent::getCurrentUsedPackInstallFileSizeMiBInCurrentTarget();
+    if (enoughFreeSpace(freeSpaceAvailable(name), sizeMiB))
+        return true;
+    openMessageDialog(title,
+                      qobjectText("Cannot save the file. Make sure that the memory is not write-protected and "
+                                  "there is enough free space."),
+                      QString(), QMessageBox::Ok, QMessageBox::Ok, QMessageBox::NoIcon);
+    return false;
+}
+
+bool PackManager::fullInstallerConfirmed()
+{
+    const int answer =
+        openMessageDialog(tr("Confirmation"),
+                          tr("If you select full installation, the installation time will be longer. \nAre you "
+                             "sure you want to save a full installer?"),
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
+                          QMessageBox::NoIcon);
+    return answer == QMessageBox::Yes;
+}
+
+bool PackManager::exportInstallationFile(
+    Application::ICommandFacade<Application::InstallTarget::Command::ExportPack> &command, const QString &name,
+    bool quick, bool optimum)
+{
     Application::InstallTarget::Command::ExportPack::ArgumentType argument;
     argument.path = name;
     argument.quick = quick;
     argument.keep = quick;
     argument.reserved = false;
     argument.optimum = optimum;
-    auto &command = target->command<Application::InstallTarget::Command::ExportPack>();
     bool success = false;
     launch(command, tr("Saving the pack installation file..."), ScreenParts::_no_duration_time_progress_dialog_,
            [&] {
@@ -334,22 +367,16 @@ void PackManager::saveInstallData()
                    }
                }
            });
-    if (!success)
-        return;
-    if (optimum) {
-        auto &cache = target->command<Application::InstallTarget::Command::UpdateWaveROMCache>();
-        CommandLauncher::make(cache);
-        cache(1);
-        updateInstallSizeDisplay();
-    }
-    if (!quick) {
-        const QString notes = exportNotes(command.result());
-        openMessageDialog(title,
-                          tr("The Pack Installation File has been created.\n\nFormatting upon the installation of pack "
-                             "data on an instrument can take about 20 minutes. Please wait until formatting has "
-                             "finished before turning off the instrument."),
-                          QString(), notes, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::NoIcon);
-    }
+    return success;
+}
+
+void PackManager::tellInstallationFileMade(const QString &title, const QString &notes)
+{
+    openMessageDialog(title,
+                      tr("The Pack Installation File has been created.\n\nFormatting upon the installation of pack "
+                         "data on an instrument can take about 20 minutes. Please wait until formatting has "
+                         "finished before turning off the instrument."),
+                      QString(), notes, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::NoIcon);
 }
 
 bool PackManager::processExportPackResult(const Application::InstallTarget::Command::ExportPack::ResultType &result)
@@ -489,15 +516,17 @@ void PackManager::installPackData()
 
     const QString title = tr("Send to Instrument");
     const bool optimumBefore = Agent::isOptimumInstallationEnabled(false);
-    if (!openInstallPackDialog())
-        return;
-    unsigned long count = 0;
-    bool shrinks = false;
-    const QString inspection = inspectInstallationSelection(count, shrinks);
-    if (!reportInspection(*this, title, inspection, count, shrinks))
+    if (!openInstallPackDialog() || !selectionPassesInspection(title))
         return;
     notesForPackInstallationFileMessage(title);
+    openSendingProgress();
+    InstallTargetNavigationItem *current = m_installTargetSelector.getCurrentInstallTargetNavigationItem();
+    const Application::PackSending::Outcome outcome = sendPack(current, sendingSteps(optimumBefore, current));
+    transferring = answerSendingOutcome(outcome, title, current);
+}
 
+void PackManager::openSendingProgress()
+{
     if (openProgressDialog(tr("Pack data is being installed."), tr("Cancel"), 0, 0,
                            ScreenParts::_no_duration_time_progress_dialog_)) {
         setCanceledProgressDialog(false);
@@ -505,24 +534,17 @@ void PackManager::installPackData()
     }
     setEnabledCancelButtonProgressDialog(false);
     setMarqueeStyleProgressDialog();
+}
 
-    // The renewal inside the sending answers the sending, not the screen.
-    Application::INetworkFacade &facade = network();
-    disconnect(&facade, &Application::INetworkFacade::emitFinishedRenewInstrumentInformation, this,
-               &PackManager::slotFinishedRenewInstrumentInformation);
-    if (!m_sending)
-        m_sending = std::make_unique<Application::PackSending>(facade);
-    connect(m_sending.get(), &Application::PackSending::stageChanged, this,
-            &PackManager::setLabelTextProgressDialog, Qt::UniqueConnection);
-
+Application::PackSending::Steps PackManager::sendingSteps(bool optimumBefore, InstallTargetNavigationItem *current)
+{
     Application::PackSending::Steps steps;
-    InstallTargetNavigationItem *current = m_installTargetSelector.getCurrentInstallTargetNavigationItem();
-    steps.proceed = [&] {
+    steps.proceed = [this, optimumBefore, current] {
         // Announced before the renewal: said again if the instrument now
         // needs formatting.
         return !(optimumBefore && current && checkInFrontOfInstallation(*current) == 2);
     };
-    steps.exportPack = [&](auto &command, const auto &argument) {
+    steps.exportPack = [this](auto &command, const auto &argument) {
         bool exported = false;
         launch(
             command, QString(), 0,
@@ -534,45 +556,65 @@ void PackManager::installPackData()
         return exported;
     };
     // Cancelled during the export: the cancel closed what it had to.
-    steps.cancelled = [&] { return isProcessRunning(ProcessType::Nothing); };
-    steps.exported = [&] { setEnabledCancelButtonProgressDialog(true); };
+    steps.cancelled = [this] { return isProcessRunning(ProcessType::Nothing); };
+    steps.exported = [this] { setEnabledCancelButtonProgressDialog(true); };
+    return steps;
+}
+
+Application::PackSending::Outcome PackManager::sendPack(InstallTargetNavigationItem *current,
+                                                        const Application::PackSending::Steps &steps)
+{
+    // The renewal inside the sending answers the sending, not the screen.
+    Application::INetworkFacade &facade = network();
+    disconnect(&facade, &Application::INetworkFacade::emitFinishedRenewInstrumentInformation, this,
+               &PackManager::slotFinishedRenewInstrumentInformation);
+    if (!m_sending)
+        m_sending = std::make_unique<Application::PackSending>(facade);
+    connect(m_sending.get(), &Application::PackSending::stageChanged, this,
+            &PackManager::setLabelTextProgressDialog, Qt::UniqueConnection);
 
     using Outcome = Application::PackSending::Outcome;
     Application::InstallTarget *target = current ? installTarget() : nullptr;
     const Outcome outcome = target ? m_sending->send(*target, temporaryFolder(), steps) : Outcome::NoAddress;
     connect(&facade, &Application::INetworkFacade::emitFinishedRenewInstrumentInformation, this,
             &PackManager::slotFinishedRenewInstrumentInformation, Qt::UniqueConnection);
+    return outcome;
+}
+
+bool PackManager::answerSendingOutcome(Application::PackSending::Outcome outcome, const QString &title,
+                                       InstallTargetNavigationItem *current)
+{
+    using Outcome = Application::PackSending::Outcome;
     switch (outcome) {
     case Outcome::Started:
-        transferring = true;
-        return;
+        return true;
     case Outcome::NoAddress:
         if (current && current->sourceRow)
             current->sourceRow->setVisibleRightIcon(false);
         onPackSelectionChanged();
         openCommunicationImpossibleDialog();
-        return;
+        return false;
     case Outcome::NoSpace:
         openMessageDialog(title, Application::PackSending::outcomeText(outcome), QMessageBox::Ok, QMessageBox::Ok,
                           QMessageBox::NoIcon);
-        return;
+        return false;
     case Outcome::Cancelled:
-        transferring = true;
-        return;
+        return true;
     case Outcome::TooLarge: {
         Application::InstallTarget::Command::ExportPack::ResultType tooLarge;
         tooLarge.code = Application::InstallTarget::Command::ExportPack::TOO_LARGE;
         processExportPackResult(tooLarge);
-        return;
+        return false;
     }
     case Outcome::NotOpened:
         openMessageDialog(tr("Pack Installation"), Application::PackSending::outcomeText(outcome), QMessageBox::Ok,
                           QMessageBox::Ok, QMessageBox::NoIcon);
-        return;
+        return false;
     case Outcome::Declined:
     case Outcome::ExportFailed:
-        return;
+        return false;
     }
+    return false;
 }
 
 QString PackManager::temporaryFolder() const
