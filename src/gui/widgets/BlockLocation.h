@@ -473,6 +473,14 @@ private:
     void resetDragState();
     void layOut(Block& block);
     void rememberPositions();
+    // The steps of a left press: a press on an edge begins shaping; one
+    // elsewhere selects (one block only, or among several) and, with a
+    // block current, begins moving.
+    void beginShaping(const QPoint& p);
+    void selectOnly(Block* hit);
+    void selectAmong(Block* hit, Block* prev, Qt::KeyboardModifiers modifiers);
+    void keepCurrentAfterDeselecting(Block* prev, const Block* hit);
+    void beginMoving(const QPoint& p);
     Block* current() const { return block(m_selectedIndex); }
 
     int m_topMargin = 0, m_leftMargin = 0, m_rightMargin = 0, m_bottomMargin = 0;

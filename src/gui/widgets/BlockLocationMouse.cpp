@@ -118,82 +118,108 @@ bool BlockLocation::mouseLeftButtonPressEvent(QObject* watched, QEvent* event)
     const QCursor cursor = searchShaperPoints(event);
 
     if (isResizeShape(cursor.shape())) {
-        if (selectedCount() >= 2) {
-            if (multipleShaping) {
-                const int index = searchIndexBy(m_candidate);
-                if (index >= 0) setSelectedIndex(index);
-            } else {
-                Block* cur = current();
-                for (Block* b : m_blocks) {
-                    if (!b || b == cur || !b->isSelected()) continue;
-                    b->setSelected(false);
-                    b->setEmpty(true);
-                }
-            }
-        }
-        setShapedIndex(m_selectedIndex);
-        rememberPositions();
-        m_hoverBeginPoint = m_hoverSuccessPoint = p;
-        update();
+        beginShaping(p);
         return true;
     }
 
     if (mouse->modifiers() & Qt::ShiftModifier) return false;
     Block* prev = current();
     Block* hit = searchBlockBy(event);
-    if (m_singleSelection) {
-        if (hit) {
-            clearSelectedBlock();
-            setSelectedIndex(searchIndexBy(hit));
-        } else {
-            if (m_selectionAutoRelease) clearSelectedBlock();
-            setSelectedIndex(-1);
-        }
-    } else {
-        bool cleared = false;
-        bool deselected = false;
-        if (hit && mouse->modifiers() == Qt::ControlModifier) {
-            const bool select = !hit->isSelected();
-            setSelectedBlock(*hit, select);
-            deselected = !select;
-        } else if (hit && hit->isSelected()) {
-            setSelectedBlock(*hit, true);
-        } else if (hit) {
-            clearSelectedBlock();
-            cleared = true;
-            setSelectedBlock(*hit, true);
-        } else {
-            if (m_selectionAutoRelease) {
-                clearSelectedBlock();
-                cleared = true;
-            } else {
-                deselected = true;
-            }
-            setSelectedIndex(-1);
-        }
-        if (!cleared && prev && deselected) {
-            if (prev != hit) {
-                setSelectedIndex(searchIndexBy(prev));
-                if (selectedCount() == 1) prev->setEmpty(true);
-            } else {
-                for (int i = 0; i < m_blocks.size(); ++i) {
-                    if (m_blocks.at(i) && m_blocks.at(i)->isSelected()) {
-                        setSelectedIndex(i);
-                        break;
-                    }
-                }
-            }
-        }
-    }
-    if (current()) {
-        setSelectedIndex(m_selectedIndex);
-        setMovedIndex(m_selectedIndex);
-        rememberPositions();
-        m_hoverBeginPoint = m_hoverSuccessPoint = p;
-        setCursor(Qt::SizeAllCursor);
-    }
+    if (m_singleSelection)
+        selectOnly(hit);
+    else
+        selectAmong(hit, prev, mouse->modifiers());
+    if (current()) beginMoving(p);
     update();
     return true;
+}
+
+void BlockLocation::beginShaping(const QPoint& p)
+{
+    // With several blocks selected, multiple shaping makes the block whose
+    // edge is under the pointer current and shapes them all; otherwise the
+    // current block alone stays selected.
+    if (selectedCount() >= 2) {
+        if (multipleShaping) {
+            const int index = searchIndexBy(m_candidate);
+            if (index >= 0) setSelectedIndex(index);
+        } else {
+            Block* cur = current();
+            for (Block* b : m_blocks) {
+                if (!b || b == cur || !b->isSelected()) continue;
+                b->setSelected(false);
+                b->setEmpty(true);
+            }
+        }
+    }
+    setShapedIndex(m_selectedIndex);
+    rememberPositions();
+    m_hoverBeginPoint = m_hoverSuccessPoint = p;
+    update();
+}
+
+void BlockLocation::selectOnly(Block* hit)
+{
+    if (hit) {
+        clearSelectedBlock();
+        setSelectedIndex(searchIndexBy(hit));
+    } else {
+        if (m_selectionAutoRelease) clearSelectedBlock();
+        setSelectedIndex(-1);
+    }
+}
+
+void BlockLocation::selectAmong(Block* hit, Block* prev, Qt::KeyboardModifiers modifiers)
+{
+    bool cleared = false;
+    bool deselected = false;
+    if (hit && modifiers == Qt::ControlModifier) {
+        const bool select = !hit->isSelected();
+        setSelectedBlock(*hit, select);
+        deselected = !select;
+    } else if (hit && hit->isSelected()) {
+        setSelectedBlock(*hit, true);
+    } else if (hit) {
+        clearSelectedBlock();
+        cleared = true;
+        setSelectedBlock(*hit, true);
+    } else {
+        if (m_selectionAutoRelease) {
+            clearSelectedBlock();
+            cleared = true;
+        } else {
+            deselected = true;
+        }
+        setSelectedIndex(-1);
+    }
+    if (!cleared && prev && deselected) keepCurrentAfterDeselecting(prev, hit);
+}
+
+void BlockLocation::keepCurrentAfterDeselecting(Block* prev, const Block* hit)
+{
+    // A press that took another block out of the selection (or hit none)
+    // keeps the block current before; one that took the current block out
+    // makes the first block still selected current.
+    if (prev != hit) {
+        setSelectedIndex(searchIndexBy(prev));
+        if (selectedCount() == 1) prev->setEmpty(true);
+        return;
+    }
+    for (int i = 0; i < m_blocks.size(); ++i) {
+        if (m_blocks.at(i) && m_blocks.at(i)->isSelected()) {
+            setSelectedIndex(i);
+            break;
+        }
+    }
+}
+
+void BlockLocation::beginMoving(const QPoint& p)
+{
+    setSelectedIndex(m_selectedIndex);
+    setMovedIndex(m_selectedIndex);
+    rememberPositions();
+    m_hoverBeginPoint = m_hoverSuccessPoint = p;
+    setCursor(Qt::SizeAllCursor);
 }
 
 void BlockLocation::adjustHoverPoint(const QPoint& p, QEvent* event)

@@ -370,6 +370,13 @@ public:
     void pasteKeyOnContentsList(QKeyEvent *event);
     void deleteKeyOnContentsList(QKeyEvent *event);
     void deleteKeyOnPackList(QKeyEvent *event);
+    // The keys of keyPressEvent, each answering whether it took the key.
+    bool clipboardKeyOnContents(QKeyEvent &event);
+    void optionKey(const QKeyEvent &event);
+    bool enterKeyOnContentRow(const QKeyEvent &event);
+    bool spaceKeyOnInstallTile(const QKeyEvent &event);
+    void escapeKeyOnContents(QKeyEvent &event);
+    bool deleteKeyOnList(QKeyEvent &event);
 
     // Voice creation and editing.
     void createVoice(ProcessType type);

@@ -237,105 +237,126 @@ void PackManager::tellPasteResult(const Application::DataModelPack::Command::Pas
 
 // ---- Keys ----
 
+// The list a key acts on: the one with the keyboard focus, wherever the
+// pointer is; else the one under the pointer. Only the contents take
+// Ctrl+A, C, X, V and Escape; every list takes Delete. Each key below
+// answers whether it took the key; one it did not take goes on to the
+// widget's own handling.
 void PackManager::keyPressEvent(QKeyEvent *e)
 {
     setTheOption(false);
     if (!e)
         return;
-    const int key = e->key();
-    const Qt::KeyboardModifiers modifiers = e->modifiers();
-    // The list a key acts on: the one with the keyboard focus, wherever the
-    // pointer is; else the one under the pointer. Only the contents take
-    // Ctrl+A, C, X, V and Escape; every list takes Delete.
-    QWidget *const target = ScreenParts::keyTarget(keyLists());
-    const bool overContents = target == ui.contentsList;
-    const bool ctrl = modifiers == Qt::ControlModifier;
-    auto accept = [e] { e->accept(); };
-    auto pass = [this, e] { QWidget::keyPressEvent(e); };
-
-    switch (key) {
+    bool taken = false;
+    switch (e->key()) {
     case Qt::Key_A:
     case Qt::Key_C:
     case Qt::Key_X:
-    case Qt::Key_V: {
-        const char *names[] = {"A", "C", "X", "V"};
-        const int which = key == Qt::Key_A ? 0 : key == Qt::Key_C ? 1 : key == Qt::Key_X ? 2 : 3;
-        if (!ctrl) {
-            qDebug().noquote() << QStringLiteral("keyPressEvent: %1").arg(QLatin1String(names[which]));
-            pass();
-            return;
-        }
-        qDebug().noquote() << QStringLiteral("keyPressEvent: Ctrl + %1").arg(QLatin1String(names[which]));
-        if (!overContents) {
-            pass();
-            return;
-        }
-        if (key == Qt::Key_A)
-            allSelectKeyOnContentsList(e);
-        else if (key == Qt::Key_C)
-            copyKeyOnContentsList(e);
-        else if (key == Qt::Key_X)
-            cutKeyOnContentsList(e);
-        else
-            pasteKeyOnContentsList(e);
-        accept();
-        return;
-    }
+    case Qt::Key_V:
+        taken = clipboardKeyOnContents(*e);
+        break;
     case Qt::Key_L:
-        if (ctrl && Agent::isMyPacksNow())
-            setTheOption(true);
-        pass();
-        return;
+        optionKey(*e);
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter on a content row does what a double click does.
-        if (ui.contentsList->hasFocus() && ui.contentsList->currentRow() >= 0 &&
-            (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            m_contentsSelector.setLastSelectedListItemIndex(ui.contentsList->currentRow());
-            onListItemDoubleClicked(ui.contentsList->currentIndex());
-            accept();
-            return;
-        }
-        pass();
-        return;
+        taken = enterKeyOnContentRow(*e);
+        break;
     case Qt::Key_Space:
-        // Space on the install page presses the current tile's check button.
-        if (ui.packList->hasFocus() && !Agent::isMyPacksNow() && modifiers == Qt::NoModifier) {
-            if (PackListItem *tile = m_packSelector.getPackListItem(ui.packList->currentRow());
-                tile && tile->isCheckButtonStackVisible()) {
-                tile->pressCheckButton();
-                accept();
-                return;
-            }
-        }
-        pass();
-        return;
+        taken = spaceKeyOnInstallTile(*e);
+        break;
     case Qt::Key_Escape:
-        qDebug().noquote() << QStringLiteral("keyPressEvent: Qt::Key_Esc");
-        if (modifiers == Qt::NoModifier && overContents)
-            clearSelectKeyOnContentsList(e);
-        pass();
-        return;
-    case Qt::Key_Delete: {
-        qDebug().noquote() << QStringLiteral("keyPressEvent: Qt::Key_Delete");
-        if (modifiers != Qt::NoModifier || !target) {
-            pass();
-            return;
-        }
-        if (target == ui.installTargetMenu)
-            deleteKeyOnInstallTargetList(e);
-        else if (target == ui.packList)
-            deleteKeyOnPackList(e);
-        else
-            deleteKeyOnContentsList(e);
-        accept();
-        return;
-    }
+        escapeKeyOnContents(*e);
+        break;
+    case Qt::Key_Delete:
+        taken = deleteKeyOnList(*e);
+        break;
     default:
         qDebug().noquote() << QStringLiteral("keyPressEvent: other key.");
-        pass();
-        return;
+        break;
     }
+    if (taken)
+        e->accept();
+    else
+        QWidget::keyPressEvent(e);
+}
+
+// Ctrl+A, C, X and V select all, copy, cut and paste in the contents.
+bool PackManager::clipboardKeyOnContents(QKeyEvent &e)
+{
+    const int key = e.key();
+    const char *names[] = {"A", "C", "X", "V"};
+    const int which = key == Qt::Key_A ? 0 : key == Qt::Key_C ? 1 : key == Qt::Key_X ? 2 : 3;
+    if (e.modifiers() != Qt::ControlModifier) {
+        qDebug().noquote() << QStringLiteral("keyPressEvent: %1").arg(QLatin1String(names[which]));
+        return false;
+    }
+    qDebug().noquote() << QStringLiteral("keyPressEvent: Ctrl + %1").arg(QLatin1String(names[which]));
+    if (ScreenParts::keyTarget(keyLists()) != ui.contentsList)
+        return false;
+    if (key == Qt::Key_A)
+        allSelectKeyOnContentsList(&e);
+    else if (key == Qt::Key_C)
+        copyKeyOnContentsList(&e);
+    else if (key == Qt::Key_X)
+        cutKeyOnContentsList(&e);
+    else
+        pasteKeyOnContentsList(&e);
+    return true;
+}
+
+// Ctrl+L on My Packs sets the option; the key goes on all the same.
+void PackManager::optionKey(const QKeyEvent &e)
+{
+    if (e.modifiers() == Qt::ControlModifier && Agent::isMyPacksNow())
+        setTheOption(true);
+}
+
+// Enter on a content row does what a double click does.
+bool PackManager::enterKeyOnContentRow(const QKeyEvent &e)
+{
+    if (!ui.contentsList->hasFocus() || ui.contentsList->currentRow() < 0 ||
+        (e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    m_contentsSelector.setLastSelectedListItemIndex(ui.contentsList->currentRow());
+    onListItemDoubleClicked(ui.contentsList->currentIndex());
+    return true;
+}
+
+// Space on the install page presses the current tile's check button.
+bool PackManager::spaceKeyOnInstallTile(const QKeyEvent &e)
+{
+    if (!ui.packList->hasFocus() || Agent::isMyPacksNow() || e.modifiers() != Qt::NoModifier)
+        return false;
+    PackListItem *tile = m_packSelector.getPackListItem(ui.packList->currentRow());
+    if (!tile || !tile->isCheckButtonStackVisible())
+        return false;
+    tile->pressCheckButton();
+    return true;
+}
+
+// Escape clears the contents' selection; the key goes on all the same.
+void PackManager::escapeKeyOnContents(QKeyEvent &e)
+{
+    qDebug().noquote() << QStringLiteral("keyPressEvent: Qt::Key_Esc");
+    if (e.modifiers() == Qt::NoModifier && ScreenParts::keyTarget(keyLists()) == ui.contentsList)
+        clearSelectKeyOnContentsList(&e);
+}
+
+// Delete deletes what is selected in the list it acts on.
+bool PackManager::deleteKeyOnList(QKeyEvent &e)
+{
+    qDebug().noquote() << QStringLiteral("keyPressEvent: Qt::Key_Delete");
+    QWidget *const target = ScreenParts::keyTarget(keyLists());
+    if (e.modifiers() != Qt::NoModifier || !target)
+        return false;
+    if (target == ui.installTargetMenu)
+        deleteKeyOnInstallTargetList(&e);
+    else if (target == ui.packList)
+        deleteKeyOnPackList(&e);
+    else
+        deleteKeyOnContentsList(&e);
+    return true;
 }
 
 void PackManager::keyReleaseEvent(QKeyEvent *e)
