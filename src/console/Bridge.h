@@ -92,7 +92,7 @@ void run(Application::ICommandFacade<Tag, A> &command, const A &argument, std::o
 // write under `watch`.
 inline std::string withReason(const std::string &failure, const Application::IO::WriteFailure::Watch &watch)
 {
-    return watch.failed() ? failure + ": " + Application::IO::WriteFailure::reason(watch.error()) : failure;
+    return watch.failed() ? failure + ": " + watch.reason() : failure;
 }
 
 // As run(); a run that changed less than asked (the command answers false

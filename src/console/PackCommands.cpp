@@ -442,7 +442,7 @@ void packPaste(const Dispatcher &, const Argument &argument)
         return model.size();
     };
     const auto disk = [&watch] {
-        return watch.failed() ? ": " + Application::IO::WriteFailure::reason(watch.error()) : std::string();
+        return watch.failed() ? ": " + watch.reason() : std::string();
     };
     std::vector<std::uint64_t> arrived;
     std::vector<std::string> missing;

@@ -301,7 +301,7 @@ bool placeUnsynced(const std::string &from, const std::string &to)
 {
     if (std::rename(from.c_str(), to.c_str()) == 0)
         return true;
-    WriteFailure::note(errno);
+    WriteFailure::note(errno, to);
     ASIDE_LOG(critical)("could not move %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
     return false;
 }
@@ -406,7 +406,7 @@ bool syncOne(const std::string &path, bool folder, const GiveUp &giveUp = nullpt
 {
     const int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
     if (fd < 0) {
-        WriteFailure::note(errno);
+        WriteFailure::note(errno, path);
         ASIDE_LOG(critical)("could not open %s to sync it: %s", path.c_str(), std::strerror(errno));
         return false;
     }
@@ -418,7 +418,7 @@ bool syncOne(const std::string &path, bool folder, const GiveUp &giveUp = nullpt
     const int error = errno;
     ::close(fd);
     if (result != 0) {
-        WriteFailure::note(error);
+        WriteFailure::note(error, path);
         ASIDE_LOG(critical)("could not sync %s: %s", path.c_str(), std::strerror(error));
         return false;
     }
@@ -824,11 +824,12 @@ struct Making {
     bool quiet = false;
 };
 
-// A refused write is the operation's failure, unless the making is quiet.
-void noteRefused(const Making &making, int error)
+// A refused write into `path` is the operation's failure, unless the
+// making is quiet.
+void noteRefused(const Making &making, int error, const std::string &path)
 {
     if (!making.quiet)
-        WriteFailure::note(error);
+        WriteFailure::note(error, path);
 }
 
 // The file prepareFrom writes: made under a free temporary name in
@@ -865,7 +866,7 @@ std::string createPrepared(const std::string &folder, const std::string &named, 
     if (temporary.empty()) {
         const int error = errno;
         if ((error != EEXIST || !named.empty()) && !making.quiet) {
-            noteRefused(making, error);
+            noteRefused(making, error, folder);
             ASIDE_LOG(critical)("could not create %s/%s: %s", folder.c_str(), named.empty() ? kPending : named.c_str(),
                                 std::strerror(error));
         }
@@ -887,7 +888,7 @@ bool fillPrepared(int fd, const std::string &temporary, FileSystem::Hash *hash,
                 continue;
             if (wrote <= 0) {
                 const int error = wrote < 0 ? errno : ENOSPC;
-                noteRefused(making, error);
+                noteRefused(making, error, temporary);
                 if (!making.quiet)
                     ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(error));
                 return false;
@@ -918,7 +919,7 @@ bool closePrepared(int fd, const std::string &temporary, bool good, std::uint64_
     const int writeOut = good ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (::close(fd) != 0 && good) {
         const int error = errno;
-        noteRefused(making, error);
+        noteRefused(making, error, temporary);
         if (!making.quiet)
             ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(error));
         good = false;

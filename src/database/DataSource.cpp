@@ -288,7 +288,7 @@ WrittenFile appendLines(const std::string &path, const WrittenFile &written, Dat
     if (error == 0 && ::fstat(fd, &status) == 0)
         after = fileOf(status);
     if (error != 0) {
-        Application::IO::WriteFailure::note(error);
+        Application::IO::WriteFailure::note(error, path);
         // The refresh mark is still set, so a reading would mend a cut
         // line; the file keeps the old order all the same.
         if (::ftruncate(fd, static_cast<off_t>(written.size)) == 0)

@@ -105,7 +105,7 @@ bool makeEmpty(const std::string &path)
         // A disk that cannot take the mark is the reason the change is not
         // made; the user is told it.
         const int error = errno;
-        Application::IO::WriteFailure::note(error);
+        Application::IO::WriteFailure::note(error, path);
         errno = error;
         return false;
     }
@@ -515,7 +515,7 @@ bool KeptFile::keep(const std::string &path, ChangeJournal *journal)
         }
         const int error = errno;
         release(aside);
-        Application::IO::WriteFailure::note(error);
+        Application::IO::WriteFailure::note(error, aside);
         if (error != EEXIST || journal) {
             KEPT_LOG(warning)("%s could not be kept: %s", path.c_str(), std::strerror(error));
             return false;

@@ -113,7 +113,7 @@ bool append(const std::string &mark, const std::string &line)
     if (file >= 0)
         ::close(file);
     if (!written)
-        Application::IO::WriteFailure::note(error);
+        Application::IO::WriteFailure::note(error, mark);
     return written;
 }
 

@@ -261,7 +261,8 @@ protected:
     }
 };
 
-const char kNoSpace[] = "no space left on the device";
+// The system's reason, and the disk it met: the library's.
+const char kNoSpace[] = "no space left on the device (the library's disk)";
 
 // Whatever moment the disk fills at, a paste ends one of two ways: it
 // fails with the disk's reason and the pack folder holds the same files

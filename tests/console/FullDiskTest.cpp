@@ -22,7 +22,11 @@ namespace {
 using ConsoleTest::ProgramScript;
 using ConsoleTest::filesUnder;
 
-const char kNoSpace[] = "no space left on the device";
+// The system's reason, and the disk it met: the library's, the temporary
+// folder; a file the user named is named by its own path.
+const char kNoSpace[] = "no space left on the device (the library's disk)";
+const char kNoSpaceInTheTemporaryFolder[] = "no space left on the device (the temporary folder)";
+const char kNoSpaceThere[] = "no space left on the device";
 
 class FullDisk : public ProgramScript {
 protected:
@@ -215,7 +219,7 @@ TEST_F(FullDisk, AnExportFailsWholeAndLeavesNoFile)
     expectFailsWhole("root-new-pack OLD\npack-open OLD\npack-import-item Kick.wav\npack-import-item Long.wav\nexit\n",
                      "pack-open OLD\npack-export-pack -o " + out.toUtf8() + " #0 #1\n",
                      QStringLiteral("failed:pack-export-pack ") + out + QStringLiteral(": ") +
-                         QLatin1String(kNoSpace));
+                         QLatin1String(kNoSpaceThere));
 }
 
 // Saving a voice on a full disk: the save says why it failed, and the
@@ -252,7 +256,8 @@ TEST_F(FullDisk, APackFileImportWithAFullTemporaryFolderSaysSo)
     const std::map<QString, QByteArray> before = library();
     const SmallRun full = runOnSmallDisk("root-import-pack bank.ppf\nexit\n", 0, true);
     ASSERT_FALSE(full.printed.isEmpty());
-    EXPECT_EQ(full.printed.last(), QStringLiteral("failed:root-import-pack bank.ppf: ") + QLatin1String(kNoSpace))
+    EXPECT_EQ(full.printed.last(),
+              QStringLiteral("failed:root-import-pack bank.ppf: ") + QLatin1String(kNoSpaceInTheTemporaryFolder))
         << full.printed.join('\n').toStdString();
     EXPECT_EQ(full.status, 1);
     EXPECT_TRUE(library() == before) << "the library changed";

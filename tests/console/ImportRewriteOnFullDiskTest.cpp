@@ -34,6 +34,9 @@ namespace {
 using ConsoleTest::filesUnder;
 
 const char kNoSpace[] = "no space left on the device";
+// The disk each failure names: the one that filled.
+const char kOnTheLibrary[] = " (the library's disk)";
+const char kInTheTemporaryFolder[] = " (the temporary folder)";
 const char kUnmoved[] = "kept with its program changes unmoved: ";
 const char kRefresh[] = ".catalog-refresh";
 
@@ -344,7 +347,8 @@ protected:
         const QString folder = full.isEmpty() ? packsFolder() : full;
         const QByteArray script(c.script);
         const QString failure = QStringLiteral("failed:") + QString::fromLatin1(c.command) + QStringLiteral(": ") +
-                                QLatin1String(kNoSpace);
+                                QLatin1String(kNoSpace) +
+                                QLatin1String(full.isEmpty() ? kOnTheLibrary : kInTheTemporaryFolder);
         std::vector<qint64> writes;
         const Run whole = runWithRoom(folder, script, -1, false, &writes);
         ASSERT_FALSE(whole.printed.isEmpty()) << c.what;

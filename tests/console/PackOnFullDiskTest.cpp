@@ -30,7 +30,8 @@ namespace {
 
 using ConsoleTest::filesUnder;
 
-const char kNoSpace[] = "no space left on the device";
+// The system's reason, and the disk it met: the library's.
+const char kNoSpace[] = "no space left on the device (the library's disk)";
 
 class PackOnFullDisk : public ConsoleTest::ProgramScript {
 protected:

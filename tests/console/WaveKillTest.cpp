@@ -40,6 +40,9 @@ struct Road {
 const Road kRoads[] = {
     {"a user wave imported", "", "target-open ARV-0001\nwave-open ARV-0001\nwave-import-wave mid.wav\nexit\n",
      "done:wave-open", "root-view\nexit\n", "wave-open ARV-0001\nwave-view\nexit\n", ""},
+    {"a user wave imported beside another", "target-open ARV-0001\nwave-open ARV-0001\nwave-import-wave small.wav\n",
+     "target-open ARV-0001\nwave-open ARV-0001\nwave-import-wave mid.wav\nexit\n", "done:wave-open",
+     "root-view\nexit\n", "wave-open ARV-0001\nwave-view\nexit\n", ""},
     {"a bank added and the voice saved", "root-new-pack P\npack-open P\npack-create-voice V\n",
      "pack-open P\nvoice-open V\nvoice-add-bank -e #0 mid.wav\nvoice-save\nexit\n", "done:voice-open",
      "pack-open P\nroot-view\nexit\n", "pack-open P\nvoice-open V\nexit\n", "done:voice-open"},
@@ -154,6 +157,19 @@ protected:
         return found;
     }
 
+    // The profile the road's runs start from, kept as fresh(): the empty
+    // one, and what the road's own lines before it leave.
+    void prepare(const Road &road, const QString &empty)
+    {
+        restore(empty);
+        if (*road.prepare) {
+            const QStringList prepared = runToEnd(QByteArray(road.prepare) + "exit\n");
+            ASSERT_TRUE(prepared.filter(QStringLiteral("failed:")).isEmpty()) << prepared.join('\n').toStdString();
+        }
+        QDir(fresh()).removeRecursively();
+        ASSERT_EQ(0, std::system(("cp -a '" + profile() + "' '" + fresh() + "'").toUtf8().constData()));
+    }
+
     // Runs the script with the program killed before its step `killAt` in
     // the profile (none when 0); the steps it made when `steps` is given.
     // Whether it was killed.
@@ -217,13 +233,7 @@ TEST_F(WaveKill, AKillAtAnyMomentLeavesNothingAStartDoesNotSweepAndCountsTrue)
     constexpr int kRounds = 10;
     for (const Road &road : kRoads) {
         SCOPED_TRACE(road.what);
-        restore(empty);
-        if (*road.prepare) {
-            const QStringList prepared = runToEnd(QByteArray(road.prepare) + "exit\n");
-            ASSERT_TRUE(prepared.filter(QStringLiteral("failed:")).isEmpty()) << prepared.join('\n').toStdString();
-        }
-        QDir(fresh()).removeRecursively();
-        ASSERT_EQ(0, std::system(("cp -a '" + profile() + "' '" + fresh() + "'").toUtf8().constData()));
+        ASSERT_NO_FATAL_FAILURE(prepare(road, empty));
         const int total = durationAfter(road.script, road.marker);
         ASSERT_GT(total, 0);
         for (int round = 0; round < kRounds; ++round) {
@@ -246,13 +256,7 @@ TEST_F(WaveKill, AKillBeforeAnyStepLeavesNoWaveNoVoiceOrListNames)
     ASSERT_EQ(0, std::system(("cp -a '" + profile() + "' '" + empty + "'").toUtf8().constData()));
     for (const Road &road : kRoads) {
         SCOPED_TRACE(road.what);
-        restore(empty);
-        if (*road.prepare) {
-            const QStringList prepared = runToEnd(QByteArray(road.prepare) + "exit\n");
-            ASSERT_TRUE(prepared.filter(QStringLiteral("failed:")).isEmpty()) << prepared.join('\n').toStdString();
-        }
-        QDir(fresh()).removeRecursively();
-        ASSERT_EQ(0, std::system(("cp -a '" + profile() + "' '" + fresh() + "'").toUtf8().constData()));
+        ASSERT_NO_FATAL_FAILURE(prepare(road, empty));
         QStringList steps;
         ASSERT_FALSE(runKilledAtStep(road.script, 0, &steps));
         // The road stores a wave: some step is that wave's commit.

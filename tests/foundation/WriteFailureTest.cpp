@@ -4,6 +4,9 @@
 
 #include "foundation/io/WriteFailure.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -92,6 +95,54 @@ TEST(WriteFailureTest, ReasonsInTheUsersWords)
     EXPECT_EQ(WriteFailure::reason(EIO), "an input/output error on the device");
     EXPECT_EQ(WriteFailure::reason(0), "");
     EXPECT_FALSE(WriteFailure::reason(EACCES).empty());
+}
+
+// The disk a failure happened on is named by where the write went: the
+// temporary folder, a folder of the library, or none for another place (a
+// file the user named says where by its own path); the innermost folder
+// that holds the path answers, so a library kept in the temporary folder is
+// the library's disk. The reason the user meets carries it.
+TEST(WriteFailureTest, TheDiskIsNamedByWhereTheWriteWent)
+{
+    const QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/disks-XXXXXX"));
+    ASSERT_TRUE(temporary.isValid());
+    const std::string tmp = QDir::tempPath().toStdString();
+    const std::string library = temporary.filePath(QStringLiteral("library")).toStdString();
+    WriteFailure::addLibraryFolder(library);
+
+    EXPECT_EQ(WriteFailure::diskOf(tmp + "/ombrel-1-import-x/bank.ppf"), "the temporary folder");
+    EXPECT_EQ(WriteFailure::diskOf(tmp), "the temporary folder");
+    EXPECT_EQ(WriteFailure::diskOf(library + "/Packs/.index"), "the library's disk");
+    EXPECT_EQ(WriteFailure::diskOf(library), "the library's disk");
+    EXPECT_EQ(WriteFailure::diskOf(library + "/../library/Waves/oo/.index"), "the library's disk");
+    // A folder whose name only begins as the library's is not in it.
+    EXPECT_EQ(WriteFailure::diskOf(library + "-other/x"), "the temporary folder");
+    EXPECT_EQ(WriteFailure::diskOf(""), "");
+    // A place that is neither (the root's own folder holds neither).
+    EXPECT_EQ(WriteFailure::diskOf("/"), "");
+
+    {
+        const WriteFailure::Watch watch;
+        EXPECT_EQ(watch.reason(), "") << "nothing refused";
+        WriteFailure::note(ENOSPC, library + "/Packs/{pack}/.pending.x");
+        WriteFailure::note(EIO, tmp + "/later");
+        EXPECT_EQ(watch.disk(), "the library's disk") << "the first failure's disk stays with it";
+        EXPECT_EQ(watch.reason(), "no space left on the device (the library's disk)");
+    }
+    {
+        const WriteFailure::Watch outer;
+        {
+            const WriteFailure::Watch inner;
+            WriteFailure::note(EROFS, tmp + "/ombrel-1-send-x");
+        }
+        EXPECT_EQ(outer.reason(), "the file system is read-only (the temporary folder)")
+            << "an inner watch hands its disk on with its error";
+    }
+    {
+        const WriteFailure::Watch watch;
+        WriteFailure::note(EDQUOT);
+        EXPECT_EQ(watch.reason(), "the disk quota is used up") << "no disk is named where none is known";
+    }
 }
 
 } // namespace

@@ -165,7 +165,11 @@ void noteRefused(const QFileDevice &file, int error)
 {
     if (error == 0 && file.error() == QFileDevice::ResourceError)
         error = ENOSPC;
-    IO::WriteFailure::note(error);
+    // A file that could not be made has no name yet: its template says
+    // where it was to be.
+    const auto *temporary = qobject_cast<const QTemporaryFile *>(&file);
+    const QString name = file.fileName().isEmpty() && temporary ? temporary->fileTemplate() : file.fileName();
+    IO::WriteFailure::note(error, QFile::encodeName(name).toStdString());
 }
 
 // A temporary file "ombrel-<pid>-<kind>-XXXXXX.txt".
@@ -231,6 +235,21 @@ bool isAvailable()
 {
     const QFileInfo info(program());
     return info.isFile() && info.isExecutable();
+}
+
+// The file a run of the converter writes (aside, beside it): a
+// conversion's output, the file a modification rewrites; empty for a run
+// that only reads.
+QString writtenBy(const QStringList &arguments)
+{
+    // "<run> <input> <output> ...".
+    static const QStringList converting{QStringLiteral("/iwpe"), QStringLiteral("/n"), QStringLiteral("/p"),
+                                        QStringLiteral("/cpe"), QStringLiteral("/qvx")};
+    if (arguments.size() >= 3 && converting.contains(arguments[0]))
+        return arguments[2];
+    if (arguments.size() >= 2 && arguments[0].startsWith(QLatin1String("/modify")))
+        return arguments.last();
+    return QString();
 }
 
 int callVorcast(const QStringList &arguments, const IProgressSender *progress)
@@ -307,8 +326,8 @@ int callVorcast(const QStringList &arguments, const IProgressSender *progress)
     int error = 0;
     if (printedResult(process.readAllStandardOutput(), result, error)) {
         // The disk's refusal is the calling operation's, as its own
-        // writes' are.
-        IO::WriteFailure::note(error);
+        // writes' are, on the disk of what the run writes.
+        IO::WriteFailure::note(error, QFile::encodeName(writtenBy(arguments)).toStdString());
         return result;
     }
     return static_cast<std::int8_t>(static_cast<std::uint8_t>(process.exitCode() & 0xFF));

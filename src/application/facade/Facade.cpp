@@ -3,6 +3,7 @@
 #include "MIDIDevice.h"
 #include "foundation/soft-synth/MIDIPortFactory.h"
 #include "foundation/io/FileSystem.h"
+#include "foundation/io/WriteFailure.h"
 #include "application/root/DataModelRoot.h"
 #include "application/pack/DataModelPack.h"
 #include "application/voice-model/DataModelVoice.h"
@@ -404,6 +405,9 @@ void Facade::openStores()
     }
     if (!data.source.wave)
         fail("data.source.wave");
+    // A write that fails under these folders is on the library's disk.
+    for (const QString &store : m_storeFolders)
+        IO::WriteFailure::addLibraryFolder(QFile::encodeName(store).toStdString());
 }
 
 // The install target and the data models over the stores.

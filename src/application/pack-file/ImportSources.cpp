@@ -80,7 +80,7 @@ void noteUnmadeFolder()
             return;
         }
         if (errno != EEXIST) {
-            IO::WriteFailure::note(errno);
+            IO::WriteFailure::note(errno, path.toStdString());
             return;
         }
     }

@@ -266,17 +266,17 @@ bool save(const DataSource &source, const Database::KeyType &packKey, const std:
         return false;
     ChunkFile file(path, QStringLiteral("export"));
     if (!file.isOpen()) {
-        IO::WriteFailure::note(file.error());
+        IO::WriteFailure::note(file.error(), path);
         return false;
     }
     std::ostream &out = file.stream();
     bool written = Exporter::toFile(container, out, progress, file.title()) && out.good();
     if (!written && file.error() != 0) {
-        IO::WriteFailure::note(file.error());
+        IO::WriteFailure::note(file.error(), path);
         return false;
     }
     if (written && !file.place()) {
-        IO::WriteFailure::note(file.error());
+        IO::WriteFailure::note(file.error(), path);
         written = false;
     }
     return written;

@@ -176,7 +176,7 @@ CommandFacade<DataModelPack::Command::ExportPack>::Body DataModelPack::bodyOf(Co
                                                        context.progress());
         result.code = saved ? Command::ExportPack::SUCCESS : Command::ExportPack::NO_FILE;
         if (!saved && watch.failed())
-            result.reason = QString::fromStdString(IO::WriteFailure::reason(watch.error()));
+            result.reason = QString::fromStdString(watch.reason());
         return result;
     });
 }
@@ -207,7 +207,7 @@ CommandFacade<DataModelPack::Command::ImportItem>::Body DataModelPack::bodyOf(Co
                 indexInStep = model.index().syncs() != syncs;
             }
             if (watch.failed() && !Command::ImportItem::succeeded(result))
-                result.reason = QString::fromStdString(IO::WriteFailure::reason(watch.error()));
+                result.reason = QString::fromStdString(watch.reason());
             else if (!Command::ImportItem::succeeded(result) && result.reason.isEmpty())
                 result.reason = PackFile::importRefusal(result.result);
         }

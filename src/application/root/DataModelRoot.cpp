@@ -413,7 +413,7 @@ bool conversionFailed(const PackFile::Importer::Source &source, const IO::WriteF
     result.code = conversion;
     const QString &named = std::get<1>(std::get<1>(source)).reason;
     if (conversionWatch.failed())
-        result.reason = QString::fromStdString(IO::WriteFailure::reason(conversionWatch.error()));
+        result.reason = QString::fromStdString(conversionWatch.reason());
     else
         result.reason = named.isEmpty() ? PackFile::importRefusal(conversion) : named;
     return true;
@@ -492,10 +492,13 @@ void tellImported(const PackFile::Importer &importer, const SoundFontImporter::S
 QString importFailure(const PackFile::Importer &importer, int kept, bool written,
                       const IO::WriteFailure::Watch &storeWatch, std::int32_t code)
 {
+    // The importer's watch is within the store's, which names the disk.
     if (importer.writeError() != 0)
-        return QString::fromStdString(IO::WriteFailure::reason(importer.writeError()));
+        return QString::fromStdString(storeWatch.error() == importer.writeError()
+                                          ? storeWatch.reason()
+                                          : IO::WriteFailure::reason(importer.writeError()));
     if (!written && storeWatch.failed())
-        return QString::fromStdString(IO::WriteFailure::reason(storeWatch.error()));
+        return QString::fromStdString(storeWatch.reason());
     if (kept != 0 && !importer.reason().empty())
         return QString::fromStdString(importer.reason());
     return PackFile::importRefusal(code);
@@ -539,7 +542,7 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     if (!keepPackList(&before)) {
         result.code = PackImportResult_Error;
         if (storeWatch.failed())
-            result.reason = QString::fromStdString(IO::WriteFailure::reason(storeWatch.error()));
+            result.reason = QString::fromStdString(storeWatch.reason());
         result.messages = std::get<2>(source);
         return result;
     }
@@ -648,7 +651,7 @@ DataModelRoot::Command::ExportPack::ResultType DataModelRoot::exportPack(IndexTy
                                       IO::FileSystem::toPath(path), progress);
     result.code = saved ? 0 : 2;
     if (!saved && watch.failed())
-        result.reason = QString::fromStdString(IO::WriteFailure::reason(watch.error()));
+        result.reason = QString::fromStdString(watch.reason());
     return result;
 }
 

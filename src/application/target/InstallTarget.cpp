@@ -680,7 +680,7 @@ bool InstallTarget::writeInstallation(PackCompiler::Headers &headers, const QStr
         IO::WriteFailure::noteFailedWrite(file.folder(), file.error() != 0 ? file.error() : EIO);
         result.code = Export::NO_FILE;
         if (watch.failed())
-            result.reason = QString::fromStdString(IO::WriteFailure::reason(watch.error()));
+            result.reason = QString::fromStdString(watch.reason());
         return false;
     };
     if (!file.isOpen())

@@ -59,7 +59,7 @@ bool syncFile(const QByteArray &path)
         result = ::fsync(fd);
     } while (result != 0 && errno == EINTR);
     if (result != 0)
-        WriteFailure::note(errno);
+        WriteFailure::note(errno, path.toStdString());
     ::close(fd);
     return result == 0;
 }
@@ -74,7 +74,7 @@ bool syncFolderBytes(const QByteArray &path)
         result = ::fsync(fd);
     } while (result != 0 && errno == EINTR);
     if (result != 0)
-        WriteFailure::note(errno);
+        WriteFailure::note(errno, path.toStdString());
     ::close(fd);
     return result == 0;
 }
@@ -358,7 +358,7 @@ bool FileSystem::overwrite(const Path &from, const Path &to, FolderSync folderSy
     // One rename over the old file: the name always answers, with the old
     // content or the new, never with nothing.
     if (::rename(sourceBytes.constData(), targetBytes.constData()) != 0) {
-        WriteFailure::note(errno);
+        WriteFailure::note(errno, targetBytes.toStdString());
         FILESYSTEM_LOG(critical) << "FileSystem::overwrite with" << target << "rename" << source
                                  << std::strerror(errno);
         return false;
@@ -453,7 +453,7 @@ FileSystem::Path FileSystem::uniquePath(const Path &folder, const Path &name)
         if (errno != EEXIST) {
             // A folder that cannot take the new file (a full disk, a
             // read-only one) is why the write it was for fails.
-            WriteFailure::note(errno);
+            WriteFailure::note(errno, folder);
             return Path();
         }
     }

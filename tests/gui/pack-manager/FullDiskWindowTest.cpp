@@ -67,7 +67,8 @@ using GuiTest::rowsOf;
 // folder of the files it brings in and the file it writes what it met into.
 const GuiTest::ChildCase kChild("OMBREL_TEST_GUI_FULL");
 
-const char kNoSpace[] = "No space left on the device.";
+// The system's reason, and the disk it met: the library's.
+const char kNoSpace[] = "No space left on the device (the library's disk).";
 
 // What one run of a change met.
 struct Met : GuiTest::MetInARun {

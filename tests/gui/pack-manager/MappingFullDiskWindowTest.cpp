@@ -74,7 +74,8 @@ using Pack = Application::DataModelPack;
 // file it writes what it met into.
 const GuiTest::ChildCase kChild("OMBREL_TEST_GUI_MAPPING");
 
-const char kNoSpace[] = "No space left on the device.";
+// The system's reason, and the disk it met: the library's.
+const char kNoSpace[] = "No space left on the device (the library's disk).";
 
 // A Standard MIDI File of one track that selects the user bank 63 with the
 // LSB `lsb` on its first channel and plays program 5: the converter sets

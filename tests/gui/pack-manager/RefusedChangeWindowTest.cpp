@@ -70,7 +70,8 @@ const GuiTest::ChildCase kChild("OMBREL_TEST_GUI_REFUSED");
 // Set: a box that asks nothing is closed with Escape in place of Return.
 const char kEscapeVariable[] = "OMBREL_TEST_GUI_REFUSED_ESCAPE";
 
-const char kNoSpace[] = "No space left on the device.";
+// The system's reason, and the disk it met: the library's.
+const char kNoSpace[] = "No space left on the device (the library's disk).";
 
 // One change: its name, what it does on the screen (given the folder of the
 // files it brings in), the name typed into the property dialog, the boxes

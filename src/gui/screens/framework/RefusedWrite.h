@@ -22,7 +22,7 @@ public:
     // when the disk refused nothing.
     QString reason() const
     {
-        return sentence(QString::fromStdString(Application::IO::WriteFailure::reason(m_watch.error())));
+        return sentence(QString::fromStdString(m_watch.reason()));
     }
 
     // A reason worded as the lower layers word it ("no space left on the
