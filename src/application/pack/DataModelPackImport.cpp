@@ -183,229 +183,303 @@ public:
     Outcome &why;
 };
 
-} // namespace
-
-DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at, IProgressSender &progress,
-                                    Command::Paste::ResultType *report)
-{
+// One paste into the open pack: the clipboard's entries and what became of
+// each, and what a move across packs keeps to go back whole.
+class PasteRun {
+public:
+    using Command = DataModelPack::Command;
     using Outcome = Command::Paste::Outcome;
-    if (!isOpen())
-        return *this;
-    const Database::KeyType pack = packKey();
 
-    std::vector<Database::KeyType> keys;
-    std::set<Database::KeyType> cutKeys;
-    std::vector<std::string> titles;
-    const FromClipboard read(clipboard, keys, cutKeys, titles);
-    std::for_each(Database::Manipulator::ListIterator(clipboard, Database::KeyType()),
-                  Database::Manipulator::ListIterator(), read);
-    if (keys.empty())
-        return *this;
-    Command::Paste::ResultType entries(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        entries[i].key = keys[i];
-        entries[i].title = fromLocal8Bit(titles[i]);
+    PasteRun(DataSource &source, const Database::KeyType &pack) : m_source(source), m_pack(pack) {}
+
+    // The clipboard's entries; false when it holds none.
+    bool read(Database::IStorage &clipboard)
+    {
+        std::vector<std::string> titles;
+        const FromClipboard read(clipboard, m_keys, m_cutKeys, titles);
+        std::for_each(Database::Manipulator::ListIterator(clipboard, Database::KeyType()),
+                      Database::Manipulator::ListIterator(), read);
+        m_entries.resize(m_keys.size());
+        for (std::size_t i = 0; i < m_keys.size(); ++i) {
+            m_entries[i].key = m_keys[i];
+            m_entries[i].title = fromLocal8Bit(titles[i]);
+        }
+        return !m_keys.empty();
     }
-    const auto tell = [&] {
-        if (report)
-            *report = entries;
-    };
+
+    std::size_t size() const { return m_keys.size(); }
 
     // Cut rows of this pack, none repeated: a move. A cut item that has
     // left the library since does not make the others copies of themselves
-    // (new names, new program numbers): they move, and it is gone.
-    if (cutKeys.size() == keys.size()) {
-        SelectionType selection;
-        selection.model = this;
+    // (new names, new program numbers): they move, and it is gone. False
+    // when the paste is no such move.
+    bool moveWithin(DataModelPack &model, DataModelPack::IndexType at)
+    {
+        if (m_cutKeys.size() != m_keys.size())
+            return false;
+        DataModelPack::SelectionType selection;
+        selection.model = &model;
         std::size_t gone = 0;
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            const IndexType row = toIndex(keys[i]);
-            if (row < size()) {
+        for (std::size_t i = 0; i < m_keys.size(); ++i) {
+            const DataModelPack::IndexType row = model.toIndex(m_keys[i]);
+            if (row < model.size()) {
                 selection.rows.push_back(row);
-                entries[i].outcome = Outcome::Moved;
-            } else if (!isPackItemKey(*m_source, keys[i])) {
-                entries[i].outcome = Outcome::Gone;
+                m_entries[i].outcome = Outcome::Moved;
+            } else if (!isPackItemKey(m_source, m_keys[i])) {
+                m_entries[i].outcome = Outcome::Gone;
                 ++gone;
             }
         }
-        if (!selection.rows.empty() && selection.rows.size() + gone == keys.size()) {
-            moveItem(selection, at);
-            for (std::size_t i = 0; i < keys.size(); ++i)
-                if (entries[i].outcome == Outcome::Gone)
-                    logKey(QtWarningMsg, "ignored:", keys[i]);
-            tell();
-            return *this;
-        }
+        if (selection.rows.empty() || selection.rows.size() + gone != m_keys.size())
+            return false;
+        model.moveItem(selection, at);
+        for (std::size_t i = 0; i < m_keys.size(); ++i)
+            if (m_entries[i].outcome == Outcome::Gone)
+                logKey(QtWarningMsg, "ignored:", m_keys[i]);
+        return true;
     }
 
-    const std::uint8_t packLsb = queryLsb(*m_source, pack);
-    const int count = static_cast<int>(m_source->size(pack));
-    progress.reset(0, count).setMessage(QCoreApplication::translate("Application::DataModelPack", "Scanning..."));
-    m_index->sync(*m_source, pack);
-    BankSlotMap pcnSlots = m_index->bankMap(*m_source, packLsb);
-    ContentNamer names = m_index->names(*m_source, &progress);
-    progress.finish();
-    progress.reset(0, static_cast<int>(keys.size()));
+    // The pack's bank, its voices' program numbers and its items' names.
+    void scan(PackIndex &index, IProgressSender &progress)
+    {
+        m_packLsb = queryLsb(m_source, m_pack);
+        const int count = static_cast<int>(m_source.size(m_pack));
+        progress.reset(0, count).setMessage(QCoreApplication::translate("Application::DataModelPack", "Scanning..."));
+        index.sync(m_source, m_pack);
+        m_pcnSlots = index.bankMap(m_source, m_packLsb);
+        m_names = index.names(m_source, &progress);
+        progress.finish();
+    }
 
-    // Every item pasted joins the pack in one commit (their files placed,
-    // the pack's index written once), or none does: a copy or a commit the
-    // disk refused leaves the pack as it stood. Cut items of other packs go
-    // only once the copies are in.
     // The clipboard's keys are looked up first: a look-up reads a pack's
-    // order, and may write it, which the batch could not undo.
-    std::vector<std::shared_ptr<Database::IBlob>> items;
-    items.reserve(keys.size());
-    for (const Database::KeyType &key : keys)
-        items.push_back(isPackItemKey(*m_source, key) ? m_source->query(key) : nullptr);
-    const std::shared_ptr<Database::IBlob> target = m_source->query(pack);
+    // order, and may write it, which the batch could not undo. Answers the
+    // pack pasted into.
+    std::shared_ptr<Database::IBlob> lookUp()
+    {
+        m_items.reserve(m_keys.size());
+        for (const Database::KeyType &key : m_keys)
+            m_items.push_back(isPackItemKey(m_source, key) ? m_source.query(key) : nullptr);
+        return m_source.query(m_pack);
+    }
+
     // Items cut from other packs move all or nothing: this pack's files,
     // theirs and their content are kept as they stand, so that an item that
     // could not be taken out of its pack (the disk refused its index) puts
     // every pack back as it was; taking the copies out again would need the
-    // disk's room once more.
-    std::set<Database::KeyType> packsTouched;
-    std::vector<Database::KeyType> kept;
-    for (std::size_t n = 0; n < keys.size(); ++n)
-        if (items[n] && cutKeys.count(keys[n]) != 0 && Database::KeyRules::packOf(keys[n]) != pack) {
-            if (packsTouched.insert(Database::KeyRules::packOf(keys[n])).second)
-                kept.push_back(Database::KeyRules::packOf(keys[n]));
-            kept.push_back(keys[n]);
-        }
-    std::unique_ptr<Database::IRestorePoint> before;
-    if (!kept.empty()) {
-        packsTouched.insert(pack);
-        kept.push_back(pack);
-        if (const auto *restorable = dynamic_cast<const Database::IRestorable *>(&m_source->source())) {
-            before = restorable->restorePoint(kept);
-            // A move that could not go back whole is not begun: nothing of
-            // the paste is made, and every entry says why.
-            if (!before) {
-                logKey(QtCriticalMsg, "not kept, nothing is pasted:", pack);
-                for (std::size_t n = 0; n < keys.size(); ++n)
-                    entries[n].outcome = items[n] ? Outcome::NotKept : Outcome::Gone;
-                tell();
-                return *this;
+    // disk's room once more. A move that could not go back whole is not
+    // begun: false, nothing of the paste is made, and every entry says why.
+    bool keepCutPacks()
+    {
+        std::vector<Database::KeyType> kept;
+        for (std::size_t n = 0; n < m_keys.size(); ++n)
+            if (m_items[n] && m_cutKeys.count(m_keys[n]) != 0 && Database::KeyRules::packOf(m_keys[n]) != m_pack) {
+                if (m_packsTouched.insert(Database::KeyRules::packOf(m_keys[n])).second)
+                    kept.push_back(Database::KeyRules::packOf(m_keys[n]));
+                kept.push_back(m_keys[n]);
             }
-        }
+        if (kept.empty())
+            return true;
+        m_packsTouched.insert(m_pack);
+        kept.push_back(m_pack);
+        const auto *restorable = dynamic_cast<const Database::IRestorable *>(&m_source.source());
+        if (!restorable)
+            return true;
+        m_before = restorable->restorePoint(kept);
+        if (m_before)
+            return true;
+        logKey(QtCriticalMsg, "not kept, nothing is pasted:", m_pack);
+        for (std::size_t n = 0; n < m_keys.size(); ++n)
+            m_entries[n].outcome = m_items[n] ? Outcome::NotKept : Outcome::Gone;
+        return false;
     }
-    Database::CommitBatch batch(target);
-    std::vector<std::size_t> cutElsewhere;
-    bool whole = true;
-    // The entries from here on were not reached.
-    std::size_t reached = keys.size();
-    for (std::size_t n = 0; n < keys.size(); ++n) {
-        const Database::KeyType &key = keys[n];
-        Command::Paste::Entry &entry = entries[n];
-        const std::shared_ptr<Database::IBlob> &item = items[n];
-        if (!item) {
-            entry.outcome = Outcome::Gone;
-            logKey(QtWarningMsg, "ignored:", key);
-            progress.increment();
-            continue;
-        }
-        Database::Tag tag;
-        item->tag(&tag);
-        if (!tag.title.empty())
-            progress.setMessage(fromLocal8Bit(tag.title));
-        // A copy its filter refuses is left out; one the disk refused ends
-        // the paste.
-        const IO::WriteFailure::Watch watch;
-        std::shared_ptr<Database::IBlob> made;
-        Outcome refusal = Outcome::NotWritten;
-        if (isVoiceKind(ContentTraits::lookup(*item)))
-            made = Database::Manipulator::copy(*m_source, *item, pack, VoiceFilter(pcnSlots, packLsb, key, refusal));
-        else
-            made = Database::Manipulator::copy(*m_source, *item, pack);
-        Database::Tag madeTag;
-        if (made)
-            made->tag(&madeTag);
-        if (!made || madeTag.title.empty()) {
-            entry.outcome = refusal;
-            logKey(QtCriticalMsg, "failed:", key);
-            if (watch.failed()) {
-                whole = false;
-                reached = n + 1;
-                break;
+
+    // Every entry copied into the pack; false when the disk refused a copy,
+    // which ends the paste.
+    bool copyAll(IProgressSender &progress)
+    {
+        m_reached = m_keys.size();
+        for (std::size_t n = 0; n < m_keys.size(); ++n) {
+            if (!copyOne(n, progress)) {
+                m_reached = n + 1;
+                return false;
             }
             progress.increment();
-            continue;
         }
-        normalizeName(names, &madeTag);
-        if (madeTag.title.empty()) {
-            entry.outcome = Outcome::NoName;
-            logKey(QtCriticalMsg, "no name", key);
-            m_source->erase(made->key());
-            progress.increment();
-            continue;
-        }
-        made->setTag(madeTag);
-        names.push_back(ContentTraits::toFilename(madeTag));
-        entry.outcome = Outcome::Pasted;
-        entry.made = made->key();
-        entry.named = fromLocal8Bit(Config::LocalStorage::TagSerializer::stored(madeTag).title);
-        if (cutKeys.count(key) != 0) {
-            if (Database::KeyRules::packOf(key) == pack)
-                m_source->erase(key);
-            else
-                cutElsewhere.push_back(n);
-        }
-        progress.increment();
+        return true;
     }
-    if (whole && batch.commit()) {
+
+    // Once the copies are in, the cut items of other packs leave them.
+    void takeCutItems()
+    {
         bool moved = true;
         const IO::WriteFailure::Watch erasing;
-        for (const std::size_t n : cutElsewhere) {
-            m_source->erase(keys[n]);
-            if (m_source->query(keys[n])) {
+        for (const std::size_t n : m_cutElsewhere) {
+            m_source.erase(m_keys[n]);
+            if (m_source.query(m_keys[n])) {
                 moved = false;
                 break;
             }
         }
         // A cut item the disk kept in its pack: every pack goes back as it
         // was, and nothing of the paste stays.
-        if (!moved && erasing.failed() && before && before->restore()) {
-            logKey(QtCriticalMsg, "not moved, the paste is undone:", pack);
-            for (Command::Paste::Entry &entry : entries)
+        if (!moved && erasing.failed() && m_before && m_before->restore()) {
+            logKey(QtCriticalMsg, "not moved, the paste is undone:", m_pack);
+            for (Command::Paste::Entry &entry : m_entries)
                 if (entry.outcome == Outcome::Pasted) {
                     entry.outcome = Outcome::NotWritten;
                     entry.made.clear();
                 }
-            for (const Database::KeyType &touched : packsTouched)
-                m_source->reread(touched);
-            cutElsewhere.clear();
+            for (const Database::KeyType &touched : m_packsTouched)
+                m_source.reread(touched);
+            return;
         }
-        for (const std::size_t n : cutElsewhere) {
-            if (m_source->query(keys[n]) && !moved)
-                m_source->erase(keys[n]);
-            // A cut item the store could not take out of its pack is not
-            // moved: its copy goes again, and the item stays where it was.
-            if (m_source->query(keys[n])) {
-                logKey(QtCriticalMsg, "not moved:", keys[n]);
-                m_source->erase(entries[n].made);
-                if (!m_source->query(entries[n].made)) {
-                    entries[n].outcome = Outcome::NotWritten;
-                    entries[n].made.clear();
-                } else {
-                    entries[n].outcome = Outcome::Copied;
-                }
-            }
-        }
-    } else {
-        // Nothing of this paste stays.
-        for (std::size_t n = 0; n < entries.size(); ++n)
-            if (entries[n].outcome == Outcome::Pasted || n >= reached) {
-                entries[n].outcome = Outcome::NotWritten;
-                entries[n].made.clear();
+        for (const std::size_t n : m_cutElsewhere)
+            keepUnmoved(n, moved);
+    }
+
+    // Nothing of this paste stays.
+    void undo(Database::CommitBatch &batch)
+    {
+        for (std::size_t n = 0; n < m_entries.size(); ++n)
+            if (m_entries[n].outcome == Outcome::Pasted || n >= m_reached) {
+                m_entries[n].outcome = Outcome::NotWritten;
+                m_entries[n].made.clear();
             }
         batch.abort();
         // The order kept in memory may have seen the undone rows: the next
         // reading takes the stored one.
-        m_source->discard(pack);
-        m_source->withdraw(pack);
+        m_source.discard(m_pack);
+        m_source.withdraw(m_pack);
     }
+
+    void tell(Command::Paste::ResultType *report) const
+    {
+        if (report)
+            *report = m_entries;
+    }
+
+private:
+    // Entry `n` copied into the pack. A copy its filter refuses is left
+    // out; false for one the disk refused.
+    bool copyOne(std::size_t n, IProgressSender &progress)
+    {
+        const Database::KeyType &key = m_keys[n];
+        Command::Paste::Entry &entry = m_entries[n];
+        const std::shared_ptr<Database::IBlob> &item = m_items[n];
+        if (!item) {
+            entry.outcome = Outcome::Gone;
+            logKey(QtWarningMsg, "ignored:", key);
+            return true;
+        }
+        Database::Tag tag;
+        item->tag(&tag);
+        if (!tag.title.empty())
+            progress.setMessage(fromLocal8Bit(tag.title));
+        const IO::WriteFailure::Watch watch;
+        std::shared_ptr<Database::IBlob> made;
+        Outcome refusal = Outcome::NotWritten;
+        if (isVoiceKind(ContentTraits::lookup(*item)))
+            made = Database::Manipulator::copy(m_source, *item, m_pack,
+                                               VoiceFilter(m_pcnSlots, m_packLsb, key, refusal));
+        else
+            made = Database::Manipulator::copy(m_source, *item, m_pack);
+        Database::Tag madeTag;
+        if (made)
+            made->tag(&madeTag);
+        if (!made || madeTag.title.empty()) {
+            entry.outcome = refusal;
+            logKey(QtCriticalMsg, "failed:", key);
+            return !watch.failed();
+        }
+        normalizeName(m_names, &madeTag);
+        if (madeTag.title.empty()) {
+            entry.outcome = Outcome::NoName;
+            logKey(QtCriticalMsg, "no name", key);
+            m_source.erase(made->key());
+            return true;
+        }
+        made->setTag(madeTag);
+        m_names.push_back(ContentTraits::toFilename(madeTag));
+        entry.outcome = Outcome::Pasted;
+        entry.made = made->key();
+        entry.named = fromLocal8Bit(Config::LocalStorage::TagSerializer::stored(madeTag).title);
+        if (m_cutKeys.count(key) != 0) {
+            if (Database::KeyRules::packOf(key) == m_pack)
+                m_source.erase(key);
+            else
+                m_cutElsewhere.push_back(n);
+        }
+        return true;
+    }
+
+    // A cut item the store could not take out of its pack is not moved:
+    // its copy goes again, and the item stays where it was.
+    void keepUnmoved(std::size_t n, bool moved)
+    {
+        if (m_source.query(m_keys[n]) && !moved)
+            m_source.erase(m_keys[n]);
+        if (!m_source.query(m_keys[n]))
+            return;
+        logKey(QtCriticalMsg, "not moved:", m_keys[n]);
+        m_source.erase(m_entries[n].made);
+        if (!m_source.query(m_entries[n].made)) {
+            m_entries[n].outcome = Outcome::NotWritten;
+            m_entries[n].made.clear();
+        } else {
+            m_entries[n].outcome = Outcome::Copied;
+        }
+    }
+
+    DataSource &m_source;
+    const Database::KeyType m_pack;
+    std::vector<Database::KeyType> m_keys;
+    std::set<Database::KeyType> m_cutKeys;
+    Command::Paste::ResultType m_entries;
+    std::uint8_t m_packLsb = 0;
+    BankSlotMap m_pcnSlots;
+    ContentNamer m_names;
+    std::vector<std::shared_ptr<Database::IBlob>> m_items;
+    std::set<Database::KeyType> m_packsTouched;
+    std::unique_ptr<Database::IRestorePoint> m_before;
+    // The entries pasted whose items are cut from another pack.
+    std::vector<std::size_t> m_cutElsewhere;
+    // The entries from here on were not reached.
+    std::size_t m_reached = 0;
+};
+
+} // namespace
+
+DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at, IProgressSender &progress,
+                                    Command::Paste::ResultType *report)
+{
+    if (!isOpen())
+        return *this;
+    PasteRun run(*m_source, packKey());
+    if (!run.read(clipboard))
+        return *this;
+    if (run.moveWithin(*this, at)) {
+        run.tell(report);
+        return *this;
+    }
+    run.scan(*m_index, progress);
+    progress.reset(0, static_cast<int>(run.size()));
+    // Every item pasted joins the pack in one commit (their files placed,
+    // the pack's index written once), or none does: a copy or a commit the
+    // disk refused leaves the pack as it stood. Cut items of other packs go
+    // only once the copies are in.
+    const std::shared_ptr<Database::IBlob> target = run.lookUp();
+    if (!run.keepCutPacks()) {
+        run.tell(report);
+        return *this;
+    }
+    Database::CommitBatch batch(target);
+    if (run.copyAll(progress) && batch.commit())
+        run.takeCutItems();
+    else
+        run.undo(batch);
     m_source->commit();
     progress.finish();
-    tell();
+    run.tell(report);
     return *this;
 }
 
@@ -477,6 +551,97 @@ QStringList renamedLines(const std::vector<PackFile::RenamedItem> &renamed)
     return lines;
 }
 
+namespace {
+
+// The file an item import reads: with `convertLsb`, a copy whose voices take
+// the pack's bank-select LSB, made in `folder`, a private folder removed on
+// every path; the file itself where the copy could not be made.
+QString convertedCopy(const QString &path, bool convertLsb, std::uint8_t packLsb, std::optional<QTemporaryDir> &folder)
+{
+    if (!convertLsb)
+        return path;
+    folder.emplace(Leftovers::temporaryTemplate(QStringLiteral("item")));
+    if (!folder->isValid())
+        return path;
+    const QFileInfo info(path);
+    const QString copy = QStringLiteral("%1/%2%3%4")
+                             .arg(folder->path(), info.completeBaseName(),
+                                  info.suffix().isEmpty() ? QString() : QStringLiteral("."), info.suffix());
+    return UVxConverter::createBankSelectLSBChanged(path, copy, packLsb) ? copy : path;
+}
+
+// What an item import stores of `file`: a voice of the pack's bank gets a
+// free program number, as a pasted one. False when it can have none, or
+// cannot be written back with it.
+bool renumberedContent(const ContentTraits::FromFile &file, const Database::Tag &tag, std::uint8_t packLsb,
+                       const QString &path, const PackIndex &index, const DataSource &source,
+                       ContentTraits::FromFile &content)
+{
+    content = file;
+    if (!isVoiceKind(ContentTraits::lookup(tag)) || !Pack::BankMap::isValidLsb(packLsb))
+        return true;
+    std::stringstream bytes;
+    file(bytes);
+    std::unique_ptr<VSF::VOICEDATA> voice;
+    try {
+        voice = VsfFacade::Uneditable::open(bytes);
+    } catch (const std::exception &) {
+        voice.reset();
+    }
+    if (!voice || !voice->HasInformation() || voice->Information().voiceLsb != packLsb)
+        return true;
+    BankSlotMap pcnSlots = index.bankMap(source, packLsb);
+    VSF::UVF_INFORMATION &info = voice->Information();
+    std::uint8_t pcn = info.voicePcNum;
+    if (!ToBankMap::place(pcnSlots, info.voiceMsb, info.voicePcNum, "import", &pcn)) {
+        logKey(QtCriticalMsg, "no pc#", toLocal8Bit(path));
+        return false;
+    }
+    if (pcn == info.voicePcNum)
+        return true;
+    if (!isWritable(*voice)) {
+        logKey(QtWarningMsg, "unknown voice type:", toLocal8Bit(path));
+        return false;
+    }
+    info.voicePcNum = pcn;
+    std::stringstream rewritten;
+    voice->Output(rewritten);
+    content = ContentTraits::FromFile(rewritten, tag);
+    return true;
+}
+
+// The item stored in the pack. The copy stops at a cancel, and the item
+// joins the pack in a commit batch, which a cancel asked until the pack's
+// index names the item undoes as a failed write does. False when the item
+// never reached the store: the pack stays as it stood.
+bool storeImported(DataSource &source, const Database::KeyType &pack, const ContentTraits::FromFile &content,
+                   const Database::Tag &tag, const QString &path, const QString &readPath, IProgressSender &progress)
+{
+    const QFileInfo read(readPath);
+    const Database::Manipulator::WriterFunction write = [&](std::ostream &out) -> std::ostream & {
+        CopyShare share(progress, QFileInfo(path).fileName(), std::uint64_t(read.size()));
+        CopyAsItGoes copy(*out.rdbuf(), share);
+        std::ostream through(&copy);
+        content(through);
+        if (!through.flush())
+            out.setstate(std::ios::badbit);
+        return out;
+    };
+    Database::CommitBatch batch(source.query(pack));
+    const PackFile::LastLook look(progress);
+    if (!Database::Manipulator::import(source, write, tag, pack) || !batch.commit([&look] { return look(); })) {
+        batch.abort();
+        source.discard(pack);
+        source.withdraw(pack);
+        return false;
+    }
+    look.mark();
+    source.commit();
+    return true;
+}
+
+} // namespace
+
 DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, QStringList *errors,
                                          std::int32_t *result, IProgressSender &progress, QStringList *warnings)
 {
@@ -487,38 +652,25 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
             *result = PackImportResult_Error;
     };
     const std::uint8_t packLsb = lsb();
-
-    // The converted copy lives in a private folder removed on every path,
-    // made only for a conversion.
-    std::optional<QTemporaryDir> folder;
-    QString readPath = path;
-    if (convertLsb) {
-        if (!Pack::BankMap::isValidLsb(packLsb)) {
-            fail();
-            return *this;
-        }
-        folder.emplace(Leftovers::temporaryTemplate(QStringLiteral("item")));
-        if (folder->isValid()) {
-            const QFileInfo info(path);
-            const QString copy = QStringLiteral("%1/%2%3%4")
-                                     .arg(folder->path(), info.completeBaseName(),
-                                          info.suffix().isEmpty() ? QString() : QStringLiteral("."), info.suffix());
-            if (UVxConverter::createBankSelectLSBChanged(path, copy, packLsb))
-                readPath = copy;
-        }
+    if (convertLsb && !Pack::BankMap::isValidLsb(packLsb)) {
+        fail();
+        return *this;
     }
+    std::optional<QTemporaryDir> folder;
+    const QString readPath = convertedCopy(path, convertLsb, packLsb, folder);
     if (!isOpen()) {
         fail();
         return *this;
     }
     const Database::KeyType pack = packKey();
 
-    ContentTraits::FromFile file(IO::FileSystem::toPath(readPath));
+    const ContentTraits::FromFile file(IO::FileSystem::toPath(readPath));
     Database::Tag tag = file.tag();
     if (tag.title.empty()) {
         fail();
         return *this;
     }
+    // A name the pack holds takes its number.
     progress.reset(0, static_cast<int>(m_source->size(pack)));
     m_index->sync(*m_source, pack);
     const ContentNamer &names = m_index->names(*m_source, &progress);
@@ -530,65 +682,12 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
         return *this;
     }
 
-    // A voice of the pack's bank gets a free program number, as a pasted one.
-    ContentTraits::FromFile content = file;
-    if (isVoiceKind(ContentTraits::lookup(tag)) && Pack::BankMap::isValidLsb(packLsb)) {
-        std::stringstream bytes;
-        file(bytes);
-        std::unique_ptr<VSF::VOICEDATA> voice;
-        try {
-            voice = VsfFacade::Uneditable::open(bytes);
-        } catch (const std::exception &) {
-            voice.reset();
-        }
-        if (voice && voice->HasInformation() && voice->Information().voiceLsb == packLsb) {
-            BankSlotMap pcnSlots = m_index->bankMap(*m_source, packLsb);
-            VSF::UVF_INFORMATION &info = voice->Information();
-            std::uint8_t pcn = info.voicePcNum;
-            if (!ToBankMap::place(pcnSlots, info.voiceMsb, info.voicePcNum, "import", &pcn)) {
-                logKey(QtCriticalMsg, "no pc#", toLocal8Bit(path));
-                fail();
-                return *this;
-            }
-            if (pcn != info.voicePcNum) {
-                if (!isWritable(*voice)) {
-                    logKey(QtWarningMsg, "unknown voice type:", toLocal8Bit(path));
-                    fail();
-                    return *this;
-                }
-                info.voicePcNum = pcn;
-                std::stringstream rewritten;
-                voice->Output(rewritten);
-                content = ContentTraits::FromFile(rewritten, tag);
-            }
-        }
-    }
-
-    // The copy stops at a cancel, and the item joins the pack in a commit
-    // batch, which a cancel asked until the pack's index names the item
-    // undoes as a failed write does.
-    const QFileInfo read(readPath);
-    const Database::Manipulator::WriterFunction write = [&](std::ostream &out) -> std::ostream & {
-        CopyShare share(progress, QFileInfo(path).fileName(), std::uint64_t(read.size()));
-        CopyAsItGoes copy(*out.rdbuf(), share);
-        std::ostream through(&copy);
-        content(through);
-        if (!through.flush())
-            out.setstate(std::ios::badbit);
-        return out;
-    };
-    Database::CommitBatch batch(m_source->query(pack));
-    const PackFile::LastLook look(progress);
-    if (!Database::Manipulator::import(*m_source, write, tag, pack) || !batch.commit([&look] { return look(); })) {
-        // The item never reached the store: the pack stays as it stood.
-        batch.abort();
-        m_source->discard(pack);
-        m_source->withdraw(pack);
+    ContentTraits::FromFile content;
+    if (!renumberedContent(file, tag, packLsb, path, *m_index, *m_source, content) ||
+        !storeImported(*m_source, pack, content, tag, path, readPath, progress)) {
         fail();
         return *this;
     }
-    look.mark();
-    m_source->commit();
     if (warnings && tag.title != ownTitle)
         *warnings << renamedLines({{fromLocal8Bit(ownTitle), fromLocal8Bit(tag.title),
                                     isVoiceKind(ContentTraits::lookup(tag))}});
