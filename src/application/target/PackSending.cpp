@@ -50,6 +50,33 @@ PackSending::Outcome PackSending::send(InstallTarget &target, const QString &fol
     m_id = QString::fromStdString(target.instrument());
     m_exportResult = ExportPack::ResultType();
 
+    if (!findInstrument())
+        return Outcome::NoAddress;
+    if (steps.proceed && !steps.proceed())
+        return Outcome::Declined;
+
+    auto &query = target.command<InstallTarget::Command::QueryOptimumInstallationEnabled>();
+    query(false);
+    const bool optimum = query.result();
+    // The installation file's size as the target figures it, in KiB.
+    const quint64 sizeKiB = static_cast<quint32>(target.parameter(InstallTarget::DisplayItem::PackInstallFileSize).value());
+    const QString path = reserveFile(folder, (sizeKiB + 1023) >> 10);
+    if (path.isEmpty())
+        return Outcome::NoSpace;
+    m_file.setFileName(path);
+
+    qint64 size = 0;
+    Outcome failure = Outcome::ExportFailed;
+    if (!exportFile(target, optimum, steps, &size, &failure))
+        return failure;
+    if (steps.exported)
+        steps.exported();
+    emit stageChanged(tr("The Pack Installation File has been created."));
+    return startTransfer(optimum, size);
+}
+
+bool PackSending::findInstrument()
+{
     // Where the instrument is now: the renewal's own status is not looked
     // at, only whether it left an address for the instrument.
     {
@@ -64,18 +91,13 @@ PackSending::Outcome PackSending::send(InstallTarget &target, const QString &fol
     if (m_id.isEmpty() || m_network.getIP4AddressBy(m_id).isEmpty()) {
         if (!m_id.isEmpty())
             m_network.deleteIP4AddressBy(m_id);
-        return Outcome::NoAddress;
+        return false;
     }
-    if (steps.proceed && !steps.proceed())
-        return Outcome::Declined;
+    return true;
+}
 
-    auto &query = target.command<InstallTarget::Command::QueryOptimumInstallationEnabled>();
-    query(false);
-    const bool optimum = query.result();
-    // The installation file's size as the target figures it, in KiB.
-    const quint64 sizeKiB = static_cast<quint32>(target.parameter(InstallTarget::DisplayItem::PackInstallFileSize).value());
-    const quint64 sizeMiB = (sizeKiB + 1023) >> 10;
-
+QString PackSending::reserveFile(const QString &folder, quint64 sizeMiB)
+{
     // A new file of our own in the temporary folder, never one left there,
     // named for this run, which owns it (the next start removes it should
     // this run end before it does).
@@ -92,20 +114,23 @@ PackSending::Outcome PackSending::send(InstallTarget &target, const QString &fol
             refusal = reserve.errorString();
     }
     m_spaceRefusal.clear();
-    if (path.isEmpty() || !enoughFreeSpace(freeSpaceAvailable(path), sizeMiB)) {
-        if (!path.isEmpty())
-            QFile::remove(path);
-        // Which disk refused, and why: the temporary folder's.
-        const qint64 free = freeSpaceAvailable(where);
-        const QString reason = !refusal.isEmpty() && (free < 0 || enoughFreeSpace(free, sizeMiB))
-                                   ? refusal
-                                   : QString::fromStdString(IO::WriteFailure::reason(ENOSPC));
-        m_spaceRefusal = tr("the installation file finds no room in the temporary folder %1: %2")
-                             .arg(QDir::toNativeSeparators(where), reason);
-        return Outcome::NoSpace;
-    }
-    m_file.setFileName(path);
+    if (!path.isEmpty() && enoughFreeSpace(freeSpaceAvailable(path), sizeMiB))
+        return path;
+    if (!path.isEmpty())
+        QFile::remove(path);
+    // Which disk refused, and why: the temporary folder's.
+    const qint64 free = freeSpaceAvailable(where);
+    const QString reason = !refusal.isEmpty() && (free < 0 || enoughFreeSpace(free, sizeMiB))
+                               ? refusal
+                               : QString::fromStdString(IO::WriteFailure::reason(ENOSPC));
+    m_spaceRefusal = tr("the installation file finds no room in the temporary folder %1: %2")
+                         .arg(QDir::toNativeSeparators(where), reason);
+    return QString();
+}
 
+bool PackSending::exportFile(InstallTarget &target, bool optimum, const Steps &steps, qint64 *size, Outcome *failure)
+{
+    const QString path = m_file.fileName();
     ExportPack::ArgumentType argument;
     argument.path = path;
     argument.quick = optimum;
@@ -117,20 +142,25 @@ PackSending::Outcome PackSending::send(InstallTarget &target, const QString &fol
     m_exportResult = command.result();
     if (!exported) {
         removeFile();
-        return Outcome::ExportFailed;
+        *failure = Outcome::ExportFailed;
+        return false;
     }
     if (steps.cancelled && steps.cancelled()) {
         removeFile();
-        return Outcome::Cancelled;
+        *failure = Outcome::Cancelled;
+        return false;
     }
-    const qint64 size = QFileInfo(path).size();
-    if (!fitsOneTransfer(size)) {
+    *size = QFileInfo(path).size();
+    if (!fitsOneTransfer(*size)) {
         removeFile();
-        return Outcome::TooLarge;
+        *failure = Outcome::TooLarge;
+        return false;
     }
-    if (steps.exported)
-        steps.exported();
-    emit stageChanged(tr("The Pack Installation File has been created."));
+    return true;
+}
+
+PackSending::Outcome PackSending::startTransfer(bool optimum, qint64 size)
+{
     if (!m_file.open(QIODevice::ReadOnly)) {
         qCritical().noquote() << "file not opened.";
         removeFile();

@@ -96,6 +96,19 @@ signals:
     void finished(quint32 status);
 
 private:
+    // The steps of a sending.
+    // True when the renewal of the instruments left an address for this
+    // one; false forgets the address it had.
+    bool findInstrument();
+    // A new temporary file of this run in `folder` (the temporary folder
+    // when empty) on a disk with room for `sizeMiB`; empty, with the
+    // refusal kept, when there is none.
+    QString reserveFile(const QString &folder, quint64 sizeMiB);
+    // The installation file exported into the reserved file; true, with its
+    // size, when it is ready to send, else false, the file gone, with the
+    // outcome that ends the sending in `failure`.
+    bool exportFile(InstallTarget &target, bool optimum, const Steps &steps, qint64 *size, Outcome *failure);
+    Outcome startTransfer(bool optimum, qint64 size);
     void removeFile();
 
     INetworkFacade &m_network;
