@@ -359,18 +359,9 @@ bool PackCompiler::queueContent(const std::shared_ptr<Database::IBlob> &item, Q 
         const DataModelRoot::Item *row = m_packs.query(packKey) ? packRow(packKey) : nullptr;
         if (row == nullptr)
             return false;
-        const std::string key = item->key();
         std::uint8_t lsb = ContentCache::KeepLsb;
-        if (row->isArchive()) {
-            if (row->lsb < 0 || row->lsb > 127) {
-                // Reported with the installation file: the item is selected
-                // but cannot go to the instrument without a bank.
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_refused[key] = tag.title + " : its pack has no bank-select LSB";
-                return false;
-            }
-            lsb = static_cast<std::uint8_t>(row->lsb);
-        }
+        if (row->isArchive() && !bankOf(row->lsb, item->key(), tag.title, &lsb))
+            return false;
         if (traits.isVsf()) {
             if (!build())
                 throw std::runtime_error("build");
@@ -378,66 +369,90 @@ bool PackCompiler::queueContent(const std::shared_ptr<Database::IBlob> &item, Q 
             RomGenerator *generator = m_generator.get();
             const bool voiceFlag = !row->isArchive();
             queue->push_back([this, tag, item, voices, voiceFlag, kind, generator, lsb] {
-                const JobProgress progress(*this, tag.title, &PackCompiler::_outProgressFromFarThread);
-                const std::string key = item->key();
-                {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    if (m_caches.count(key) != 0)
-                        return;
-                }
-                // Taken before the voice is read: a change while it is read
-                // leaves the cache older than the item.
-                const std::uint64_t mark = contentMarkOf(m_packs, key);
-                // Reading the voice takes no lock: only jobs use the voice compiler.
-                const std::shared_ptr<VSF::VOICEDATA> voice = voices->voice(*item, voiceFlag);
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (!voice) {
-                    logger(Q_FUNC_INFO).debug("%s : %s", tag.title.c_str(), key.c_str());
-                    m_refused[key] = tag.title + " : cannot be read for " + m_target.modelName();
-                    return;
-                }
-                std::unique_ptr<VoiceCache> cache;
-                try {
-                    cache = std::make_unique<VoiceCache>(kind, *generator, voice, item, m_target.spec(), lsb);
-                } catch (...) {
-                    // Logged by the worker; the installation reports the item.
-                    m_refused[key] = tag.title + " : refused for " + m_target.modelName();
-                    throw;
-                }
-                const Counted counted{Instrument::ModelSpec::userAreaSize(m_target.modelName(), tag.type, cache->size()), 0};
-                m_contentBytes += counted.userArea;
-                m_counted[key] = counted;
-                m_refused.erase(key);
-                if (voices->shrunk(key))
-                    m_shrunk[key] = tag.title;
-                else
-                    m_shrunk.erase(key);
-                m_marks[key] = mark;
-                m_caches.emplace(key, std::move(cache));
+                compileVoice(tag, item, *voices, voiceFlag, kind, *generator, lsb);
             });
             return true;
         }
         std::uint64_t size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, traits.size(*item)));
         if (kind == ContentId::AUDIOSTYLE)
             size = size - size % 131072 + 131072;
-        queue->push_back([this, tag, item, size, lsb, kind] {
-            const JobProgress progress(*this, tag.title, &PackCompiler::_outProgressFromFarThread);
-            const std::string key = item->key();
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_caches.count(key) != 0)
-                return;
-            m_marks[key] = contentMarkOf(m_packs, key);
-            std::unique_ptr<ICache> cache = ContentCache::make(item, tag, kind, size, lsb);
-            const Counted counted{Instrument::ModelSpec::userAreaSize(m_target.modelName(), tag.type, cache->size()),
-                                  ContentCache::audioWaveSize(*cache)};
-            m_contentBytes += counted.userArea;
-            m_audioStyleBytes += counted.audio;
-            m_counted[key] = counted;
-            m_refused.erase(key);
-            m_caches.emplace(key, std::move(cache));
-        });
+        queue->push_back([this, tag, item, size, lsb, kind] { cacheContent(tag, item, size, lsb, kind); });
         return true;
     });
+}
+
+bool PackCompiler::bankOf(int packLsb, const std::string &key, const std::string &title, std::uint8_t *lsb)
+{
+    if (packLsb < 0 || packLsb > 127) {
+        // Reported with the installation file: the item is selected but
+        // cannot go to the instrument without a bank.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_refused[key] = title + " : its pack has no bank-select LSB";
+        return false;
+    }
+    *lsb = static_cast<std::uint8_t>(packLsb);
+    return true;
+}
+
+void PackCompiler::compileVoice(const Database::Tag &tag, const std::shared_ptr<Database::IBlob> &item,
+                                Voice::Compiler &voices, bool voiceFlag, ContentId::Type kind,
+                                RomGenerator &generator, std::uint8_t lsb)
+{
+    const JobProgress progress(*this, tag.title, &PackCompiler::_outProgressFromFarThread);
+    const std::string key = item->key();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_caches.count(key) != 0)
+            return;
+    }
+    // Taken before the voice is read: a change while it is read leaves the
+    // cache older than the item.
+    const std::uint64_t mark = contentMarkOf(m_packs, key);
+    // Reading the voice takes no lock: only jobs use the voice compiler.
+    const std::shared_ptr<VSF::VOICEDATA> voice = voices.voice(*item, voiceFlag);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!voice) {
+        logger(Q_FUNC_INFO).debug("%s : %s", tag.title.c_str(), key.c_str());
+        m_refused[key] = tag.title + " : cannot be read for " + m_target.modelName();
+        return;
+    }
+    std::unique_ptr<VoiceCache> cache;
+    try {
+        cache = std::make_unique<VoiceCache>(kind, generator, voice, item, m_target.spec(), lsb);
+    } catch (...) {
+        // Logged by the worker; the installation reports the item.
+        m_refused[key] = tag.title + " : refused for " + m_target.modelName();
+        throw;
+    }
+    const Counted counted{Instrument::ModelSpec::userAreaSize(m_target.modelName(), tag.type, cache->size()), 0};
+    m_contentBytes += counted.userArea;
+    m_counted[key] = counted;
+    m_refused.erase(key);
+    if (voices.shrunk(key))
+        m_shrunk[key] = tag.title;
+    else
+        m_shrunk.erase(key);
+    m_marks[key] = mark;
+    m_caches.emplace(key, std::move(cache));
+}
+
+void PackCompiler::cacheContent(const Database::Tag &tag, const std::shared_ptr<Database::IBlob> &item,
+                                std::uint64_t size, std::uint8_t lsb, ContentId::Type kind)
+{
+    const JobProgress progress(*this, tag.title, &PackCompiler::_outProgressFromFarThread);
+    const std::string key = item->key();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_caches.count(key) != 0)
+        return;
+    m_marks[key] = contentMarkOf(m_packs, key);
+    std::unique_ptr<ICache> cache = ContentCache::make(item, tag, kind, size, lsb);
+    const Counted counted{Instrument::ModelSpec::userAreaSize(m_target.modelName(), tag.type, cache->size()),
+                          ContentCache::audioWaveSize(*cache)};
+    m_contentBytes += counted.userArea;
+    m_audioStyleBytes += counted.audio;
+    m_counted[key] = counted;
+    m_refused.erase(key);
+    m_caches.emplace(key, std::move(cache));
 }
 
 template <typename Q>

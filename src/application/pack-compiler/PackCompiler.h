@@ -237,6 +237,16 @@ private:
 
     template <typename Q>
     bool queueContent(const std::shared_ptr<Database::IBlob> &item, Q *queue);
+    // The steps of an item's compile.
+    // The bank-select LSB an item of a pack archive takes; false, the item
+    // refused, when its pack has none.
+    bool bankOf(int packLsb, const std::string &key, const std::string &title, std::uint8_t *lsb);
+    // The jobs on the worker: a voice compiled for the target, other
+    // content kept as it is; neither runs again for an item compiled.
+    void compileVoice(const Database::Tag &tag, const std::shared_ptr<Database::IBlob> &item, Voice::Compiler &voices,
+                      bool voiceFlag, ContentId::Type kind, RomGenerator &generator, std::uint8_t lsb);
+    void cacheContent(const Database::Tag &tag, const std::shared_ptr<Database::IBlob> &item, std::uint64_t size,
+                      std::uint8_t lsb, ContentId::Type kind);
     template <typename Q>
     bool queueWave(const std::shared_ptr<Database::IBlob> &wave, Q *queue);
     template <typename Q>
