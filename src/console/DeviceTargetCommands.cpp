@@ -371,119 +371,159 @@ void targetSave(const Dispatcher &, const Argument &argument)
     runTarget<TargetCommand::Save>(argument);
 }
 
+namespace {
+
+using SendOutcome = Application::PackSending::Outcome;
+
+// Ends target-send-pack as failed with the reason on one line.
+[[noreturn]] void sendFailed(const QString &reason)
+{
+    throw Failure(oneLine(reason).toLocal8Bit().toStdString());
+}
+
+// What the link says of a send: the error it reported, and the
+// instrument's verdict once the data went out.
+struct SendWatch {
+    int errorCode = 0;
+    QString errorText;
+    QEventLoop loop;
+    bool ended = false;
+    quint32 status = 0;
+};
+
+// The send's stages, the transfer and the instrument's formatting (which
+// may take minutes before the data go out) told as progress lines as the
+// link reports them; its error and verdict kept in `watch`.
+void watchSend(Application::PackSending &sending, Application::INetworkFacade &network, ProgressLines &progress,
+               SendWatch &watch)
+{
+    QObject::connect(&sending, &Application::PackSending::stageChanged, &sending,
+                     [&progress](const QString &text) { progress.stage(text); });
+    QObject::connect(&network, &Application::INetworkFacade::emitCommunicationError, &sending,
+                     [&watch](int code, const QString &text) {
+                         watch.errorCode = code;
+                         watch.errorText = text;
+                     });
+    QObject::connect(&network, &Application::INetworkFacade::emitInstallProgress, &sending,
+                     [&progress](qint64 done, qint64 total) { progress.percent(done, total); });
+    QObject::connect(&network, &Application::INetworkFacade::emitResponseGetFormatProgress, &sending,
+                     [&progress](Network::KTCPStatus, quint32, quint32 ratio) { progress.formatting(ratio); });
+    QObject::connect(&sending, &Application::PackSending::finished, &watch.loop, [&watch](quint32 verdict) {
+        watch.ended = true;
+        watch.status = verdict;
+        watch.loop.quit();
+    });
+}
+
+// The export a send makes of the target. The renewal of the instrument's
+// state may have started the target's compile again: the export waits for
+// it, as target-export-pack does, and a stop ends the wait. A command that
+// is not available runs nothing and keeps the result of its run before: it
+// is never read as this send's. Why it failed in `failure`.
+template <class ExportCommand, class Value>
+bool exportForSend(ExportCommand &exportCommand, const Value &value, const Argument &argument,
+                   Application::InstallTarget &target, const std::function<bool()> &stopAsked, std::string &failure)
+{
+    static const char name[] = "target-send-pack";
+    if (!awaitAvailable(exportCommand, stopAsked)) {
+        failure = stopAsked() ? "cancelled" : "the target's compile has not ended";
+        return false;
+    }
+    // The compile tells its progress and looks at the stop as it goes.
+    {
+        LongRun compile(exportCommand.progress(), name, std::cerr);
+        exportCommand(value);
+    }
+    const TargetCommand::ExportPack::ResultType &result = exportCommand.result();
+    if (TargetCommand::ExportPack::succeeded(result)) {
+        reportExport(*argument.out, name, result);
+        return true;
+    }
+    failure = compileFailure(target, result);
+    return false;
+}
+
+// A send that did not start ends here, saying why.
+void failUnlessStarted(SendOutcome outcome, const Application::PackSending &sending, const std::string &exportFailed)
+{
+    switch (outcome) {
+    case SendOutcome::Started:
+        return;
+    case SendOutcome::Declined:
+    case SendOutcome::Cancelled:
+        sendFailed(QStringLiteral("cancelled"));
+    case SendOutcome::ExportFailed:
+        throw Failure(exportFailed.empty() ? std::string(exportFailure(-1)) : exportFailed);
+    case SendOutcome::TooLarge:
+        sendFailed(QLatin1String(exportFailure(TargetCommand::ExportPack::TOO_LARGE)));
+    case SendOutcome::NoSpace:
+        sendFailed(sending.spaceRefusal());
+    case SendOutcome::NoAddress:
+    case SendOutcome::NotOpened:
+        sendFailed(Application::PackSending::outcomeText(outcome));
+    }
+}
+
+// The transfer runs in the event loop until the instrument's verdict or a
+// stop; a cancel returns once the link has let go of the data. False when
+// stopped.
+bool awaitVerdict(Application::PackSending &sending, SendWatch &watch, const std::function<bool()> &stopAsked)
+{
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &watch.loop, [&] {
+        if (stopAsked())
+            watch.loop.quit();
+    });
+    poll.start(50);
+    if (!watch.ended)
+        watch.loop.exec();
+    if (watch.ended)
+        return true;
+    sending.cancel();
+    return false;
+}
+
+} // namespace
+
 void targetSendPack(const Dispatcher &, const Argument &argument)
 {
     static const char name[] = "target-send-pack";
-    const auto failed = [](const QString &reason) {
-        throw Failure(oneLine(reason).toLocal8Bit().toStdString());
-    };
     Application::InstallTarget &target = Models::installTarget(argument);
     if (!target.isOpen())
-        return failed(QStringLiteral("no target is open"));
+        sendFailed(QStringLiteral("no target is open"));
     auto &command = target.command<TargetCommand::SendPack>();
     // Ctrl-C, SIGTERM or SIGHUP, or the end of the prompt's input, stops the
     // send, also while it waits for the target's compile.
     Interruption interruption;
-    const auto stopAsked = [&interruption] { return interruption.requested() || inputHasEnded(); };
+    const std::function<bool()> stopAsked = [&interruption] { return interruption.requested() || inputHasEnded(); };
     if (!awaitAvailable(command, stopAsked))
-        return failed(stopAsked() ? QStringLiteral("cancelled") : QStringLiteral("the target's compile has not ended"));
+        sendFailed(stopAsked() ? QStringLiteral("cancelled") : QStringLiteral("the target's compile has not ended"));
 
     Application::INetworkFacade &network =
         *Application::NetworkInstanceReferencer::getInstance(nullptr)->getFacade();
     Application::PackSending sending(network);
     ProgressLines progress(std::cerr, name);
-    int errorCode = 0;
-    QString errorText;
-    QObject::connect(&sending, &Application::PackSending::stageChanged, &sending,
-                     [&progress](const QString &text) { progress.stage(text); });
-    QObject::connect(&network, &Application::INetworkFacade::emitCommunicationError, &sending,
-                     [&](int code, const QString &text) {
-                         errorCode = code;
-                         errorText = text;
-                     });
-    QObject::connect(&network, &Application::INetworkFacade::emitInstallProgress, &sending,
-                     [&progress](qint64 done, qint64 total) { progress.percent(done, total); });
-    // The instrument's formatting before the data go out may take minutes:
-    // its progress is told as the instrument reports it.
-    QObject::connect(&network, &Application::INetworkFacade::emitResponseGetFormatProgress, &sending,
-                     [&progress](Network::KTCPStatus, quint32, quint32 ratio) { progress.formatting(ratio); });
+    SendWatch watch;
+    watchSend(sending, network, progress, watch);
 
     std::string exportFailed;
     Application::PackSending::Steps steps;
     steps.proceed = [&stopAsked] { return !stopAsked(); };
     steps.exportPack = [&](auto &exportCommand, const auto &value) {
-        // The renewal of the instrument's state may have started the
-        // target's compile again: the export waits for it, as
-        // target-export-pack does, and a stop ends the wait. A command that
-        // is not available runs nothing and keeps the result of its run
-        // before: it is never read as this send's.
-        if (!awaitAvailable(exportCommand, stopAsked)) {
-            exportFailed = stopAsked() ? "cancelled" : "the target's compile has not ended";
-            return false;
-        }
-        // The compile tells its progress and looks at the stop as it goes.
-        {
-            LongRun compile(exportCommand.progress(), name, std::cerr);
-            exportCommand(value);
-        }
-        const TargetCommand::ExportPack::ResultType &result = exportCommand.result();
-        if (TargetCommand::ExportPack::succeeded(result)) {
-            reportExport(*argument.out, name, result);
-            return true;
-        }
-        exportFailed = compileFailure(target, result);
-        return false;
+        return exportForSend(exportCommand, value, argument, target, stopAsked, exportFailed);
     };
     steps.cancelled = [&stopAsked] { return stopAsked(); };
-    QString folder = argument.facade ? argument.facade->environment.temporaryLocation : QString();
+    const QString folder = argument.facade ? argument.facade->environment.temporaryLocation : QString();
+    failUnlessStarted(sending.send(target, folder, steps), sending, exportFailed);
 
-    QEventLoop loop;
-    bool ended = false;
-    quint32 status = 0;
-    QObject::connect(&sending, &Application::PackSending::finished, &loop, [&](quint32 verdict) {
-        ended = true;
-        status = verdict;
-        loop.quit();
-    });
-    using Outcome = Application::PackSending::Outcome;
-    const Outcome outcome = sending.send(target, folder, steps);
-    switch (outcome) {
-    case Outcome::Started:
-        break;
-    case Outcome::Declined:
-    case Outcome::Cancelled:
-        return failed(QStringLiteral("cancelled"));
-    case Outcome::ExportFailed:
-        throw Failure(exportFailed.empty() ? std::string(exportFailure(-1)) : exportFailed);
-    case Outcome::TooLarge:
-        return failed(QLatin1String(exportFailure(TargetCommand::ExportPack::TOO_LARGE)));
-    case Outcome::NoSpace:
-        return failed(sending.spaceRefusal());
-    case Outcome::NoAddress:
-    case Outcome::NotOpened:
-        return failed(Application::PackSending::outcomeText(outcome));
-    }
-
-    // The transfer runs in the event loop until the instrument's verdict or
-    // Ctrl-C; a cancel returns once the link has let go of the data.
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-        if (stopAsked())
-            loop.quit();
-    });
-    watch.start(50);
-    if (!ended)
-        loop.exec();
-    if (!ended) {
-        sending.cancel();
-        return failed(QStringLiteral("cancelled"));
-    }
+    if (!awaitVerdict(sending, watch, stopAsked))
+        sendFailed(QStringLiteral("cancelled"));
     // An instrument whose progress stood still for the link's limit.
-    if (errorCode == Network::kNoProgressError)
-        return failed(errorText);
-    const QString text = Application::PackSending::statusText(status, errorCode, errorText);
-    if (status != 0)
-        return failed(text);
+    if (watch.errorCode == Network::kNoProgressError)
+        sendFailed(watch.errorText);
+    const QString text = Application::PackSending::statusText(watch.status, watch.errorCode, watch.errorText);
+    if (watch.status != 0)
+        sendFailed(text);
     Bridge::changed(*argument.out, oneLine(text).toLocal8Bit().toStdString());
 }
 

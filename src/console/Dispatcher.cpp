@@ -200,38 +200,42 @@ const Dispatcher &Dispatcher::operator()(const char *line) const
         return *this;
     }
     const Parser parser = Bridge::makeParser(*invoker, words);
-    const std::string misfit = invoker->misfit(parser);
-    if (!misfit.empty()) {
-        const std::string hint =
-            misfit.rfind("unexpected argument", 0) == 0 ? Commands::reachHint(parser, m_facade) : std::string();
-        fail(command, misfit + hint + "; usage: " + invoker->usage());
+    if (refusesWords(command, *invoker, parser))
         return *this;
-    }
-
     // What this command says it changed; a nested line (a short form, a
     // guide) takes its own and leaves this one's alone.
     std::string outer;
     const bool outerChanged = m_output.takeChange(&outer);
+    runCommand(command, *invoker, parser);
+    if (outerChanged)
+        m_output.setChange(outer);
+    // SIGTERM or SIGHUP cancelled the command, which has said so: the
+    // program ends here.
+    endIfSignalled();
+    return *this;
+}
+
+bool Dispatcher::refusesWords(const std::string &command, const Bridge::Invoker &invoker, const Parser &parser) const
+{
+    const std::string misfit = invoker.misfit(parser);
+    if (misfit.empty())
+        return false;
+    const std::string hint =
+        misfit.rfind("unexpected argument", 0) == 0 ? Commands::reachHint(parser, m_facade) : std::string();
+    fail(command, misfit + hint + "; usage: " + invoker.usage());
+    return true;
+}
+
+void Dispatcher::runCommand(const std::string &command, const Bridge::Invoker &invoker, const Parser &parser) const
+{
     const std::uint64_t before = m_finals;
     const Commands::Argument argument{&parser, &m_facade, &m_output};
     // From here a Ctrl-C cancels this command (the outermost line's).
     const CommandUnderWay underWay;
     try {
-        Commands::awaitSearch(command.c_str(), invoker->search, argument);
-        invoker->handler(*this, argument);
-        std::string change;
-        const bool changed = m_output.takeChange(&change);
-        // A change the handler named, else the words it was given; a line
-        // that ran another one (a short form) ends with that one's line.
-        if (changed || (invoker->answer == Bridge::Answer::Change && m_finals == before)) {
-            if (!changed)
-                change = argumentsOf(parser);
-            ++m_finals;
-            m_output << "done:" << command;
-            if (!change.empty())
-                m_output << ' ' << oneLine(change);
-            m_output << std::endl;
-        }
+        Commands::awaitSearch(command.c_str(), invoker.search, argument);
+        invoker.handler(*this, argument);
+        sayDone(command, invoker, parser, before);
     } catch (const Translator::Exception &e) {
         m_output.takeChange(nullptr);
         DISPATCHER_LOG() << parser.subject() << e.what();
@@ -244,16 +248,7 @@ const Dispatcher &Dispatcher::operator()(const char *line) const
         fail(command, e.what());
     } catch (const Commands::Unavailable &e) {
         m_output.takeChange(nullptr);
-        ++m_failures;
-        ++m_finals;
-        // Every refusal names why: what is missing, or what this build
-        // offers in the command's place.
-        const char *why = Bridge::unavailability(command.c_str());
-        if (*e.what() != '\0')
-            m_output << "unavailable: " << oneLine(e.what()) << std::endl;
-        else
-            m_output << "unavailable:" << command << ' '
-                     << (why != nullptr ? why : "this build cannot run the command") << std::endl;
+        sayUnavailable(command, e.what());
     } catch (const Commands::Failure &e) {
         // Said on the line; the command logged what it needed to.
         m_output.takeChange(nullptr);
@@ -267,12 +262,38 @@ const Dispatcher &Dispatcher::operator()(const char *line) const
         DISPATCHER_LOG() << parser.subject() << "unknown error";
         fail(command, "unknown error");
     }
-    if (outerChanged)
-        m_output.setChange(outer);
-    // SIGTERM or SIGHUP cancelled the command, which has said so: the
-    // program ends here.
-    endIfSignalled();
-    return *this;
+}
+
+void Dispatcher::sayDone(const std::string &command, const Bridge::Invoker &invoker, const Parser &parser,
+                         std::uint64_t finalsBefore) const
+{
+    std::string change;
+    const bool changed = m_output.takeChange(&change);
+    // A change the handler named, else the words it was given; a line that
+    // ran another one (a short form) ends with that one's line.
+    if (!changed && !(invoker.answer == Bridge::Answer::Change && m_finals == finalsBefore))
+        return;
+    if (!changed)
+        change = argumentsOf(parser);
+    ++m_finals;
+    m_output << "done:" << command;
+    if (!change.empty())
+        m_output << ' ' << oneLine(change);
+    m_output << std::endl;
+}
+
+void Dispatcher::sayUnavailable(const std::string &command, const char *reason) const
+{
+    ++m_failures;
+    ++m_finals;
+    // Every refusal names why: what is missing, or what this build offers in
+    // the command's place.
+    const char *why = Bridge::unavailability(command.c_str());
+    if (*reason != '\0')
+        m_output << "unavailable: " << oneLine(reason) << std::endl;
+    else
+        m_output << "unavailable:" << command << ' ' << (why != nullptr ? why : "this build cannot run the command")
+                 << std::endl;
 }
 
 bool Dispatcher::endIfSignalled() const

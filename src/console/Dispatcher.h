@@ -23,6 +23,9 @@ class Facade;
 namespace CLI {
 
 class Parser;
+namespace Bridge {
+struct Invoker;
+}
 
 // The readable name of a type, as the dispatcher logs an exception's type
 // ("std::runtime_error" rather than the compiler's mangled name).
@@ -92,6 +95,15 @@ private:
     // True when a signal stopped them before their end.
     bool run(std::istream &input, std::vector<std::uint64_t> *failedLines) const;
     bool runFile(std::istream &input, const std::string &path, std::vector<std::uint64_t> *failedLines) const;
+    // The steps of one line: words that do not fit the command's usage
+    // refused (true, with its "failed:" line); the command run to its final
+    // line; "done:" when it changed something or its answer is a change;
+    // "unavailable:" with why.
+    bool refusesWords(const std::string &command, const Bridge::Invoker &invoker, const Parser &parser) const;
+    void runCommand(const std::string &command, const Bridge::Invoker &invoker, const Parser &parser) const;
+    void sayDone(const std::string &command, const Bridge::Invoker &invoker, const Parser &parser,
+                 std::uint64_t finalsBefore) const;
+    void sayUnavailable(const std::string &command, const char *reason) const;
 
     std::string m_name;
     Application::Facade &m_facade;

@@ -300,10 +300,10 @@ void packImportItem(const Dispatcher &, const Argument &argument)
     // naming what they are.
     for (const std::string &wrong : {Report::notAFile(file), Report::unmetClaim(file)})
         if (command.isEnable() && !wrong.empty())
-            Report::fail(file + ": " + wrong);
+            throw Failure(file + ": " + wrong);
     const std::string refusal = command.isEnable() ? Report::fileRefusal(value.path) : std::string();
     if (!refusal.empty())
-        Report::fail(file + refusal);
+        throw Failure(file + refusal);
     Report::loopWarning(out, kName, file);
     bool cancelled = false;
     if (!runLong(command, value, kName, out, &cancelled))
@@ -312,7 +312,7 @@ void packImportItem(const Dispatcher &, const Argument &argument)
     if (!PackCommand::ImportItem::succeeded(result)) {
         const std::string reason =
             result.reason.isEmpty() ? Report::importFailure(result.result) : result.reason.toStdString();
-        Report::fail(cancelled ? std::string("cancelled") : file + ": " + reason);
+        throw Failure(cancelled ? std::string("cancelled") : file + ": " + reason);
     }
     for (const QString &warning : result.warnings)
         Report::warning(out, kName, Formatter::printable(warning));
@@ -508,8 +508,7 @@ void packExportPack(const Dispatcher &, const Argument &argument)
                                           : Bridge::fileName(Bridge::name(model, "pack")) + QStringLiteral(".ppf");
     static const char *const kName = "pack-export-pack";
     std::ostream &out = *argument.out;
-    if (!model.isOpen())
-        Report::fail("no pack is open");
+    requireOpen(model);
     Report::refuseInsideLibrary(argument.facade->storeFolders(), value.path);
     // No items named: the whole pack, as its purpose says.
     value.selection = selection(model, parser);
@@ -526,11 +525,11 @@ void packExportPack(const Dispatcher &, const Argument &argument)
     if (code == PackCommand::ExportPack::SUCCESS)
         Bridge::changed(out, file);
     else if (cancelled)
-        Report::fail("cancelled");
+        throw Failure("cancelled");
     else if (code == PackCommand::ExportPack::NO_FILE)
-        Report::fail(Report::unwritable(value.path, reason, "the file could not be written"));
+        throw Failure(Report::unwritable(value.path, reason, "the file could not be written"));
     else
-        Report::fail(file + ": " +
+        throw Failure(file + ": " +
                      (!reason.isEmpty() ? reason.toStdString()
                       : code == PackCommand::ExportPack::NO_SOURCE ? "nothing to export"
                                                                    : "the pack could not be exported"));

@@ -25,11 +25,6 @@ namespace CLI {
 
 namespace Report {
 
-void fail(const std::string &reason)
-{
-    throw Commands::Failure(reason);
-}
-
 void warning(std::ostream &out, const char *command, const std::string &text)
 {
     out << "warning:" << command << ' ' << text << std::endl;
@@ -120,7 +115,7 @@ void refuseInsideLibrary(const QStringList &libraryFolders, const QString &path)
 {
     const std::string inside = insideLibrary(libraryFolders, path);
     if (!inside.empty())
-        fail(inside);
+        throw Commands::Failure(inside);
 }
 
 std::string notAFile(const std::string &path)

@@ -20,10 +20,6 @@ struct KeptItem;
 namespace CLI {
 namespace Report {
 
-// Ends the running command as failed: throws Commands::Failure with the
-// reason, which the dispatcher prints as "failed:<command> <reason>". (A
-// command that succeeds tells its change with Bridge::changed.)
-[[noreturn]] void fail(const std::string &reason);
 // Prints "warning:<command> <text>" at once, before the final line.
 void warning(std::ostream &out, const char *command, const std::string &text);
 

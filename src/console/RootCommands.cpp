@@ -174,14 +174,14 @@ void rootImportPack(const Dispatcher &, const Argument &argument)
     const QString path = utf8(file.c_str());
     const std::string notAFile = Report::notAFile(file);
     if (!notAFile.empty())
-        Report::fail(file + ": " + notAFile);
+        throw Failure(file + ": " + notAFile);
     // The bytes pick the reader: a bank or a pack file, whatever the name.
     const std::string wrong = Report::wrongContent(file, {"ppf", "sf2"}, "a pack file or a SoundFont 2 bank", false);
     if (!wrong.empty())
-        Report::fail(file + ": " + wrong);
+        throw Failure(file + ": " + wrong);
     const std::string refusal = command.isEnable() ? Report::fileRefusal(path) : std::string();
     if (!refusal.empty())
-        Report::fail(file + refusal);
+        throw Failure(file + refusal);
     bool cancelled = false;
     if (!runLong(command, path, kName, out, &cancelled))
         return;
@@ -189,7 +189,7 @@ void rootImportPack(const Dispatcher &, const Argument &argument)
     if (!RootCommand::ImportPack::succeeded(result) || result.lsb < 0) {
         const std::string reason =
             result.reason.isEmpty() ? Report::importFailure(result.code) : result.reason.toStdString();
-        Report::fail(cancelled ? std::string("cancelled") : file + ": " + reason);
+        throw Failure(cancelled ? std::string("cancelled") : file + ": " + reason);
     }
     // A cancel that came after the pack was made changes nothing: it is told
     // as made.
@@ -229,11 +229,11 @@ void rootExportPack(const Dispatcher &, const Argument &argument)
     if (code == 0)
         Bridge::changed(out, parser.argv(1));
     else if (cancelled)
-        Report::fail("cancelled");
+        throw Failure("cancelled");
     else if (code == 2)
-        Report::fail(Report::unwritable(value.path, reason, "the file could not be written"));
+        throw Failure(Report::unwritable(value.path, reason, "the file could not be written"));
     else
-        Report::fail(std::string(parser.argv(1)) + ": " +
+        throw Failure(std::string(parser.argv(1)) + ": " +
                      (!reason.isEmpty() ? reason.toStdString()
                       : code == 1       ? "the pack has no name"
                                         : "no such pack"));
