@@ -163,21 +163,10 @@ public:
     {
         if (!item || !voice)
             return false;
-        if (voice->HasInformation() || voice->CreateInformation())
-            VsfFacade::signature(voice->Information());
-        VsfFacade::saveInsertion(*voice);
-        // What the editor added to fill its positions stays out until it
-        // plays something (see Manipulators.h).
-        const std::shared_ptr<VSF::VOICEDATA> saving =
-            manipulator ? manipulator->storedVoice() : std::shared_ptr<VSF::VOICEDATA>(voice.get(), [](VSF::VOICEDATA *) {});
-        std::ostringstream text;
-        if (saving)
-            saving->Output(text);
-        if (!saving || !text) {
-            logger().critical("save: the voice could not be written");
+        std::shared_ptr<VSF::VOICEDATA> saving;
+        std::string bytes;
+        if (!voiceText(saving, bytes))
             return false;
-        }
-        const std::string bytes = text.str();
         Database::Tag tag;
         item->tag(&tag);
         // A voice stored under the bare "uvf" type takes its keyword text
@@ -189,58 +178,97 @@ public:
         // under the old type.
         const bool retype = tag && tag.type == "uvf";
         std::unique_ptr<Database::IRestorePoint> before;
-        if (retype) {
-            if (const Database::IRestorable *restorable = restorableStore()) {
-                before = restorable->restorePoint({Database::KeyRules::packOf(item->key()), item->key()});
-                if (!before) {
-                    logger().critical("save: the voice's files could not be kept");
-                    return false;
-                }
-            }
-        }
-        const auto goBack = [&] {
-            if (!before)
-                return;
-            if (!before->restore())
-                logger().critical("save: the voice's files could not be put back");
-            // What the data source knew of the pack holds no longer.
-            if (auto *source = dynamic_cast<DataSource *>(packs))
-                source->reread(Database::KeyRules::packOf(item->key()));
-        };
-        {
-            std::shared_ptr<std::ostream> out = item->writer();
-            if (!out) {
-                logger().critical("save: no writer");
-                return false;
-            }
-            out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out->flush();
-            const bool written = static_cast<bool>(*out);
-            // The store moves the content into place when the writer is
-            // released; the save succeeds only when that move did.
-            const std::shared_ptr<const Database::Detail::CommitOutcome> outcome = Database::Detail::outcomeOf(out);
-            out.reset();
-            if (!written || (outcome && !outcome->committed())) {
-                logger().critical("save: the write failed");
-                goBack();
-                return false;
-            }
-        }
-        if (retype) {
-            // The row as the content's commit left it (its new date).
-            item->tag(&tag);
-            ContentTraits::Unofficial::toDatabase(*saving, tag);
-            item->setTag(tag);
-            Database::Tag stored;
-            item->tag(&stored);
-            if (stored.type != tag.type) {
-                logger().critical("save: the voice's row could not be written");
-                goBack();
-                return false;
-            }
+        if (retype && !keepBeforeRetyping(before))
+            return false;
+        if (!writeContent(bytes) || (retype && !retypeRow(*saving, tag))) {
+            putBack(before);
+            return false;
         }
         keepSavedWaves();
         return true;
+    }
+
+    // The voice stamped and its insertion effect stored in it, then written
+    // as text: what the editor added to fill its positions stays out until
+    // it plays something (see Manipulators.h).
+    bool voiceText(std::shared_ptr<VSF::VOICEDATA> &saving, std::string &bytes)
+    {
+        if (voice->HasInformation() || voice->CreateInformation())
+            VsfFacade::signature(voice->Information());
+        VsfFacade::saveInsertion(*voice);
+        saving = manipulator ? manipulator->storedVoice()
+                             : std::shared_ptr<VSF::VOICEDATA>(voice.get(), [](VSF::VOICEDATA *) {});
+        std::ostringstream text;
+        if (saving)
+            saving->Output(text);
+        if (!saving || !text) {
+            logger().critical("save: the voice could not be written");
+            return false;
+        }
+        bytes = text.str();
+        return true;
+    }
+
+    // The pack's own files and the voice's content kept before a save that
+    // writes the row again; false when they could not be.
+    bool keepBeforeRetyping(std::unique_ptr<Database::IRestorePoint> &before)
+    {
+        const Database::IRestorable *restorable = restorableStore();
+        if (!restorable)
+            return true;
+        before = restorable->restorePoint({Database::KeyRules::packOf(item->key()), item->key()});
+        if (before)
+            return true;
+        logger().critical("save: the voice's files could not be kept");
+        return false;
+    }
+
+    // What `before` kept put back after a failed save; the data source then
+    // forgets what it knew of the pack.
+    void putBack(const std::unique_ptr<Database::IRestorePoint> &before)
+    {
+        if (!before)
+            return;
+        if (!before->restore())
+            logger().critical("save: the voice's files could not be put back");
+        if (auto *source = dynamic_cast<DataSource *>(packs))
+            source->reread(Database::KeyRules::packOf(item->key()));
+    }
+
+    // The voice's bytes written as the item's content: the store moves the
+    // content into place when the writer is released, and the write
+    // succeeds only when that move did.
+    bool writeContent(const std::string &bytes)
+    {
+        std::shared_ptr<std::ostream> out = item->writer();
+        if (!out) {
+            logger().critical("save: no writer");
+            return false;
+        }
+        out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out->flush();
+        const bool written = static_cast<bool>(*out);
+        const std::shared_ptr<const Database::Detail::CommitOutcome> outcome = Database::Detail::outcomeOf(out);
+        out.reset();
+        if (written && !(outcome && !outcome->committed()))
+            return true;
+        logger().critical("save: the write failed");
+        return false;
+    }
+
+    // The item's row, as the content's commit left it (its new date), given
+    // the saved voice's keyword text and type.
+    bool retypeRow(const VSF::VOICEDATA &saved, Database::Tag &tag)
+    {
+        item->tag(&tag);
+        ContentTraits::Unofficial::toDatabase(saved, tag);
+        item->setTag(tag);
+        Database::Tag stored;
+        item->tag(&stored);
+        if (stored.type == tag.type)
+            return true;
+        logger().critical("save: the voice's row could not be written");
+        return false;
     }
 
     // The waves this edit stored are the saved voice's now: those it no
@@ -702,6 +730,38 @@ private:
     OpenResult openSteps(DataModelVoice *model, Database::IStorage *storage, const Database::KeyType &packKey,
                          const Database::KeyType &itemKey, const std::string &instrumentId)
     {
+        const Database::Tag tag = findItem(storage, packKey, itemKey);
+        readVoice(packKey, tag);
+        const std::set<std::string> products = VsfFacade::getWaveformProducts(*voice);
+        openTarget(products, instrumentId);
+
+        const int kind = contentKindOf(*voice);
+        if (kind == ContentId::PRESETVOICE || kind == ContentId::PRESETDRUM)
+            voice->SetLabel(std::string());
+        const int drumCount = VsfFacade::getDrumKitElementCount(*voice);
+        if (target) {
+            const int grade = Instrument::ModelSpec::getVoiceCompatibility(target->modelName(), products);
+            if (grade != 2)
+                return OpenResult{kind, grade, drumCount};
+        }
+        startSynth(model, kind);
+        buildTree(tag);
+        if (synth) {
+            synth->startup();
+            synth->send(*voice, *waves);
+            if (manipulator && (kind == ContentId::PRESETVOICE || kind == ContentId::PRESETDRUM))
+                manipulator->rebuildElement(tree, 0);
+            Voice::sendQx(*voice, *synth);
+        }
+        const int reported = manipulator ? manipulator->who() : (kind == 19 ? 0 : kind);
+        return OpenResult{reported, 2, drumCount};
+    }
+
+    // The pack and the item of a voice: its row's tag; throws when there is
+    // none or it is no voice.
+    Database::Tag findItem(Database::IStorage *storage, const Database::KeyType &packKey,
+                           const Database::KeyType &itemKey)
+    {
         if (!userWaves)
             throw std::invalid_argument("waves");
         if (packKey.empty())
@@ -722,7 +782,13 @@ private:
         item->tag(&tag);
         if (!tag || !ContentTraits::get(ContentTraits::lookup(tag)).isVsf())
             throw std::invalid_argument(itemKey);
+        return tag;
+    }
 
+    // The voice read from its item, its waves from the pack and the user
+    // waves.
+    void readVoice(const Database::KeyType &packKey, const Database::Tag &tag)
+    {
         waves.reset();
         waves = std::make_unique<Voice::CombinedWaves>(*userWaves, *packs, packKey);
         if (!waves->isComplete())
@@ -731,23 +797,21 @@ private:
         voice = buildVsf(*item, *waves, pack->key());
         if (!voice)
             throw std::runtime_error(tag.title);
+    }
 
-        const std::set<std::string> products = VsfFacade::getWaveformProducts(*voice);
+    // The install target the voice is edited for, when one fits.
+    void openTarget(const std::set<std::string> &products, const std::string &instrumentId)
+    {
         const std::string targetKey = chooseTarget(products, instrumentId);
         target.reset();
         if (!targetKey.empty() && targets)
             target = std::make_unique<Target::Proxy>(*targets, targetKey);
+    }
 
-        const int kind = contentKindOf(*voice);
-        if (kind == ContentId::PRESETVOICE || kind == ContentId::PRESETDRUM)
-            voice->SetLabel(std::string());
-        const int drumCount = VsfFacade::getDrumKitElementCount(*voice);
-        if (target) {
-            const int grade = Instrument::ModelSpec::getVoiceCompatibility(target->modelName(), products);
-            if (grade != 2)
-                return OpenResult{kind, grade, drumCount};
-        }
-
+    // The audition engine, the instrument's when one plays the voice, else
+    // the internal one, wired to the model and the facade's MIDI devices.
+    void startSynth(DataModelVoice *model, int kind)
+    {
         const Voice::EngineSelection::Observers observers{model, model};
         synth.reset();
         synth = Voice::EngineSelection::buildSynthExternalInstrument(observers, userWaves, target.get(),
@@ -756,25 +820,29 @@ private:
             synth = Voice::EngineSelection::buildSynthInternal(observers, *voice);
         if (!synth)
             logger().critical("_synth");
-
         Facade *facade = facadeIfAny();
-        if (model && synth) {
-            if (facade && facade->midiIn)
-                QObject::connect(facade->midiIn.get(), &ParameterFacade::textChanged, model,
-                                 &DataModelVoice::inputChanged, Qt::UniqueConnection);
-            if (synth->engine() && facade) {
-                if (facade->midiInDevice) {
-                    facade->midiInDevice->start();
-                    synth->engine()->setMIDIInDevice(*facade->midiInDevice);
-                }
-                if (facade->midiOutDevice) {
-                    facade->midiOutDevice->start();
-                    synth->engine()->setMIDIOutDevice(*facade->midiOutDevice);
-                }
+        if (!model || !synth)
+            return;
+        if (facade && facade->midiIn)
+            QObject::connect(facade->midiIn.get(), &ParameterFacade::textChanged, model,
+                             &DataModelVoice::inputChanged, Qt::UniqueConnection);
+        if (synth->engine() && facade) {
+            if (facade->midiInDevice) {
+                facade->midiInDevice->start();
+                synth->engine()->setMIDIInDevice(*facade->midiInDevice);
             }
-            QObject::connect(&synth->output(), &ParameterFacade::textChanged, model, &DataModelVoice::outputChanged);
+            if (facade->midiOutDevice) {
+                facade->midiOutDevice->start();
+                synth->engine()->setMIDIOutDevice(*facade->midiOutDevice);
+            }
         }
+        QObject::connect(&synth->output(), &ParameterFacade::textChanged, model, &DataModelVoice::outputChanged);
+    }
 
+    // The parameter tree over the voice, through its type's manipulator;
+    // none for a voice it cannot edit.
+    void buildTree(const Database::Tag &tag)
+    {
         // Building the tree runs the observers of the settings it binds; what
         // they write back (clamped values) must not change the opened voice.
         const Voice::KeepSettings keep(*voice);
@@ -788,16 +856,6 @@ private:
             manipulator.reset();
             tree.close();
         }
-
-        if (synth) {
-            synth->startup();
-            synth->send(*voice, *waves);
-            if (manipulator && (kind == ContentId::PRESETVOICE || kind == ContentId::PRESETDRUM))
-                manipulator->rebuildElement(tree, 0);
-            Voice::sendQx(*voice, *synth);
-        }
-        const int reported = manipulator ? manipulator->who() : (kind == 19 ? 0 : kind);
-        return OpenResult{reported, 2, drumCount};
     }
 };
 
