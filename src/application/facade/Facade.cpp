@@ -89,6 +89,10 @@ Facade::Facade(const Environment &environmentRecord, QClipboard *systemClipboard
 
 Facade::~Facade()
 {
+    // A compile under way reads the stores and waves the models below hold:
+    // it ends before any of them goes.
+    if (data.target)
+        data.target->haltCompiles();
     QObject::disconnect(m_searchEnd);
     NetworkInstanceReferencer *referencer = NetworkInstanceReferencer::getInstance(nullptr);
     if (referencer->hasFacade())

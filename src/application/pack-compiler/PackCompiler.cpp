@@ -303,12 +303,17 @@ PackCompiler::PackCompiler(const Database::IStorage &packs, const Database::ISto
     m_worker.setPriority(IniSpec::Custom::Compiler::Thread::toPriority(customInt("Compiler/Thread/Priority", 2)));
 }
 
-PackCompiler::~PackCompiler()
+void PackCompiler::halt()
 {
-    // No events are processed while the owner takes the compiler down: the
-    // worker only finishes the job it runs.
+    // No events are processed while the owner waits: the worker only
+    // finishes the job it runs.
     Utility::Thread::Thread::kill(m_worker);
     m_worker.wait();
+}
+
+PackCompiler::~PackCompiler()
+{
+    halt();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_caches.clear();
     m_pendingInstalled.reset();

@@ -140,6 +140,9 @@ public:
 
     PackCompiler(const Database::IStorage &packs, const Database::IStorage &waves, const Target::Proxy &target);
     ~PackCompiler() override;
+    // Stops the worker: the job it runs ends, no other starts. The
+    // compiler's state stays for its owner to take down.
+    void halt();
 
     Queue &queue() { return m_worker.queue(); }
 

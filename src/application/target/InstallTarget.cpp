@@ -139,6 +139,13 @@ InstallTarget::InstallTarget(Database::IStorage &targets, const DataSource &pack
                                                             QString::fromLatin1(FigureNames[item]), nullptr);
 }
 
+void InstallTarget::haltCompiles()
+{
+    for (auto &opened : m_opened)
+        if (opened.second.compiler)
+            opened.second.compiler->halt();
+}
+
 InstallTarget::~InstallTarget()
 {
     m_current = nullptr;

@@ -145,6 +145,9 @@ public:
 
     InstallTarget(Database::IStorage &targets, const DataSource &packs, const Database::IStorage &waves);
     ~InstallTarget() override;
+    // Stops every compiler's worker, each after the job it runs: what the
+    // compiles read (the stores, the models around them) may then go.
+    void haltCompiles();
 
     template <typename Tag>
     ICommandFacade<Tag> &command(Tag = Tag()) const;
