@@ -484,20 +484,28 @@ TEST_F(PackFileStages, AKilledImportLeavesNoConverterRunning)
         ASSERT_GE(began, 0) << "the import ran no converter";
     }
     // Killed as the converter starts, a third and two thirds into its run.
+    // A run quicker than the measured one (a machine less loaded) may end
+    // before the moment: that round is run again with the moment halved,
+    // so that every kill falls while the converter runs.
     for (const int third : {0, 1, 2}) {
         const std::string at = "killed " + std::to_string(third) + "/3 into the converter's run";
-        restoreProfile();
         QProcess program;
-        start(program, script);
         std::vector<qint64> converters;
-        qint64 began = -1;
-        while (program.state() == QProcess::Running) {
-            converters = childrenNamed(program.processId(), "Vorcast");
-            if (!converters.empty() && began < 0)
-                began = monotonicMicros();
-            if (began >= 0 && monotonicMicros() >= began + lasted * third / 3 && !converters.empty())
-                break;
-            take(program, 1);
+        for (int attempt = 0; attempt < 4 && converters.empty(); ++attempt) {
+            if (program.state() != QProcess::NotRunning)
+                program.waitForFinished(-1);
+            restoreProfile();
+            start(program, script);
+            const qint64 moment = (lasted * third / 3) >> attempt;
+            qint64 began = -1;
+            while (program.state() == QProcess::Running) {
+                converters = childrenNamed(program.processId(), "Vorcast");
+                if (!converters.empty() && began < 0)
+                    began = monotonicMicros();
+                if (began >= 0 && monotonicMicros() >= began + moment && !converters.empty())
+                    break;
+                take(program, 1);
+            }
         }
         ASSERT_FALSE(converters.empty()) << at << ": the converter was not seen running";
         // The converter is held where it stands (as a slow disk would hold
