@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,6 +89,25 @@ protected:
     }
 
     QString profile() const { return dir.filePath(QStringLiteral("profile")); }
+
+    // Paths in the test's folder that are no file a reader can take, each
+    // with the reason every reader gives: a folder, a pipe, a device and a
+    // missing file.
+    struct NoFile {
+        std::string path;
+        std::string reason;
+    };
+    std::vector<NoFile> noFiles()
+    {
+        const std::string folder = dir.filePath(QStringLiteral("folder.wav")).toStdString();
+        EXPECT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        const std::string fifo = dir.filePath(QStringLiteral("pipe.wav")).toStdString();
+        EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        return {{folder, "a folder, not a file"},
+                {fifo, "a pipe, not a file"},
+                {"/dev/zero", "a device, not a file"},
+                {dir.filePath(QStringLiteral("missing.wav")).toStdString(), "no such file"}};
+    }
 
     // A file of these bytes in the test's folder, by its path.
     std::string write(const std::string &name, const std::string &bytes)

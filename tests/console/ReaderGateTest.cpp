@@ -124,25 +124,12 @@ TEST_F(ReaderGate, EveryReaderSaysWhyAPathIsNoFileItCanRead)
     ASSERT_EQ(run("pack-open Demo"), "done:pack-open Demo\n");
     voice.element("Piano", 2);
 
-    const std::string folder = dir.filePath(QStringLiteral("folder.wav")).toStdString();
-    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    const std::string fifo = dir.filePath(QStringLiteral("pipe.wav")).toStdString();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string missing = dir.filePath(QStringLiteral("missing.wav")).toStdString();
     // Text, so that a reader that took it for bytes would call it "a text
     // file".
     const std::string unreadable = write("noread.wav", "root-view\n");
     ASSERT_EQ(::chmod(unreadable.c_str(), 0), 0);
-    struct Path {
-        std::string path;
-        std::string reason;
-    } paths[] = {
-        {folder, "a folder, not a file"},
-        {fifo, "a pipe, not a file"},
-        {"/dev/zero", "a device, not a file"},
-        {missing, "no such file"},
-        {unreadable, std::string("cannot be read (") + std::strerror(EACCES) + ")"},
-    };
+    std::vector<NoFile> paths = noFiles();
+    paths.push_back({unreadable, std::string("cannot be read (") + std::strerror(EACCES) + ")"});
 
     std::vector<const CLI::Bridge::Invoker *> readers;
     for (const CLI::Bridge::Invoker *entry = CLI::Bridge::begin(); entry != CLI::Bridge::end(); ++entry) {
@@ -159,7 +146,7 @@ TEST_F(ReaderGate, EveryReaderSaysWhyAPathIsNoFileItCanRead)
 
     const AsOrdinaryUser user(dir.path().toStdString());
     const bool binds = ::open(unreadable.c_str(), O_RDONLY) < 0;
-    for (const Path &p : paths) {
+    for (const NoFile &p : paths) {
         if (p.path == unreadable && !binds)
             continue;
         for (const CLI::Bridge::Invoker *reader : readers) {

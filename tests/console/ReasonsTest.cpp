@@ -48,25 +48,11 @@ TEST_F(VoiceReasons, AFolderAPipeOrADeviceGivenAsAFileSaysWhatItIs)
     openWaves("ARV-0001", "Arvena");
     ASSERT_EQ(run("root-new-pack Demo"), "done:root-new-pack Demo\n");
     voice.element("Piano", 2);
-    const std::string folder = dir.filePath(QStringLiteral("folder.wav")).toStdString();
-    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    const std::string fifo = dir.filePath(QStringLiteral("pipe.wav")).toStdString();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string missing = dir.filePath(QStringLiteral("missing.wav")).toStdString();
-    struct File {
-        std::string path;
-        const char *what;
-    } files[] = {
-        {folder, "a folder, not a file"},
-        {fifo, "a pipe, not a file"},
-        {"/dev/zero", "a device, not a file"},
-        {missing, "no such file"},
-    };
-    for (const File &f : files) {
+    for (const NoFile &f : noFiles()) {
         for (const std::string command :
              {"wave-import-wave ", "voice-add-bank -e #0 ", "voice-assign-wave -e #0 -b #0 ", "root-edit-pack-icon Demo "}) {
             const std::string name = command.substr(0, command.find(' '));
-            EXPECT_EQ(last(command + f.path), "failed:" + name + " " + f.path + ": " + f.what) << command << f.path;
+            EXPECT_EQ(last(command + f.path), "failed:" + name + " " + f.path + ": " + f.reason) << command << f.path;
         }
     }
 }
