@@ -5,6 +5,8 @@
 #include "application/voice-model/ElementClipboard.h"
 #include "database/DataSource.h"
 
+#include <QPointer>
+
 namespace CLI {
 
 using Model = Application::DataModelVoice;
@@ -127,6 +129,28 @@ typename Application::ICommandFacade<Tag>::ResultType runModel(Model &model, con
     return command.result();
 }
 
+// As runModel, for a long command: the model's progress messages are told
+// to `progress` (the console's command's), and the model's command stops
+// when that one is asked to.
+template <typename Tag>
+typename Application::ICommandFacade<Tag>::ResultType runModel(Model &model, const typename Tag::ArgumentType &argument,
+                                                              Application::IProgressSender &progress)
+{
+    auto &command = model.command<Tag>();
+    // The run's progress goes with its end; one the run did not take stays
+    // and must not ask the console's any more.
+    const QPointer<Application::IProgressReceiver> inner = &command.progress();
+    inner->cancelWhen([&progress] { return progress.isCancel(); });
+    QObject::connect(inner.data(), &Application::IProgressReceiver::messageChanged,
+                     [&progress](const QString &message) { progress.setMessage(message); });
+    command(argument);
+    if (inner) {
+        inner->cancelWhen(nullptr);
+        QObject::disconnect(inner.data(), &Application::IProgressReceiver::messageChanged, nullptr, nullptr);
+    }
+    return command.result();
+}
+
 Application::Selection<Model> selection(const Model &model, const std::vector<std::uint64_t> &rows)
 {
     Application::Selection<Model> chosen;
@@ -145,7 +169,7 @@ Application::ICommandFacade<VoiceModel::Command::AddBank> &FacadeVoice::command(
             argument.element = context.argument.element;
             argument.file = context.argument.path;
             argument.waveKey = context.argument.key;
-            return runModel<Model::Command::AddBank>(m_model, argument).first;
+            return runModel<Model::Command::AddBank>(m_model, argument, context.progress()).first;
         });
     });
 }
@@ -160,7 +184,7 @@ Application::ICommandFacade<VoiceModel::Command::AssignWave> &FacadeVoice::comma
                 argument.bank = context.argument.bank;
                 argument.file = context.argument.path;
                 argument.waveKey = context.argument.key;
-                return runModel<Model::Command::AssignWave>(m_model, argument);
+                return runModel<Model::Command::AssignWave>(m_model, argument, context.progress());
             });
     });
 }

@@ -427,9 +427,18 @@ void packPaste(const Dispatcher &, const Argument &argument)
     const PackModel &model = Models::pack(argument);
     requireOpen(model);
     auto &command = model.command(PackCommand::Paste());
-    // The paste runs here: a write the disk refused is this watch's.
+    // The paste runs here, a long command (its items are copied in one
+    // batch, which a cancel undoes until its commit): a write the disk
+    // refused is this watch's.
     const Application::IO::WriteFailure::Watch watch;
-    Bridge::run(command, *argument.out);
+    if (!command.isEnable())
+        throw Commands::Unavailable();
+    bool cancelled = false;
+    {
+        LongRun run(command.progress(), kName, std::cerr);
+        command();
+        cancelled = run.cancelled();
+    }
     const PackCommand::Paste::ResultType &report = command.result();
     if (report.empty())
         throw Failure("nothing was pasted (the clipboard holds no items)");
@@ -469,6 +478,8 @@ void packPaste(const Dispatcher &, const Argument &argument)
         missing.push_back(name + " " + notPasted(outcome) + (outcome == Outcome::NotWritten ? disk() : std::string()));
     }
     if (arrived.empty()) {
+        if (cancelled)
+            throw Failure("cancelled");
         // The disk's refusal is the reason for everything it stopped.
         if (watch.failed())
             throw Failure(Bridge::withReason("the items could not be pasted", watch));

@@ -201,10 +201,16 @@ void voiceAddBank(const Dispatcher &, const Argument &argument)
     if (banks >= VSF::WAVEFORM::KEYBANK_LIMIT)
         throw Failure("element #" + std::to_string(at.element) + " holds the most banks an element can (" +
                       std::to_string(VSF::WAVEFORM::KEYBANK_LIMIT) + ")");
-    // The wave is stored here: a write the disk refused is this watch's.
+    // The wave is stored here, a long command: a write the disk refused is
+    // this watch's.
     const Application::IO::WriteFailure::Watch watch;
-    runVoice<VoiceCommand::AddBank>(argument, {at.element, utf8(path), std::string()});
+    bool cancelled = false;
+    static const char *const kName = "voice-add-bank";
+    runLong(voice.command(VoiceCommand::AddBank()), {at.element, utf8(path), std::string()}, kName, *argument.out,
+            &cancelled);
     // The model takes the bank back when no wave could be placed in it.
+    if (voice.bankNum(at.element) <= banks && cancelled)
+        throw Failure("cancelled");
     if (voice.bankNum(at.element) <= banks)
         throw Failure(path != nullptr
                           ? Bridge::withReason(std::string(path) + ": " +
@@ -223,8 +229,17 @@ void voiceAssignWave(const Dispatcher &, const Argument &argument)
     Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
     const std::string path = argument.parser->argv(0);
     requireFile(argument, path.c_str());
-    runVoiceReporting<VoiceCommand::AssignWave>(argument, {at.element, at.bank, utf8(path.c_str()), std::string()},
-                                                path + ": " + unplaced(path, "the wave could not be assigned"));
+    // A long command: the wave is stored here, and a write the disk refused
+    // is this watch's.
+    const Application::IO::WriteFailure::Watch watch;
+    auto &command = Models::voice(argument).command(VoiceCommand::AssignWave());
+    bool cancelled = false;
+    runLong(command, {at.element, at.bank, utf8(path.c_str()), std::string()}, "voice-assign-wave", *argument.out,
+            &cancelled);
+    if (!command && cancelled)
+        throw Failure("cancelled");
+    if (!command)
+        throw Failure(Bridge::withReason(path + ": " + unplaced(path, "the wave could not be assigned"), watch));
     Bridge::changed(*argument.out,
                     "element #" + std::to_string(at.element) + " bank #" + std::to_string(at.bank) + " " + path);
 }

@@ -5,6 +5,7 @@
 // this; until it exists, NoVoice (standins/) stands in for it.
 
 #include "application/command/ICommandFacade.h"
+#include "foundation/core/Progress.h"
 #include "foundation/core/IParameterFacade.h"
 #include "application/parameters/VsfParameterId.h"
 
@@ -43,12 +44,16 @@ public:
             using ArgumentType = void;
             static bool succeeded(bool result) { return result; }
         };
+        // The two that read a wave file are long commands: their progress
+        // tells the file's share read, and its cancel stops them until the
+        // bank takes the stored wave.
         struct AddBank {
             struct ArgumentType {
                 std::uint64_t element;
                 QString path;
                 std::string key;
             };
+            using ProgressType = Application::Progress::Type::Standard;
             static bool succeeded(bool result) { return result; }
         };
         struct AssignWave {
@@ -58,6 +63,7 @@ public:
                 QString path;
                 std::string key;
             };
+            using ProgressType = Application::Progress::Type::Standard;
             static bool succeeded(bool result) { return result; }
         };
         struct RemoveBank {

@@ -392,7 +392,7 @@ TEST_F(VoiceBuild, ElementClipboardAndWaveEditsGoThroughTheNodesNumbers)
     EXPECT_EQ(kit->GetpWvfm(w)->Keybank(k).oneShot.value, 1);
     EXPECT_FALSE(m->assignWave(tree, 5, 1, {}, true));
     std::istringstream noWave("not a wave");
-    EXPECT_FALSE(m->importWave(tree, 5, 0, noWave));
+    EXPECT_FALSE(m->importWave(tree, 5, 0, noWave, nullptr));
 }
 
 TEST_F(VoiceBuild, RebuildScopeFollowsTheKind)

@@ -1,7 +1,12 @@
 // A signal at every stage of a large import, through the program itself:
 // Debian's FluidR3_GM bank and MuseScore's 490 MB bank (where their
 // packages are installed), a pack file of 400 MB, a WAV of 300 MB brought
-// in by pack-import-item and one of 300 MB stored as a user wave. Each import is measured whole first; then SIGTERM,
+// in by pack-import-item, one of 300 MB stored as a user wave, and a WAV
+// given to a bank of the voice being edited by every command of the table
+// that takes a wave file into a voice (one of 400 MB, 100 MB for the rest),
+// and a paste into another pack of an item copied (400 MB) or cut (100 MB):
+// all its items arrive in one batch or none does, and a cut item is then in
+// exactly one pack. Each import is measured whole first; then SIGTERM,
 // Ctrl-C and SIGHUP in turn come at ten points spread over it: as each stage
 // the whole run logged ends (its cue), the rest at even times from the first
 // progress line. A signal that came before the import's last look at
@@ -12,6 +17,7 @@
 // pack-file import killed while its converter program runs (held there, so
 // that it cannot end of itself) leaves no converter for more than a second.
 #include "common/BigWav.h"
+#include "console/Bridge.h"
 #include "support/ProgramScript.h"
 
 #include <QCryptographicHash>
@@ -21,6 +27,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <ctime>
@@ -443,6 +450,41 @@ protected:
 class LongWavStages : public ImportStageSignals {};
 class UserWaveStages : public ImportStageSignals {};
 
+// The commands of the table that read a wave file (their usage takes a
+// "<wave file>"), in the table's order.
+std::vector<std::string> waveFileCommands(const char *prefix)
+{
+    std::vector<std::string> names;
+    for (const CLI::Bridge::Invoker *entry = CLI::Bridge::begin(); entry != CLI::Bridge::end(); ++entry)
+        if (std::string(entry->arguments).find("<wave file>") != std::string::npos &&
+            std::string(entry->name).rfind(prefix, 0) == 0)
+            names.push_back(entry->name);
+    return names;
+}
+
+// How each command that takes a wave file into a voice is given one: what
+// the saved voice "V" of pack "Demo" holds first (after it is made), and the
+// line; a command missing here fails its row.
+struct VoiceRoad {
+    std::string setUp;
+    std::string line;
+};
+VoiceRoad voiceRoad(const std::string &command, const QString &wav, const QString &small)
+{
+    const std::string path = wav.toStdString();
+    if (command == "voice-add-bank")
+        return {"", "voice-add-bank -e #0 " + path};
+    if (command == "voice-assign-wave")
+        return {"voice-open V\nvoice-add-bank -e #0 " + small.toStdString() + "\nvoice-save\n",
+                "voice-assign-wave -e #0 -b #0 " + path};
+    return {};
+}
+
+class VoiceWaveStages : public ImportStageSignals, public ::testing::WithParamInterface<std::string> {};
+
+// A paste of an item put on the clipboard by the command of the parameter.
+class PasteStages : public ImportStageSignals, public ::testing::WithParamInterface<const char *> {};
+
 } // namespace
 
 TEST_P(DebianBankStages, ASignalBeforeTheCommitCancelsTheImport)
@@ -557,3 +599,80 @@ TEST_F(UserWaveStages, ASignalBeforeTheCommitCancelsTheImport)
     everyStage("wave-import-wave", "target-open ARV-0001\nwave-open ARV-0001\nwave-import-wave " + wav.toUtf8());
     QFile::remove(wav);
 }
+
+TEST(StageRoads, EveryCommandThatBringsInAFileHasAStageRow)
+{
+    // Every command of the table that imports a file, or takes a wave file
+    // into the library, has a row here: the banks and the pack file through
+    // root-import-pack (DebianBankStages, PackFileStages), a WAV through
+    // pack-import-item (LongWavStages), the user wave (UserWaveStages), and
+    // each command that gives the voice being edited a wave file
+    // (VoiceWaveStages, drawn from the table).
+    const std::vector<std::string> rows = {"root-import-pack", "pack-import-item", "wave-import-wave"};
+    for (const CLI::Bridge::Invoker *entry = CLI::Bridge::begin(); entry != CLI::Bridge::end(); ++entry) {
+        const std::string name = entry->name;
+        const bool wave = std::string(entry->arguments).find("<wave file>") != std::string::npos;
+        if (entry->file != CLI::Bridge::File::Import && !wave)
+            continue;
+        const bool voice = name.rfind("voice-", 0) == 0 && !voiceRoad(name, "x.wav", "y.wav").line.empty();
+        EXPECT_TRUE(voice || std::find(rows.begin(), rows.end(), name) != rows.end())
+            << name << " brings a file in and no stage row signals it";
+    }
+    EXPECT_FALSE(waveFileCommands("voice-").empty());
+}
+
+TEST_P(VoiceWaveStages, ASignalBeforeTheCommitCancelsTheImport)
+{
+    // A WAV given to a bank of a new voice: its channels are stored in the
+    // pack and visible once the bank takes them. The first command of the
+    // table's takes 400 MB, the rest 100 MB.
+    const std::string &command = GetParam();
+    const bool large = command == waveFileCommands("voice-").front();
+    QDir().mkpath(temporary());
+    const QString wav = dir.filePath(QStringLiteral("huge.wav"));
+    ASSERT_TRUE(TestSupport::BigWav::write(wav, large ? 400 : 100));
+    const QString small = dir.filePath(QStringLiteral("small.wav"));
+    ASSERT_TRUE(TestSupport::BigWav::write(small, 1));
+    const VoiceRoad road = voiceRoad(command, wav, small);
+    ASSERT_FALSE(road.line.empty()) << command << ": no line gives it a wave file";
+    // The library as the import's own lines before it leave it.
+    const QStringList made = runToEnd(QByteArray::fromStdString("root-new-pack Demo\npack-open Demo\npack-create-voice V\n" +
+                                                                road.setUp + "exit\n"));
+    ASSERT_EQ(made.filter(QStringLiteral("failed:")), QStringList()) << made.join('\n').toStdString();
+    keepProfile();
+    everyStage(QByteArray::fromStdString(command),
+               "pack-open Demo\nvoice-open V\n" + QByteArray::fromStdString(road.line));
+    QFile::remove(small);
+    QFile::remove(wav);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VoiceWaveStages, ::testing::ValuesIn(waveFileCommands("voice-")),
+                         [](const ::testing::TestParamInfo<std::string> &info) {
+                             std::string name;
+                             for (const char c : info.param)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+TEST_P(PasteStages, ASignalBeforeTheCommitCancelsThePaste)
+{
+    // A WAV item of pack "Demo" pasted into pack "Other": the pasted item
+    // is visible once the batch's index names it, and only then does a cut
+    // one leave "Demo" (the library's digests hold each item's content once).
+    const std::string taken = GetParam();
+    QDir().mkpath(temporary());
+    const QString wav = dir.filePath(QStringLiteral("huge.wav"));
+    ASSERT_TRUE(TestSupport::BigWav::write(wav, taken == "pack-copy" ? 400 : 100));
+    // The library as the paste's own lines before it leave it.
+    const QStringList made = runToEnd("root-new-pack Demo\nroot-new-pack Other\npack-open Demo\npack-import-item " +
+                                      wav.toUtf8() + "\npack-open Other\nexit\n");
+    ASSERT_EQ(made.filter(QStringLiteral("failed:")), QStringList()) << made.join('\n').toStdString();
+    QFile::remove(wav);
+    keepProfile();
+    everyStage("pack-paste", "pack-open Demo\n" + QByteArray(taken.c_str()) + " #0\npack-open Other\npack-paste");
+}
+
+INSTANTIATE_TEST_SUITE_P(CopiedOrCut, PasteStages, ::testing::Values("pack-copy", "pack-cut"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param + 5);
+                         });

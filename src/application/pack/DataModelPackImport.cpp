@@ -33,6 +33,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <vector>
 #include <sstream>
 
 namespace Application {
@@ -183,6 +184,20 @@ public:
     Outcome &why;
 };
 
+// Every byte of `in` copied to `out`, a block at a time, told to the share;
+// false when the copy did not arrive whole (the share was stopped, a read
+// or write failed).
+bool copyTelling(std::istream &in, std::ostream &out, CopyShare &share)
+{
+    CopyAsItGoes copy(*out.rdbuf(), share);
+    std::ostream through(&copy);
+    std::vector<char> block(1 << 16);
+    while (in.read(block.data(), std::streamsize(block.size())) || in.gcount() > 0)
+        if (!through.write(block.data(), in.gcount()))
+            return false;
+    return !in.bad() && !share.stopped() && static_cast<bool>(through.flush());
+}
+
 // One paste into the open pack: the clipboard's entries and what became of
 // each, and what a move across packs keeps to go back whole.
 class PasteRun {
@@ -293,12 +308,17 @@ public:
         return false;
     }
 
-    // Every entry copied into the pack; false when the disk refused a copy,
-    // which ends the paste.
+    // Every entry copied into the pack; false when the disk refused a copy
+    // or the paste was asked to stop (looked at before each entry and with
+    // every block of its bytes), which ends the paste.
     bool copyAll(IProgressSender &progress)
     {
         m_reached = m_keys.size();
         for (std::size_t n = 0; n < m_keys.size(); ++n) {
+            if (progress.isCancel()) {
+                m_reached = n;
+                return false;
+            }
             if (!copyOne(n, progress)) {
                 m_reached = n + 1;
                 return false;
@@ -373,8 +393,10 @@ private:
         }
         Database::Tag tag;
         item->tag(&tag);
-        if (!tag.title.empty())
-            progress.setMessage(fromLocal8Bit(tag.title));
+        // The item's share of its bytes copied is told as it goes ("Kick
+        // 42%").
+        CopyShare share(progress, fromLocal8Bit(tag.title),
+                        std::uint64_t(std::max<std::int64_t>(Database::Manipulator::bytes(*item), 0)));
         const IO::WriteFailure::Watch watch;
         std::shared_ptr<Database::IBlob> made;
         Outcome refusal = Outcome::NotWritten;
@@ -382,14 +404,16 @@ private:
             made = Database::Manipulator::copy(m_source, *item, m_pack,
                                                VoiceFilter(m_pcnSlots, m_packLsb, key, refusal));
         else
-            made = Database::Manipulator::copy(m_source, *item, m_pack);
+            made = Database::Manipulator::copy(m_source, *item, m_pack, [&share](std::istream &in, std::ostream &out) {
+                return copyTelling(in, out, share);
+            });
         Database::Tag madeTag;
         if (made)
             made->tag(&madeTag);
         if (!made || madeTag.title.empty()) {
             entry.outcome = refusal;
             logKey(QtCriticalMsg, "failed:", key);
-            return !watch.failed();
+            return !watch.failed() && !share.stopped();
         }
         normalizeName(m_names, &madeTag);
         if (madeTag.title.empty()) {
@@ -472,9 +496,13 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
         run.tell(report);
         return *this;
     }
+    // A cancel is honoured until the batch's index names the items.
     Database::CommitBatch batch(target);
-    if (run.copyAll(progress) && batch.commit())
+    const PackFile::LastLook look(progress);
+    if (run.copyAll(progress) && batch.commit([&look] { return look(); })) {
+        look.mark();
         run.takeCutItems();
+    }
     else
         run.undo(batch);
     m_source->commit();

@@ -171,12 +171,13 @@ public:
         return true;
     }
 
-    bool importWave(VoiceTree &tree, unsigned long element, unsigned long bank, std::istream &wave) override
+    bool importWave(VoiceTree &tree, unsigned long element, unsigned long bank, std::istream &wave,
+                    const std::function<bool()> &proceed) override
     {
         std::uint32_t n = 0, keybank = 0;
         if (m_voice == nullptr || !numbers(tree, element, bank, n, keybank))
             return false;
-        return API::importWave(*m_voice, n, keybank, wave);
+        return API::importWave(*m_voice, n, keybank, wave, proceed);
     }
 
     bool assignWave(VoiceTree &tree, unsigned long element, unsigned long bank, const std::vector<std::string> &waves,

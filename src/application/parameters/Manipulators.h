@@ -19,6 +19,7 @@
 #include "vsf/utility/vsf_types.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -45,7 +46,10 @@ public:
     virtual bool rebuildElement(VoiceTree &tree, unsigned long element) = 0;
     virtual bool addBank(VoiceTree &tree, unsigned long element) = 0;
     virtual bool removeBank(VoiceTree &tree, unsigned long element, unsigned long bank) = 0;
-    virtual bool importWave(VoiceTree &tree, unsigned long element, unsigned long bank, std::istream &wave) = 0;
+    // `proceed` is asked once the wave's channels are stored, before the
+    // bank takes them: false leaves the bank as it was.
+    virtual bool importWave(VoiceTree &tree, unsigned long element, unsigned long bank, std::istream &wave,
+                            const std::function<bool()> &proceed) = 0;
     virtual bool assignWave(VoiceTree &tree, unsigned long element, unsigned long bank, const std::vector<std::string> &waves,
                             bool oneShot) = 0;
     virtual bool deleteElement(VoiceTree &tree, unsigned long element) = 0;

@@ -27,6 +27,8 @@
 #include "database/UnsavedItems.h"
 #include "database/RestorePoint.h"
 #include "foundation/core/ContentTraits.h"
+#include "foundation/core/ProgressCopy.h"
+#include "application/pack-file/ImportStages.h"
 #include "model-specs/ModelSpec.h"
 #include "vsf/voice-base/vsf_vcedata.h"
 #include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit_editable.h"
@@ -54,6 +56,25 @@ QMessageLogger logger()
 Facade *facadeIfAny()
 {
     return Facade::exists() ? &Facade::instance() : nullptr;
+}
+
+// How many bytes placing the audio file costs to read: the whole file once
+// per channel (each channel is decoded from the file a block at a time), a
+// file already in the stored form once. The stream is left at its start.
+std::uint64_t readingOf(std::istream &in)
+{
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::uint64_t size = std::uint64_t(std::max<std::streamoff>(in.tellg(), 0));
+    in.clear();
+    in.seekg(0);
+    unsigned passes = 1;
+    if (const std::unique_ptr<VSF::AUDIO_FILE> file = VSF::AUDIOFILE_FACTORY::CreateAudioFile(in))
+        if (file->Load(in) && !file->IsKCFormat())
+            passes = std::max(1u, file->GetChannels());
+    in.clear();
+    in.seekg(0);
+    return size * passes;
 }
 
 } // namespace
@@ -447,16 +468,32 @@ public:
         return true;
     }
 
-    bool importWave(unsigned long element, unsigned long bank, const IO::FileSystem::Path &path)
+    // The one road by which a voice's bank takes an audio file (Add Bank,
+    // Assign Wave, in the window and the console): the file is read through
+    // the progress, its share told as it goes and its cancel looked at with
+    // every block, and once more after every channel is stored, just before
+    // the bank is given them (the commit). A cancel until then leaves the
+    // pack and the bank as they were.
+    bool importWave(unsigned long element, unsigned long bank, const IO::FileSystem::Path &path,
+                    IProgressSender &progress)
     {
         if (!packs || !pack || !item || !voice || !manipulator || !hasElement(element))
             return false;
-        const std::shared_ptr<std::istream> in = IO::StreamFactory::inputStream(path);
-        if (!in) {
+        const std::shared_ptr<std::istream> file = IO::StreamFactory::inputStream(path);
+        if (!file) {
             QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "default")
                 .warning("wave refused : %s : %s", path.c_str(), IO::StreamFactory::contentRefusal(path).c_str());
             return false;
         }
+        CopyShare share(progress, QString::fromLocal8Bit(path.title().c_str()), readingOf(*file));
+        SeekAsItGoes reading(*file->rdbuf(), share);
+        std::istream watched(&reading);
+        return placeWave(element, bank, path, watched, share, progress);
+    }
+
+    bool placeWave(unsigned long element, unsigned long bank, const IO::FileSystem::Path &path, std::istream &in,
+                   CopyShare &share, const IProgressSender &progress)
+    {
         if (waves && waves->writer())
             waves->writer()->reserveName(path.title()).reserveType("APCp");
         // The pack's files as they stand: a wave that cannot be placed whole
@@ -475,9 +512,11 @@ public:
         if (const std::shared_ptr<Database::IBlob> mark = unsavedMark())
             change.emplace(static_cast<const Database::LocalFile &>(*mark).path(),
                            Database::KeyRules::nameOf(item->key()));
+        const PackFile::LastLook look(progress);
         bool imported = false;
         try {
-            imported = manipulator->importWave(tree, element, bank, *in);
+            imported = manipulator->importWave(tree, element, bank, in,
+                                               [&share, &look] { return !share.stopped() && !look(); });
         } catch (...) {
             goBack(before);
             markUnsavedWaves();
@@ -488,6 +527,7 @@ public:
             markUnsavedWaves();
             return false;
         }
+        look.mark();
         collectStoredWaves(&held);
         markUnsavedWaves();
         resetSoftSynth();
@@ -1067,11 +1107,11 @@ IO::FileSystem::Path toPath(const QString &file)
 // Imports the file (when given), then assigns the user wave (when given);
 // the last step run decides.
 template <typename Argument>
-bool giveWave(DataModelVoice::PImpl &impl, const Argument &argument, unsigned long bank)
+bool giveWave(DataModelVoice::PImpl &impl, const Argument &argument, unsigned long bank, IProgressSender &progress)
 {
     bool ok = false;
     if (!argument.file.isEmpty())
-        ok = impl.importWave(argument.element, bank, toPath(argument.file));
+        ok = impl.importWave(argument.element, bank, toPath(argument.file), progress);
     if (!argument.waveKey.empty())
         ok = impl.assignWave(argument.element, bank, argument.waveKey);
     return ok;
@@ -1133,7 +1173,7 @@ CommandFacade<DataModelVoice::Command::AddBank>::Body DataModelVoice::bodyOf(Com
         const unsigned long bank = model.bankNum(element) - 1;
         bool ok = false;
         try {
-            ok = giveWave(impl, argument, bank);
+            ok = giveWave(impl, argument, bank, context.progress());
         } catch (...) {
             // Never leave the empty bank behind.
             impl.removeBank(element, bank);
@@ -1170,7 +1210,7 @@ CommandFacade<DataModelVoice::Command::AssignWave>::Body DataModelVoice::bodyOf(
         DataModelVoice &model = self();
         if (argument.element >= model.elementNum() || argument.bank >= model.bankNum(argument.element))
             return false;
-        const bool ok = giveWave(*model.m_impl, argument, argument.bank);
+        const bool ok = giveWave(*model.m_impl, argument, argument.bank, context.progress());
         emit model.resetElement(argument.element);
         return ok;
     });

@@ -82,6 +82,7 @@ public:
                 std::string waveKey;
             };
             using ResultType = std::pair<bool, unsigned long>;
+            using ProgressType = Progress::Type::Standard;
             static bool succeeded(const ResultType &result) { return result.first; }
         };
         struct RemoveBank {

@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <functional>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -200,10 +201,11 @@ public:
     }
 
     template <class Stream>
-    static bool importWave(VsfType &voice, unsigned element, unsigned keybank, Stream &stream)
+    static bool importWave(VsfType &voice, unsigned element, unsigned keybank, Stream &stream,
+                           const std::function<bool()> &proceed = nullptr)
     {
         const std::int32_t waveform = waveformOf(voice, element);
-        return waveform >= 0 && voice.SetWave(static_cast<std::uint32_t>(waveform), keybank, stream);
+        return waveform >= 0 && voice.SetWave(static_cast<std::uint32_t>(waveform), keybank, stream, proceed);
     }
 
     // One new sample per stored wave named in [first, last); names that

@@ -61,9 +61,54 @@ ReadAsItGoes::int_type ReadAsItGoes::underflow()
     const std::streamsize got = m_source.sgetn(m_block.data(), std::streamsize(m_block.size()));
     if (got <= 0)
         return traits_type::eof();
+    m_end += got;
     m_share.took(std::uint64_t(got));
     setg(m_block.data(), m_block.data(), m_block.data() + got);
     return traits_type::to_int_type(*gptr());
+}
+
+SeekAsItGoes::SeekAsItGoes(std::streambuf &source, CopyShare &share) : ReadAsItGoes(source, share)
+{
+    m_end = std::max<off_type>(off_type(m_source.pubseekoff(0, std::ios_base::cur, std::ios_base::in)), 0);
+}
+
+SeekAsItGoes::pos_type SeekAsItGoes::seekoff(off_type offset, std::ios_base::seekdir way,
+                                             std::ios_base::openmode which)
+{
+    const pos_type failed(off_type(-1));
+    if (m_share.stopped())
+        return failed;
+    const off_type here = m_end - off_type(egptr() - gptr());
+    if (way == std::ios_base::cur)
+        return offset == 0 ? pos_type(here) : seekpos(pos_type(here + offset), which);
+    if (way == std::ios_base::beg)
+        return seekpos(pos_type(offset), which);
+    const pos_type end = m_source.pubseekoff(offset, std::ios_base::end, std::ios_base::in);
+    if (end == failed)
+        return failed;
+    m_end = off_type(end);
+    setg(m_block.data(), m_block.data(), m_block.data());
+    return end;
+}
+
+SeekAsItGoes::pos_type SeekAsItGoes::seekpos(pos_type position, std::ios_base::openmode)
+{
+    const pos_type failed(off_type(-1));
+    if (m_share.stopped())
+        return failed;
+    const off_type to = off_type(position);
+    // Within the block held: no read again.
+    const off_type start = m_end - off_type(egptr() - eback());
+    if (to >= start && to <= m_end) {
+        setg(eback(), eback() + (to - start), egptr());
+        return position;
+    }
+    const pos_type at = m_source.pubseekpos(position, std::ios_base::in);
+    if (at == failed)
+        return failed;
+    m_end = off_type(at);
+    setg(m_block.data(), m_block.data(), m_block.data());
+    return at;
 }
 
 } // namespace Application

@@ -64,10 +64,26 @@ public:
 protected:
     int_type underflow() override;
 
-private:
     std::streambuf &m_source;
     CopyShare &m_share;
     std::vector<char> m_block;
+    // The source's position just past the block held (from where it stood
+    // at first).
+    off_type m_end = 0;
+};
+
+// As ReadAsItGoes, for a reader that seeks: the reader's position is the
+// source's, and it may go back and read bytes again (a wave read a channel
+// at a time), each read counted in the share. Once the operation is asked
+// to stop, its input ends and every seek fails, so the reader stops within
+// one block.
+class SeekAsItGoes : public ReadAsItGoes {
+public:
+    SeekAsItGoes(std::streambuf &source, CopyShare &share);
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir way, std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
 };
 
 } // namespace Application

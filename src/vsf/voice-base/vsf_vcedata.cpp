@@ -683,9 +683,10 @@ bool VOICEDATA::SetWavefile(std::uint32_t waveform, std::uint32_t keybank, std::
     return WAVEFORMS::SetWavefile(waveforms_, factory_, waveform, keybank, slot, name, kind);
 }
 
-bool VOICEDATA::SetWave(std::uint32_t waveform, std::uint32_t keybank, std::istream &in)
+bool VOICEDATA::SetWave(std::uint32_t waveform, std::uint32_t keybank, std::istream &in,
+                        const std::function<bool()> &proceed)
 {
-    return WAVEFORMS::SetWave(waveforms_, factory_, waveform, keybank, in);
+    return WAVEFORMS::SetWave(waveforms_, factory_, waveform, keybank, in, proceed);
 }
 
 DOM_DOCUMENT VOICEDATA::MakeUVFWaveform()

@@ -11,6 +11,7 @@
 // picks the class of a voice file.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <set>
@@ -295,8 +296,10 @@ public:
     bool SetWavefile(std::uint32_t waveform, std::uint32_t keybank, std::uint8_t slot, const std::string &name,
                      ENUM_WAVEFORM kind);
     // Imports the audio file in `in` into an existing key bank, one sample
-    // per channel.
-    bool SetWave(std::uint32_t waveform, std::uint32_t keybank, std::istream &in);
+    // per channel; `proceed` is asked once every channel is stored, before
+    // the bank takes them (WAVEFORMS::SetWave).
+    bool SetWave(std::uint32_t waveform, std::uint32_t keybank, std::istream &in,
+                 const std::function<bool()> &proceed = nullptr);
 
     // The root element with every waveform (and nothing else).
     DOM_DOCUMENT MakeUVFWaveform();

@@ -131,7 +131,7 @@ bool StoreUnchanged(IOSTREAM_FACTORY &factory, std::istream &in, std::string &na
 }  // namespace
 
 bool SetWave(WAVEFORM_MAP &waveforms, IOSTREAM_FACTORY &factory, std::uint32_t waveform, std::uint32_t keybank,
-             std::istream &in)
+             std::istream &in, const std::function<bool()> &proceed)
 {
     WAVEFORM *w = Find(waveforms, waveform);
     if (!w || !w->HasKeybank(keybank))
@@ -164,6 +164,8 @@ bool SetWave(WAVEFORM_MAP &waveforms, IOSTREAM_FACTORY &factory, std::uint32_t w
             names.push_back(name);
         }
     }
+    if (proceed && !proceed())
+        return false;
     // The bank as it stood, should a binding fail.
     const WAVEFORM before(*w);
     for (std::size_t c = 0; c < names.size(); ++c) {

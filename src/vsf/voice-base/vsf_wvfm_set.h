@@ -9,6 +9,7 @@
 #include "vsf/waverom/vsf_wave_file.h"
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <string>
 
@@ -48,9 +49,11 @@ bool SetWavefile(WAVEFORM_MAP &waveforms, IOSTREAM_FACTORY &factory, std::uint32
 // converted channel by channel into slots 0.. . Every channel is stored
 // before a slot is bound, so that a failure leaves the key bank as it was
 // (what was stored then is the caller's to take away). The waveform's
-// sample count and stereo flag follow its key banks.
+// sample count and stereo flag follow its key banks. `proceed`, when given,
+// is asked once every channel is stored, before any slot is bound: false
+// stops there as a failure does.
 bool SetWave(WAVEFORM_MAP &waveforms, IOSTREAM_FACTORY &factory, std::uint32_t waveform, std::uint32_t keybank,
-             std::istream &in);
+             std::istream &in, const std::function<bool()> &proceed = nullptr);
 
 }  // namespace WAVEFORMS
 }  // namespace VSF
