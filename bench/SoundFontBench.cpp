@@ -21,9 +21,12 @@
 // beside its bare one. Each timed run starts with the whole bank read;
 // nothing is synced before it, so what the run before wrote goes to the disk
 // as it does for a user (the case of another program writing much beside the
-// import is bench_ImportBesideWriterBench). The row gives the medians of
-// five, the CPU ratio (import / editor), the wall ratio against the synced
-// editor and against the bare one, the result line and the whole runs. One
+// import is bench_ImportBesideWriterBench); what the runs wrote is kept
+// (emptied at each row's end) until the benchmark ends, so no run makes its
+// files just after thousands were removed (see Written). The row gives the
+// medians of five, the CPU ratio (import / editor), the wall ratio against
+// the synced editor and against the bare one, the result line and the whole
+// runs. One
 // more import, with the program's stage records on (--log 0), gives each
 // stage's wall and processor time: start (process start to the command),
 // conversion, packing, storing (with the files the new pack holds, the
@@ -598,26 +601,60 @@ void printStages(const ChildRun &run, int files)
     std::printf(" exit %.3f s (cpu %.3f s)\n", run.ended - wall, run.cpu - cpu);
 }
 
-// What every run of a row wrote stays until the row ends: on a file system
+// What every run wrote stays until the benchmark ends: on a file system
 // without a journal, ext4 keeps an inode freed in the last minute (five more
-// while its table's block is unwritten) from new files, and a create looks
-// past every such inode, so a run made within a minute of thousands of files
-// removed pays for that walk, which no user importing a bank meets. The
-// files go at the end of each row (the next row's first runs pay for the
-// walk, on both sides alike): held to the benchmark's end, MuseScore's rows
-// alone (some 3 GB a run) filled the disk.
+// while its table's block is unwritten) from new files, and each create
+// looks past every such inode, so a run made within a minute of thousands of
+// files removed pays for that walk in every file it makes, which no user
+// importing a bank meets. Removing a row's files at its end put that walk on
+// the next row's runs (some 1,800 files removed per run of a large bank,
+// looked past by each of the next row's thousands of creates, on both
+// sides). So at a row's end every file the row wrote is emptied in place,
+// which gives its blocks back (held whole to the benchmark's end,
+// MuseScore's rows alone, some 3 GB a run, filled the disk) and frees no
+// inode; the emptied files and their folders go when the benchmark ends.
 struct Written {
     std::vector<std::unique_ptr<ConsoleProfile>> profiles;
     std::vector<std::unique_ptr<QTemporaryDir>> outputs;
+    // Emptied, removed at the benchmark's end.
+    std::vector<std::unique_ptr<ConsoleProfile>> emptiedProfiles;
+    std::vector<std::unique_ptr<QTemporaryDir>> emptiedOutputs;
 
-    // Removed at the end of a row, then the disk let finish with them.
-    void clear()
+    // Every file below `folder` emptied.
+    static void empty(const QString &folder)
+    {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            ::truncate(QFile::encodeName(it.next()).constData(), 0);
+    }
+
+    // At the end of a row: its files emptied, then the disk let finish
+    // with them.
+    void endRow()
     {
         const bool wrote = !profiles.empty() || !outputs.empty();
+        for (std::unique_ptr<ConsoleProfile> &profile : profiles) {
+            empty(profile->dir.path());
+            emptiedProfiles.push_back(std::move(profile));
+        }
+        for (std::unique_ptr<QTemporaryDir> &output : outputs) {
+            empty(output->path());
+            emptiedOutputs.push_back(std::move(output));
+        }
         profiles.clear();
         outputs.clear();
         if (wrote)
             ::sync();
+    }
+
+    // At the benchmark's end: everything removed.
+    void clear()
+    {
+        profiles.clear();
+        outputs.clear();
+        emptiedProfiles.clear();
+        emptiedOutputs.clear();
     }
 };
 
@@ -743,7 +780,7 @@ void printRow(benchmark::State &state, const QString &bank, const char *package,
     if (row.failed) {
         std::printf("  import: %s\n", row.result.c_str());
         state.SkipWithError(("the import failed: " + row.result).c_str());
-        written().clear();
+        written().endRow();
         return;
     }
     const double wall = median(row.wall), cpu = median(row.cpu);
@@ -779,7 +816,7 @@ void printRow(benchmark::State &state, const QString &bank, const char *package,
     printStages(traced, profile.files() - before);
     std::printf("  load after: %s\n", loadAverage().c_str());
     std::fflush(stdout);
-    written().clear();
+    written().endRow();
 }
 
 std::string editorProgram()
@@ -834,7 +871,7 @@ void FixedCost(benchmark::State &state)
         state.counters["import_s"] = median(oneWall);
         state.counters["editor_s"] = median(editorWall);
         std::fflush(stdout);
-        written().clear();
+        written().endRow();
     }
 }
 
@@ -929,7 +966,7 @@ void ItemImport(benchmark::State &state)
                                                     "done:pack-import-item", Spread::OneCore);
                 if (!bare.ok || !import.ok) {
                     state.SkipWithError("the item import failed");
-                    written().clear();
+                    written().endRow();
                     return;
                 }
                 figures[which].push_back(import.wall() - bare.wall());
@@ -945,7 +982,7 @@ void ItemImport(benchmark::State &state)
         state.counters["full_s"] = full;
         state.counters["ratio"] = full / empty;
         std::fflush(stdout);
-        written().clear();
+        written().endRow();
     }
 }
 
