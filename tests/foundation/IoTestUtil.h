@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the file and stream tests: the logged texts of one level, and
-// stream buffers that count how their bytes are asked for.
+// Helpers of the file and stream tests: the logged texts of one level, a
+// pattern of bytes, and stream buffers that count how their bytes are asked for.
 
 #include "foundation/MessageCapture.h"
 
@@ -11,6 +11,15 @@
 #include <string>
 
 namespace OmbrelTest {
+
+// `n` bytes in a pattern that a read from the wrong place shows.
+inline std::string pattern(std::size_t n)
+{
+    std::string bytes(n, '\0');
+    for (std::size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<char>('a' + i % 26);
+    return bytes;
+}
 
 inline QStringList textsOf(const TestSupport::MessageCapture &capture, QtMsgType type)
 {

@@ -18,17 +18,10 @@ using Application::IO::FileSystem;
 using Application::IO::Stream;
 using Application::IO::StreamFactory;
 using TestSupport::MessageCapture;
+using OmbrelTest::pattern;
 using OmbrelTest::textsOf;
 
 namespace {
-
-std::string pattern(std::size_t n)
-{
-    std::string bytes(n, '\0');
-    for (std::size_t i = 0; i < n; ++i)
-        bytes[i] = static_cast<char>('a' + i % 26);
-    return bytes;
-}
 
 std::string readRest(std::istream &in)
 {
