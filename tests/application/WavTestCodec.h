@@ -4,7 +4,9 @@
 // the data chunk's length) and "converts" a channel into a small KTWV file:
 // "FORM", four bytes, "KTWV", the channel number (from 1) and the frames as
 // text. KTWV files read back as mono 16-bit 44.1 kHz waves in the ready form.
+// Before it goes, the compiles of a facade still alive end (CompilesEnd.h).
 
+#include "application/support/CompilesEnd.h"
 #include "vsf/waverom/vsf_wave_file.h"
 
 #include <cstdint>
@@ -35,7 +37,11 @@ inline std::string makeWav(std::uint16_t channels, std::uint32_t rate, std::uint
 class WavTestCodec : public VSF::IWAVE_CODEC {
 public:
     WavTestCodec() { VSF::SetWaveCodec(this); }
-    ~WavTestCodec() override { VSF::SetWaveCodec(nullptr); }
+    ~WavTestCodec() override
+    {
+        endCompiles();
+        VSF::SetWaveCodec(nullptr);
+    }
     WavTestCodec(const WavTestCodec &) = delete;
     WavTestCodec &operator=(const WavTestCodec &) = delete;
 

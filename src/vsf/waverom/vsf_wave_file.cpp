@@ -1,23 +1,27 @@
 #include "vsf/waverom/vsf_wave_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <sstream>
 
 namespace VSF {
 
 namespace {
-IWAVE_CODEC *g_codec = nullptr;
+// Read by the compile's worker as by the thread that installs it: every
+// operation below reads it once and works with that codec to its end, so a
+// check and the call it guards never meet two codecs.
+std::atomic<IWAVE_CODEC *> g_codec{nullptr};
 }  // namespace
 
 void SetWaveCodec(IWAVE_CODEC *codec)
 {
-    g_codec = codec;
+    g_codec.store(codec);
 }
 
 IWAVE_CODEC *GetWaveCodec()
 {
-    return g_codec;
+    return g_codec.load();
 }
 
 namespace WAVEROM {
@@ -40,8 +44,8 @@ bool WAVE_FILE::Load(const std::string &name, IOSTREAM_FACTORY &factory, ENUM_WA
         return false;
     std::optional<WAVE_PROPERTY> property;
     WAVE_DATA data;
-    if (g_codec)
-        property = g_codec->ReadWaveProperty(*in, kind, option ? &data : nullptr);
+    if (IWAVE_CODEC *const codec = GetWaveCodec())
+        property = codec->ReadWaveProperty(*in, kind, option ? &data : nullptr);
     factory.DestroyIStream(in);
     if (!property)
         return false;
@@ -113,32 +117,34 @@ void WAVE_STREAM::Close()
 bool WAVE_STREAM::Open(const std::string &name, IOSTREAM_FACTORY &factory, ENUM_WAVEFORM kind)
 {
     Close();
-    if (!g_codec)
+    IWAVE_CODEC *const codec = GetWaveCodec();
+    if (!codec)
         return false;
     IStream *in = factory.CreateIStream(name);
     if (!in)
         return false;
     factory_ = &factory;
     in_ = in;
-    property_ = g_codec->ReadWaveProperty(*in, kind, nullptr);
+    property_ = codec->ReadWaveProperty(*in, kind, nullptr);
     if (!property_) {
         Close();
         return false;
     }
     in->clear();
     in->seekg(0);
-    samples_ = g_codec->OpenWaveSamples(*in);
+    samples_ = codec->OpenWaveSamples(*in);
     return true;
 }
 
 std::vector<std::uint8_t> WAVE_STREAM::Payload()
 {
-    if (!property_ || samples_ || !in_ || !g_codec)
+    IWAVE_CODEC *const codec = GetWaveCodec();
+    if (!property_ || samples_ || !in_ || !codec)
         return {};
     in_->clear();
     in_->seekg(0);
     WAVE_DATA data;
-    if (!g_codec->ReadWaveProperty(*in_, property_->kind, &data))
+    if (!codec->ReadWaveProperty(*in_, property_->kind, &data))
         return {};
     return std::move(data.payload);
 }
@@ -151,9 +157,10 @@ bool WAVE_STREAM::Read(std::uint64_t from, std::size_t count, std::int16_t *to)
 bool AUDIO_FILE_DELEGATE::Load(std::istream &in)
 {
     impl_.reset();
-    if (!g_codec)
+    IWAVE_CODEC *const codec = GetWaveCodec();
+    if (!codec)
         return false;
-    std::unique_ptr<AUDIO_FILE> reader = g_codec->CreateAudioReader(container_);
+    std::unique_ptr<AUDIO_FILE> reader = codec->CreateAudioReader(container_);
     if (!reader || !reader->Load(in))
         return false;
     impl_ = std::move(reader);
@@ -182,17 +189,19 @@ bool CONVERT_AUDIOFILE::IsSupport(const AUDIO_FILE &file)
 
 unsigned CONVERT_AUDIOFILE::ConvertToKTWV(AUDIO_FILE &file, std::ostream &out, unsigned short channel)
 {
-    if (!g_codec || channel == 0 || channel > file.GetChannels() || !IsSupport(file))
+    IWAVE_CODEC *const codec = GetWaveCodec();
+    if (!codec || channel == 0 || channel > file.GetChannels() || !IsSupport(file))
         return 0;
     auto *delegate = dynamic_cast<AUDIO_FILE_DELEGATE *>(&file);
     AUDIO_FILE &source = delegate && delegate->Impl() ? *delegate->Impl() : file;
-    return g_codec->ConvertToKTWV(source, out, channel);
+    return codec->ConvertToKTWV(source, out, channel);
 }
 
 std::unique_ptr<std::istream> CONVERT_AUDIOFILE::StreamKTWV(std::shared_ptr<std::istream> source,
                                                            unsigned short channel)
 {
-    if (!g_codec || !source || channel == 0)
+    IWAVE_CODEC *const codec = GetWaveCodec();
+    if (!codec || !source || channel == 0)
         return nullptr;
     source->clear();
     const std::istream::pos_type start = source->tellg();
@@ -200,7 +209,7 @@ std::unique_ptr<std::istream> CONVERT_AUDIOFILE::StreamKTWV(std::shared_ptr<std:
     const bool supported = file && file->Load(*source) && channel <= file->GetChannels() && IsSupport(*file);
     source->clear();
     source->seekg(start);
-    return supported ? g_codec->StreamKTWV(std::move(source), channel) : nullptr;
+    return supported ? codec->StreamKTWV(std::move(source), channel) : nullptr;
 }
 
 namespace {

@@ -174,7 +174,9 @@ public:
                                                         bool oneShot, double ratio) = 0;
 };
 
-// Installs the codec (the caller keeps it alive); null removes it.
+// Installs the codec (the caller keeps it alive while a wave may be read
+// with it); null removes it. Each operation of the classes below reads the
+// codec once and uses that one to its end, on whatever thread it runs.
 void SetWaveCodec(IWAVE_CODEC *codec);
 IWAVE_CODEC *GetWaveCodec();
 

@@ -5,8 +5,10 @@
 // set-up does), and a process log at the console's default level that takes
 // the toolkit's messages and, through the application's messenger, the voice
 // library's (what the arguments' apply does). Everything is put back as it
-// was when the wiring ends. The log's text is kept for the test to read.
+// was when the wiring ends, once the compiles of a facade still alive have
+// ended (CompilesEnd.h). The log's text is kept for the test to read.
 
+#include "application/support/CompilesEnd.h"
 #include "foundation/core/ContentTraits.h"
 #include "foundation/core/Log.h"
 #include "application/voice/VoiceKeywords.h"
@@ -42,6 +44,7 @@ public:
     }
     ~ProgramWiring()
     {
+        endCompiles();
         Application::VsfFacade::setLog(nullptr);
         if (m_messenger)
             VSF::AttachMessenger(*m_messenger);

@@ -4,6 +4,7 @@
 // each test and the one before it put back, and user waves imported from
 // WAVE files made on the spot.
 
+#include "application/support/CompilesEnd.h"
 #include "foundation/core/ContentTraits.h"
 #include "application/voice/VsfFacade.h"
 #include "application/waves/DataModelWave.h"
@@ -28,7 +29,11 @@ protected:
         previousCodec = VSF::GetWaveCodec();
         WaveTools::installWaveCodec();
     }
-    void TearDown() override { VSF::SetWaveCodec(previousCodec); }
+    void TearDown() override
+    {
+        endCompiles();
+        VSF::SetWaveCodec(previousCodec);
+    }
 
     // Imports a mono 16-bit WAVE file of `frames` frames as a user wave of
     // the open target; its key.
