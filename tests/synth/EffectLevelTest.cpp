@@ -218,6 +218,7 @@ bool saturatesOnTheNote(const Subject& s);
 bool heardAsItsStrongestPartials(const Subject& s);
 bool woofersBalanceHoldsTheNote(const Subject& s);
 bool atTheTopOfItsSweep(const Subject& s);
+bool sweptAboveTheNote(const Subject& s);
 
 const std::vector<Deviation>& deviations()
 {
@@ -225,32 +226,19 @@ const std::vector<Deviation>& deviations()
         {{4}, {0x4503}, Check::BandBottom, kInsertion, {},
          "\"Amp+Rot Sp\" (69/3) has no dry path and holds its saturated signal at the stand-in output level 63, "
          "12.2 dB under the level's 0 dB (EffectLevelHeld.NoOneDriveOutputLevelHoldsTheSendsAndTheQuietAmps)"},
-        {{4}, {0x5200, 0x5208, 0x5212, 0x5213}, Check::BandTop, kAnyConnection, {"noise"},
-         "the clean touch wahs: -6 dBFS noise sweeps their band-pass to the top of its range, where the wah form is "
-         "the first difference x[n] - x[n-1] and passes white noise at +3 dB (+4 dB beside the dry half) "
-         "(EffectLevelHeld.CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)",
-         atTheTopOfItsSweep},
-        {{4}, {0x5200, 0x5208, 0x5212, 0x5213}, Check::Guard, kInsertion, {"noise"},
-         "STAND-IN left outside full scale: the clean touch wahs in insertion, where -6 dBFS noise sweeps their "
-         "band-pass to the top of its range, the first difference there, and the dry half adds to it; neither the "
-         "middle of the sensitivity's range nor the value at which the envelope path passes a small signal at "
-         "unity (1 on \"Touch Wah1\", 6 on the others) keeps the band off its top, and no value of their "
-         "parameters' own scales brings them inside and keeps them touch wahs "
-         "(EffectLevelHeld.CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)",
-         atTheTopOfItsSweep},
-        {{4}, {0x5200, 0x5208, 0x5212, 0x5213}, Check::BandBottom, kSend, {"sine"},
-         "the clean touch wahs as sends: a -6 dBFS sine sweeps their band-pass to the top of its range, where the "
-         "first difference passes 1 kHz at 2 sin(pi f / fs), -16.9 dB "
-         "(EffectLevelHeld.CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)",
-         atTheTopOfItsSweep},
+        {{4}, {0x5200, 0x5208, 0x5212, 0x5213}, Check::Compress, kAnyConnection, {},
+         "the clean touch wahs have no clipper: their band rises with the input's envelope from the bottom of its "
+         "sweep, so a quieter input sweeps it lower, under a 1 kHz sine and most of the noise, and comes out "
+         "relatively quieter (EffectLevelHeld.CleanTouchWahsFollowTheirInputsEnvelope)"},
+        {{4}, {0x5208, 0x5212, 0x5213}, Check::BandBottom, kSend, {"sine"},
+         "three clean touch wahs as sends: their sensitivity is the envelope path's unity in insertion, where the "
+         "program scales the envelope input by 0.7071; as a send it does not, so a -6 dBFS sine sweeps the band "
+         "past the 1 kHz sine (EffectLevelHeld.CleanTouchWahsSweepHigherAsSends)"},
         {{4}, {0x5200, 0x5208, 0x5212, 0x5213}, Check::NoteBottom, kSend, {},
-         "the clean touch wahs as sends: a -6 dBFS note sweeps their band-pass to the top of its range, where the "
-         "first difference takes a note whose partials lie low 6 dB an octave under 7 kHz "
-         "(EffectLevelHeld.CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)",
-         atTheTopOfItsSweep},
-        {{4}, {0x5208, 0x5212, 0x5213}, Check::Compress, kAnyConnection, {"noise"},
-         "the clean touch wahs have no clipper: a quieter input sweeps their band lower and darker "
-         "(EffectLevelHeld.CleanTouchWahsFollowTheirInputsEnvelope)"},
+         "the clean touch wahs as sends: a note whose partials lie low comes out under the band its envelope sweeps "
+         "to, the output's mean frequency more than an octave over the note's "
+         "(EffectLevelHeld.CleanTouchWahsSweepHigherAsSends)",
+         sweptAboveTheNote},
         {{4}, {0x6301}, Check::BandBottom, kInsertion, {"sine"},
          "\"Dual Rot Sp2\" (99/1) has no dry path and puts a 1 kHz sine between its woofer and its horn, whose "
          "phases nearly oppose there (EffectLevelHeld.DualRotorCrossoverTakesA1kHzSineDown)"},
@@ -268,10 +256,9 @@ const std::vector<Deviation>& deviations()
          "partials), so its gain over a note follows the note's crest factor "
          "(EffectLevelHeld.SaturatedDrivesPutOutNoMoreThanTheirSineLevelOnANote)",
          saturatesOnTheNote},
-        {{4}, {0x4501, 0x4502, 0x4503, 0x5603, 0x6300, 0x6301, 0x4E00, 0x4E10}, Check::NoteBottom, kAnyConnection, {},
+        {{4}, {0x4501, 0x4502, 0x4503, 0x5603, 0x6300, 0x6301}, Check::NoteBottom, kAnyConnection, {},
          "the note comes out as the row takes its strongest partials as steady sines (the FM organ's C4 and C5 "
-         "under six rotaries, a bass's or a guitar's low partials under the clean auto wahs' band-pass as sends, "
-         "swept from about 0.3 to 3 kHz) (EffectLevelHeld.RowsHearANoteAsItsStrongestPartials)",
+         "under six rotaries) (EffectLevelHeld.RowsHearANoteAsItsStrongestPartials)",
          heardAsItsStrongestPartials},
         {{4}, {0x1000, 0x1100, 0x1200, 0x1300}, Check::Guard, kAnyConnection, {},
          "STAND-IN left outside full scale: the room simulators (16/0-19/0) at the middle of every range, their "
@@ -1078,6 +1065,21 @@ enum class Rule {
     StereoByName, // a mono/stereo switch: stereo for a type named "St ..."
     OnByName,     // an effect's on switch: on for a type named for the effect
     Undriven,     // a drive: 0 (the clean path) for a type named for no drive
+    // A wah sweep's offset (its base): its neutral value, the one at which it
+    // adds least to the control it offsets. The program maps the cutoff c to
+    // the base p = 0x1F45 + (0x0C2D c >> 4) (0x1F45 at its least), which the
+    // module adds to the envelope's or the LFO's path before the fourth
+    // power; no c makes p 0, so its least puts the sweep's start where the
+    // path alone puts it, the bottom of the sweep's range.
+    SweepBase,
+    // A touch wah's sensitivity, the gain of its envelope-to-sweep path: the
+    // value at which that path passes a small signal at unity
+    // (envelopeUnityOf).
+    EnvelopeUnity,
+    // An auto wah's depth, the gain of its LFO-to-sweep path: the span is
+    // (0x7FFF - p) d / 127, so at the top of its range (its table's unity)
+    // a full-scale LFO sweeps from the base to the top of the range.
+    SweepDepth,
 };
 struct ParameterRule {
     uint16_t id;
@@ -1122,7 +1124,23 @@ const ParameterRule kParameterRules[] = {
     {0x33, Rule::Undriven, 0, nullptr, false},
     {0x2E, Rule::StereoByName, 0, nullptr, false},
     {0xC4, Rule::OnByName, 0, "Isolator", false},
+    // The wahs' and the wah-distortion-delays' sweeps (their shared control
+    // chain): the cutoff (0x46, 0x74), the sensitivity (0x48, 0x73) and
+    // the auto wahs' depth (0x28 of the wah family: the modulation
+    // families' 0x28 is a delay's depth and stays in the middle).
+    {0x46, Rule::SweepBase, 0, nullptr, false},
+    {0x74, Rule::SweepBase, 0, nullptr, false},
+    {0x48, Rule::EnvelopeUnity, 0, nullptr, false},
+    {0x73, Rule::EnvelopeUnity, 0, nullptr, false},
+    {0x28, Rule::SweepDepth, 0, nullptr, false},
 };
+
+int envelopeUnityOf(uint32_t key, short connection);
+// The wah family's and the wah-distortion-delay family's base types.
+bool wahSweep(uint32_t base)
+{
+    return sef_ModuleKindOf(base) == McdKind::Wdst || sef_ModuleKindOf(base) == McdKind::Wdd;
+}
 // The stand-in drive family's output level (identifier 0x2B, 0..127): the
 // middle of its range, not its 0 dB, a named deviation (no one level holds
 // the stand-in sends, the quiet amps and the notes together).
@@ -1178,6 +1196,10 @@ TEST(EffectStandInRows, EveryParameterSitsInTheMiddleOfItsRangeButWhereItsMeanin
                 for (const ParameterRule& r : kParameterRules) {
                     if (r.id != id)
                         continue;
+                    const bool sweep = r.rule == Rule::SweepBase || r.rule == Rule::EnvelopeUnity ||
+                                       r.rule == Rule::SweepDepth;
+                    if (sweep && !wahSweep(row->baseTypeId))
+                        continue;
                     rulesMet.insert(id);
                     const char* name = switchedTypeName(row->key);
                     // The drive family's output level stays at the middle
@@ -1189,6 +1211,12 @@ TEST(EffectStandInRows, EveryParameterSitsInTheMiddleOfItsRangeButWhereItsMeanin
                     }
                     switch (r.rule) {
                     case Rule::Least: want = lo; break;
+                    case Rule::SweepBase: want = lo; break;
+                    case Rule::SweepDepth: want = hi; break;
+                    case Rule::EnvelopeUnity:
+                        want = static_cast<uint16_t>(envelopeUnityOf(row->key, kInsertion));
+                        EXPECT_TRUE(want > lo && want <= hi) << where << " user " << int(i);
+                        break;
                     case Rule::Undriven:
                         if (undriven(row->key))
                             want = lo;
@@ -1302,68 +1330,27 @@ Take heldTake(uint32_t key, short connection, Signal signal, double dbfs,
     return render(*core, signal, plan);
 }
 
-// The power-weighted mean frequency of a take's left output over its
-// measuring window (Hz).
-double heldCentroidHz(const Take& t)
+// The power-weighted mean frequency of a signal's 16384 samples from
+// `from` on (Hz).
+double centroidHzOf(const std::vector<float>& x, size_t from = 0)
 {
     const size_t n = 16384;
-    const size_t from = static_cast<size_t>(Plan().measureFrom);
-    const std::vector<float> w(t.left.begin() + static_cast<long>(from),
-                               t.left.begin() + static_cast<long>(std::min(t.left.size(), from + n)));
-    const std::vector<std::complex<double>> x = spectrumOf(w, n, true);
+    const std::vector<float> w(x.begin() + static_cast<long>(std::min(x.size(), from)),
+                               x.begin() + static_cast<long>(std::min(x.size(), from + n)));
+    const std::vector<std::complex<double>> f = spectrumOf(w, n, true);
     double sum = 0.0, weight = 0.0;
     for (size_t b = 1; b < n / 2; ++b) {
-        sum += std::norm(x[b]) * double(b) * kRate / double(n);
-        weight += std::norm(x[b]);
+        sum += std::norm(f[b]) * double(b) * kRate / double(n);
+        weight += std::norm(f[b]);
     }
     return sum / weight;
 }
 
-// The clean touch wahs ("Touch Wah1", "Touch Wah2", "Pianex Tc Wah", "Ep Tc
-// Wah", drive 0): their band is swept by their input's envelope (the
-// sensitivity sets the envelope's gain). At the stand-in sensitivity a -6
-// dBFS noise sweeps the band to the top of its range, where the band-pass
-// section passes noise above unity (their band-top entry); the three that
-// hear a quieter input less (their compress entry) close it there. With
-// the sensitivity at 0 the band stands at its cutoff and every input level
-// comes out alike, inside the band, a 1 kHz sine as a send too.
-TEST(EffectLevelHeld, CleanTouchWahsFollowTheirInputsEnvelope)
+// The power-weighted mean frequency of a take's left output over its
+// measuring window (Hz).
+double heldCentroidHz(const Take& t)
 {
-    for (uint32_t key : {0x5200u, 0x5208u, 0x5212u, 0x5213u}) {
-        const int sens = heldUserIndexOf(key, 0x48);
-        ASSERT_GE(sens, 0) << std::hex << key;
-        for (short connection : {kInsertion, kSend}) {
-            const Case c{4, key, 0, connection, Signal::Noise, false};
-            const Take loud = heldTake(key, connection, Signal::Noise, -6.0);
-            const Take quiet = heldTake(key, connection, Signal::Noise, -34.0);
-            EXPECT_GT(heldCentroidHz(loud), 10000.0) << describe(c);
-            if (key != 0x5200) {
-                EXPECT_LT(heldCentroidHz(quiet), heldCentroidHz(loud) - 2000.0) << describe(c, -34.0);
-                EXPECT_LT(quiet.levelDb(), loud.levelDb() - 0.5) << describe(c, -34.0);
-            }
-            double still[3] = {};
-            for (int level = 0; level < 3; ++level)
-                still[level] = heldTake(key, connection, Signal::Noise, kLevelsDbfs[level], {{sens, 0}}).levelDb();
-            EXPECT_LE(still[0], 3.0) << describe(c) << " at sensitivity 0";
-            // In insertion the swept band and the dry half pass full scale
-            // (their guard entry); with the band at its cutoff they do not.
-            if (connection == kInsertion) {
-                EXPECT_GT(loud.saturatedShare(), 0.001) << describe(c);
-                EXPECT_LE(heldTake(key, connection, Signal::Noise, -6.0, {{sens, 0}}).saturatedShare(), 0.001)
-                    << describe(c) << " at sensitivity 0";
-            }
-            EXPECT_NEAR(still[1], still[0], 0.5) << describe(c, -20.0) << " at sensitivity 0";
-            EXPECT_NEAR(still[2], still[0], 0.5) << describe(c, -34.0) << " at sensitivity 0";
-        }
-        // As a send a steady 1 kHz sine sits off the swept band, under its
-        // band (a wah's, fully wet), and on it with the band at its cutoff.
-        const uint32_t base = coreFor(4, key, kSend)->block()->pending().baseTypeId;
-        const Case sine{4, key, base, kSend, Signal::Sine1k, false};
-        const Band band = bandOf(classify(key, base), kSend, true);
-        EXPECT_LT(heldTake(key, kSend, Signal::Sine1k, -6.0).levelDb(), band.lo) << describe(sine);
-        EXPECT_GE(heldTake(key, kSend, Signal::Sine1k, -6.0, {{sens, 0}}).levelDb(), band.lo)
-            << describe(sine) << " at sensitivity 0";
-    }
+    return centroidHzOf(t.left, static_cast<size_t>(Plan().measureFrom));
 }
 
 // "Amp Sim2" (75/1) as a send and "Amp+2rot Sp" (86/3) in either
@@ -1746,6 +1733,30 @@ std::vector<float> firstDifferenceOf(uint32_t key, short connection, const std::
     return y;
 }
 
+// What a clean touch wah's dry half puts out in insertion on `x` played at
+// `peak`: its drive mix's dry word d = up_GetWetCoe(0, 128 - m, 64, 2),
+// heard as in firstDifferenceOf.
+std::vector<float> dryHalfOf(uint32_t key, const std::vector<float>& x, double peak)
+{
+    const UP_CBlock_s ctx = coreFor(4, key, kInsertion)->block()->pending();
+    const double out = 16.0 * up_GetLvlCoe(64, 2) / 32768.0 / 32768.0;
+    const double d = out * up_GetWetCoe(0, 128 - ctx.Uprm[9], 64, 2);
+    std::vector<float> y(x.size());
+    for (size_t n = 0; n < x.size(); ++n)
+        y[n] = static_cast<float>(peak * d * x[n]);
+    return y;
+}
+
+// A cause: the band a row's envelope sweeps to stands over the note's
+// partials, the output's mean frequency more than an octave over the note's.
+bool sweptAboveTheNote(const Subject& s)
+{
+    if (!s.samples)
+        return false;
+    const Take t = noteTake(s.block, s.key, s.connection, *s.samples);
+    return centroidHzOf(t.left) > 2.0 * centroidHzOf(*s.samples);
+}
+
 // The error of a take's left output against an expected output, over the
 // take's measuring window (dB against the expected output's power), and
 // the two levels apart (dB).
@@ -1766,7 +1777,9 @@ Match matchOf(const Take& t, const std::vector<float>& expected)
 bool atTheTopOfItsSweep(const Subject& s)
 {
     const std::vector<float> x = inputOf(s);
-    return std::fabs(matchOf(noteTake(s.block, s.key, s.connection, x), firstDifferenceOf(s.key, s.connection, x))
+    const int top = heldUserIndexOf(s.key, 0x46);
+    return std::fabs(matchOf(noteTake(s.block, s.key, s.connection, x, {{top, 127}}),
+                             firstDifferenceOf(s.key, s.connection, x))
                          .levelApartDb) <= 0.5;
 }
 
@@ -1800,12 +1813,9 @@ TEST(EffectLevelHeld, SaturatedDrivesPutOutNoMoreThanTheirSineLevelOnANote)
 
 // The rows a note comes out under (their note-bottom entry) as they take
 // its strongest partials as steady sines: the FM organ C4 is nearly two
-// pure partials, C4 and C5, under six rotaries in insertion; a finger
-// bass's E1 and a guitar's E3 partials lie under the clean auto wahs'
-// swept band-pass as sends (and a bass's under the clean touch wahs' band
-// at the top of its sweep, their own entry). For each, the note comes out
-// under its bound, within 3 dB of the row's levels on the note's strongest
-// partials as -6 dBFS sines, weighted by their power.
+// pure partials, C4 and C5, under six rotaries in insertion. For each, the
+// note comes out under its bound, within 3 dB of the row's levels on the
+// note's strongest partials as -6 dBFS sines, weighted by their power.
 TEST(EffectLevelHeld, RowsHearANoteAsItsStrongestPartials)
 {
     struct Heard {
@@ -1817,9 +1827,6 @@ TEST(EffectLevelHeld, RowsHearANoteAsItsStrongestPartials)
     };
     const Heard heard[] = {
         {"OPL-3 FM", 16, 60, kInsertion, {0x4501, 0x4502, 0x4503, 0x5603, 0x6300, 0x6301}, -6.0},
-        {"TimGM6mb", 33, 28, kSend, {0x5200, 0x5208, 0x5212, 0x5213}, -24.0},
-        {"TimGM6mb", 33, 28, kSend, {0x4E00, 0x4E10}, bandOf(classify(0x4E00, 255), kSend, false).lo},
-        {"TimGM6mb", 25, 52, kSend, {0x4E00, 0x4E10}, bandOf(classify(0x4E00, 255), kSend, false).lo},
     };
     int heardAny = 0;
     for (const Heard& h : heard) {
@@ -1837,45 +1844,155 @@ TEST(EffectLevelHeld, RowsHearANoteAsItsStrongestPartials)
         }
     }
     if (!heardAny)
-        GTEST_SKIP() << "neither package opl3-soundfont nor timgm6mb-soundfont is installed";
+        GTEST_SKIP() << "package opl3-soundfont is not installed";
 }
 
-// The sensitivity at which a clean touch wah's envelope path passes a small
-// signal at unity in insertion: the nearest step to 1 / p, p the path's gain
-// a step of the sensitivity. Along it: the detector mix, 2 L' a side
-// (L' = up_GetLvlCoe(driveRef 68, 1) x 0.70710677, both sides of a centred
-// input), the control input's high-pass (level code 70, +6 dB, on "Touch
-// Wah1"; 64 on the others), the control input gain 16 x 129 / 32768 a
-// step, the follower (the others' release words settle it at twice the
-// peak it holds, AD / (1 - RLD) = 2), the smoothing section (level code 73,
-// +9 dB, on "Touch Wah1"; 64 on the others) and the envelope scale (0x7FFF
-// on "Touch Wah1", 0x5000 on the others).
-int envelopeUnityOf(uint32_t key)
+// The sensitivity at which a touch wah's envelope path passes a small
+// signal at unity (the stand-in rule's value; insertion unless asked): the
+// nearest step to 1 / p, p the path's gain a step of the sensitivity, read
+// from the program's words.
+// - The wahs (0x48): the detector mix, 2 L' a side (L' = up_GetLvlCoe(driveRef
+//   68, 1) x 0.70710677 in insertion, L as a send; both sides of a centred
+//   input), the control input's high-pass (level code 70, +6 dB, on "Touch
+//   Wah1"; 64 on the others), the control input gain 16 x 129 / 32768 a
+//   step, the follower (AD / (1 - RLD): 1 on "Touch Wah1", a peak follower;
+//   16 / 9 from the words 0x7FF7 and 16 of the touch wahs with distortion
+//   of the plain program; 2 on the others, whose release words r, -2r
+//   settle it at twice the peak it holds), the smoothing section (level
+//   code 73, +9 dB, on "Touch Wah1"; 64 on the others) and the envelope
+//   scale (0x7FFF on "Touch Wah1", 0x5000 on the others).
+// - The wah-distortion-delays (0x73): the mono mix, 2 v a side (v =
+//   up_GetLvlCoe(64, 1) x 0.70710677 in insertion), the control input's
+//   high-pass at 64, the control input gain 16 x 258 x 10^(4 / 20) / 32768 a
+//   step (the drive reference's dB factor), the follower at 1 (release
+//   words r, 32768 - r), the smoothing section at 64 and the scale 0x7FFF.
+int envelopeUnityOf(uint32_t key, short connection)
 {
-    const bool plain = key == 0x5200;
-    const double lPrime = std::trunc(float(up_GetLvlCoe(68, 1)) * 0.70710677f) / 32768.0;
-    const double detector = 2.0 * (2.0 * lPrime);
-    const double highPass = plain ? std::pow(10.0, 6.0 / 20.0) : 1.0;
-    const double follower = plain ? 1.0 : 2.0;
-    const double smoothing = plain ? std::pow(10.0, 9.0 / 20.0) : 1.0;
-    const double scale = (plain ? 0x7FFF : 0x5000) / 32768.0;
-    const double perStep = detector * highPass * (16.0 * 129.0 / 32768.0) * follower * smoothing * scale;
+    const uint32_t base = coreFor(4, key, connection)->block()->pending().baseTypeId;
+    const double word = 1.0 / 32768.0;
+    double perStep = 0.0;
+    if (base >= 251 && base <= 254) {
+        const double v = connection == kSend ? up_GetLvlCoe(64, 1) * word
+                                             : std::trunc(float(up_GetLvlCoe(64, 1)) * 0.70710677f) * word;
+        perStep = 2.0 * (2.0 * v) * (16.0 * 258.0 * std::pow(10.0, 4.0 / 20.0) * word) * (0x7FFF * word);
+    } else {
+        const bool plain = base == 256;
+        const double l = connection == kSend ? up_GetLvlCoe(68, 1) * word
+                                             : std::trunc(float(up_GetLvlCoe(68, 1)) * 0.70710677f) * word;
+        const double highPass = plain ? std::pow(10.0, 6.0 / 20.0) : 1.0;
+        const double follower = plain ? 1.0 : base == 259 ? 16.0 / 9.0 : 2.0;
+        const double smoothing = plain ? std::pow(10.0, 9.0 / 20.0) : 1.0;
+        const double scale = (plain ? 0x7FFF : 0x5000) * word;
+        perStep = 2.0 * (2.0 * l) * highPass * (16.0 * 129.0 * word) * follower * smoothing * scale;
+    }
     return static_cast<int>(std::lround(1.0 / perStep));
 }
 
-// The clean touch wahs' misses (their band-top, guard, band-bottom and
-// note-bottom entries) at the top of their sweep, held from both sides: a
-// -6 dBFS input's envelope drives the band to the top of its range, where
-// each row's output is the first difference beside its dry path
-// (firstDifferenceOf), sample for sample on noise and on a 1 kHz sine
+// The clean touch wahs ("Touch Wah1", "Touch Wah2", "Pianex Tc Wah", "Ep Tc
+// Wah", drive 0): their band rises with their input's envelope from the
+// bottom of its sweep (the base at its neutral value, the sensitivity at
+// the envelope path's unity). A quieter input sweeps it lower and comes out
+// relatively quieter (their compress entry): as a send, where only the
+// band is heard, its noise comes out quieter and darker; in insertion the
+// band falls away under the dry half, which the quietest input comes out
+// at. With the sensitivity at 0 the band stays at its base and every input
+// level comes out alike. Their band tops out where the envelope of a
+// full-scale input puts it: with the base at its top instead (the middle
+// of its range was the rule's first reading, past the top already at
+// -6 dBFS) -6 dBFS noise in insertion passes full scale, at the row's own
+// base it stays inside.
+TEST(EffectLevelHeld, CleanTouchWahsFollowTheirInputsEnvelope)
+{
+    for (uint32_t key : {0x5200u, 0x5208u, 0x5212u, 0x5213u}) {
+        const int sens = heldUserIndexOf(key, 0x48), base = heldUserIndexOf(key, 0x46);
+        ASSERT_GE(sens, 0) << std::hex << key;
+        ASSERT_GE(base, 0) << std::hex << key;
+        for (short connection : {kInsertion, kSend}) {
+            for (Signal signal : {Signal::Noise, Signal::Sine1k}) {
+                const Case c{4, key, 0, connection, signal, false};
+                const Take loud = heldTake(key, connection, signal, -6.0);
+                const Take quiet = heldTake(key, connection, signal, -34.0);
+                EXPECT_LT(quiet.levelDb(), loud.levelDb() - 0.5) << describe(c, -34.0);
+                if (connection == kSend && signal == Signal::Noise) {
+                    EXPECT_LT(heldCentroidHz(quiet), heldCentroidHz(loud)) << describe(c, -34.0);
+                }
+                if (connection == kInsertion) {
+                    const std::vector<float> x =
+                        inputOf({4, key, connection, signal == Signal::Noise ? "noise" : "sine"});
+                    EXPECT_GT(matchOf(loud, dryHalfOf(key, x, peakOf(-6.0))).levelApartDb, 0.5) << describe(c);
+                    EXPECT_NEAR(matchOf(quiet, dryHalfOf(key, x, peakOf(-34.0))).levelApartDb, 0.0, 0.5)
+                        << describe(c, -34.0);
+                }
+                double still[3] = {};
+                for (int level = 0; level < 3; ++level)
+                    still[level] = heldTake(key, connection, signal, kLevelsDbfs[level], {{sens, 0}}).levelDb();
+                EXPECT_NEAR(still[1], still[0], 0.5) << describe(c, -20.0) << " at sensitivity 0";
+                EXPECT_NEAR(still[2], still[0], 0.5) << describe(c, -34.0) << " at sensitivity 0";
+            }
+        }
+        const Case c{4, key, 0, kInsertion, Signal::Noise, false};
+        EXPECT_LE(heldTake(key, kInsertion, Signal::Noise, -6.0).saturatedShare(), 0.001) << describe(c);
+        EXPECT_GT(heldTake(key, kInsertion, Signal::Noise, -6.0, {{base, 127}}).saturatedShare(), 0.001)
+            << describe(c) << " with the base at its top";
+    }
+}
+
+// The clean touch wahs as sends (their band-bottom and note-bottom
+// entries): their sensitivity is the envelope path's unity in insertion
+// (envelopeUnityOf), where the program sends the envelope input at
+// L x 0.70710677; as a send it sends L, so the same input sweeps the band
+// higher. On a -6 dBFS 1 kHz sine "Touch Wah2", "Pianex Tc Wah" and "Ep Tc
+// Wah" come out under their band there, and inside it at the send's own
+// unity. A note whose partials lie low (a finger bass's E1) comes out under
+// the band its envelope sweeps to, the output's mean frequency more than an
+// octave over the note's, at the row's sensitivity; with the sensitivity at
+// 0 the band stays at its base, on the bass, and the note comes out inside.
+TEST(EffectLevelHeld, CleanTouchWahsSweepHigherAsSends)
+{
+    for (uint32_t key : {0x5208u, 0x5212u, 0x5213u}) {
+        const int sens = heldUserIndexOf(key, 0x48);
+        ASSERT_GE(sens, 0) << std::hex << key;
+        const uint32_t base = coreFor(4, key, kSend)->block()->pending().baseTypeId;
+        const Case c{4, key, base, kSend, Signal::Sine1k, false};
+        const double bottom = bandOf(classify(key, base), kSend, false).lo;
+        const int sendUnity = envelopeUnityOf(key, kSend);
+        EXPECT_LT(sendUnity, envelopeUnityOf(key, kInsertion)) << describe(c);
+        EXPECT_LT(heldTake(key, kSend, Signal::Sine1k, -6.0).levelDb(), bottom) << describe(c);
+        EXPECT_GE(heldTake(key, kSend, Signal::Sine1k, -6.0, {{sens, sendUnity}}).levelDb(), bottom)
+            << describe(c) << " at sensitivity " << sendUnity;
+    }
+    int heard = 0;
+    for (const Bank& bank : {bankNamed("TimGM6mb"), bankNamed("sf_GMbank")}) {
+        if (!installed(bank))
+            continue;
+        const banknotes::Cut note = banknotes::cutNote(bank.path, 33, 28);
+        ASSERT_FALSE(note.samples.empty()) << note.why;
+        for (uint32_t key : {0x5200u, 0x5208u, 0x5212u, 0x5213u}) {
+            const int sens = heldUserIndexOf(key, 0x48);
+            const uint32_t base = coreFor(4, key, kSend)->block()->pending().baseTypeId;
+            const double bottom = bandOf(classify(key, base), kSend, false).lo;
+            const Subject s{4, key, kSend, "bass E1", &note.samples};
+            EXPECT_LT(noteTake(4, key, kSend, note.samples).levelDb(), bottom) << std::hex << key << " on " << bank.name;
+            EXPECT_TRUE(sweptAboveTheNote(s)) << std::hex << key << " on " << bank.name;
+            EXPECT_GE(noteTake(4, key, kSend, note.samples, {{sens, 0}}).levelDb(), bottom)
+                << std::hex << key << " on " << bank.name << " at sensitivity 0";
+            ++heard;
+        }
+    }
+    if (!heard)
+        GTEST_SKIP() << "neither package timgm6mb-soundfont nor csound-soundfont is installed";
+}
+
+// Why the clean touch wahs' sweep starts at the bottom of its range: with
+// its base at the top instead, a -6 dBFS input's envelope holds the band at
+// the top, where each row's output is the first difference beside its dry
+// path (firstDifferenceOf), sample for sample on noise and on a 1 kHz sine
 // (error 40 dB under it) and in level within 0.5 dB on every committed note
 // and the small bank's where installed; noise's share past full scale is
 // that expression's own, past the guard's 0.1 % in insertion. As sends the
 // sine comes out at 2 sin(pi f / fs) (-16.9 dB at 1 kHz), under the band,
-// and a bass more than 24 dB under. With the sensitivity at 0 the band
-// rests at its cutoff and the output is no first difference; at the
-// sensitivity where the envelope path passes a small signal at unity
-// (envelopeUnityOf) it is, and in insertion noise passes full scale there.
+// and a bass more than 24 dB under. At the row's own base the output is no
+// first difference.
 TEST(EffectLevelHeld, CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)
 {
     std::vector<Note> notes = committedNotes();
@@ -1886,14 +2003,14 @@ TEST(EffectLevelHeld, CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)
     for (uint32_t key : {0x5200u, 0x5208u, 0x5212u, 0x5213u}) {
         const uint32_t base = coreFor(4, key, kSend)->block()->pending().baseTypeId;
         const double bottom = bandOf(classify(key, base), kSend, false).lo;
-        const int sens = heldUserIndexOf(key, 0x48);
-        ASSERT_GE(sens, 0) << std::hex << key;
+        const int top = heldUserIndexOf(key, 0x46);
+        ASSERT_GE(top, 0) << std::hex << key;
         for (short connection : {kInsertion, kSend}) {
             for (Signal signal : {Signal::Noise, Signal::Sine1k}) {
                 const Subject s{4, key, connection, signal == Signal::Noise ? "noise" : "sine"};
                 const Case c{4, key, base, connection, signal, false};
                 const std::vector<float> x = inputOf(s), y = firstDifferenceOf(key, connection, x);
-                const Take t = noteTake(4, key, connection, x);
+                const Take t = noteTake(4, key, connection, x, {{top, 127}});
                 EXPECT_LT(matchOf(t, y).errorDb, -40.0) << describe(c);
                 EXPECT_TRUE(atTheTopOfItsSweep(s)) << describe(c);
                 if (signal == Signal::Noise) {
@@ -1909,22 +2026,13 @@ TEST(EffectLevelHeld, CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)
                         EXPECT_GT(expected, 0.001) << describe(c);
                     }
                 } else if (connection == kSend) {
-                    const double top = 20.0 * std::log10(2.0 * std::sin(M_PI * 1000.0 / kRate));
-                    const double level = heldTake(key, kSend, Signal::Sine1k, -6.0).levelDb();
-                    EXPECT_NEAR(level, top, 0.1) << describe(c);
+                    const double atTop = 20.0 * std::log10(2.0 * std::sin(M_PI * 1000.0 / kRate));
+                    const double level = heldTake(key, kSend, Signal::Sine1k, -6.0, {{top, 127}}).levelDb();
+                    EXPECT_NEAR(level, atTop, 0.1) << describe(c);
                     EXPECT_LT(level, bottom) << describe(c);
                 }
-                const Take still = noteTake(4, key, connection, x, {{sens, 0}});
-                EXPECT_GT(std::fabs(matchOf(still, y).levelApartDb), 3.0) << describe(c) << " at sensitivity 0";
-                if (connection == kInsertion) {
-                    const int unity = envelopeUnityOf(key);
-                    const Take atUnity = noteTake(4, key, connection, x, {{sens, unity}});
-                    EXPECT_LE(std::fabs(matchOf(atUnity, y).levelApartDb), 0.5)
-                        << describe(c) << " at sensitivity " << unity;
-                    if (signal == Signal::Noise) {
-                        EXPECT_GT(atUnity.saturatedShare(), 0.001) << describe(c) << " at sensitivity " << unity;
-                    }
-                }
+                const Take own = noteTake(4, key, connection, x);
+                EXPECT_GT(std::fabs(matchOf(own, y).levelApartDb), 0.5) << describe(c) << " at its own base";
             }
             for (const Note& n : notes) {
                 ASSERT_FALSE(n.samples.empty()) << n.name;
@@ -1933,7 +2041,7 @@ TEST(EffectLevelHeld, CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)
                 const Subject s{4, key, connection, n.name, &n.samples};
                 EXPECT_TRUE(atTheTopOfItsSweep(s)) << std::hex << key << std::dec << " on " << n.name;
                 if (connection == kSend && n.name.find("bass") != std::string::npos) {
-                    EXPECT_LT(noteTake(4, key, kSend, n.samples).levelDb(), -24.0)
+                    EXPECT_LT(noteTake(4, key, kSend, n.samples, {{top, 127}}).levelDb(), -24.0)
                         << std::hex << key << std::dec << " on " << n.name;
                 }
             }

@@ -16,7 +16,14 @@
 // gain or level takes its 0 dB value and a resonance its least, each by its
 // own scale: the value at which the path it scales passes a small signal at
 // unity, its table times the fixed gains of that path, else the table's
-// unity (DETAILS.md lists each); a drive on a type whose name names no
+// unity (DETAILS.md lists each), and an offset its neutral value, the one
+// at which it adds least to the path it offsets: a wah sweep's base (the
+// cutoff of the wahs and the wah-distortion-delays) at its least, where the
+// sweep starts from where the envelope or the LFO alone puts it, the
+// bottom of its range, with the sweep's own gain at its unity (a touch
+// wah's sensitivity where the envelope path passes a small signal at unity
+// in insertion, an auto wah's depth at its top, where a full-scale LFO
+// spans the range from the base up); a drive on a type whose name names no
 // drive (the plain auto and touch wahs) is 0, its clean path, the form these
 // programs take where they have no drive parameter. They are not the
 // instrument's values.
@@ -700,29 +707,29 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x4D00, 157,
      {22, 64, 43, 64, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 78/0 "Auto Wah2" -- stand-in: mid-range values, resonance at its least, no drive
+    // 78/0 "Auto Wah2" -- stand-in: mid-range values, resonance at its least, no drive, cutoff at its least, depth at its top
     {0x4E00, 255,
-     {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 127, 0, 10, 0, 22, 64, 43, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 78/1 "At Wah+Dst2" -- stand-in: mid-range values, resonance at its least
+    // 78/1 "At Wah+Dst2" -- stand-in: mid-range values, resonance at its least, cutoff at its least, depth at its top
     {0x4E01, 257,
-     {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 127, 0, 10, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 78/2 "At Wah+Od2" -- stand-in: mid-range values, resonance at its least
+    // 78/2 "At Wah+Od2" -- stand-in: mid-range values, resonance at its least, cutoff at its least, depth at its top
     {0x4E02, 258,
-     {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 127, 0, 10, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 78/16 "Auto Wah1" -- stand-in: mid-range values, resonance at its least, no drive
+    // 78/16 "Auto Wah1" -- stand-in: mid-range values, resonance at its least, no drive, cutoff at its least, depth at its top
     {0x4E10, 255,
-     {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 127, 0, 10, 0, 22, 64, 43, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 78/17 "At Wah+Dst1" -- stand-in: mid-range values, resonance at its least
+    // 78/17 "At Wah+Dst1" -- stand-in: mid-range values, resonance at its least, cutoff at its least, depth at its top
     {0x4E11, 257,
-     {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 127, 0, 10, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 78/18 "At Wah+Od1" -- stand-in: mid-range values, resonance at its least
+    // 78/18 "At Wah+Od1" -- stand-in: mid-range values, resonance at its least, cutoff at its least, depth at its top
     {0x4E12, 258,
-     {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 127, 0, 10, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 80/0 "Pitch Chg2" -- stand-in: mid-range values, voice levels at 0 dB
     {0x5000, 153,
@@ -744,37 +751,37 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x5110, 77,
      {43, 63, 8, 0, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/0 "Touch Wah1" -- stand-in: mid-range values, resonance at its least, no drive
+    // 82/0 "Touch Wah1" -- stand-in: mid-range values, resonance at its least, no drive, cutoff at its least, sensitivity at its unity (1)
     {0x5200, 256,
-     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {1, 0, 10, 0, 0, 22, 64, 43, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/1 "Tc Wah+Dst2" -- stand-in: mid-range values, resonance at its least
+    // 82/1 "Tc Wah+Dst2" -- stand-in: mid-range values, resonance at its least, cutoff at its least, sensitivity at its unity (6)
     {0x5201, 259,
-     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {6, 0, 10, 0, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/2 "Tc Wah+Od2" -- stand-in: mid-range values, resonance at its least
+    // 82/2 "Tc Wah+Od2" -- stand-in: mid-range values, resonance at its least, cutoff at its least, sensitivity at its unity (6)
     {0x5202, 260,
-     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {6, 0, 10, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/8 "Touch Wah2" -- stand-in: mid-range values, resonance at its least, no drive
+    // 82/8 "Touch Wah2" -- stand-in: mid-range values, resonance at its least, no drive, cutoff at its least, sensitivity at its unity (6)
     {0x5208, 261,
-     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 0, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {6, 0, 10, 0, 0, 22, 64, 43, 64, 64, 0, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/16 "Tc Wah+Dst1" -- stand-in: mid-range values, resonance at its least
+    // 82/16 "Tc Wah+Dst1" -- stand-in: mid-range values, resonance at its least, cutoff at its least, sensitivity at its unity (6)
     {0x5210, 259,
-     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {6, 0, 10, 0, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/17 "Tc Wah+Od1" -- stand-in: mid-range values, resonance at its least
+    // 82/17 "Tc Wah+Od1" -- stand-in: mid-range values, resonance at its least, cutoff at its least, sensitivity at its unity (6)
     {0x5211, 260,
-     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {6, 0, 10, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/18 "Pianex Tc Wah" -- stand-in: mid-range values, resonance at its least, no drive
+    // 82/18 "Pianex Tc Wah" -- stand-in: mid-range values, resonance at its least, no drive, cutoff at its least, sensitivity at its unity (6)
     {0x5212, 261,
-     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 0, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {6, 0, 10, 0, 0, 22, 64, 43, 64, 64, 0, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/19 "Ep Tc Wah" -- stand-in: mid-range values, resonance at its least, no drive
+    // 82/19 "Ep Tc Wah" -- stand-in: mid-range values, resonance at its least, no drive, cutoff at its least, sensitivity at its unity (6)
     {0x5213, 261,
-     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 0, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {6, 0, 10, 0, 0, 22, 64, 43, 64, 64, 0, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 83/0 -- stand-in: mid-range values, output level at 0 dB (64)
     {0x5300, 76,
@@ -852,21 +859,21 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x6011, 61,
      {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 9, 7, 100, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 97/0 "Wh+Dst+Dly2" -- stand-in: mid-range values, resonance at its least
+    // 97/0 "Wh+Dst+Dly2" -- stand-in: mid-range values, resonance at its least, cutoff at its least, sensitivity at its unity (4)
     {0x6100, 251,
-     {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 63, 63, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 4, 0, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 97/1 "Wh+Od+Dly2" -- stand-in: mid-range values, resonance at its least
+    // 97/1 "Wh+Od+Dly2" -- stand-in: mid-range values, resonance at its least, cutoff at its least, sensitivity at its unity (4)
     {0x6101, 252,
-     {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 63, 63, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 4, 0, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 97/16 "Wh+Dst+Dly1" -- stand-in: mid-range values, resonance at its least
+    // 97/16 "Wh+Dst+Dly1" -- stand-in: mid-range values, resonance at its least, cutoff at its least, sensitivity at its unity (4)
     {0x6110, 251,
-     {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 63, 63, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 4, 0, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 97/17 "Wh+Od+Dly1" -- stand-in: mid-range values, resonance at its least
+    // 97/17 "Wh+Od+Dly1" -- stand-in: mid-range values, resonance at its least, cutoff at its least, sensitivity at its unity (4)
     {0x6111, 252,
-     {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 63, 63, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 4, 0, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 98/0 "V_Dist Hard" -- stand-in: mid-range values
     {0x6200, 234,
@@ -908,13 +915,13 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x6501, 65,
      {9, 64, 63, 63, 63, 64, 64, 64, 64, 64, 9, 7, 100, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 102/0 "Wh+Dst+Tdly" -- stand-in: mid-range values, resonance at its least
+    // 102/0 "Wh+Dst+Tdly" -- stand-in: mid-range values, resonance at its least, cutoff at its least, sensitivity at its unity (4)
     {0x6600, 253,
-     {9, 64, 63, 63, 63, 64, 64, 64, 64, 64, 63, 63, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {9, 64, 63, 63, 63, 64, 64, 64, 64, 64, 4, 0, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 102/1 "Wh+Od+Tdly" -- stand-in: mid-range values, resonance at its least
+    // 102/1 "Wh+Od+Tdly" -- stand-in: mid-range values, resonance at its least, cutoff at its least, sensitivity at its unity (4)
     {0x6601, 254,
-     {9, 64, 63, 63, 63, 64, 64, 64, 64, 64, 63, 63, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {9, 64, 63, 63, 63, 64, 64, 64, 64, 64, 4, 0, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 103/0 "V_Dst H+Tdly" -- stand-in: mid-range values
     {0x6700, 236,
