@@ -398,7 +398,12 @@ TEST_P(SignalAtEveryCommand, EndsInItsLineAndLeavesTheLibraryAsItsLinesSay)
         QStringList rest;
         const QStringList part = commandPart(held.out, echo, &rest);
         const bool wasCancelled = !part.isEmpty() && part.last().toStdString() == cancelled;
-        if (isLong) {
+        // A command that waits only for what it needs (an instrument list
+        // waits for the start-up's search while it is under way) may find
+        // nothing to wait for this time: it is then a short one, and tells
+        // no progress.
+        const bool toldProgress = held.errors.contains("progress:" + QByteArray::fromStdString(command) + " ");
+        if (isLong && (wasCancelled || toldProgress)) {
             EXPECT_TRUE(wasCancelled) << at << ": a long command was not cancelled:\n"
                                       << part.join('\n').toStdString();
         } else if (!wasCancelled) {
