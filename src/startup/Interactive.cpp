@@ -101,6 +101,11 @@ int exec(std::istream &in, std::ostream &out, const CLI::Dispatcher &dispatcher,
         // counts from here.
         CLI::Signals::clearWake();
         const std::uint64_t interrupts = CLI::Signals::interrupts();
+        // SIGTERM or SIGHUP before the first prompt (while the start-up
+        // opened the library, say) ends the program before it waits for a
+        // line; the wake it left was read above.
+        if (dispatcher.endIfSignalled())
+            break;
         if (!prompt(out))
             break;
         if (awaitInput) {

@@ -4,6 +4,7 @@
 // temporary folder, the profile or the folder it writes to; SIGTERM and
 // SIGHUP end the program there with status 128 + the signal, Ctrl-C lets
 // the batch go on (its status 1 tells a command failed).
+#include "console/Bridge.h"
 #include "support/ProgramScript.h"
 #include "support/ScriptedArvena.h"
 
@@ -11,13 +12,39 @@
 #include <QElapsedTimer>
 #include <QSettings>
 
+#include <algorithm>
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const char *const kFluidR3 = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+
+// A long command of the test's, given the big pack's items (`rows`, "#0
+// #1 …") and the folder it writes to.
+struct Row {
+    const char *command;
+    QByteArray lines; // the command's lines, before "root-size"
+    int before;       // the lines the script prints before the command's
+    int waveLimit;    // the compile's memory for waves, in bytes; -1: the default
+};
+
+std::vector<Row> longRows(const QString &out, const QByteArray &rows)
+{
+    return {
+        {"root-export-pack", "root-export-pack FluidR3_GM " + out.toUtf8() + "/Big.ppf\n", 0, -1},
+        {"pack-export-pack", "pack-open FluidR3_GM\npack-export-pack -o " + out.toUtf8() + "/Big.ppf" + rows + "\n", 1,
+         -1},
+        {"target-export-pack", "target-open ARV-PEER\ntarget-export-pack " + out.toUtf8() + "/Big.ppi\n", 1, -1},
+        // The compile through temporary files, with no wave in memory.
+        {"target-export-pack", "target-open ARV-PEER\ntarget-export-pack " + out.toUtf8() + "/Big.ppi\n", 1, 0},
+        // The compile a send runs before the data go out.
+        {"target-send-pack", "target-open ARV-PEER\ntarget-send-pack\n", 1, -1},
+    };
+}
 
 class LongCommandSignals : public ConsoleTest::ProgramScript {
 protected:
@@ -90,21 +117,7 @@ TEST_F(LongCommandSignals, ASignalCancelsAnExportOrACompileAndLeavesNothing)
     ASSERT_TRUE(selected.last().startsWith(QStringLiteral("done:pack-touch-item "))) << selected.join('\n').toStdString();
     QDir().mkpath(out());
 
-    const struct Row {
-        const char *command;
-        QByteArray lines; // the command's lines, before "root-size"
-        int before;    // the lines the script prints before the command's
-        int waveLimit; // the compile's memory for waves, in bytes; -1: the default
-    } commands[] = {
-        {"root-export-pack", "root-export-pack FluidR3_GM " + out().toUtf8() + "/Big.ppf\n", 0, -1},
-        {"pack-export-pack", "pack-open FluidR3_GM\npack-export-pack -o " + out().toUtf8() + "/Big.ppf" + rows + "\n", 1,
-         -1},
-        {"target-export-pack", "target-open ARV-PEER\ntarget-export-pack " + out().toUtf8() + "/Big.ppi\n", 1, -1},
-        // The compile through temporary files, with no wave in memory.
-        {"target-export-pack", "target-open ARV-PEER\ntarget-export-pack " + out().toUtf8() + "/Big.ppi\n", 1, 0},
-        // The compile a send runs before the data go out.
-        {"target-send-pack", "target-open ARV-PEER\ntarget-send-pack\n", 1, -1},
-    };
+    const std::vector<Row> commands = longRows(out(), rows);
     const struct Signal {
         int number;
         int status;
@@ -145,4 +158,21 @@ TEST_F(LongCommandSignals, ASignalCancelsAnExportOrACompileAndLeavesNothing)
             EXPECT_EQ(entries(profile()), profileBefore) << at;
         }
     }
+}
+
+TEST(LongCommandRoads, EveryCommandThatWritesAFileHasASignalRow)
+{
+    // Every command of the table that writes a file is cancelled above as
+    // it writes; a new one cannot pass by.
+    const std::vector<Row> rows = longRows(QStringLiteral("out"), " #0");
+    int writers = 0;
+    for (const CLI::Bridge::Invoker *entry = CLI::Bridge::begin(); entry != CLI::Bridge::end(); ++entry) {
+        if (entry->file != CLI::Bridge::File::Write)
+            continue;
+        ++writers;
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                                [entry](const Row &row) { return std::string(row.command) == entry->name; }))
+            << entry->name << " writes a file and no row signals it as it writes";
+    }
+    EXPECT_GT(writers, 0);
 }

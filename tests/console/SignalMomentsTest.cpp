@@ -512,6 +512,80 @@ TEST_F(SignalMoments, BetweenTwoBatchLinesSigtermEndsBeforeTheNextLineAndCtrlCCa
     }
 }
 
+TEST_F(SignalMoments, AsTheStartUpPrintsItsVersionSigtermEndsTheRunBeforeAnyLineAndCtrlCCancelsNothing)
+{
+    // The start-up's own "version" command is under way, held as its line
+    // is out; the library is not yet open, the instrument search not yet
+    // begun. After SIGTERM or SIGHUP the prompt is given no line and its
+    // input stays open (as a terminal's does): a program that never looked
+    // at the signal would wait there for one.
+    makeLibrary();
+    write(dir.filePath(QStringLiteral("start-up.txt")), "root-new-pack Early\n");
+    const QByteArray input = "root-size\nexit\n";
+    QByteArray version;
+    {
+        restore();
+        QProcess program;
+        launch(program, {QStringLiteral("--no-gui")});
+        program.write("exit\n");
+        ASSERT_TRUE(program.waitForFinished(120000));
+        version = program.readAllStandardOutput().split('\n').front();
+    }
+    ASSERT_FALSE(version.isEmpty());
+    const QStringList unchangedLibrary = library();
+    for (const bool batch : {false, true}) {
+        QStringList arguments{QStringLiteral("--no-gui")};
+        if (batch)
+            arguments << QStringLiteral("--batch") << dir.filePath(QStringLiteral("start-up.txt"));
+        restore();
+        QProcess plainRun;
+        launch(plainRun, arguments);
+        plainRun.write(input);
+        ASSERT_TRUE(plainRun.waitForFinished(120000));
+        const QStringList plain = afterVersionLine(QString::fromUtf8(plainRun.readAllStandardOutput()));
+        const int plainStatus = plainRun.exitCode();
+        const QStringList plainLibrary = library();
+        for (const Signal &signal : kSignals) {
+            const std::string at =
+                std::string(signal.name) + " as the start-up prints its version" + (batch ? ", a batch given" : "");
+            restore();
+            const QProcessEnvironment kept = extraEnvironment;
+            ASSERT_TRUE(ConsoleTest::preloadHold(extraEnvironment, QString::fromUtf8(version), fifo()));
+            QProcess program;
+            launch(program, arguments);
+            extraEnvironment = kept;
+            QByteArray printed;
+            ASSERT_TRUE(ConsoleTest::awaitHeldLine(program, version, printed)) << at << ": " << printed.toStdString();
+            ::kill(pid_t(program.processId()), signal.number);
+            EXPECT_TRUE(ConsoleTest::releaseHold(program, fifo())) << at;
+            if (signal.number == SIGINT)
+                program.write(input);
+            const bool finished = program.waitForFinished(120000);
+            if (!finished) {
+                program.kill();
+                program.waitForFinished(30000);
+            }
+            ASSERT_TRUE(finished) << at << ": the program waited on after the signal";
+            printed += program.readAllStandardOutput();
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << at;
+            const QStringList out = afterVersionLine(QString::fromUtf8(printed));
+            if (signal.number == SIGINT) {
+                // No command of the user's was under way: the run is the one
+                // without the signal.
+                EXPECT_EQ(out, plain) << at;
+                EXPECT_EQ(program.exitCode(), plainStatus) << at;
+                EXPECT_EQ(library(), plainLibrary) << at;
+            } else {
+                // No line runs, no prompt comes.
+                EXPECT_EQ(out, QStringList()) << at;
+                EXPECT_EQ(program.exitCode(), 128 + signal.number) << at;
+                EXPECT_EQ(library(), unchangedLibrary) << at;
+            }
+            EXPECT_EQ(entries(temporary()), QStringList()) << at;
+        }
+    }
+}
+
 TEST_F(SignalMoments, AtTheIdlePromptCtrlCGivesAFreshPromptAndSigtermEndsTheRun)
 {
     makeLibrary();

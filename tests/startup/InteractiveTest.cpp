@@ -3,12 +3,15 @@
 #include "startup/Interactive.h"
 
 #include "console/Dispatcher.h"
+#include "console/Interruption.h"
 #include "application/facade/Facade.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -175,4 +178,26 @@ TEST_F(PromptLoop, ALineHoldingANulByteFailsWholeAndTheLoopGoesOn)
     EXPECT_EQ(out.str(), "WoQ> " + typed + "failed:version the line holds a NUL byte; nothing of it was run\n"
                          "WoQ> version\nName 1\nWoQ> ");
     EXPECT_EQ(dispatcher.failures(), 1u);
+}
+
+// A SIGTERM or SIGHUP that came before the first prompt (while the start-up
+// opened the library, say) ends the loop at once: no prompt, no wait for a
+// line that may never come, no line run; the status tells the signal. (In a
+// child of its own: the signal's mark lasts for the process.)
+TEST_F(PromptLoop, ASigtermOrSighupBeforeTheFirstPromptEndsTheLoopBeforeItWaitsForALine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        EXPECT_EXIT(
+            {
+                CLI::Signals::hold();
+                std::raise(signal);
+                bool waited = false;
+                std::istringstream in("version\nexit\n");
+                const int status = Main::Interactive::exec(in, out, dispatcher, {}, [&] { waited = true; });
+                std::_Exit(!waited && out.str().empty() ? status : 1);
+            },
+            ::testing::ExitedWithCode(128 + signal), "")
+            << "signal " << signal;
+    }
 }
