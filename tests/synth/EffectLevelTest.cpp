@@ -260,10 +260,11 @@ const std::vector<Deviation>& deviations()
          "the note comes out as the row takes its strongest partials as steady sines (the FM organ's C4 and C5 "
          "under six rotaries) (EffectLevelHeld.RowsHearANoteAsItsStrongestPartials)",
          heardAsItsStrongestPartials},
-        {{4}, {0x1000, 0x1100, 0x1200, 0x1300}, Check::Guard, kAnyConnection, {},
-         "STAND-IN left outside full scale: the room simulators (16/0-19/0) at the middle of every range, their "
+        {{4}, {0x1100, 0x1200}, Check::Guard, kAnyConnection, {},
+         "STAND-IN left outside full scale: the room simulators 17/0 and 18/0 at the middle of every range, their "
          "comb lengths and loop gains filled, lift a held partial on a comb resonance as the given reverbs lift a "
-         "steady tone (EffectLevelHeld.StageReverbsBuildASustainedNoteUp)",
+         "steady tone, each lane peaking under unity (EffectLevelHeld.StageReverbsBuildASustainedNoteUp, "
+         "EffectLevelHeld.RoomSimulatorLanesPeakUnderUnity)",
          steadyOrSustained},
         {{4}, {0x4908, 0x4A08, 0x4B08, 0x4B12, 0x4B13, 0x4B14, 0x4B15}, Check::Extremes, kAnyConnection, {"at max"},
          "the stereo distortions' first cabinet section has no x[-2] term, so the second-order low-pass sent to it "
@@ -1546,6 +1547,36 @@ TEST(EffectLevelHeld, ExtremesPastTheBoostAreAskedByTheirOwnTables)
     }
 }
 
+// A row's impulse response, well past the block's fade-in, over its whole
+// tail (8 s), with the largest sum of its magnitudes on either side: no
+// input of peak p comes out over p times that sum (the row is linear once
+// its gains have settled), and no steady tone over it. `core` is the block
+// as it ran.
+struct Impulse {
+    effectlevels::CorePtr core;
+    double l1 = 0.0;
+};
+Impulse impulseOf(uint32_t block, uint32_t key, short connection)
+{
+    Impulse r{coreFor(block, key, connection)};
+    const int at = kRate / 5;
+    std::vector<float> impulse(static_cast<size_t>(at + 1), 0.0f);
+    impulse.back() = 1.0f;
+    Plan plan;
+    plan.inputSamples = static_cast<int>(impulse.size());
+    plan.silenceSamples = 8 * kRate;
+    plan.keepLeft = true;
+    plan.recording = &impulse;
+    const Take h = render(*r.core, Signal::Sine1k, plan);
+    for (const std::vector<float>* side : {&h.left, &h.right}) {
+        double sum = 0.0;
+        for (size_t i = static_cast<size_t>(at); i < side->size(); ++i)
+            sum += std::fabs((*side)[i]);
+        r.l1 = std::max(r.l1, sum);
+    }
+    return r;
+}
+
 // The Stage and Plate reverbs past full scale on a steady tone (their guard
 // entry), as a send: each such tone lies on a resonance of the comb lanes,
 // the response within 10 % of it spanning more than 10 dB, while noise comes
@@ -1575,22 +1606,8 @@ TEST(EffectLevelHeld, ReverbsLiftASteadyToneOnACombResonance)
         Plan noise;
         noise.silenceSamples = 0;
         EXPECT_LT(render(*core, Signal::Noise, noise).levelDb(), 0.0) << what << ": noise";
-        // The impulse response, well past the block's fade-in, over the
-        // reverb's whole tail.
-        effectlevels::CorePtr impulseCore = coreFor(2, tone.key, kSend);
-        const int at = kRate / 5;
-        std::vector<float> impulse(static_cast<size_t>(at + 1), 0.0f);
-        impulse.back() = 1.0f;
-        Plan plan;
-        plan.inputSamples = static_cast<int>(impulse.size());
-        plan.silenceSamples = 8 * kRate;
-        plan.keepLeft = true;
-        plan.recording = &impulse;
-        const Take h = render(*impulseCore, Signal::Sine1k, plan);
-        double l1 = 0.0;
-        for (size_t i = static_cast<size_t>(at); i < h.left.size(); ++i)
-            l1 += std::fabs(h.left[i]);
-        EXPECT_LE(t.levelDb(), 20.0 * std::log10(l1)) << what << ": over what its impulse response allows";
+        EXPECT_LE(t.levelDb(), 20.0 * std::log10(impulseOf(2, tone.key, kSend).l1))
+            << what << ": over what its impulse response allows";
     }
 }
 
@@ -2055,7 +2072,9 @@ TEST(EffectLevelHeld, CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)
 // their tail builds the held note up past full scale (their guard entries),
 // each note sustaining as it sounds (the entries' cause). The same note
 // made to decay as a struck string does (e^(-t / 0.5 s)) stays inside; the
-// piano so made no longer sustains.
+// piano so made no longer sustains. From above, the held note's peak before
+// the guard is no more than its input's peak times the row's impulse
+// response's sum of magnitudes, what a linear network can give at most.
 TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
 {
     const Bank& fm = bankNamed("OPL-3 FM");
@@ -2085,8 +2104,51 @@ TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
         if (row.program == 0) {
             EXPECT_FALSE(steadyOrSustained({row.block, row.key, row.connection, "", &struck})) << what;
         }
-        EXPECT_GT(noteTake(row.block, row.key, row.connection, note.samples).saturatedShare(), 0.001) << what;
+        const Take held = noteTake(row.block, row.key, row.connection, note.samples);
+        EXPECT_GT(held.saturatedShare(), 0.001) << what;
+        const double most = 0.5 * impulseOf(row.block, row.key, row.connection).l1;
+        EXPECT_LE(held.peak, most) << what;
+        std::printf("figures: %s: %.3f %% past full scale, peak %.2f before the guard, at most %.2f\n", what.c_str(),
+                    100.0 * held.saturatedShare(), held.peak, most);
         EXPECT_LE(noteTake(row.block, row.key, row.connection, struck).saturatedShare(), 0.001) << what << " struck";
+    }
+}
+
+// Why the stand-in room simulators' entry is bound to a held partial, not
+// to a lane's own gain: each of their four comb lanes, read from the
+// coefficients the block took at the row's values, peaks under unity: its
+// input gain is the compensation of its loop-gain row, 6689 sqrt(1 - g^2)
+// (g its greatest loop gain: the high-damping low-pass at DC times the flat
+// low shelf times the feedback word), and its peak that over 1 - g. No
+// lane scaled to peak at unity would bring them inside: that scaling
+// raises each lane by the inverse of its peak (0.64 to 0.80). What
+// passes full scale is the four lanes summed where a held partial meets
+// their resonances, behind the input mix, the pre-delay gain and the wet
+// level the program doubles.
+TEST(EffectLevelHeld, RoomSimulatorLanesPeakUnderUnity)
+{
+    for (uint32_t key : {0x1000u, 0x1100u, 0x1200u, 0x1300u}) {
+        for (short connection : {kInsertion, kSend}) {
+            const Impulse h = impulseOf(4, key, connection);
+            const int16_t* c = h.core->block()->working().coefImage;
+            const std::string what = std::to_string(key >> 8) + "/0 connection " + std::to_string(connection);
+            const int hsf[4] = {22, 28, 36, 49}, input[4] = {34, 42, 55, 92}, feedback[4] = {35, 43, 56, 93};
+            for (int k = 0; k < 4; ++k) {
+                const double w = 1.0 / 32768.0;
+                const int b = hsf[k];
+                const double high = 2.0 * (c[b] + c[b + 1]) * w / (1.0 - 2.0 * c[b + 2] * w);
+                const double low = 2.0 * (c[b + 4] + c[b + 3]) * w / (1.0 - 2.0 * c[b + 5] * w);
+                const double loop = high * low * c[feedback[k]] * w;
+                ASSERT_GT(loop, 0.0) << what << " lane " << k;
+                ASSERT_LT(loop, 1.0) << what << " lane " << k;
+                const double peak = c[input[k]] * w / (1.0 - loop);
+                EXPECT_LT(peak, 1.0) << what << " lane " << k;
+                EXPECT_NEAR(c[input[k]] * w, 6689.0 * w * std::sqrt(1.0 - loop * loop), 0.002)
+                    << what << " lane " << k << ": not its loop's compensation";
+                std::printf("figures: %s lane %d: loop gain %.4f, input gain %.4f, peak %.2f\n", what.c_str(), k,
+                            loop, c[input[k]] * w, peak);
+            }
+        }
     }
 }
 
