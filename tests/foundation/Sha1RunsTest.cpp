@@ -116,5 +116,14 @@ TEST(Sha1Runs, EveryLengthAroundTheBlockAndThePaddingAsTheLibraryHashesIt)
             expectLibraryDigests(form, {texts[i], texts[texts.size() - 1 - i]});
         }
         expectLibraryDigests(form, {texts[3], texts[200 % texts.size()], texts[64], texts[0], texts[55]});
+        // One to sixteen runs at once, each of another length (37 steps
+        // through the table never meet again), so that runs end in every
+        // order while others go on.
+        for (std::size_t count = 1; count <= 16; ++count) {
+            std::vector<std::string> some;
+            for (std::size_t i = 0; i < count; ++i)
+                some.push_back(texts[(37 * i + count) % texts.size()]);
+            expectLibraryDigests(form, some);
+        }
     }
 }
