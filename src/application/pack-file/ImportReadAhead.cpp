@@ -135,11 +135,15 @@ bool readWhole(const HeldBytes &bytes, std::size_t at, std::size_t length, char 
 
 // Content named by its bytes is written out a few files at a time: their
 // digests are taken side by side (see Sha1Runs), then each file is written
-// whole. A group holds a few files of a few megabytes at most; the bytes of
-// the bank's file are read into a block of the thread's own, used again for
-// every group it writes.
-constexpr std::size_t kGroupedFiles = 4;
-constexpr std::size_t kGroupedBytes = std::size_t(8) << 20;
+// whole. A group holds up to sixteen files and closes once it holds a
+// megabyte (its last file at most four): the more files a group holds, the
+// more evenly its digests pair up; the fewer bytes, the less of the block
+// the system must make pages for and the more of it stays in the cache
+// between its read, its digests and its writing. The bytes of the bank's
+// file are read into a block of the thread's own, used again for every
+// group it writes.
+constexpr std::size_t kGroupedFiles = 16;
+constexpr std::size_t kGroupedBytes = std::size_t(1) << 20;
 constexpr std::size_t kGroupedLargest = std::size_t(4) << 20;
 
 struct GroupedFile {

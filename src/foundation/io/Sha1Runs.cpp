@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -184,14 +185,31 @@ bool hasShaInstructions()
 void sha1RunsPaired(Sha1Run *runs, std::size_t count)
 {
 #ifdef OMBREL_SHA1_PAIRED
+    // Each lane is given its runs beforehand, the longest first, each to the
+    // lane with fewer blocks so far: what one lane hashes alone once the
+    // other has none left is then at most about the shortest run, where
+    // taking the runs in their order left a long last run alone.
+    std::vector<Sha1Run *> longestFirst(count);
+    for (std::size_t i = 0; i < count; ++i)
+        longestFirst[i] = &runs[i];
+    std::stable_sort(longestFirst.begin(), longestFirst.end(),
+                     [](const Sha1Run *a, const Sha1Run *b) { return a->size > b->size; });
+    std::vector<Sha1Run *> queue[2];
+    std::size_t blocksOf[2] = {0, 0};
+    for (Sha1Run *run : longestFirst) {
+        const int l = blocksOf[0] <= blocksOf[1] ? 0 : 1;
+        queue[l].push_back(run);
+        // Its whole blocks, and one or two with the padding.
+        blocksOf[l] += run->size / 64 + 1;
+    }
     Lane lanes[2];
-    std::size_t next = 0;
-    const auto refill = [&](Lane &lane) {
-        if (!lane.busy() && next < count)
-            lane.start(&runs[next++]);
+    std::size_t next[2] = {0, 0};
+    const auto refill = [&](int l) {
+        if (!lanes[l].busy() && next[l] < queue[l].size())
+            lanes[l].start(queue[l][next[l]++]);
     };
-    refill(lanes[0]);
-    refill(lanes[1]);
+    refill(0);
+    refill(1);
     while (lanes[0].busy() || lanes[1].busy()) {
         if (lanes[0].busy() && lanes[1].busy()) {
             const std::size_t both = std::min(lanes[0].left, lanes[1].left);
@@ -205,15 +223,15 @@ void sha1RunsPaired(Sha1Run *runs, std::size_t count)
             lanes[0].advance(both);
             lanes[1].advance(both);
         } else {
-            // The last run goes on alone.
+            // The last run of the lane with more blocks goes on alone.
             Lane &lane = lanes[0].busy() ? lanes[0] : lanes[1];
             const std::size_t alone = lane.left;
             const std::uint8_t *const from[1] = {lane.at};
             blocks<1>(&lane.state, from, alone);
             lane.advance(alone);
         }
-        refill(lanes[0]);
-        refill(lanes[1]);
+        refill(0);
+        refill(1);
     }
 #else
     sha1RunsOneByOne(runs, count);
