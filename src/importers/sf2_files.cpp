@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Importers {
@@ -114,7 +116,50 @@ sf2_Files &sf2_DiskFiles()
 
 void sf2_MemoryFiles::Free::operator()(char *bytes) const
 {
-    std::free(bytes);
+    if (mapped)
+        ::munmap(bytes - offset, mapped);
+    else
+        std::free(bytes);
+}
+
+void sf2_MemoryFiles::mapHead(Held &held)
+{
+    const std::size_t head = held.attached ? held.attached->informationAt() : 0;
+    if (head == 0 || head > held.size)
+        return;
+    const int fd = held.attached->openHead();
+    if (fd < 0)
+        return;
+    // One page in front for the room (kRoom at its end), the head's pages
+    // from the file, then pages of their own for the rest: the bytes lie in
+    // one piece, laid out as a buffer of the allocator is.
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t headPages = (head + page - 1) / page * page;
+    const std::size_t length = page + (held.size + page - 1) / page * page;
+    struct stat status {};
+    void *region = MAP_FAILED;
+    if (kRoom <= page && ::fstat(fd, &status) == 0 && std::uint64_t(status.st_size) == head)
+        region = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Private: the part of the head's last page that the rest fills is a
+    // copy of this process's, whatever the file gets after the head.
+    char *const base = static_cast<char *>(region);
+    const bool mapped = region != MAP_FAILED && ::mmap(base + page, headPages, PROT_READ | PROT_WRITE,
+                                                        MAP_PRIVATE | MAP_FIXED, fd, 0) != MAP_FAILED;
+    ::close(fd);
+    if (!mapped) {
+        if (region != MAP_FAILED)
+            ::munmap(region, length);
+        return;
+    }
+    char *const data = base + page - kRoom;
+#ifdef MADV_POPULATE_WRITE
+    // The rest's own pages taken in one call, as the conversion takes a
+    // voice's room (see writeText), rather than faulted in one by one.
+    if (length > page + headPages)
+        ::madvise(base + page + headPages, length - page - headPages, MADV_POPULATE_WRITE);
+#endif
+    std::memcpy(data + kRoom + head, held.data.get() + kRoom + head, held.size - head);
+    held.data = std::unique_ptr<char, Free>(data, Free{length, page - kRoom});
 }
 
 sf2_MemoryFiles::~sf2_MemoryFiles()
@@ -171,8 +216,10 @@ bool sf2_MemoryFiles::close(const std::string &, std::FILE *file)
     held.data.reset(data);
     held.size = open->size;
     held.tail = open->tail;
-    if (m_closed && written && !held.tail.source)
+    if (m_closed && written && !held.tail.source) {
         held.attached = m_closed(open->path, held.data.get() + kRoom, held.size);
+        mapHead(held);
+    }
     const std::lock_guard<std::mutex> lock(m_mutex);
     Held &slot = m_files[open->path];
     m_bytes -= slot.size;

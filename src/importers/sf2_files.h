@@ -137,6 +137,12 @@ struct sf2_Attachment {
     // bytes, when what closed the file found it there; 0 when it does not
     // tell.
     virtual std::size_t informationAt() const { return 0; }
+    // A descriptor open for reading on a file of the disk whose bytes are
+    // the closed file's first informationAt() bytes, never changed while
+    // the attachment lives (the caller closes it); -1 when there is none.
+    // The memory files then hold those bytes as that file's pages rather
+    // than in memory of their own.
+    virtual int openHead() const { return -1; }
 };
 
 // Files held in memory; every call may come from any thread.
@@ -198,8 +204,21 @@ private:
     Open *openOf(std::FILE *file) const;
     // Room for `size` more bytes of an open file; false when it cannot be had.
     static bool grow(Open &open, std::size_t size);
+    // A closed file whose first bytes its attachment finds on the disk
+    // (sf2_Attachment::openHead): those bytes mapped from there, the rest
+    // copied after them, and its own buffer let go; left as it is where
+    // that cannot be had.
+    struct Held;
+    static void mapHead(Held &held);
 
+    // A buffer from the allocator, or (`mapped` bytes) a mapping laid out
+    // by mapHead.
     struct Free {
+        Free() noexcept : mapped(0), offset(0) {}
+        Free(std::size_t length, std::size_t at) noexcept : mapped(length), offset(at) {}
+        std::size_t mapped;
+        // Where the buffer's bytes begin in the mapping.
+        std::size_t offset;
         void operator()(char *bytes) const;
     };
     struct Held {

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <new>
 
+#include <fcntl.h>
+
 namespace Application {
 namespace PackFile {
 namespace Detail {
@@ -70,12 +72,19 @@ Rendered renamedText(const char *bytes, std::size_t size,
 // converted file; one left by a process that ended first is a leftover of
 // the store's folder, which its next opening removes.
 struct EarlyHead final : Importers::sf2_Attachment {
-    std::mutex mutex;
+    mutable std::mutex mutex;
     std::unique_ptr<Database::Detail::PreparedFile> file;
     // Where the voice's information begins (KnownVoice::informationAt).
     std::size_t size = 0;
 
     std::size_t informationAt() const override { return size; }
+    // The head's file while no one took it (it is moved under the voice's
+    // name when taken, and only written after the head from then on).
+    int openHead() const override
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return file ? ::open(file->temporary().c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    }
 
     // The head's file, for one taker.
     std::unique_ptr<Database::Detail::PreparedFile> take()
