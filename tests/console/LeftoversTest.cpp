@@ -258,13 +258,18 @@ protected:
 
     QStringList run(const QByteArray &script) { return runToEnd(script); }
 
-    // Moments inside the command: past what comes before it, before its end.
+    // Moments inside the command: past what comes before it, before its end;
+    // one drawn in each of `count` equal slices of its measured length, so
+    // that the early slices fall inside it even when the run measured took
+    // longer than those killed (a busy machine).
     std::vector<int> moments(int count, int total)
     {
-        std::uniform_int_distribution<int> pick(0, std::max(1, total));
+        const int span = std::max(1, total);
         std::vector<int> chosen;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
+            std::uniform_int_distribution<int> pick(span * i / count, std::max(span * i / count, span * (i + 1) / count - 1));
             chosen.push_back(pick(random));
+        }
         return chosen;
     }
 
