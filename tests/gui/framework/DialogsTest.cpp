@@ -205,7 +205,8 @@ TEST_F(DialogsTest, ProgressDialogTimingOfShowingAndClosing)
     EXPECT_TRUE(ranInTheClose);
 
     // Shown once its minimum duration has passed, not before (its timer is a
-    // coarse one, which Qt lets fire up to 5 % early), and closed soon
+    // coarse one, which Qt lets fire up to 5 % early, its times counted in
+    // whole milliseconds, so one more may go), and closed soon
     // after: the close waits out the rest of the minimum display time,
     // counted from the moment it showed.
     QElapsedTimer sinceOpened;
@@ -222,7 +223,7 @@ TEST_F(DialogsTest, ProgressDialogTimingOfShowingAndClosing)
     slow->installEventFilter(&watch);
     ASSERT_TRUE(GuiTest::spinUntil([&] { return slow->isShowed(); }, kGuardMs));
     ASSERT_GE(shownAfterNs, 0) << "the dialog was shown";
-    EXPECT_GE(double(shownAfterNs) / 1e6, 100 * 0.95) << "shown before its minimum duration";
+    EXPECT_GE(double(shownAfterNs) / 1e6, 100 * 0.95 - 1) << "shown before its minimum duration";
     display.closeProgressDialog();
     EXPECT_GE(double(sinceShown.nsecsElapsed()) / 1e6, 600.0) << "closed before its minimum display time";
     EXPECT_EQ(display.getProgressDialog(), nullptr);
