@@ -108,8 +108,10 @@ std::vector<qint64> childrenNamed(qint64 pid, const QByteArray &name)
     return found;
 }
 
-// Whether the process still runs (gone, or dead and not yet reaped, is
-// not).
+// Whether the process still runs: not when it is gone, dead and not yet
+// reaped, or killed (a SIGKILL pending, or its exit begun), since nothing
+// of it runs again then; taking its memory down is the kernel's, and on a
+// loaded machine may take a while.
 bool runs(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -118,7 +120,23 @@ bool runs(qint64 pid)
     const QByteArray text = stat.readAll();
     const int close = text.lastIndexOf(')');
     const char state = close >= 0 && close + 2 < text.size() ? text[close + 2] : 'X';
-    return state != 'Z' && state != 'X';
+    if (state == 'Z' || state == 'X')
+        return false;
+    // The flags word (the stat line's ninth field): PF_EXITING is 0x4.
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    if (fields.size() > 6 && (fields[6].toULongLong() & 0x4u) != 0)
+        return false;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigPnd:") && !line.startsWith("ShdPnd:"))
+            continue;
+        const unsigned long long pending = line.mid(7).trimmed().toULongLong(nullptr, 16);
+        if (pending & (1ull << (SIGKILL - 1)))
+            return false;
+    }
+    return true;
 }
 
 class ImportStageSignals : public ConsoleTest::ProgramScript {
