@@ -9,6 +9,7 @@
 
 #include "support/BankNotes.h"
 #include "support/EffectLevels.h"
+#include "synth/effects/programs/up_rev_builders.h"
 #include "synth/effects/up_helpers.h"
 #include "wave-tools/AudioFile.h"
 
@@ -260,10 +261,11 @@ const std::vector<Deviation>& deviations()
          "the note comes out as the row takes its strongest partials as steady sines (the FM organ's C4 and C5 "
          "under six rotaries) (EffectLevelHeld.RowsHearANoteAsItsStrongestPartials)",
          heardAsItsStrongestPartials},
-        {{4}, {0x1100, 0x1200}, Check::Guard, kAnyConnection, {},
-         "STAND-IN left outside full scale: the room simulators 17/0 and 18/0 at the middle of every range, their "
-         "comb lengths and loop gains filled, lift a held partial on a comb resonance as the given reverbs lift a "
-         "steady tone, each lane peaking under unity (EffectLevelHeld.StageReverbsBuildASustainedNoteUp, "
+        {{4}, {0x1100, 0x1200}, Check::Guard, kInsertion, {},
+         "STAND-IN left outside full scale: the room simulators 17/0 and 18/0 in insertion, at the middle of every "
+         "range, their comb lengths filled and their loop-gain offsets at their zero, lift a held partial on a comb "
+         "resonance as the given reverbs lift a steady tone, each lane peaking under unity, its input gain the "
+         "compensation of its loop (EffectLevelHeld.StageReverbsBuildASustainedNoteUp, "
          "EffectLevelHeld.RoomSimulatorLanesPeakUnderUnity)",
          steadyOrSustained},
         {{4}, {0x4908, 0x4A08, 0x4B08, 0x4B12, 0x4B13, 0x4B14, 0x4B15}, Check::Extremes, kAnyConnection, {"at max"},
@@ -1548,13 +1550,16 @@ TEST(EffectLevelHeld, ExtremesPastTheBoostAreAskedByTheirOwnTables)
 }
 
 // A row's impulse response, well past the block's fade-in, over its whole
-// tail (8 s), with the largest sum of its magnitudes on either side: no
-// input of peak p comes out over p times that sum (the row is linear once
-// its gains have settled), and no steady tone over it. `core` is the block
-// as it ran.
+// tail (8 s), with the largest sum of its magnitudes on either side and the
+// top of its magnitude response: no input of peak p comes out over p times
+// that sum (the row is linear once its gains have settled), no steady tone
+// over it, and no input's energy comes out more than that top over it
+// (dB). The impulse is a unit sample (a render plays its recording at
+// -6 dBFS unless told). `core` is the block as it ran.
 struct Impulse {
     effectlevels::CorePtr core;
     double l1 = 0.0;
+    double topDb = -300.0;
 };
 Impulse impulseOf(uint32_t block, uint32_t key, short connection)
 {
@@ -1567,12 +1572,15 @@ Impulse impulseOf(uint32_t block, uint32_t key, short connection)
     plan.silenceSamples = 8 * kRate;
     plan.keepLeft = true;
     plan.recording = &impulse;
+    plan.peak = 1.0;
     const Take h = render(*r.core, Signal::Sine1k, plan);
     for (const std::vector<float>* side : {&h.left, &h.right}) {
         double sum = 0.0;
         for (size_t i = static_cast<size_t>(at); i < side->size(); ++i)
             sum += std::fabs((*side)[i]);
         r.l1 = std::max(r.l1, sum);
+        for (const std::complex<double>& bin : spectrumOf(*side, size_t(1) << 19))
+            r.topDb = std::max(r.topDb, 20.0 * std::log10(std::abs(bin) + 1e-300));
     }
     return r;
 }
@@ -1581,8 +1589,9 @@ Impulse impulseOf(uint32_t block, uint32_t key, short connection)
 // entry), as a send: each such tone lies on a resonance of the comb lanes,
 // the response within 10 % of it spanning more than 10 dB, while noise comes
 // out under its input. Held from both sides: the tone passes full scale,
-// and its level stays under the most the row's own impulse response can
-// give any steady tone (the sum of its magnitudes).
+// and its level stays under the top of the row's own magnitude response,
+// the most a linear network gives any input's energy (the tone's first
+// 0.1 s, before the level is read, counted with the input).
 TEST(EffectLevelHeld, ReverbsLiftASteadyToneOnACombResonance)
 {
     const struct {
@@ -1606,8 +1615,9 @@ TEST(EffectLevelHeld, ReverbsLiftASteadyToneOnACombResonance)
         Plan noise;
         noise.silenceSamples = 0;
         EXPECT_LT(render(*core, Signal::Noise, noise).levelDb(), 0.0) << what << ": noise";
-        EXPECT_LE(t.levelDb(), 20.0 * std::log10(impulseOf(2, tone.key, kSend).l1))
-            << what << ": over what its impulse response allows";
+        const double unread = 10.0 * std::log10(double(kToneSamples) / double(kToneSamples - kRate / 10));
+        EXPECT_LE(t.levelDb(), impulseOf(2, tone.key, kSend).topDb + unread)
+            << what << ": over what its magnitude response allows";
     }
 }
 
@@ -2067,14 +2077,15 @@ TEST(EffectLevelHeld, CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)
 }
 
 // The Stage reverbs (3/0, 3/1, 3/16, 3/17) as sends on the FM bank's piano,
-// which sustains, and the stand-in room simulators 17/0 and 18/0 on its
-// organ, two pure partials held 0.3 s, and on its piano, in insertion too:
+// which sustains, and the stand-in room simulators 17/0 and 18/0 in
+// insertion on its organ, two pure partials held 0.3 s, and on its piano:
 // their tail builds the held note up past full scale (their guard entries),
 // each note sustaining as it sounds (the entries' cause). The same note
 // made to decay as a struck string does (e^(-t / 0.5 s)) stays inside; the
-// piano so made no longer sustains. From above, the held note's peak before
-// the guard is no more than its input's peak times the row's impulse
-// response's sum of magnitudes, what a linear network can give at most.
+// piano so made no longer sustains. From above, the held note is no more
+// than a linear network can give: its peak before the guard under its
+// input's peak times the row's impulse response's sum of magnitudes, its
+// level under the top of the row's magnitude response.
 TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
 {
     const Bank& fm = bankNamed("OPL-3 FM");
@@ -2084,8 +2095,8 @@ TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
         int program;
         short connection;
     } rows[] = {{2, 0x0300, 0, kSend},      {2, 0x0301, 0, kSend},      {2, 0x0310, 0, kSend},
-                {2, 0x0311, 0, kSend},      {4, 0x1100, 16, kSend},     {4, 0x1100, 16, kInsertion},
-                {4, 0x1100, 0, kInsertion}, {4, 0x1200, 16, kInsertion}};
+                {2, 0x0311, 0, kSend},      {4, 0x1100, 16, kInsertion}, {4, 0x1100, 0, kInsertion},
+                {4, 0x1200, 16, kInsertion}};
     for (const auto& row : rows) {
         const banknotes::Cut note = banknotes::cutNote(fm.path, row.program, 60);
         ASSERT_FALSE(note.samples.empty()) << note.why;
@@ -2106,12 +2117,32 @@ TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
         }
         const Take held = noteTake(row.block, row.key, row.connection, note.samples);
         EXPECT_GT(held.saturatedShare(), 0.001) << what;
-        const double most = 0.5 * impulseOf(row.block, row.key, row.connection).l1;
-        EXPECT_LE(held.peak, most) << what;
-        std::printf("figures: %s: %.3f %% past full scale, peak %.2f before the guard, at most %.2f\n", what.c_str(),
-                    100.0 * held.saturatedShare(), held.peak, most);
+        const Impulse h = impulseOf(row.block, row.key, row.connection);
+        EXPECT_LE(held.peak, 0.5 * h.l1) << what;
+        EXPECT_LE(held.levelDb(), h.topDb) << what;
+        std::printf("figures: %s: %.3f %% past full scale, peak %.2f before the guard (at most %.2f), "
+                    "%+.1f dB (at most %+.1f dB)\n",
+                    what.c_str(), 100.0 * held.saturatedShare(), held.peak, 0.5 * h.l1, held.levelDb(), h.topDb);
         EXPECT_LE(noteTake(row.block, row.key, row.connection, struck).saturatedShare(), 0.001) << what << " struck";
     }
+}
+
+// The reverb time's code of a room-simulator comb tuned by u (tenths) at
+// the reverb time parameter t: the code of the time nearest to u / 10 times
+// the parameter's time, the nearer of the two it falls between.
+int rsimTimeCode(int t, int u)
+{
+    const uint32_t e = static_cast<uint32_t>(u) * up_tRevT[t] / 10;
+    int i = 0;
+    if (e >= up_tRevT[83]) {
+        i = 83;
+    } else {
+        while (i < 83 && up_tRevT[i + 1] < e)
+            ++i;
+        if (e > up_tRevT[i] && up_tRevT[i + 1] - e < e - up_tRevT[i])
+            ++i;
+    }
+    return up_tRecTC[i];
 }
 
 // Why the stand-in room simulators' entry is bound to a held partial, not
@@ -2121,17 +2152,28 @@ TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
 // (g its greatest loop gain: the high-damping low-pass at DC times the flat
 // low shelf times the feedback word), and its peak that over 1 - g. No
 // lane scaled to peak at unity would bring them inside: that scaling
-// raises each lane by the inverse of its peak (0.64 to 0.80). What
+// raises each lane by the inverse of its peak (0.55 to 0.68). What
 // passes full scale is the four lanes summed where a held partial meets
 // their resonances, behind the input mix, the pre-delay gain and the wet
-// level the program doubles.
+// level the program doubles. The filled loop-gain offset is held at its
+// zero from both sides: each lane's loop gain is the row of its own
+// reverb time's code, nearer to it than to either neighbouring row (the
+// comb tuning of each type and lane from its fixed row: dimensions 0-2
+// tuned by columns 3-5, the fourth lane as the type's dimension sum).
 TEST(EffectLevelHeld, RoomSimulatorLanesPeakUnderUnity)
 {
-    for (uint32_t key : {0x1000u, 0x1100u, 0x1200u, 0x1300u}) {
+    const struct {
+        uint32_t key;
+        int tuning[4];
+    } types[] = {{0x1000, {10, 10, 12, 10}}, {0x1100, {10, 10, 10, 10}}, {0x1200, {12, 10, 10, 12}},
+                 {0x1300, {8, 10, 12, 10}}};
+    const UP_RevTables_s& tables = up_RevTables();
+    for (const auto& type : types) {
         for (short connection : {kInsertion, kSend}) {
-            const Impulse h = impulseOf(4, key, connection);
+            const Impulse h = impulseOf(4, type.key, connection);
             const int16_t* c = h.core->block()->working().coefImage;
-            const std::string what = std::to_string(key >> 8) + "/0 connection " + std::to_string(connection);
+            const int t = h.core->block()->working().Uprm[0];
+            const std::string what = std::to_string(type.key >> 8) + "/0 connection " + std::to_string(connection);
             const int hsf[4] = {22, 28, 36, 49}, input[4] = {34, 42, 55, 92}, feedback[4] = {35, 43, 56, 93};
             for (int k = 0; k < 4; ++k) {
                 const double w = 1.0 / 32768.0;
@@ -2145,8 +2187,16 @@ TEST(EffectLevelHeld, RoomSimulatorLanesPeakUnderUnity)
                 EXPECT_LT(peak, 1.0) << what << " lane " << k;
                 EXPECT_NEAR(c[input[k]] * w, 6689.0 * w * std::sqrt(1.0 - loop * loop), 0.002)
                     << what << " lane " << k << ": not its loop's compensation";
-                std::printf("figures: %s lane %d: loop gain %.4f, input gain %.4f, peak %.2f\n", what.c_str(), k,
-                            loop, c[input[k]] * w, peak);
+                const int row = rsimTimeCode(t, type.tuning[k]);
+                ASSERT_GT(row, 0);
+                ASSERT_LT(row, 255);
+                const double own = tables.gain[row].loop * w;
+                const double below = tables.gain[row - 1].loop * w, above = tables.gain[row + 1].loop * w;
+                EXPECT_GT(loop, 0.5 * (below + own)) << what << " lane " << k << ": under its time code's row " << row;
+                EXPECT_LT(loop, 0.5 * (own + above)) << what << " lane " << k << ": over its time code's row " << row;
+                std::printf("figures: %s lane %d: loop gain %.4f (its time code's row %d: %.4f), input gain %.4f, "
+                            "peak %.2f\n",
+                            what.c_str(), k, loop, row, own, c[input[k]] * w, peak);
             }
         }
     }

@@ -32,6 +32,11 @@ struct UP_RevTables_s {
 };
 const UP_RevTables_s& up_RevTables();
 
+// The zero of the comb loop-gain offsets: the builders take the loop-gain
+// row (time code - 56) + offset, so an offset of 56 leaves the row at the
+// reverb time's own code (every stand-in room-simulator offset).
+constexpr uint8_t kRsimOffsetZero = 56;
+
 extern const uint16_t up_tRevFixPrm[12][6];
 extern const uint8_t up_tRecTC[112];
 extern const uint8_t up_tRecTC_Corvik[100];

@@ -117,10 +117,15 @@ struct Built : UP_RevTables_s {
                 pattern[k] = UP_ErTap_s{static_cast<uint16_t>(std::lround(500.0 + 8500.0 * std::pow(k / 17.0, 1.5))),
                                         static_cast<int16_t>(first - k)};
         // STAND-IN: comb lengths rising geometrically from 1.45 ms (code 0)
-        // to 290.69 ms (code 199); every loop-gain offset 64.
+        // to 290.69 ms (code 199), between the two known ends. Every
+        // loop-gain offset is its table's zero, 56: the builder takes the row
+        // (code - 56) + g, so an offset is added with 56 taken off, as the
+        // damping and liveness offsets are with their zero (128) taken off;
+        // at its zero the row is the reverb time's own code. (0 would mark
+        // the comb off.)
         for (int i = 0; i < 200; ++i) {
             rsimDly[i] = static_cast<uint16_t>(std::lround(145.0 * std::pow(29069.0 / 145.0, i / 199.0)));
-            rsimCode[i] = 64;
+            rsimCode[i] = kRsimOffsetZero;
         }
     }
 };
