@@ -233,6 +233,11 @@ void prepareWaves(std::vector<Event> &events, PreparedWaves &prepared, sf2_Bank 
 
 }  // namespace
 
+struct TextRoom {
+    std::string text;
+    std::string waveforms;
+};
+
 struct Built {
     sf2_Context c;
     RecordedEffects effects;
@@ -253,10 +258,16 @@ struct AheadShared {
     PreparedWaves *prepared = nullptr;
 };
 
-std::unique_ptr<Built> buildAhead(const AheadShared &shared, sf2_Bank &bank, std::uint32_t presetIndex)
+// The voice's text and waveforms are written into `room` (strings a voice
+// already taken gave back, cleared by the build), so that a voice's text
+// does not grow again from nothing on every build.
+std::unique_ptr<Built> buildAhead(const AheadShared &shared, sf2_Bank &bank, std::uint32_t presetIndex,
+                                  TextRoom room)
 {
     auto b = std::make_unique<Built>();
     sf2_Context &t = b->c;
+    t.text = std::move(room.text);
+    t.waveforms = std::move(room.waveforms);
     t.bank = &bank;
     t.waveExtension = shared.waveExtension;
     t.stereo = shared.stereo;
@@ -393,8 +404,10 @@ int takeBuilt(sf2_Context &c, Built &b, std::uint32_t index, PreparedWaves *prep
         }
     }
     c.presetIndex = index;
-    c.text = std::move(b.c.text);
-    c.waveforms = std::move(b.c.waveforms);
+    // Exchanged: the build keeps the room the calling thread's last voice
+    // had, for a build to come (see Ahead::recycle).
+    c.text.swap(b.c.text);
+    c.waveforms.swap(b.c.waveforms);
     c.samples = b.c.samples;
     c.ownLayout = b.c.ownLayout;
     nameCutWaves(c.libraryLayout && !c.ownLayout ? c.waveforms : c.text, cutIndexes);
@@ -464,6 +477,7 @@ Ahead::Ahead(sf2_Context &c, unsigned threads)
     for (unsigned t = 0; t <= workers; ++t)
         spare_.push_back(bank.recordsCopy(true));
     prepared_ = std::make_unique<PreparedWaves>(c.folder, filesOf(c));
+    mostRooms_ = workers + 1;
     const AheadShared shared{c.waveExtension, c.stereo,           c.libraryLayout,
                              &c.instrumentZones, c.refusedSamples, prepared_.get()};
     const std::vector<sf2_PresetEntry> &presets = c.presets;
@@ -471,13 +485,18 @@ Ahead::Ahead(sf2_Context &c, unsigned threads)
         presets.size(), workers,
         [this, shared, &presets](std::size_t i) {
             std::unique_ptr<sf2_Bank> own;
+            TextRoom room;
             {
                 // As many copies as threads: one is always left.
                 std::lock_guard<std::mutex> lock(spareMutex_);
                 own = std::move(spare_.back());
                 spare_.pop_back();
+                if (!rooms_.empty()) {
+                    room = std::move(rooms_.back());
+                    rooms_.pop_back();
+                }
             }
-            built_[i] = buildAhead(shared, *own, presets[i].index);
+            built_[i] = buildAhead(shared, *own, presets[i].index, std::move(room));
             std::lock_guard<std::mutex> lock(spareMutex_);
             spare_.push_back(std::move(own));
         },
@@ -489,15 +508,30 @@ Ahead::~Ahead() = default;
 void Ahead::skip(std::size_t i)
 {
     if (workers_ && workers_->wait(i))
-        built_[i].reset();
+        recycle(i);
 }
 
 int Ahead::take(sf2_Context &c, std::size_t i, std::uint32_t index)
 {
     workers_->wait(i);
     const int result = takeBuilt(c, *built_[i], index, prepared_.get());
-    built_[i].reset();
+    recycle(i);
     return result;
+}
+
+void Ahead::recycle(std::size_t i)
+{
+    const std::unique_ptr<Built> b = std::move(built_[i]);
+    if (!b)
+        return;
+    // A build begun on empty strings grows its text from nothing, copied
+    // at each growth into memory the system makes anew page by page (a
+    // kit's text is about a megabyte), while the voice before it is freed:
+    // that room goes to a build to come instead, one for each thread at
+    // most.
+    std::lock_guard<std::mutex> lock(spareMutex_);
+    if (rooms_.size() < mostRooms_)
+        rooms_.push_back(TextRoom{std::move(b->c.text), std::move(b->c.waveforms)});
 }
 
 }  // namespace Sf2Conversion

@@ -19,6 +19,7 @@ namespace Sf2Conversion {
 
 class PreparedWaves;
 struct Built;
+struct TextRoom;
 
 // The voices built ahead on other threads, when there are some: the
 // workers go first (and last) of what they read.
@@ -36,10 +37,16 @@ public:
     int take(sf2_Context &c, std::size_t i, std::uint32_t index);
 
 private:
+    // The build of preset i let go of, its text's room kept for another.
+    void recycle(std::size_t i);
+
     std::unique_ptr<PreparedWaves> prepared_;
     std::vector<std::unique_ptr<Built>> built_;
     std::mutex spareMutex_;
     std::vector<std::unique_ptr<sf2_Bank>> spare_;
+    // The rooms of voices taken (see recycle), at most mostRooms_.
+    std::vector<TextRoom> rooms_;
+    std::size_t mostRooms_ = 0;
     // Last: its threads end before what they use goes.
     std::unique_ptr<sf2_Workers> workers_;
 };
