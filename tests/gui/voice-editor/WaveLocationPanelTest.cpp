@@ -6,6 +6,7 @@
 #include "gui/screens/voice-editor/WaveLocationPanel.h"
 
 #include "gui/voice-editor/WaveLocationSupport.h"
+#include "gui/support/BoxOverProgress.h"
 #include "application/RecordingEngine.h"
 #include "console/Wav.h"
 #include "gui/pack-manager/PackManagerSupport.h"
@@ -21,6 +22,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -60,7 +64,8 @@ protected:
 
     // A pack with one new normal voice (row 0) and one new drum kit (row 1),
     // the voice of `row` open in the voice model, the panel and its host.
-    void openVoice(int row, Agent::ContentsType type)
+    void openVoice(int row, Agent::ContentsType type,
+                   const std::function<std::unique_ptr<AnsweredPanel>()> &makePanel = nullptr)
     {
         instrument("ARV-1", "Arvena", 40);
         newPack("Mine");
@@ -77,7 +82,7 @@ protected:
         open(argument);
         ASSERT_TRUE(voice().isOpen());
         Agent::setContentsType(type);
-        panel = std::make_unique<AnsweredPanel>();
+        panel = makePanel ? makePanel() : std::make_unique<AnsweredPanel>();
         host = std::make_unique<HostEditor>(&manager, *panel, voice());
         panel->setVoiceEditor(host.get());
         panel->setContentsType(type);
@@ -620,6 +625,79 @@ TEST_F(WaveLocationPanelTest, TheMaskKeepsEditsAndRebuildsFromChangingTheModifie
     panel->setMaskModified(false);
     panel->resetModified();
     EXPECT_FALSE(panel->isModified());
+}
+
+// A panel whose commands run only once their progress dialog has shown, and
+// then fail: the failure's box comes the moment the dialog is up.
+class CommandHeldPanel : public AnsweredPanel {
+public:
+    using AnsweredPanel::AnsweredPanel;
+    Screen *screen = nullptr;
+    std::vector<ProcessType> held;
+    bool shown = true;
+
+protected:
+    bool runUnderProgress(ProcessType type, const std::function<bool()> &) override
+    {
+        held.push_back(type);
+        shown = shown && screen && GuiTest::holdUntilShown(screen->getProgressDialog());
+        return false;
+    }
+};
+
+// Each change the panel runs under the progress dialog, from the panel's own
+// list of them, held until its dialog has shown and then failing: the
+// failure's box comes with no progress dialog on the screen, has the
+// keyboard and takes its key, and the change ends with the dialog gone.
+TEST_F(WaveLocationPanelTest, AFailureBoxComesWithTheProgressDialogClosed)
+{
+    CommandHeldPanel *held = nullptr;
+    openVoice(0, Agent::NormalVoice, [&] {
+        auto made = std::make_unique<CommandHeldPanel>();
+        held = made.get();
+        return std::unique_ptr<AnsweredPanel>(std::move(made));
+    });
+    ASSERT_NE(held, nullptr);
+    held->screen = host.get();
+    addBanks(0, 1);
+    setZone(0, 0, 64, 127, 1, 127);
+    panel->connectParameters(0);
+    const QString wav = wavFile("Kick.wav");
+    answerFiles({wav});
+
+    // How the user starts each change.
+    const std::map<ProcessType, std::function<void()>> starts = {
+        {toProcessType(24), [&] { panel->form().addButton->click(); }},
+        {toProcessType(26), [&] { emit grid().mouseDoubleClicked(0); }},
+        {toProcessType(25),
+         [&] {
+             grid().block(0)->setSelected(true);
+             panel->form().deleteButton->click();
+         }},
+    };
+    for (const WaveLocationPanel::ProgressedChange &change : WaveLocationPanel::progressedChanges()) {
+        SCOPED_TRACE(change.label);
+        const auto start = starts.find(change.type);
+        ASSERT_NE(start, starts.end()) << "no way to start " << change.label;
+        held->held.clear();
+        held->shown = true;
+        GuiTest::BoxesOverProgress boxes;
+        start->second();
+        ASSERT_FALSE(held->held.empty()) << "the change ran no command";
+        EXPECT_TRUE(held->shown) << "the progress dialog showed while the command ran";
+        ASSERT_FALSE(boxes.met.empty());
+        const GuiTest::BoxMet &failure = boxes.met.back();
+        EXPECT_EQ(failure.title, QString::fromLatin1(change.failureTitle));
+        EXPECT_TRUE(failure.text.startsWith(QStringLiteral("An error occurred"))) << failure.text.toStdString();
+        EXPECT_TRUE(failure.progressAtBox.isEmpty())
+            << "the box came over " << failure.progressAtBox.join(',').toStdString();
+        EXPECT_TRUE(failure.keyboard) << "the box never had the keyboard";
+        EXPECT_TRUE(failure.progressWhileUp.isEmpty());
+        EXPECT_EQ(host->getProgressDialog(), nullptr) << "the change ended with its dialog open";
+        EXPECT_TRUE(GuiTest::visibleProgressDialogs().isEmpty());
+        EXPECT_EQ(int(host->getProcessType()), 23) << "the change ends idle";
+        EXPECT_EQ(voice().bankNum(0), 1u) << "a failed change leaves the banks";
+    }
 }
 
 } // namespace

@@ -28,6 +28,16 @@ void pushWaitCursor()
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
+// The modal windows up now but `except`.
+QList<QPointer<QWidget>> modalWindowsUp(const QWidget *except)
+{
+    QList<QPointer<QWidget>> up;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != except && window->isVisible() && window->isModal())
+            up << window;
+    return up;
+}
+
 QTextEdit *makeTextField(QWidget *parent, const QFont &font)
 {
     auto *field = new QTextEdit(parent);
@@ -116,18 +126,72 @@ void ProgressDialog::openProgressDialog(const QString &label, const QString &can
     raise();
     activateWindow();
 
-    deleteForceTimer();
-    m_forceShowTimer = new QTimer(this);
+    m_modalsBefore = modalWindowsUp(this);
     delete m_displayTimer;
     m_displayTimer = new QElapsedTimer;
     pushWaitCursor();
-    connect(m_forceShowTimer, &QTimer::timeout, this, &ProgressDialog::forceShow);
     if (m_minimumDuration == 0) {
+        deleteForceTimer();
         forceShow();
     } else {
         m_shown = false;
-        m_forceShowTimer->start(m_minimumDuration);
+        startForceTimer();
     }
+}
+
+void ProgressDialog::startForceTimer()
+{
+    deleteForceTimer();
+    m_forceShowTimer = new QTimer(this);
+    m_forceShowTimer->setSingleShot(true);
+    connect(m_forceShowTimer, &QTimer::timeout, this, &ProgressDialog::forceShow);
+    m_forceShowTimer->start(m_minimumDuration);
+}
+
+QWidget *ProgressDialog::laterModal() const
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == this || isAncestorOf(modal))
+        return nullptr;
+    for (const QPointer<QWidget> &before : m_modalsBefore)
+        if (before == modal)
+            return nullptr;
+    return modal;
+}
+
+void ProgressDialog::waitUnder(QWidget &modal)
+{
+    if (m_waitedModal == &modal)
+        return;
+    if (m_waitedModal)
+        m_waitedModal->removeEventFilter(this);
+    m_waitedModal = &modal;
+    modal.installEventFilter(this);
+    connect(&modal, &QObject::destroyed, this, &ProgressDialog::laterModalGone, Qt::UniqueConnection);
+}
+
+void ProgressDialog::laterModalGone()
+{
+    if (m_waitedModal) {
+        m_waitedModal->removeEventFilter(this);
+        disconnect(m_waitedModal, &QObject::destroyed, this, &ProgressDialog::laterModalGone);
+    }
+    m_waitedModal = nullptr;
+    if (m_shown || !m_executing)
+        return;
+    // The work went on past the box: the dialog shows once it has run its
+    // minimum duration again.
+    if (m_minimumDuration == 0)
+        forceShow();
+    else
+        startForceTimer();
+}
+
+bool ProgressDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_waitedModal && event->type() == QEvent::Hide)
+        QTimer::singleShot(0, this, &ProgressDialog::laterModalGone);
+    return QDialog::eventFilter(watched, event);
 }
 
 void ProgressDialog::forceShow()
@@ -135,6 +199,12 @@ void ProgressDialog::forceShow()
     deleteForceTimer();
     if (m_shown)
         return;
+    // A box asked after the dialog was opened keeps the keyboard: the
+    // dialog, modal too, shown over it would leave it unanswerable.
+    if (QWidget *modal = laterModal()) {
+        waitUnder(*modal);
+        return;
+    }
     m_shown = true;
     show();
     raise();
@@ -251,7 +321,8 @@ void ProgressDialog::showEvent(QShowEvent *event)
     // The dialog takes the keyboard once shown, over whatever window took it
     // as a message box before it closed; on its Cancel when there is one.
     QTimer::singleShot(0, this, [this] {
-        if (!isVisible())
+        // Not from under a box that came up meanwhile: the box keeps it.
+        if (!isVisible() || laterModal())
             return;
         activateWindow();
         focusCancel();
@@ -260,7 +331,20 @@ void ProgressDialog::showEvent(QShowEvent *event)
 
 bool ProgressDialog::event(QEvent *event)
 {
-    if (event->type() == QEvent::Close && m_executing) {
+    if (event->type() != QEvent::Close)
+        return QDialog::event(event);
+    const QPointer<ProgressDialog> self(this);
+    const bool closing = m_closing;
+    m_closing = true;
+    const bool handled = closingEvent(event);
+    if (self)
+        m_closing = closing;
+    return handled;
+}
+
+bool ProgressDialog::closingEvent(QEvent *event)
+{
+    if (m_executing) {
         if (!m_canClose) {
             event->ignore();
             return true;

@@ -5,6 +5,8 @@
 // stays up for its minimum display time.
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 
 class QDialogButtonBox;
 class QElapsedTimer;
@@ -53,6 +55,9 @@ public:
     void setExecuting(bool executing) { m_executing = executing; }
     bool getExecuting() const { return m_executing; }
     bool isShowed() const { return m_shown; }
+    // Within the handling of its own close (the close's question, the
+    // minimum display time, its finished signal).
+    bool isClosing() const { return m_closing; }
     bool getCanClose() const { return m_canClose; }
     QPushButton *getCancelPushButton() const;
     void stopForceTimer();
@@ -72,6 +77,7 @@ private slots:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -81,6 +87,14 @@ private:
     void focusCancel();
     bool cancelQuery();
     void deleteForceTimer();
+    void startForceTimer();
+    bool closingEvent(QEvent *event);
+    // The modal window up that came after this dialog was opened (a box
+    // asked meanwhile), or null.
+    QWidget *laterModal() const;
+    // Waits under `modal` until it has gone, then the minimum duration anew.
+    void waitUnder(QWidget &modal);
+    void laterModalGone();
 
     QTextEdit *m_labelText;
     QTextEdit *m_informativeText;
@@ -93,4 +107,9 @@ private:
     bool m_shown = false;
     bool m_canClose;
     bool m_executing = false;
+    bool m_closing = false;
+    // The modal windows that were up when the dialog was opened: it shows
+    // over those, never over one that came after.
+    QList<QPointer<QWidget>> m_modalsBefore;
+    QPointer<QWidget> m_waitedModal;
 };

@@ -38,7 +38,7 @@ int ProgressDisplay::openMessageDialog(QWidget &parent, const QString &title, co
                                        QMessageBox::StandardButtons buttons,
                                        QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon)
 {
-    closeInvisibleProgressDialog();
+    closeProgressDialogForBox();
     MessageDialog box(&parent);
     box.setIcon(icon);
     box.setStandardButtons(buttons);
@@ -50,7 +50,7 @@ int ProgressDisplay::openMessageDialog(QWidget &parent, const QString &title, co
                                        QMessageBox::StandardButtons buttons,
                                        QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon)
 {
-    closeInvisibleProgressDialog();
+    closeProgressDialogForBox();
     MessageDialog box(&parent);
     box.setIcon(icon);
     box.setStandardButtons(buttons);
@@ -61,7 +61,7 @@ int ProgressDisplay::openMessageDialog(QWidget &parent, const QString &title, co
 int ProgressDisplay::openWithAddedButton(QWidget &parent, const QString &title, const QString &text,
                                          const QString &informativeText, const QString &buttonText)
 {
-    closeInvisibleProgressDialog();
+    closeProgressDialogForBox();
     MessageDialog box(&parent);
     box.setStandardButtons(QMessageBox::Cancel);
     box.addButton(buttonText, QMessageBox::AcceptRole);
@@ -221,9 +221,30 @@ void ProgressDisplay::closeProgressDialog()
         QPointer<ProgressDialog> dialog = m_dialog;
         m_dialog = nullptr;
         dialog->setExecuting(false);
+        if (dialog->isClosing()) {
+            // Asked from within the dialog's own close (a slot of its
+            // finished signal): the close goes on once this returns, so the
+            // dialog is hidden now and freed once it is over.
+            dialog->hide();
+            dialog->deleteLater();
+            return;
+        }
         dialog->close();
         delete dialog.data();
     }
+}
+
+void ProgressDisplay::closeProgressDialogForBox()
+{
+    // A box never comes over the progress dialog: the box tells the end of
+    // what the dialog stood for (or asks before it goes on), and a dialog
+    // still saying the work runs would belie it. Nor may the dialog show
+    // itself, or take the keyboard it asks for as it shows, while the box
+    // runs: above the box, modal as it is, it would leave the box without
+    // the keyboard and the user without a way out. What goes on after a
+    // question opens its dialog anew.
+    if (m_dialog)
+        closeProgressDialog();
 }
 
 void ProgressDisplay::closeInvisibleProgressDialog()

@@ -65,6 +65,9 @@ public:
     void setCanceledProgressDialog(bool canceled) { m_canceled = canceled; }
     void closeProgressDialog();
     void closeInvisibleProgressDialog();
+    // Before every box this display opens: the progress dialog open, shown
+    // or still waiting out its minimum duration, closes.
+    void closeProgressDialogForBox();
 
     // Remembers the install's times and keeps the label's running text
     // ("Installing." with time left and elapsed) fresh once a second.

@@ -265,6 +265,7 @@ public:
     // dialog and the process).
     void installPackData();
     void openSendingProgress();
+    void keepSendingProgress();
     Application::PackSending::Steps sendingSteps(bool optimumBefore, InstallTargetNavigationItem *current);
     Application::PackSending::Outcome sendPack(InstallTargetNavigationItem *current,
                                                const Application::PackSending::Steps &steps);

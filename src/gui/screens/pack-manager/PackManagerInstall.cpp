@@ -536,13 +536,26 @@ void PackManager::openSendingProgress()
     setMarqueeStyleProgressDialog();
 }
 
+void PackManager::keepSendingProgress()
+{
+    // A box asked along the way closes the progress dialog before it comes:
+    // the sending goes on under one of its own.
+    if (!getProgressDialog())
+        openSendingProgress();
+}
+
 Application::PackSending::Steps PackManager::sendingSteps(bool optimumBefore, InstallTargetNavigationItem *current)
 {
     Application::PackSending::Steps steps;
     steps.proceed = [this, optimumBefore, current] {
         // Announced before the renewal: said again if the instrument now
         // needs formatting.
-        return !(optimumBefore && current && checkInFrontOfInstallation(*current) == 2);
+        if (!optimumBefore || !current)
+            return true;
+        const bool proceed = checkInFrontOfInstallation(*current) != 2;
+        if (proceed)
+            keepSendingProgress();
+        return proceed;
     };
     steps.exportPack = [this](auto &command, const auto &argument) {
         bool exported = false;
@@ -553,6 +566,10 @@ Application::PackSending::Steps PackManager::sendingSteps(bool optimumBefore, In
                 exported = processExportPackResult(command.result());
             },
             true);
+        // A note of the export (the instrument to be formatted, data left
+        // out) came as a box, which closed the dialog.
+        if (exported)
+            keepSendingProgress();
         return exported;
     };
     // Cancelled during the export: the cancel closed what it had to.

@@ -576,6 +576,37 @@ void WaveLocationPanel::showMessage(const QString &title, const QString &text, c
 
 // ---- Adding, assigning and deleting waves ----
 
+const std::vector<WaveLocationPanel::ProgressedChange> &WaveLocationPanel::progressedChanges()
+{
+    static const std::vector<ProgressedChange> changes = {
+        {kAddWave, QT_TR_NOOP("Importing..."), QT_TR_NOOP("Import Wave")},
+        {kChangeWave, QT_TR_NOOP("Changing..."), QT_TR_NOOP("Assign Wave")},
+        {kDeleteWave, QT_TR_NOOP("Deleting..."), QT_TR_NOOP("Delete Wave")},
+    };
+    return changes;
+}
+
+void WaveLocationPanel::openProgress(ProcessType type)
+{
+    if (!m_host)
+        return;
+    for (const ProgressedChange &change : progressedChanges())
+        if (change.type == type) {
+            Screen &screen = m_host->hostScreen();
+            screen.openProgressDialog(tr(change.label), _minimumDurationTime_);
+            screen.setMarqueeStyleProgressDialog();
+            return;
+        }
+}
+
+void WaveLocationPanel::closeProgress()
+{
+    if (m_host)
+        m_host->hostScreen().closeProgressDialog();
+}
+
+bool WaveLocationPanel::runUnderProgress(ProcessType, const std::function<bool()> &command) { return command(); }
+
 WaveSelection *WaveLocationPanel::makeWaveSelection(const QString &instrumentID, PackHost *host)
 {
     return new WaveSelection(instrumentID, WaveSelection::Select, host);
@@ -672,21 +703,21 @@ bool WaveLocationPanel::addWave(const QString &path, const std::string &key, boo
                     fileRefusal(path, none));
         return false;
     }
-    if (m_host) {
-        m_host->hostScreen().openProgressDialog(tr("Importing..."), _minimumDurationTime_);
-        m_host->hostScreen().setMarqueeStyleProgressDialog();
-    }
+    openProgress(kAddWave);
     bool succeeded = false;
     const RefusedWrite disk;
     if (Application::DataModelVoice *voice = model()) {
         const unsigned long element = static_cast<unsigned long>(m_element);
-        auto &command = voice->command<AddBank>();
-        CommandLauncher::make2(command);
-        command(fromDatabase ? AddBank::ArgumentType(AddBank::ArgumentType::From::Database(), element, key)
-                             : AddBank::ArgumentType(AddBank::ArgumentType::From::File(), element, path));
-        succeeded = AddBank::succeeded(command.result());
+        succeeded = runUnderProgress(kAddWave, [&] {
+            auto &command = voice->command<AddBank>();
+            CommandLauncher::make2(command);
+            command(fromDatabase ? AddBank::ArgumentType(AddBank::ArgumentType::From::Database(), element, key)
+                                 : AddBank::ArgumentType(AddBank::ArgumentType::From::File(), element, path));
+            return AddBank::succeeded(command.result());
+        });
     }
     if (!succeeded) {
+        closeProgress();
         showMessage(tr("Import Wave"), tr("An error occurred and wave data could not be imported."),
                     fromDatabase ? disk.reason() : fileRefusal(path, disk));
     } else {
@@ -701,8 +732,7 @@ bool WaveLocationPanel::addWave(const QString &path, const std::string &key, boo
         setModified(true);
         emit changeBankNum();
     }
-    if (m_host)
-        m_host->hostScreen().closeProgressDialog();
+    closeProgress();
     return succeeded;
 }
 
@@ -728,22 +758,23 @@ bool WaveLocationPanel::assignWave(int bank, const QString &path, const std::str
                     fileRefusal(path, none));
         return false;
     }
-    if (m_host) {
-        m_host->hostScreen().openProgressDialog(tr("Changing..."), _minimumDurationTime_);
-        m_host->hostScreen().setMarqueeStyleProgressDialog();
-    }
+    openProgress(kChangeWave);
     bool succeeded = false;
     const RefusedWrite disk;
     Application::DataModelVoice *voice = model();
     if (voice && bank >= 0) {
         const unsigned long element = static_cast<unsigned long>(m_element);
         const unsigned long index = static_cast<unsigned long>(bank);
-        auto &command = voice->command<AssignWave>();
-        CommandLauncher::make2(command);
-        command(fromDatabase ? AssignWave::ArgumentType(AssignWave::ArgumentType::From::Database(), element, index, key)
-                             : AssignWave::ArgumentType(AssignWave::ArgumentType::From::File(), element, index, path));
-        succeeded = AssignWave::succeeded(command.result());
+        succeeded = runUnderProgress(kChangeWave, [&] {
+            auto &command = voice->command<AssignWave>();
+            CommandLauncher::make2(command);
+            command(fromDatabase
+                        ? AssignWave::ArgumentType(AssignWave::ArgumentType::From::Database(), element, index, key)
+                        : AssignWave::ArgumentType(AssignWave::ArgumentType::From::File(), element, index, path));
+            return AssignWave::succeeded(command.result());
+        });
     }
+    closeProgress();
     if (!succeeded) {
         showMessage(tr("Assign Wave"), tr("An error occurred and wave data could not be changed."),
                     fromDatabase ? disk.reason() : fileRefusal(path, disk));
@@ -751,8 +782,6 @@ bool WaveLocationPanel::assignWave(int bank, const QString &path, const std::str
         m_ui.waveLocation->setSelectedIndex(bank);
         setModified(true);
     }
-    if (m_host)
-        m_host->hostScreen().closeProgressDialog();
     return succeeded;
 }
 
@@ -778,8 +807,7 @@ bool WaveLocationPanel::removeWave(int element)
     if (screen.openDeleteMessage(tr("Delete Wave"), tr("Delete the selected data?"), QString()) ==
         QMessageBox::Cancel)
         return false;
-    screen.openProgressDialog(tr("Deleting..."), _minimumDurationTime_);
-    screen.setMarqueeStyleProgressDialog();
+    openProgress(kDeleteWave);
 
     // Every removal rebuilds the blocks (and clears the selection), so the
     // selected blocks are found again by their cells.
@@ -801,10 +829,16 @@ bool WaveLocationPanel::removeWave(int element)
                 continue;
             found = true;
             pending.removeAt(at);
-            auto &command = voice->command<RemoveBank>();
-            CommandLauncher::make2(command);
-            command(RemoveBank::ArgumentType{static_cast<unsigned long>(element), static_cast<unsigned long>(index)});
-            if (!RemoveBank::succeeded(command.result())) {
+            const bool removed = runUnderProgress(kDeleteWave, [&] {
+                auto &command = voice->command<RemoveBank>();
+                CommandLauncher::make2(command);
+                command(RemoveBank::ArgumentType{static_cast<unsigned long>(element),
+                                                 static_cast<unsigned long>(index)});
+                return RemoveBank::succeeded(command.result());
+            });
+            if (!removed) {
+                // What was removed before stays removed: the rest is not tried.
+                closeProgress();
                 showMessage(tr("Delete Wave"), tr("An error occurred and wave data could not be deleted."));
                 pending.clear();
             }
@@ -812,7 +846,7 @@ bool WaveLocationPanel::removeWave(int element)
     }
     setModified(true);
     emit changeBankNum();
-    screen.closeProgressDialog();
+    closeProgress();
     return true;
 }
 

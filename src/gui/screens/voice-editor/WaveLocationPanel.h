@@ -8,6 +8,7 @@
 // rebuilt from the banks whenever the host reconnects the panel.
 
 #include "gui/screens/framework/Agent.h"
+#include "gui/screens/framework/ProcessType.h"
 #include "gui/screens/framework/PreferencesRegistry.h"
 #include "IModifiable.h"
 #include "WaveLocationForm.h"
@@ -18,7 +19,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class QDragEnterEvent;
 class QKeyEvent;
@@ -57,6 +60,16 @@ public:
 
     explicit WaveLocationPanel(QWidget *parent = nullptr);
     ~WaveLocationPanel() override;
+
+    // The panel's changes that run under the progress dialog: the process
+    // each runs as, the dialog's label and the title of the box that tells
+    // the user it failed. The box comes once the dialog has closed.
+    struct ProgressedChange {
+        ProcessType type;
+        const char *label;
+        const char *failureTitle;
+    };
+    static const std::vector<ProgressedChange> &progressedChanges();
 
     // The note names "C-2" .. "G8" of notes 0..127, and the empty text.
     static const QStringList &noteNameList();
@@ -122,6 +135,9 @@ public slots:
 protected:
     // The wave selection dialog in its choosing mode; tests answer it.
     virtual WaveSelection *makeWaveSelection(const QString &instrumentID, PackHost *host);
+    // Runs one command of the change `type` while its progress dialog is
+    // open: whether the command succeeded.
+    virtual bool runUnderProgress(ProcessType type, const std::function<bool()> &command);
 
 private:
     bool isNormalVoice() const;
@@ -144,6 +160,10 @@ private:
     void chooseScale(PreferencesRegistry::KeyboardScalingType scale);
     // `reason`: why the disk refused the change, shown below the text.
     void showMessage(const QString &title, const QString &text, const QString &reason = QString());
+    // Opens the progress dialog of the change `type`, labelled as the list
+    // of progressed changes says.
+    void openProgress(ProcessType type);
+    void closeProgress();
 
     Ui_WaveLocationPanel m_ui;
     int m_element = NoElement;
