@@ -2127,24 +2127,6 @@ TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
     }
 }
 
-// The reverb time's code of a room-simulator comb tuned by u (tenths) at
-// the reverb time parameter t: the code of the time nearest to u / 10 times
-// the parameter's time, the nearer of the two it falls between.
-int rsimTimeCode(int t, int u)
-{
-    const uint32_t e = static_cast<uint32_t>(u) * up_tRevT[t] / 10;
-    int i = 0;
-    if (e >= up_tRevT[83]) {
-        i = 83;
-    } else {
-        while (i < 83 && up_tRevT[i + 1] < e)
-            ++i;
-        if (e > up_tRevT[i] && up_tRevT[i + 1] - e < e - up_tRevT[i])
-            ++i;
-    }
-    return up_tRecTC[i];
-}
-
 // Why the stand-in room simulators' entry is bound to a held partial, not
 // to a lane's own gain: each of their four comb lanes, read from the
 // coefficients the block took at the row's values, peaks under unity: its
@@ -2187,7 +2169,7 @@ TEST(EffectLevelHeld, RoomSimulatorLanesPeakUnderUnity)
                 EXPECT_LT(peak, 1.0) << what << " lane " << k;
                 EXPECT_NEAR(c[input[k]] * w, 6689.0 * w * std::sqrt(1.0 - loop * loop), 0.002)
                     << what << " lane " << k << ": not its loop's compensation";
-                const int row = rsimTimeCode(t, type.tuning[k]);
+                const int row = up_RsimTimeCode(t, type.tuning[k]);
                 ASSERT_GT(row, 0);
                 ASSERT_LT(row, 255);
                 const double own = tables.gain[row].loop * w;

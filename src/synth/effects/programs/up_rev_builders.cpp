@@ -350,10 +350,8 @@ uint32_t up_SetEr(int32_t p, int32_t fix, int32_t m, int32_t v, int32_t z, uint3
     return out->last;
 }
 
-void up_SetRsimCombg(int32_t t, int32_t D, int32_t o, int32_t h, int32_t l, int32_t n, int32_t u, uint32_t fs,
-                     int16_t* out)
+int32_t up_RsimTimeCode(int32_t t, int32_t u)
 {
-    const UP_RevTables_s& rt = up_RevTables();
     const uint32_t e = static_cast<uint32_t>(clampi(u, 0, 0xFFFF)) * up_tRevT[clampi(t, 0, 83)] / 10;
     int i = 0;
     if (e >= up_tRevT[83]) {
@@ -364,7 +362,14 @@ void up_SetRsimCombg(int32_t t, int32_t D, int32_t o, int32_t h, int32_t l, int3
         if (e > up_tRevT[i] && up_tRevT[i + 1] - e < e - up_tRevT[i])
             ++i;
     }
-    const int32_t code = up_tRecTC[i];
+    return up_tRecTC[i];
+}
+
+void up_SetRsimCombg(int32_t t, int32_t D, int32_t o, int32_t h, int32_t l, int32_t n, int32_t u, uint32_t fs,
+                     int16_t* out)
+{
+    const UP_RevTables_s& rt = up_RevTables();
+    const int32_t code = up_RsimTimeCode(t, u);
     int16_t lp[5];
     up_SetIIR(fs, 1, 1, 1, 0, up_tHd4[clampi(h, 0, 10)], 64, 0, lp);
     const double K2 = tanOf(fs, 26);

@@ -96,6 +96,10 @@ uint32_t up_SetRevEr3(int32_t p, int32_t r, int32_t d, int32_t fix, int32_t n, u
                       UP_RevErOut_s* out);
 uint32_t up_SetEr(int32_t p, int32_t fix, int32_t m, int32_t v, int32_t z, uint32_t S, uint32_t M, uint32_t fs,
                   UP_ErOut_s* out);
+// The reverb time's code of a room-simulator comb tuned by u (tenths) at the
+// reverb time parameter t: the code of the time nearest to u / 10 times the
+// parameter's time, the nearer of the two it falls between.
+int32_t up_RsimTimeCode(int32_t t, int32_t u);
 // Room-simulator comb gains: area of 16 coefficients (high-damping section
 // [3j..], low-damping section [6 + 3j..], input gain [12 + j]; j < 2).
 void up_SetRsimCombg(int32_t t, int32_t D, int32_t o, int32_t h, int32_t l, int32_t n, int32_t u, uint32_t fs,
