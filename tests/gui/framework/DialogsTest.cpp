@@ -312,7 +312,7 @@ TEST_F(DialogsTest, ForwardingWithoutADialogDoesNothing)
     display.setValueProgressDialog(5);
     display.setLabelTextProgressDialog("x");
     display.closeProgressDialog();
-    display.closeInvisibleProgressDialog();
+    display.closeProgressDialogForBox();
     EXPECT_EQ(display.getValueProgressDialog(), 0);
     EXPECT_EQ(display.getMaximumProgressDialog(), 0);
     EXPECT_FALSE(display.isEnabledCancelButtonProgressDialog());

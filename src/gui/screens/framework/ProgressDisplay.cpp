@@ -247,12 +247,6 @@ void ProgressDisplay::closeProgressDialogForBox()
         closeProgressDialog();
 }
 
-void ProgressDisplay::closeInvisibleProgressDialog()
-{
-    if (m_dialog && !m_dialog->isShowed())
-        closeProgressDialog();
-}
-
 QString ProgressDisplay::installText(qint64 elapsedSeconds, qint64 remainingSeconds)
 {
     const auto clock = [](qint64 seconds) {

@@ -64,7 +64,6 @@ public:
     bool getCanceledProgressDialog() const { return m_canceled; }
     void setCanceledProgressDialog(bool canceled) { m_canceled = canceled; }
     void closeProgressDialog();
-    void closeInvisibleProgressDialog();
     // Before every box this display opens: the progress dialog open, shown
     // or still waiting out its minimum duration, closes.
     void closeProgressDialogForBox();

@@ -358,7 +358,6 @@ void Screen::setCanceledProgressDialog(bool canceled) { progressDisplay().setCan
 void Screen::resizeProgressDialog() { progressDisplay().resizeProgressDialog(); }
 void Screen::resetProgressDialog() { progressDisplay().resetProgressDialog(); }
 void Screen::closeProgressDialog() { progressDisplay().closeProgressDialog(); }
-void Screen::closeInvisibleProgressDialog() { progressDisplay().closeInvisibleProgressDialog(); }
 bool Screen::isEnabledCancelButtonProgressDialog() const
 {
     return progressDisplay().isEnabledCancelButtonProgressDialog();

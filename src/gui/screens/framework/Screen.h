@@ -151,7 +151,6 @@ public:
     virtual void resizeProgressDialog();
     virtual void resetProgressDialog();
     virtual void closeProgressDialog();
-    virtual void closeInvisibleProgressDialog();
     virtual bool isEnabledCancelButtonProgressDialog() const;
     virtual void setEnabledCancelButtonProgressDialog(bool enabled);
     virtual void processingInstallProgress(qint64 elapsedSeconds, qint64 remainingSeconds);
