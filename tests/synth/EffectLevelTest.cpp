@@ -2142,8 +2142,63 @@ TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
 // reverb time's code, nearer to it than to either neighbouring row (the
 // comb tuning of each type and lane from its fixed row: dimensions 0-2
 // tuned by columns 3-5, the fourth lane as the type's dimension sum).
+// Nor does the rule's neutral value of a level take anything off: each
+// level word of the rows already sits at its unity. The dry/wet and the
+// early-reflection/reverb balances at their middle (64) give each of their
+// two paths its full value, the top of the wet table it reads (reached from
+// 64 on), the same coefficient as that path alone at the balance's end
+// (whose other path is then silent); the wet output level at its middle is
+// the 0 dB of its level code, so the insertion's wet is the send's, which
+// is fully wet whatever the balance; the feedback at its middle is none.
 TEST(EffectLevelHeld, RoomSimulatorLanesPeakUnderUnity)
 {
+    // The coefficients a room simulator took at its row and `users`.
+    const auto coefficientsOf = [](uint32_t key, short connection, std::initializer_list<std::pair<int, int>> users) {
+        effectlevels::CorePtr core = coreFor(4, key, connection);
+        for (const auto& u : users)
+            core->SetDmiParameter(3, static_cast<short>(u.first), static_cast<short>(u.second));
+        Plan plan;
+        plan.inputSamples = kRate / 100;
+        plan.silenceSamples = 0;
+        render(*core, Signal::Sine1k, plan);
+        const int16_t* c = core->block()->working().coefImage;
+        return std::vector<int16_t>(c, c + 96);
+    };
+    const int dryWet = heldUserIndexOf(0x1100, 0x08), balance = heldUserIndexOf(0x1100, 0x0B);
+    ASSERT_EQ(dryWet, 9);
+    ASSERT_EQ(balance, 12);
+    const int dry[2] = {76, 88}, wet[2] = {77, 89}, early[2] = {44, 60}, reverb[8] = {45, 46, 47, 48, 61, 62, 63, 64};
+    for (uint32_t key : {0x1000u, 0x1100u, 0x1200u, 0x1300u}) {
+        const std::string what = std::to_string(key >> 8) + "/0";
+        const std::vector<int16_t> c = coefficientsOf(key, kInsertion, {});
+        const std::vector<int16_t> dryAlone = coefficientsOf(key, kInsertion, {{dryWet, 1}});
+        const std::vector<int16_t> wetAlone = coefficientsOf(key, kInsertion, {{dryWet, 127}});
+        const std::vector<int16_t> asSend = coefficientsOf(key, kSend, {});
+        const std::vector<int16_t> earlyAlone = coefficientsOf(key, kInsertion, {{balance, 1}});
+        const std::vector<int16_t> reverbAlone = coefficientsOf(key, kInsertion, {{balance, 127}});
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_GT(c[dry[k]], 0) << what;
+            EXPECT_EQ(c[dry[k]], dryAlone[dry[k]]) << what << ": the dry under its full value";
+            EXPECT_EQ(dryAlone[wet[k]], 0) << what;
+            EXPECT_GT(c[wet[k]], 0) << what;
+            EXPECT_EQ(c[wet[k]], wetAlone[wet[k]]) << what << ": the wet under its full value";
+            EXPECT_EQ(wetAlone[dry[k]], 0) << what;
+            EXPECT_EQ(c[wet[k]], asSend[wet[k]]) << what << ": the wet not the send's";
+            EXPECT_GT(c[early[k]], 0) << what;
+            EXPECT_EQ(c[early[k]], earlyAlone[early[k]]) << what << ": the early reflections under their full value";
+            EXPECT_EQ(reverbAlone[early[k]], 0) << what;
+        }
+        for (int r : reverb) {
+            EXPECT_GT(c[r], 0) << what;
+            EXPECT_EQ(c[r], reverbAlone[r]) << what << ": the reverb under its full value";
+            EXPECT_EQ(earlyAlone[r], 0) << what;
+        }
+        EXPECT_EQ(c[90], 0) << what << ": feedback at its middle";
+        std::printf("figures: %s insertion: dry %d, wet %d (the send's %d), early reflections %d, reverb %d, "
+                    "feedback %d\n",
+                    what.c_str(), c[dry[0]], c[wet[0]], asSend[wet[0]], c[early[0]], c[reverb[0]], c[90]);
+    }
+
     const struct {
         uint32_t key;
         int tuning[4];
