@@ -9,6 +9,7 @@
 #include "foundation/io/Sha1Runs.h"
 #include "foundation/io/StreamFactory.h"
 #include "foundation/io/WriteFailure.h"
+#include "foundation/utility/LargeBlock.h"
 #include "foundation/utility/StrICmp.h"
 #include "database/AsideWriter.h"
 #include "database/Manipulator.h"
@@ -24,6 +25,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -168,19 +170,19 @@ void prepareGroup(const std::string &folder, std::vector<GroupedFile> &group)
         // most kGroupedLargest): the system makes a page of it only when a
         // read first reaches it, and a block taken afresh for each larger
         // group had its pages made again and again (a drum kit's groups grow
-        // a little at a time: a third of its bytes went into new pages).
-        thread_local std::unique_ptr<char[]> block;
-        thread_local std::size_t blockSize = 0;
+        // a little at a time: a third of its bytes went into new pages). Its
+        // pages are large ones where the system lends them: a bank's samples
+        // are megabytes read into memory never touched before.
+        thread_local Utility::LargeBlock block;
         std::size_t read = 0;
         for (const GroupedFile &file : group)
             if (file.bytes.tail.source)
                 read += file.length;
-        if (blockSize < read) {
-            block.reset();
-            blockSize = 0;
-            const std::size_t room = std::max(read, kGroupedBytes + kGroupedLargest);
-            block.reset(new char[room]);
-            blockSize = room;
+        if (block.size() < read) {
+            block = Utility::LargeBlock();
+            block = Utility::LargeBlock(std::max(read, kGroupedBytes + kGroupedLargest));
+            if (block.empty())
+                throw std::bad_alloc();
         }
         std::vector<IO::Sha1Run> runs(group.size());
         std::vector<char> whole(group.size(), 1);
@@ -192,7 +194,7 @@ void prepareGroup(const std::string &folder, std::vector<GroupedFile> &group)
                 runs[i].size = file.length;
                 continue;
             }
-            char *const to = block.get() + offset;
+            char *const to = block.data() + offset;
             offset += file.length;
             whole[i] = readWhole(file.bytes, file.at, file.length, to);
             runs[i].data = to;
