@@ -1,6 +1,6 @@
 #pragma once
 // A block of memory for work that fills megabytes it never touched before
-// (a read of a bank's samples, a voice's text): taken from the system in
+// (the import's read of a bank's samples): taken from the system in
 // one mapping, its 2 MB stretches given to the processor's large pages where
 // the system lends them, so that the first touch of each stretch costs the
 // system one fault in place of 512. Where the system has no large pages to
