@@ -28,6 +28,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -261,13 +262,6 @@ const std::vector<Deviation>& deviations()
          "the note comes out as the row takes its strongest partials as steady sines (the FM organ's C4 and C5 "
          "under six rotaries) (EffectLevelHeld.RowsHearANoteAsItsStrongestPartials)",
          heardAsItsStrongestPartials},
-        {{4}, {0x1100, 0x1200}, Check::Guard, kInsertion, {},
-         "STAND-IN left outside full scale: the room simulators 17/0 and 18/0 in insertion, at the middle of every "
-         "range, their comb lengths filled and their loop-gain offsets at their zero, lift a held partial on a comb "
-         "resonance as the given reverbs lift a steady tone, each lane peaking under unity, its input gain the "
-         "compensation of its loop (EffectLevelHeld.StageReverbsBuildASustainedNoteUp, "
-         "EffectLevelHeld.RoomSimulatorLanesPeakUnderUnity)",
-         steadyOrSustained},
         {{4}, {0x4908, 0x4A08, 0x4B08, 0x4B12, 0x4B13, 0x4B14, 0x4B15}, Check::Extremes, kAnyConnection, {"at max"},
          "the stereo distortions' first cabinet section has no x[-2] term, so the second-order low-pass sent to it "
          "keeps its poles and loses one of its two zeros: at its top frequency (20 kHz) the poles sit by the top of "
@@ -1150,6 +1144,71 @@ bool wahSweep(uint32_t base)
 constexpr uint16_t kStandInDriveOutputLevel = 63;
 // A hidden parameter: the free filter's type is its flat gain-only section.
 constexpr uint16_t kFreeFilterTypeId = 0xFC;
+// The identifier of a slot that holds no parameter.
+constexpr uint16_t kNoParameterId = 0xA3;
+
+// What the given rows hold of one parameter of a family record (the family
+// of effect-unit programs a base type runs on): the values, and the rows
+// (by key: a row the reverb and variation blocks both hold is one row).
+struct GivenValues {
+    std::set<uint16_t> values;
+    std::set<uint16_t> rows;
+};
+// By family record, parameter kind (0 user, 1 hidden) and identifier, read
+// from the given rows of every block.
+using FamilyParameter = std::tuple<const UP_EffectDataList_s*, int, uint16_t>;
+const std::map<FamilyParameter, GivenValues>& givenValuesByFamily()
+{
+    static const std::map<FamilyParameter, GivenValues> values = [] {
+        std::map<FamilyParameter, GivenValues> m;
+        for (uint32_t blockType : {2u, 3u, 4u}) {
+            for (const auto* row : rowsOf(blockType)) {
+                if (row->origin != uef::PresetEffectTypeManager::kGiven)
+                    continue;
+                const UP_EffectDataList_s* family = keff::dmi::up::s_base.GetEffectDataList(row->baseTypeId);
+                if (!family)
+                    continue;
+                effectlevels::CorePtr core = coreFor(blockType, row->key, kSend);
+                UP_CBlock_s ctx = core->block()->pending();
+                for (int kind : {0, 1}) {
+                    UP_PrmInfo_s info;
+                    family->PrmInfo(&ctx, kind, &info);
+                    for (uint16_t i = 0; info.ids && i < info.count && i < 32; ++i) {
+                        if (info.ids[i] == kNoParameterId)
+                            continue;
+                        GivenValues& given = m[FamilyParameter{family, kind, info.ids[i]}];
+                        given.values.insert(kind == 0 ? row->user[i] : row->hidden[i]);
+                        given.rows.insert(row->key);
+                    }
+                }
+            }
+        }
+        return m;
+    }();
+    return values;
+}
+
+// A gain read as a level code, 64 its 0 dB: the middle of its range is its
+// neutral value.
+bool levelCode(uint16_t lo, uint16_t hi)
+{
+    return (lo == 52 && hi == 76) || (lo == 40 && hi == 88);
+}
+
+// The value the given rows of a family share for a parameter: two rows or
+// more, all holding the one value, inside [lo, hi]; -1 otherwise (one row's
+// value is that row's choice, not the family's).
+int familySharedValue(const UP_EffectDataList_s* family, int kind, uint16_t id, uint16_t lo, uint16_t hi)
+{
+    if (id == kNoParameterId)
+        return -1;
+    const auto& m = givenValuesByFamily();
+    const auto it = m.find(FamilyParameter{family, kind, id});
+    if (it == m.end() || it->second.rows.size() < 2 || it->second.values.size() != 1)
+        return -1;
+    const uint16_t v = *it->second.values.begin();
+    return v >= lo && v <= hi ? v : -1;
+}
 
 // The instrument's names of the stand-in types that carry a switch their
 // name decides (every such row must be here).
@@ -1171,8 +1230,10 @@ const char* switchedTypeName(uint32_t key)
 // A stand-in row puts every user and hidden parameter at the middle of its
 // own range but where the rule, read from the parameter's identifier,
 // says otherwise: a gain or level at 0 dB by its own scale, a resonance at
-// its least, a two-valued switch at the value the type's name implies.
-TEST(EffectStandInRows, EveryParameterSitsInTheMiddleOfItsRangeButWhereItsMeaningSaysOtherwise)
+// its least, a two-valued switch at the value the type's name implies; or,
+// for a parameter the identifier gives no such value (and no level code),
+// where two or more given rows of its family share one value: that value.
+TEST(EffectStandInRows, EveryParameterSitsInTheMiddleOfItsRangeButWhereItsMeaningOrItsFamilySaysOtherwise)
 {
     using M = uef::PresetEffectTypeManager;
     int standIns = 0;
@@ -1194,8 +1255,9 @@ TEST(EffectStandInRows, EveryParameterSitsInTheMiddleOfItsRangeButWhereItsMeanin
             std::snprintf(where, sizeof where, "block %u row %u/%u", blockType, row->key >> 8, row->key & 0xFF);
             for (uint8_t i = 0; i < 32; ++i) {
                 const uint16_t lo = b->GetUmin(i), hi = b->GetUmax(i);
-                const uint16_t id = user.ids && i < user.count ? user.ids[i] : 0xA3;
+                const uint16_t id = user.ids && i < user.count ? user.ids[i] : kNoParameterId;
                 uint16_t want = static_cast<uint16_t>(lo + (hi - lo) / 2);
+                bool neutral = false;
                 for (const ParameterRule& r : kParameterRules) {
                     if (r.id != id)
                         continue;
@@ -1210,8 +1272,10 @@ TEST(EffectStandInRows, EveryParameterSitsInTheMiddleOfItsRangeButWhereItsMeanin
                     if (r.level && classify(row->key, row->baseTypeId).family == Family::Drive) {
                         EXPECT_EQ(lo + (hi - lo) / 2, kStandInDriveOutputLevel) << where << " user " << int(i);
                         want = kStandInDriveOutputLevel;
+                        neutral = true;
                         break;
                     }
+                    neutral = r.rule != Rule::Undriven || undriven(row->key);
                     switch (r.rule) {
                     case Rule::Least: want = lo; break;
                     case Rule::SweepBase: want = lo; break;
@@ -1237,12 +1301,22 @@ TEST(EffectStandInRows, EveryParameterSitsInTheMiddleOfItsRangeButWhereItsMeanin
                         break;
                     }
                 }
+                if (!neutral && !levelCode(lo, hi)) {
+                    const int shared = familySharedValue(family, 0, id, lo, hi);
+                    if (shared >= 0)
+                        want = static_cast<uint16_t>(shared);
+                }
                 EXPECT_EQ(row->user[i], want) << where << " user " << int(i) << " (id 0x" << std::hex << id << ")";
             }
             for (uint8_t i = 0; i < 32; ++i) {
                 const uint16_t lo = b->GetHmin(i), hi = b->GetHmax(i);
-                const uint16_t id = hidden.ids && i < hidden.count ? hidden.ids[i] : 0xA3;
-                const uint16_t want = id == kFreeFilterTypeId ? 11 : static_cast<uint16_t>(lo + (hi - lo) / 2);
+                const uint16_t id = hidden.ids && i < hidden.count ? hidden.ids[i] : kNoParameterId;
+                uint16_t want = id == kFreeFilterTypeId ? 11 : static_cast<uint16_t>(lo + (hi - lo) / 2);
+                if (id != kFreeFilterTypeId && !levelCode(lo, hi)) {
+                    const int shared = familySharedValue(family, 1, id, lo, hi);
+                    if (shared >= 0)
+                        want = static_cast<uint16_t>(shared);
+                }
                 EXPECT_EQ(row->hidden[i], want) << where << " hidden " << int(i) << " (id 0x" << std::hex << id << ")";
             }
         }
@@ -2077,10 +2151,8 @@ TEST(EffectLevelHeld, CleanTouchWahsAtTheTopOfTheirSweepAreAFirstDifference)
 }
 
 // The Stage reverbs (3/0, 3/1, 3/16, 3/17) as sends on the FM bank's piano,
-// which sustains, and the stand-in room simulators 17/0 and 18/0 in
-// insertion on its organ, two pure partials held 0.3 s, and on its piano:
-// their tail builds the held note up past full scale (their guard entries),
-// each note sustaining as it sounds (the entries' cause). The same note
+// which sustains: their tail builds the held note up past full scale (their
+// guard entry), the note sustaining as it sounds (the entry's cause). The same note
 // made to decay as a struck string does (e^(-t / 0.5 s)) stays inside; the
 // piano so made no longer sustains. From above, the held note is no more
 // than a linear network can give: its peak before the guard under its
@@ -2094,9 +2166,7 @@ TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
         uint32_t block, key;
         int program;
         short connection;
-    } rows[] = {{2, 0x0300, 0, kSend},      {2, 0x0301, 0, kSend},      {2, 0x0310, 0, kSend},
-                {2, 0x0311, 0, kSend},      {4, 0x1100, 16, kInsertion}, {4, 0x1100, 0, kInsertion},
-                {4, 0x1200, 16, kInsertion}};
+    } rows[] = {{2, 0x0300, 0, kSend}, {2, 0x0301, 0, kSend}, {2, 0x0310, 0, kSend}, {2, 0x0311, 0, kSend}};
     for (const auto& row : rows) {
         const banknotes::Cut note = banknotes::cutNote(fm.path, row.program, 60);
         ASSERT_FALSE(note.samples.empty()) << note.why;
@@ -2127,78 +2197,18 @@ TEST(EffectLevelHeld, StageReverbsBuildASustainedNoteUp)
     }
 }
 
-// Why the stand-in room simulators' entry is bound to a held partial, not
-// to a lane's own gain: each of their four comb lanes, read from the
-// coefficients the block took at the row's values, peaks under unity: its
-// input gain is the compensation of its loop-gain row, 6689 sqrt(1 - g^2)
-// (g its greatest loop gain: the high-damping low-pass at DC times the flat
-// low shelf times the feedback word), and its peak that over 1 - g. No
-// lane scaled to peak at unity would bring them inside: that scaling
-// raises each lane by the inverse of its peak (0.55 to 0.68). What
-// passes full scale is the four lanes summed where a held partial meets
-// their resonances, behind the input mix, the pre-delay gain and the wet
-// level the program doubles. The filled loop-gain offset is held at its
-// zero from both sides: each lane's loop gain is the row of its own
+// The stand-in room simulators' filled values, held: each of their four
+// comb lanes, read from the coefficients the block took at the row's
+// values, peaks under unity: its input gain is the compensation of its
+// loop-gain row, 6689 sqrt(1 - g^2) (g its greatest loop gain: the
+// high-damping low-pass at DC times the flat low shelf times the feedback
+// word), and its peak that over 1 - g. The filled loop-gain offset is held
+// at its zero from both sides: each lane's loop gain is the row of its own
 // reverb time's code, nearer to it than to either neighbouring row (the
 // comb tuning of each type and lane from its fixed row: dimensions 0-2
 // tuned by columns 3-5, the fourth lane as the type's dimension sum).
-// Nor does the rule's neutral value of a level take anything off: each
-// level word of the rows already sits at its unity. The dry/wet and the
-// early-reflection/reverb balances at their middle (64) give each of their
-// two paths its full value, the top of the wet table it reads (reached from
-// 64 on), the same coefficient as that path alone at the balance's end
-// (whose other path is then silent); the wet output level at its middle is
-// the 0 dB of its level code, so the insertion's wet is the send's, which
-// is fully wet whatever the balance; the feedback at its middle is none.
 TEST(EffectLevelHeld, RoomSimulatorLanesPeakUnderUnity)
 {
-    // The coefficients a room simulator took at its row and `users`.
-    const auto coefficientsOf = [](uint32_t key, short connection, std::initializer_list<std::pair<int, int>> users) {
-        effectlevels::CorePtr core = coreFor(4, key, connection);
-        for (const auto& u : users)
-            core->SetDmiParameter(3, static_cast<short>(u.first), static_cast<short>(u.second));
-        Plan plan;
-        plan.inputSamples = kRate / 100;
-        plan.silenceSamples = 0;
-        render(*core, Signal::Sine1k, plan);
-        const int16_t* c = core->block()->working().coefImage;
-        return std::vector<int16_t>(c, c + 96);
-    };
-    const int dryWet = heldUserIndexOf(0x1100, 0x08), balance = heldUserIndexOf(0x1100, 0x0B);
-    ASSERT_EQ(dryWet, 9);
-    ASSERT_EQ(balance, 12);
-    const int dry[2] = {76, 88}, wet[2] = {77, 89}, early[2] = {44, 60}, reverb[8] = {45, 46, 47, 48, 61, 62, 63, 64};
-    for (uint32_t key : {0x1000u, 0x1100u, 0x1200u, 0x1300u}) {
-        const std::string what = std::to_string(key >> 8) + "/0";
-        const std::vector<int16_t> c = coefficientsOf(key, kInsertion, {});
-        const std::vector<int16_t> dryAlone = coefficientsOf(key, kInsertion, {{dryWet, 1}});
-        const std::vector<int16_t> wetAlone = coefficientsOf(key, kInsertion, {{dryWet, 127}});
-        const std::vector<int16_t> asSend = coefficientsOf(key, kSend, {});
-        const std::vector<int16_t> earlyAlone = coefficientsOf(key, kInsertion, {{balance, 1}});
-        const std::vector<int16_t> reverbAlone = coefficientsOf(key, kInsertion, {{balance, 127}});
-        for (int k = 0; k < 2; ++k) {
-            EXPECT_GT(c[dry[k]], 0) << what;
-            EXPECT_EQ(c[dry[k]], dryAlone[dry[k]]) << what << ": the dry under its full value";
-            EXPECT_EQ(dryAlone[wet[k]], 0) << what;
-            EXPECT_GT(c[wet[k]], 0) << what;
-            EXPECT_EQ(c[wet[k]], wetAlone[wet[k]]) << what << ": the wet under its full value";
-            EXPECT_EQ(wetAlone[dry[k]], 0) << what;
-            EXPECT_EQ(c[wet[k]], asSend[wet[k]]) << what << ": the wet not the send's";
-            EXPECT_GT(c[early[k]], 0) << what;
-            EXPECT_EQ(c[early[k]], earlyAlone[early[k]]) << what << ": the early reflections under their full value";
-            EXPECT_EQ(reverbAlone[early[k]], 0) << what;
-        }
-        for (int r : reverb) {
-            EXPECT_GT(c[r], 0) << what;
-            EXPECT_EQ(c[r], reverbAlone[r]) << what << ": the reverb under its full value";
-            EXPECT_EQ(earlyAlone[r], 0) << what;
-        }
-        EXPECT_EQ(c[90], 0) << what << ": feedback at its middle";
-        std::printf("figures: %s insertion: dry %d, wet %d (the send's %d), early reflections %d, reverb %d, "
-                    "feedback %d\n",
-                    what.c_str(), c[dry[0]], c[wet[0]], asSend[wet[0]], c[early[0]], c[reverb[0]], c[90]);
-    }
-
     const struct {
         uint32_t key;
         int tuning[4];

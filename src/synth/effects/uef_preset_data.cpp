@@ -25,7 +25,12 @@
 // in insertion, an auto wah's depth at its top, where a full-scale LFO
 // spans the range from the base up); a drive on a type whose name names no
 // drive (the plain auto and touch wahs) is 0, its clean path, the form these
-// programs take where they have no drive parameter. They are not the
+// programs take where they have no drive parameter. A parameter none of
+// these names, and no level code (whose middle is already its 0 dB), takes
+// instead the value that two or more known rows of the stand-in's family
+// (the effect-unit programs its base type runs on) all hold, where they
+// hold one: that is the family's own setting, where one row's value is
+// only that row's choice; the row's comment line says so. They are not the
 // instrument's values.
 
 #include "uef_preset.h"
@@ -355,17 +360,17 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x0510, 130,
      {3128, 3344, 6192, 3139, 84, 92, 10, 0, 0, 32, 0, 0, 28, 64, 46, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-    // 6/0 "Delay LR" -- stand-in: mid-range values
+    // 6/0 "Delay LR" -- stand-in: mid-range values, what the family's given rows share
     {0x0600, 131,
-     {14861, 14861, 14861, 14861, 64, 5, 0, 0, 0, 64, 0, 0, 22, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {14861, 14861, 14861, 14861, 64, 5, 0, 0, 0, 64, 0, 0, 28, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 7/0 "Echo" -- stand-in: mid-range values, second taps' level at none
+    // 7/0 "Echo" -- stand-in: mid-range values, second taps' level at none, what the family's given rows share
     {0x0700, 132,
-     {7430, 64, 7430, 64, 5, 7430, 7430, 0, 0, 64, 0, 0, 22, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {7430, 64, 7430, 64, 5, 7430, 7430, 0, 0, 64, 0, 0, 28, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 8/0 "Cross Delay" -- stand-in: mid-range values
+    // 8/0 "Cross Delay" -- stand-in: mid-range values, what the family's given rows share
     {0x0800, 133,
-     {7430, 7430, 64, 1, 5, 0, 0, 0, 0, 64, 0, 0, 22, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {7430, 7430, 64, 1, 5, 0, 0, 0, 0, 64, 0, 0, 28, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 9/0 "Er1" -- stand-in: mid-range values
     {0x0900, 104,
@@ -383,21 +388,21 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x0B00, 108,
      {0, 63, 5, 63, 64, 26, 47, 0, 0, 64, 5, 1, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 16/0 -- stand-in: mid-range values
+    // 16/0 -- stand-in: mid-range values, what the family's given rows share
     {0x1000, 185,
-     {34, 5, 31, 26, 47, 18, 36, 52, 15, 64, 31, 2, 64, 5, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {34, 10, 31, 26, 47, 18, 36, 52, 15, 40, 31, 2, 64, 5, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 22, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 17/0 -- stand-in: mid-range values
+    // 17/0 -- stand-in: mid-range values, what the family's given rows share
     {0x1100, 186,
-     {34, 5, 31, 26, 47, 18, 36, 52, 15, 64, 31, 2, 64, 5, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {34, 10, 31, 26, 47, 18, 36, 52, 15, 40, 31, 2, 64, 5, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 22, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 18/0 -- stand-in: mid-range values
+    // 18/0 -- stand-in: mid-range values, what the family's given rows share
     {0x1200, 187,
-     {34, 5, 31, 26, 47, 18, 36, 52, 15, 64, 31, 2, 64, 5, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {34, 10, 31, 26, 47, 18, 36, 52, 15, 40, 31, 2, 64, 5, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 22, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 19/0 -- stand-in: mid-range values
+    // 19/0 -- stand-in: mid-range values, what the family's given rows share
     {0x1300, 188,
-     {34, 5, 31, 26, 47, 18, 36, 52, 15, 64, 31, 2, 64, 5, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {34, 10, 31, 26, 47, 18, 36, 52, 15, 40, 31, 2, 64, 5, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 22, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 20/0 "Karaoke1" -- stand-in: mid-range values
     {0x1400, 109,
@@ -411,17 +416,17 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x1402, 109,
      {63, 64, 26, 47, 0, 0, 0, 0, 0, 64, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 21/0 "Tempo Delay" -- stand-in: mid-range values
+    // 21/0 "Tempo Delay" -- stand-in: mid-range values, what the family's given rows share
     {0x1500, 134,
-     {9, 64, 5, 64, 64, 0, 0, 0, 0, 64, 0, 0, 22, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {9, 64, 5, 64, 64, 0, 0, 0, 0, 64, 0, 0, 28, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 21/8 "Tempo Echo" -- stand-in: mid-range values
+    // 21/8 "Tempo Echo" -- stand-in: mid-range values, what the family's given rows share
     {0x1508, 135,
-     {9, 64, 5, 64, 64, 0, 0, 0, 0, 64, 0, 0, 22, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {9, 64, 5, 64, 64, 0, 0, 0, 0, 64, 0, 0, 28, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 22/0 "Tempo Cross" -- stand-in: mid-range values
+    // 22/0 "Tempo Cross" -- stand-in: mid-range values, what the family's given rows share
     {0x1600, 136,
-     {9, 9, 64, 1, 5, 64, 0, 0, 0, 64, 0, 0, 22, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {9, 9, 64, 1, 5, 64, 0, 0, 0, 64, 0, 0, 28, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 64/0
     {0x4000, 124,
@@ -523,9 +528,9 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x4410, 129,
      {6, 20, 55, 0, 0, 28, 64, 51, 65, 127, 46, 64, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-    // 69/0 "Rotary Sp6" -- stand-in: mid-range values
+    // 69/0 "Rotary Sp6" -- stand-in: mid-range values, what the family's given rows share
     {0x4500, 137,
-     {63, 63, 0, 0, 0, 22, 64, 43, 64, 64, 34, 64, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 0, 0, 0, 28, 64, 43, 64, 64, 34, 64, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 69/1 "Dst+Rot Sp" -- stand-in: mid-range values
     {0x4501, 90,
@@ -539,65 +544,65 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x4503, 92,
      {63, 63, 1, 0, 0, 22, 64, 43, 64, 64, 0, 0, 0, 63, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 69/16 "Rotary Sp1" -- stand-in: mid-range values
+    // 69/16 "Rotary Sp1" -- stand-in: mid-range values, what the family's given rows share
     {0x4510, 137,
-     {63, 63, 0, 0, 0, 22, 64, 43, 64, 64, 34, 64, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 0, 0, 0, 28, 64, 43, 64, 64, 34, 64, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 70/0 "Tremolo3" -- stand-in: mid-range values
+    // 70/0 "Tremolo3" -- stand-in: mid-range values, what the family's given rows share
     {0x4600, 139,
-     {63, 63, 63, 0, 0, 22, 64, 43, 64, 64, 34, 64, 60, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 0, 0, 28, 64, 43, 64, 64, 34, 64, 10, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 70/16 "Tremolo1" -- stand-in: mid-range values
+    // 70/16 "Tremolo1" -- stand-in: mid-range values, what the family's given rows share
     {0x4610, 139,
-     {63, 63, 63, 0, 0, 22, 64, 43, 64, 64, 34, 64, 60, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 0, 0, 28, 64, 43, 64, 64, 34, 64, 10, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 70/17 "Rotary Sp4" -- stand-in: mid-range values
+    // 70/17 "Rotary Sp4" -- stand-in: mid-range values, what the family's given rows share
     {0x4611, 139,
-     {63, 63, 63, 0, 0, 22, 64, 43, 64, 64, 34, 64, 60, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 0, 0, 28, 64, 43, 64, 64, 34, 64, 10, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 70/18 "Ep Tremolo" -- stand-in: mid-range values
+    // 70/18 "Ep Tremolo" -- stand-in: mid-range values, what the family's given rows share
     {0x4612, 139,
-     {63, 63, 63, 0, 0, 22, 64, 43, 64, 64, 34, 64, 60, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 0, 0, 28, 64, 43, 64, 64, 34, 64, 10, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 70/19 "Gt Tremolo2" -- stand-in: mid-range values
+    // 70/19 "Gt Tremolo2" -- stand-in: mid-range values, what the family's given rows share
     {0x4613, 139,
-     {63, 63, 63, 0, 0, 22, 64, 43, 64, 64, 34, 64, 60, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 0, 0, 28, 64, 43, 64, 64, 34, 64, 10, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 71/0 "Auto Pan2" -- stand-in: mid-range values
+    // 71/0 "Auto Pan2" -- stand-in: mid-range values, what the family's given rows share
     {0x4700, 140,
-     {63, 63, 63, 2, 0, 22, 64, 43, 64, 64, 34, 64, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 2, 0, 28, 64, 43, 64, 64, 34, 64, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 71/1 "Auto Pan3" -- stand-in: mid-range values
     {0x4701, 51,
      {63, 63, 63, 2, 14, 22, 64, 43, 64, 63, 34, 64, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 71/16 "Auto Pan1" -- stand-in: mid-range values
+    // 71/16 "Auto Pan1" -- stand-in: mid-range values, what the family's given rows share
     {0x4710, 140,
-     {63, 63, 63, 2, 0, 22, 64, 43, 64, 64, 34, 64, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 2, 0, 28, 64, 43, 64, 64, 34, 64, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 71/17 "Rotary Sp2" -- stand-in: mid-range values
+    // 71/17 "Rotary Sp2" -- stand-in: mid-range values, what the family's given rows share
     {0x4711, 140,
-     {63, 63, 63, 2, 0, 22, 64, 43, 64, 64, 34, 64, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 2, 0, 28, 64, 43, 64, 64, 34, 64, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 71/18 "Rotary Sp3" -- stand-in: mid-range values
+    // 71/18 "Rotary Sp3" -- stand-in: mid-range values, what the family's given rows share
     {0x4712, 140,
-     {63, 63, 63, 2, 0, 22, 64, 43, 64, 64, 34, 64, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 2, 0, 28, 64, 43, 64, 64, 34, 64, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 71/19 "Tremolo2" -- stand-in: mid-range values
+    // 71/19 "Tremolo2" -- stand-in: mid-range values, what the family's given rows share
     {0x4713, 140,
-     {63, 63, 63, 2, 0, 22, 64, 43, 64, 64, 34, 64, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 2, 0, 28, 64, 43, 64, 64, 34, 64, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 71/20 "Gt Tremolo1" -- stand-in: mid-range values
+    // 71/20 "Gt Tremolo1" -- stand-in: mid-range values, what the family's given rows share
     {0x4714, 140,
-     {63, 63, 63, 2, 0, 22, 64, 43, 64, 64, 34, 64, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 2, 0, 28, 64, 43, 64, 64, 34, 64, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 71/21 "Ep Autopan" -- stand-in: mid-range values
+    // 71/21 "Ep Autopan" -- stand-in: mid-range values, what the family's given rows share
     {0x4715, 140,
-     {63, 63, 63, 2, 0, 22, 64, 43, 64, 64, 34, 64, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 2, 0, 28, 64, 43, 64, 64, 34, 64, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 71/22 "Rotary Sp7" -- stand-in: mid-range values
+    // 71/22 "Rotary Sp7" -- stand-in: mid-range values, what the family's given rows share
     {0x4716, 140,
-     {63, 63, 63, 2, 0, 22, 64, 43, 64, 64, 34, 64, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 2, 0, 28, 64, 43, 64, 64, 34, 64, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 72/0 "Phaser1" -- stand-in: mid-range values
     {0x4800, 161,
@@ -795,9 +800,9 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x5500, 158,
      {0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 13, 13, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 86/0 "2way Rot Sp" -- stand-in: mid-range values
+    // 86/0 "2way Rot Sp" -- stand-in: mid-range values, what the family's given rows share
     {0x5600, 138,
-     {63, 63, 63, 64, 0, 22, 64, 43, 64, 64, 34, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 64, 0, 28, 64, 43, 64, 64, 34, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 86/1 "Dst+2rot Sp" -- stand-in: mid-range values
     {0x5601, 93,
@@ -815,9 +820,9 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x5700, 155,
      {64, 63, 63, 0, 0, 0, 0, 0, 0, 64, 22, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 88/0 "Ambience" -- stand-in: mid-range values
+    // 88/0 "Ambience" -- stand-in: mid-range values, what the family's given rows share
     {0x5800, 141,
-     {63, 0, 0, 0, 0, 22, 64, 43, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 0, 0, 0, 0, 28, 64, 43, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 93/0 "Talking Mod"
     {0x5D00, 214,
@@ -939,9 +944,9 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x6900, 116,
      {9, 64, 64, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {65, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-    // 107/0 "T Flanger" -- stand-in: mid-range values
+    // 107/0 "T Flanger" -- stand-in: mid-range values, what the family's given rows share
     {0x6B00, 142,
-     {17, 63, 64, 63, 0, 22, 64, 43, 64, 64, 34, 64, 60, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {17, 63, 64, 63, 0, 28, 64, 43, 64, 64, 34, 64, 10, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 108/0 "T_Phaser" -- stand-in: mid-range values
     {0x6C00, 164,
@@ -971,9 +976,9 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x7300, 114,
      {1, 64, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 119/0 "Vibe Vibrate" -- stand-in: mid-range values
+    // 119/0 "Vibe Vibrate" -- stand-in: mid-range values, what the family's given rows share
     {0x7700, 144,
-     {63, 63, 63, 0, 0, 22, 64, 43, 64, 64, 34, 64, 60, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 0, 0, 28, 64, 43, 64, 64, 34, 64, 10, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
 };
 
