@@ -9,7 +9,7 @@
 // beside them; a bank not installed is named with its package.
 // ManyZones/<zones>/<shared|distinct>/<cores>: banks this benchmark writes,
 // of 2,000 and 8,000 one-key zones over 0.1 s samples, 125 of them shared
-// or one for each zone. Each of five rounds runs, for either side, the
+// or one for each zone. Each round runs, for either side, the
 // one-preset bank of the tests' bank writer and then the bank, each from
 // the process's start to its end (the program: a batch of `root-import-pack
 // BANK` and `exit` on a fresh profile, made untimed before); the program and
@@ -23,10 +23,13 @@
 // as it does for a user (the case of another program writing much beside the
 // import is bench_ImportBesideWriterBench); what the runs wrote is kept
 // (emptied at each row's end) until the benchmark ends, so no run makes its
-// files just after thousands were removed (see Written). The row gives the
-// medians of five, the CPU ratio (import / editor), the wall ratio against
-// the synced editor and against the bare one, the result line and the whole
-// runs. One
+// files just after thousands were removed (see Written). A row takes five
+// rounds, and more, up to 15, until both sides' processor figures are known
+// within 5 % (their median's 90 % interval, from the figures' order alone).
+// The row gives the medians and how many, the CPU ratio (import / editor)
+// against the bare editor and against the synced one, each with its
+// interval and each round's own ratio, the wall ratio against the synced
+// editor and against the bare one, the result line and the whole runs. One
 // more import, with the program's stage records on (--log 0), gives each
 // stage's wall and processor time: start (process start to the command),
 // conversion, packing, storing (with the files the new pack holds, the
@@ -540,6 +543,41 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The interval that holds the median of the values' distribution with at
+// least 90 % confidence, from their order alone (no shape assumed): the
+// j-th least and the j-th greatest of n values, j the largest for which
+// 1 - 2 P(Binomial(n, 1/2) <= j - 1) >= 0.9. Five values give their whole
+// range (93.75 %); fewer than five give none (both ends 0).
+struct Interval {
+    double low = 0, high = 0;
+};
+Interval medianInterval(std::vector<double> values)
+{
+    const std::size_t n = values.size();
+    if (n < 5)
+        return {};
+    std::sort(values.begin(), values.end());
+    // P(B <= j - 1) for j = 1, 2, ...: the binomial's lower tail, kept while
+    // twice it stays at most 0.1.
+    double term = std::pow(0.5, double(n)), below = 0;
+    std::size_t j = 0;
+    while (j < n / 2 && 2 * (below + term) <= 0.1) {
+        below += term;
+        term = term * double(n - j) / double(j + 1);
+        ++j;
+    }
+    return {values[j - 1], values[n - j]};
+}
+
+// Whether a side's figures are known closely enough: their median's 90 %
+// interval within 5 % of it on either side.
+bool closeEnough(const std::vector<double> &values)
+{
+    const double m = median(values);
+    const Interval i = medianInterval(values);
+    return m > 0 && i.high > 0 && m - i.low <= 0.05 * m && i.high - m <= 0.05 * m;
+}
+
 std::string loadAverage()
 {
     std::ifstream in("/proc/loadavg");
@@ -727,12 +765,48 @@ EditorRun editorOnce(const std::string &editor, const QString &bank, Spread spre
     return editorOnce(editor, bank, *written().outputs.back(), spread);
 }
 
-// Five rounds of both sides on the one-preset bank and on `bank`, the
-// program and the editor taking turns at going first.
+// One side's figures over the other's, round by round the same: the ratio
+// of their medians, its interval (either side's 90 % interval against the
+// other's far end), and the median and interval of each round's own ratio
+// (the two sides ran back to back in a round, so what moved the machine
+// between rounds moves both).
+std::string ratioText(const std::vector<double> &mine, const std::vector<double> &theirs)
+{
+    const Interval m = medianInterval(mine), t = medianInterval(theirs);
+    char text[160];
+    int n = std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", median(mine) / median(theirs),
+                          t.high > 0 ? m.low / t.high : 0.0, t.low > 0 ? m.high / t.low : 0.0);
+    if (mine.size() == theirs.size()) {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < mine.size(); ++i)
+            if (theirs[i] > 0)
+                ratios.push_back(mine[i] / theirs[i]);
+        const Interval r = medianInterval(ratios);
+        std::snprintf(text + n, sizeof text - std::size_t(n), ", each round's %.2f (%.2f-%.2f)", median(ratios), r.low,
+                      r.high);
+    }
+    return text;
+}
+
+// The rounds a row takes: at least five; more, up to 15, until both sides'
+// processor figures, the editor's bare and synced, are known within 5 %
+// (closeEnough). A small bank's figures are tens of milliseconds, each the
+// difference of two whole runs, and move by a fifth from round to round.
+// The most is the time a row may take: fifteen rounds of the 8,000-zone
+// bank are about four minutes.
+constexpr int kLeastRounds = 5;
+constexpr int kMostRounds = 15;
+
+// Rounds of both sides on the one-preset bank and on `bank`, the program
+// and the editor taking turns at going first.
 Row measure(const QString &bank, const std::string &editor, Spread spread)
 {
     Row row;
-    for (int round = 0; round < 5 && !row.failed; ++round) {
+    const auto known = [&row, &editor] {
+        return closeEnough(row.cpu) &&
+               (editor.empty() || (closeEnough(row.editorCpu) && closeEnough(row.editorDurableCpu)));
+    };
+    for (int round = 0; (round < kLeastRounds || (round < kMostRounds && !known())) && !row.failed; ++round) {
         const auto editorRuns = [&] {
             if (editor.empty())
                 return;
@@ -775,8 +849,8 @@ void printRow(benchmark::State &state, const QString &bank, const char *package,
 {
     const std::string load = loadAverage();
     const Row row = measure(bank, editor, spread);
-    std::printf("%s (%s, %.1f MB; %s; median of five; load %s):\n", qPrintable(QFileInfo(bank).fileName()), package,
-                double(QFileInfo(bank).size()) / 1e6, spreadText(spread).c_str(), load.c_str());
+    std::printf("%s (%s, %.1f MB; %s; median of %zu; load %s):\n", qPrintable(QFileInfo(bank).fileName()), package,
+                double(QFileInfo(bank).size()) / 1e6, spreadText(spread).c_str(), row.cpu.size(), load.c_str());
     if (row.failed) {
         std::printf("  import: %s\n", row.result.c_str());
         state.SkipWithError(("the import failed: " + row.result).c_str());
@@ -790,14 +864,17 @@ void printRow(benchmark::State &state, const QString &bank, const char *package,
     if (!row.editorWall.empty()) {
         const double editorWall = median(row.editorWall), editorCpu = median(row.editorCpu),
                      durable = median(row.editorDurable);
-        std::printf(", editor %.3f s (cpu %.3f s), its files synced %.3f s (cpu %.3f s): cpu ratio %.2f, wall ratio "
-                    "%.2f of the synced editor (%.2f of the bare editor)\n",
-                    editorWall, editorCpu, durable, median(row.editorDurableCpu), cpu / editorCpu, wall / durable,
+        std::printf(", editor %.3f s (cpu %.3f s), its files synced %.3f s (cpu %.3f s)\n", editorWall, editorCpu,
+                    durable, median(row.editorDurableCpu));
+        std::printf("  cpu ratio, of the bare editor: %s; of the synced editor: %s\n",
+                    ratioText(row.cpu, row.editorCpu).c_str(), ratioText(row.cpu, row.editorDurableCpu).c_str());
+        std::printf("  wall ratio %.2f of the synced editor (%.2f of the bare editor)\n", wall / durable,
                     wall / editorWall);
         state.counters["editor_s"] = editorWall;
         state.counters["editor_cpu_s"] = editorCpu;
         state.counters["editor_synced_s"] = durable;
         state.counters["cpu_ratio"] = cpu / editorCpu;
+        state.counters["cpu_ratio_synced"] = cpu / median(row.editorDurableCpu);
         state.counters["ratio"] = wall / durable;
         state.counters["bare_ratio"] = wall / editorWall;
     } else {
