@@ -42,7 +42,8 @@
 // program's bare start (a batch of `help exit` and `exit`), on one core.
 //
 // ItemImport: TimGM6mb as an item (`pack-import-item`) into a pack holding
-// a WAV, a voice and a kit, beside the same into an empty pack, on one core.
+// a WAV, a voice and a kit, beside the same into an empty pack, on one core,
+// in rounds as a bank's row takes them.
 //
 // Also, in this process: the SoundFont importer alone and the converter
 // driver's sf2ppf over FluidR3_GM.sf2 (time, bank megabytes per second,
@@ -1028,7 +1029,10 @@ void ItemImport(benchmark::State &state)
         }
         const std::string load = loadAverage();
         std::vector<double> figures[2], cpu[2];
-        for (int round = 0; round < 5; ++round) {
+        // Rounds as a bank's row takes them, until both walls are known.
+        for (int round = 0;
+             round < kLeastRounds || (round < kMostRounds && !(closeEnough(figures[0]) && closeEnough(figures[1])));
+             ++round) {
             for (int full = 0; full < 2; ++full) {
                 const int which = round % 2 == 0 ? full : 1 - full;
                 const ConsoleProfile &profile = freshProfile(Spread::OneCore);
@@ -1051,10 +1055,11 @@ void ItemImport(benchmark::State &state)
             }
         }
         const double empty = median(figures[0]), full = median(figures[1]);
-        std::printf("ItemImport (TimGM6mb.sf2 into a pack, one core, median of five, load %s):\n"
+        std::printf("ItemImport (TimGM6mb.sf2 into a pack, one core, median of %zu, load %s):\n"
                     "  into an empty pack %.3f s (cpu %.3f s); into a pack holding a WAV, a voice and a kit %.3f s "
-                    "(cpu %.3f s): %.2f of the empty pack's\n",
-                    load.c_str(), empty, median(cpu[0]), full, median(cpu[1]), full / empty);
+                    "(cpu %.3f s): %s of the empty pack's\n",
+                    figures[0].size(), load.c_str(), empty, median(cpu[0]), full, median(cpu[1]),
+                    ratioText(figures[1], figures[0]).c_str());
         state.counters["empty_s"] = empty;
         state.counters["full_s"] = full;
         state.counters["ratio"] = full / empty;
