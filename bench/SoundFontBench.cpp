@@ -793,8 +793,8 @@ std::string ratioText(const std::vector<double> &mine, const std::vector<double>
 // processor figures, the editor's bare and synced, are known within 5 %
 // (closeEnough). A small bank's figures are tens of milliseconds, each the
 // difference of two whole runs, and move by a fifth from round to round.
-// The most is the time a row may take: fifteen rounds of the 8,000-zone
-// bank are about four minutes.
+// The most bounds the time a row takes: the largest banks' rounds run to
+// several seconds each.
 constexpr int kLeastRounds = 5;
 constexpr int kMostRounds = 15;
 
